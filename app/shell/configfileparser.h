@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// Reads and writes single values of the configuration XML
+// "configuration/PlixConferenceConfig.xml" in the program's folder: root
+// element "root", sections below it, keys below the sections. Every read opens
+// and parses the file afresh, so an edited file takes effect at the next read.
+//
+// The program never writes into its own folder: a value written with
+// setConfigElementsValue goes to a per-user overlay of the same format
+// ("<user config folder>/configuration/PlixConferenceConfig.xml"), which
+// holds only the written keys and is read before the shipped file.
+//
+// Used on the GUI thread; keeps no state between calls.
+class ConfigFileParser : public QObject {
+  Q_OBJECT
+ public:
+  static ConfigFileParser *getInstance();
+
+  // The key's text unchanged, or empty text when the file, the section or the
+  // key is missing or the file does not parse.
+  QString getConfigElementsValue(QString section, QString key);
+
+  // Replaces the value of a key that the shipped file has (with a non-empty
+  // element); a missing key, an empty element or a shipped file that does not
+  // parse leaves everything unchanged. The overlay is written atomically.
+  void setConfigElementsValue(QString section, QString key, QString value);
+
+  static QString configFilePath();
+  static QString overlayFilePath();
+
+ private:
+  ConfigFileParser() = default;
+};

@@ -1,0 +1,41 @@
+# Test registration. Every test executable is one test group and runs in its
+# own process (so a singleton's tests never share a process with another
+# group), inside a private sandbox made by tests/support/run_test.sh:
+#   HOME, XDG_* folders, the settings stores and a runtime folder are private
+#   to the run; QT_QPA_PLATFORM=offscreen unless XVFB is given.
+#
+#   plix_add_test(<name> SOURCES ... [LIBS ...]
+#                 [XVFB] [KEYRING] [DBUS] [TIMEOUT <s>] [LABELS ...]
+#                 [ENVIRONMENT VAR=value ...] [ARGS ...])
+#
+# XVFB    starts a private Xvfb display with the openbox window manager.
+# KEYRING starts a private D-Bus session bus with an unlocked gnome-keyring.
+# DBUS    starts a private D-Bus session bus only.
+set(PLIX_TEST_RUNNER ${CMAKE_SOURCE_DIR}/tests/support/run_test.sh)
+
+function(plix_add_test name)
+  cmake_parse_arguments(ARG "XVFB;KEYRING;DBUS" "TIMEOUT"
+                        "SOURCES;LIBS;LABELS;ENVIRONMENT;ARGS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  target_link_libraries(${name} PRIVATE Qt5::Test plix_testsupport ${ARG_LIBS})
+  plix_set_warnings(${name})
+  set(runner_flags)
+  if(ARG_XVFB)
+    list(APPEND runner_flags --xvfb)
+  endif()
+  if(ARG_KEYRING)
+    list(APPEND runner_flags --keyring)
+  elseif(ARG_DBUS)
+    list(APPEND runner_flags --dbus)
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${PLIX_TEST_RUNNER} ${runner_flags} -- $<TARGET_FILE:${name}> ${ARG_ARGS})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${ARG_TIMEOUT}
+    LABELS "${ARG_LABELS}"
+    ENVIRONMENT "PLIX_BIN_DIR=${PLIX_BIN_DIR};PLIX_SOURCE_DIR=${CMAKE_SOURCE_DIR};PLIX_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/test-artifacts;${ARG_ENVIRONMENT}")
+endfunction()

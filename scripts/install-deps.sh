@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, run and test.
+# Idempotent: packages already present are skipped by apt.
+set -euo pipefail
+
+PACKAGES=(
+  # tool chain
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 5
+  qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtmultimedia5-dev libqt5svg5-dev
+  qml-module-qtquick-controls qml-module-qtquick2 qml-module-qtquick-layouts qml-module-qtquick-window2
+  libqt5sql5-sqlite
+  # secrets
+  qtkeychain-qt5-dev gnome-keyring libsecret-tools dbus dbus-x11
+  # X11 platform layer and test display
+  libxcb1-dev libxcb-xtest0-dev libxcb-randr0-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-icccm4-dev
+  libx11-dev libx11-xcb-dev xvfb openbox x11-utils xdotool
+  # fonts
+  fonts-liberation fontconfig
+  # crypto, logging, archives
+  libssl-dev openssl libspdlog-dev libfmt-dev libzip-dev
+  # SIP audio
+  liblinphone-dev libmediastreamer-dev libortp-dev libbctoolbox-dev
+  kamailio kamailio-tls-modules sip-tester pulseaudio pulseaudio-utils sox iproute2 tshark
+  # segmentation
+  libopencv-dnn-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-core-dev
+  protobuf-compiler python3-protobuf python3
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+echo "install-deps: installing ${#missing[@]} packages"
+export DEBIAN_FRONTEND=noninteractive
+echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

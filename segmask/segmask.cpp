@@ -1,0 +1,3 @@
+#include "segmask.h"
+
+extern "C" int InitOpenCL() { return 0; }

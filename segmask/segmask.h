@@ -1,0 +1,4 @@
+#pragma once
+
+// Background segmentation library.
+extern "C" int InitOpenCL();

@@ -1,0 +1,148 @@
+#include <QFile>
+#include <QtTest>
+
+#include "shell/configfileparser.h"
+#include "testsupport.h"
+
+class TestConfigFileParser : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { TestSupport::makeProgramFolder(); QFile::remove(ConfigFileParser::overlayFilePath()); }
+
+  void readsEveryShippedKey_data();
+  void readsEveryShippedKey();
+  void readsEdgeCases_data();
+  void readsEdgeCases();
+  void missingFileGivesEmptyTextAndLogs();
+  void editedFileTakesEffectAtNextRead();
+  void writeGoesToPrivateOverlayAndWinsOverShippedValue();
+  void writeOfUnknownOrEmptyKeyChangesNothing();
+  void writeRefusedWhenShippedFileDoesNotParse();
+};
+
+void TestConfigFileParser::readsEveryShippedKey_data() {
+  QTest::addColumn<QString>("section");
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<QString>("value");
+  const char *s = "QuorvantisSettings";
+  QTest::newRow("ProfileID") << s << "ProfileID" << "1";
+  QTest::newRow("KeyFrameIntervalLong") << s << "KeyFrameIntervalLong" << "30";
+  QTest::newRow("KeyFrameIntervalShort") << s << "KeyFrameIntervalShort" << "5";
+  QTest::newRow("KeyFrameWindowDuration") << s << "KeyFrameWindowDuration" << "10";
+  QTest::newRow("CursorCaptureRate") << s << "CursorCaptureRate" << "20";
+  QTest::newRow("StreamMode") << s << "StreamMode" << "0";
+  QTest::newRow("EnableWebMDump") << s << "EnableWebMDump" << "0";
+  QTest::newRow("ClusterCurlHandles") << s << "ClusterCurlHandles" << "10";
+  QTest::newRow("MouseCurlHandles") << s << "MouseCurlHandles" << "5";
+  QTest::newRow("JitterTime") << s << "JitterTime" << "0";
+  QTest::newRow("PacketQueueSizeSec") << s << "PacketQueueSizeSec" << "5";
+  QTest::newRow("EnablePipeline") << s << "EnablePipeline" << "0";
+  QTest::newRow("PipelineLength") << s << "PipelineLength" << "5";
+  QTest::newRow("DisableRemotePresenterUpdate") << s << "DisableRemotePresenterUpdate" << "0";
+  QTest::newRow("VideoCodec") << s << "VideoCodec" << "VP8";
+  QTest::newRow("VideoFramerate") << s << "VideoFramerate" << "10";
+  QTest::newRow("VideoBitrate") << s << "VideoBitrate" << "128";
+  QTest::newRow("ScreenShareCodec") << s << "ScreenShareCodec" << "VP8";
+  QTest::newRow("ScreenShareFramerate") << s << "ScreenShareFramerate" << "1";
+  QTest::newRow("ScreenShareBitrate") << s << "ScreenShareBitrate" << "-1";
+  QTest::newRow("AECLatency") << s << "AECLatency" << "50";
+  QTest::newRow("EnableBackgroundReplacement") << s << "EnableBackgroundReplacement" << "1";
+  QTest::newRow("BackgroundReplacementModelWidth") << s << "BackgroundReplacementModelWidth" << "161";
+  QTest::newRow("BackgroundReplacementModelHeight") << s << "BackgroundReplacementModelHeight" << "97";
+  QTest::newRow("BackgroundReplacementSkipRate") << s << "BackgroundReplacementSkipRate" << "1";
+  QTest::newRow("LogSeverity") << s << "LogSeverity" << "2";
+  QTest::newRow("LogFilePath") << s << "LogFilePath" << "";
+  QTest::newRow("GenerateCrash") << s << "GenerateCrash" << "0";
+  QTest::newRow("DisplayCrashDialog") << "QuorvantisSupportSettings" << "DisplayCrashDialog" << "1";
+}
+
+void TestConfigFileParser::readsEveryShippedKey() {
+  QFETCH(QString, section);
+  QFETCH(QString, key);
+  QFETCH(QString, value);
+  QCOMPARE(ConfigFileParser::getInstance()->getConfigElementsValue(section, key), value);
+}
+
+void TestConfigFileParser::readsEdgeCases_data() {
+  QTest::addColumn<QString>("xml");
+  QTest::addColumn<QString>("expected");
+  QTest::addColumn<QString>("logged");
+  const QString ok = "<?xml version='1.0'?>";
+  QTest::newRow("blanks kept") << ok + "<root><S><K> 30 </K></S></root>" << " 30 " << "";
+  QTest::newRow("section given twice") << ok + "<root><S><A>1</A></S><S><K>2</K></S></root>" << "2" << "";
+  QTest::newRow("root name case differs")
+      << ok + "<Root><S><K>1</K></S></Root>" << "" << "Element not found - S [K]";
+  QTest::newRow("key nested deeper is not found")
+      << ok + "<root><S><X><K>1</K></X></S></root>" << "" << "Element not found - S [K]";
+  QTest::newRow("comment first gives empty") << ok + "<root><S><K><!-- c -->1</K></S></root>" << "" << "";
+  QTest::newRow("empty element") << ok + "<root><S><K/></S></root>" << "" << "";
+  QTest::newRow("missing section")
+      << ok + "<root><T><K>1</K></T></root>" << "" << "Element not found - S [K]";
+  QTest::newRow("malformed xml") << ok + "<root><S><Q>1</S></root>" << "" << "Parsing error";
+  QTest::newRow("entity resolved") << ok + "<root><S><K>a&amp;b</K></S></root>" << "a&b" << "";
+}
+
+void TestConfigFileParser::readsEdgeCases() {
+  QFETCH(QString, xml);
+  QFETCH(QString, expected);
+  QFETCH(QString, logged);
+  TestSupport::makeProgramFolder(xml);
+  TestSupport::TraceCapture trace;
+  QCOMPARE(ConfigFileParser::getInstance()->getConfigElementsValue("S", "K"), expected);
+  if (!logged.isEmpty()) QVERIFY2(trace.contains(logged), qPrintable(trace.lines().join('\n')));
+}
+
+void TestConfigFileParser::missingFileGivesEmptyTextAndLogs() {
+  QFile::remove(ConfigFileParser::configFilePath());
+  TestSupport::TraceCapture trace;
+  QCOMPARE(ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "ProfileID"),
+           QString());
+  QVERIFY(trace.contains("XML file open failed - "));
+}
+
+void TestConfigFileParser::editedFileTakesEffectAtNextRead() {
+  auto *parser = ConfigFileParser::getInstance();
+  QCOMPARE(parser->getConfigElementsValue("QuorvantisSettings", "VideoCodec"), QString("VP8"));
+  TestSupport::makeProgramFolder("<root><QuorvantisSettings><VideoCodec>VP9</VideoCodec></QuorvantisSettings></root>");
+  QCOMPARE(parser->getConfigElementsValue("QuorvantisSettings", "VideoCodec"), QString("VP9"));
+}
+
+void TestConfigFileParser::writeGoesToPrivateOverlayAndWinsOverShippedValue() {
+  auto *parser = ConfigFileParser::getInstance();
+  QFile shipped(ConfigFileParser::configFilePath());
+  QVERIFY(shipped.open(QIODevice::ReadOnly));
+  const QByteArray before = shipped.readAll();
+  shipped.close();
+
+  parser->setConfigElementsValue("QuorvantisSupportSettings", "DisplayCrashDialog", "0");
+
+  QCOMPARE(parser->getConfigElementsValue("QuorvantisSupportSettings", "DisplayCrashDialog"), QString("0"));
+  QCOMPARE(parser->getConfigElementsValue("QuorvantisSettings", "ProfileID"), QString("1"));
+  QVERIFY(shipped.open(QIODevice::ReadOnly));
+  QCOMPARE(shipped.readAll(), before);  // the program's folder is never written
+  QVERIFY(QFile::exists(ConfigFileParser::overlayFilePath()));
+  QVERIFY(!ConfigFileParser::overlayFilePath().startsWith(TestSupport::sandbox() + "/program"));
+
+  parser->setConfigElementsValue("QuorvantisSupportSettings", "DisplayCrashDialog", "1");
+  QCOMPARE(parser->getConfigElementsValue("QuorvantisSupportSettings", "DisplayCrashDialog"), QString("1"));
+}
+
+void TestConfigFileParser::writeOfUnknownOrEmptyKeyChangesNothing() {
+  auto *parser = ConfigFileParser::getInstance();
+  parser->setConfigElementsValue("QuorvantisSettings", "NoSuchKey", "x");
+  parser->setConfigElementsValue("QuorvantisSettings", "LogFilePath", "/tmp/x");
+  QVERIFY(!QFile::exists(ConfigFileParser::overlayFilePath()));
+  QCOMPARE(parser->getConfigElementsValue("QuorvantisSettings", "LogFilePath"), QString());
+}
+
+void TestConfigFileParser::writeRefusedWhenShippedFileDoesNotParse() {
+  TestSupport::makeProgramFolder("<root><QuorvantisSupportSettings><DisplayCrashDialog>1</Display");
+  TestSupport::TraceCapture trace;
+  ConfigFileParser::getInstance()->setConfigElementsValue("QuorvantisSupportSettings", "DisplayCrashDialog", "0");
+  QVERIFY(!QFile::exists(ConfigFileParser::overlayFilePath()));
+  QVERIFY(trace.contains("Unable to open PlixConferenceConfig.xml"));
+}
+
+QTEST_GUILESS_MAIN(TestConfigFileParser)
+#include "tst_configfileparser.moc"

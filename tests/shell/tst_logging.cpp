@@ -1,0 +1,98 @@
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include "shell/messagehandler.h"
+#include "shell/utilities.h"
+#include "shell/writelog.h"
+#include "testsupport.h"
+
+class TestLogging : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { TestSupport::makeProgramFolder(); }
+
+  void dailyFileName_data();
+  void dailyFileName();
+  void messagesAppendPrefixedLines();
+  void configuredLogFolderIsUsedWithBlanksRemoved();
+  void logFolderThatIsAFileFallsBackToDefault();
+  void traceLinesAreDroppedWithoutSink();
+  void traceLinesOfAnyLengthReachTheSink();
+};
+
+void TestLogging::dailyFileName_data() {
+  QTest::addColumn<QDate>("date");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("no leading zeros") << QDate(2025, 3, 9) << "/logs/PlixConference_3_9_2025.log";
+  QTest::newRow("two digits") << QDate(2025, 12, 1) << "/logs/PlixConference_12_1_2025.log";
+}
+
+void TestLogging::dailyFileName() {
+  QFETCH(QDate, date);
+  QFETCH(QString, name);
+  QCOMPARE(dailyLogFileName("/logs", date), name);
+}
+
+void TestLogging::messagesAppendPrefixedLines() {
+  const QString folder = Utilities::getInstance()->getLogFilePath();
+  QVERIFY(!folder.isEmpty());
+  QVERIFY(!folder.startsWith(TestSupport::sandbox() + "/program"));  // never the program's folder
+  const QString path = dailyLogFileName(folder, QDate::currentDate());
+  QFile::remove(path);
+
+  const QMessageLogContext context;
+  messageHandler(QtDebugMsg, context, "x");
+  messageHandler(QtInfoMsg, context, "i");
+  messageHandler(QtWarningMsg, context, "w");
+  messageHandler(QtCriticalMsg, context, "c");
+
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.readAll(), QByteArray("Debug: x\nInfo: i\nWarning: w\nCritical: c\n"));
+}
+
+void TestLogging::configuredLogFolderIsUsedWithBlanksRemoved() {
+  const QString wanted = TestSupport::sandbox() + "/my logs/deep";
+  QString xml = "<root><QuorvantisSettings><LogFilePath> %1 </LogFilePath></QuorvantisSettings></root>";
+  TestSupport::makeProgramFolder(xml.arg(wanted));
+  const QString expected = TestSupport::sandbox() + "/mylogs/deep";
+  QCOMPARE(Utilities::getInstance()->getLogFilePath(), expected);
+  QVERIFY(QDir(expected).exists());
+}
+
+void TestLogging::logFolderThatIsAFileFallsBackToDefault() {
+  const QString plainFile = TestSupport::sandbox() + "/afile";
+  QFile f(plainFile);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.close();
+  QString xml = "<root><QuorvantisSettings><LogFilePath>%1</LogFilePath></QuorvantisSettings></root>";
+  TestSupport::makeProgramFolder(xml.arg(plainFile));
+  TestSupport::TraceCapture trace;
+  const QString result = Utilities::getInstance()->getLogFilePath();
+  QVERIFY(result != plainFile);
+  QVERIFY(result.endsWith("/logs"));
+  QVERIFY(trace.contains("Log file Path creation failed"));
+}
+
+void TestLogging::traceLinesAreDroppedWithoutSink() {
+  setTraceLogSink(nullptr);
+  writeLog(LOG_SEVERITY_INFO, __FILE__, "TestLogging::traceLinesAreDroppedWithoutSink", __LINE__, "%s", "x");
+}
+
+void TestLogging::traceLinesOfAnyLengthReachTheSink() {
+  TestSupport::TraceCapture trace;
+  for (int length : {0, 1023, 1024, 5000}) {
+    trace.clear();
+    const QByteArray text(length, 'a');
+    WRITE_LOG(LOG_SEVERITY_WARNING, "T::m", "%s", text.constData());
+    QCOMPARE(trace.lines().size(), 1);
+    QCOMPARE(trace.lines().first(), QString("3 T::m ") + QString::fromLatin1(text));
+  }
+}
+
+QTEST_GUILESS_MAIN(TestLogging)
+#include "tst_logging.moc"

@@ -1,0 +1,84 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+
+#include "shell/apppaths.h"
+#include "shell/writelog.h"
+
+namespace {
+
+QMutex g_traceMutex;
+QStringList g_traceLines;
+
+void captureSink(int severity, const char *, const char *function, int, const char *text) {
+  QMutexLocker lock(&g_traceMutex);
+  g_traceLines << QStringLiteral("%1 %2 %3").arg(severity).arg(function, QString::fromUtf8(text));
+}
+
+QString envOr(const char *name, const QString &fallback) {
+  const QString value = qEnvironmentVariable(name);
+  return value.isEmpty() ? fallback : value;
+}
+
+}  // namespace
+
+namespace TestSupport {
+
+QString sandbox() { return envOr("PLIX_TEST_SANDBOX", QDir::tempPath()); }
+QString sourceDir() { return envOr("PLIX_SOURCE_DIR", QString()); }
+QString binDir() { return envOr("PLIX_BIN_DIR", QString()); }
+
+QString artifactsDir() {
+  const QString dir = envOr("PLIX_TEST_ARTIFACTS", sandbox() + "/artifacts");
+  QDir().mkpath(dir);
+  return dir;
+}
+
+QString shippedConfigPath() {
+  return sourceDir() + "/resources/configuration/PlixConferenceConfig.xml";
+}
+
+QString makeProgramFolder(const QString &configXml, const QString &name) {
+  const QString folder = sandbox() + "/" + name;
+  QDir().mkpath(folder + "/configuration");
+  const QString target = folder + "/configuration/PlixConferenceConfig.xml";
+  QFile::remove(target);
+  if (configXml.isEmpty()) {
+    QFile::copy(shippedConfigPath(), target);
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  } else {
+    QFile file(target);
+    file.open(QIODevice::WriteOnly);
+    file.write(configXml.toUtf8());
+  }
+  AppPaths::setProgramFolder(folder);
+  return folder;
+}
+
+TraceCapture::TraceCapture() {
+  clear();
+  setTraceLogSink(captureSink);
+}
+
+TraceCapture::~TraceCapture() { setTraceLogSink(nullptr); }
+
+QStringList TraceCapture::lines() const {
+  QMutexLocker lock(&g_traceMutex);
+  return g_traceLines;
+}
+
+bool TraceCapture::contains(const QString &text) const {
+  QMutexLocker lock(&g_traceMutex);
+  for (const QString &line : g_traceLines)
+    if (line.contains(text)) return true;
+  return false;
+}
+
+void TraceCapture::clear() {
+  QMutexLocker lock(&g_traceMutex);
+  g_traceLines.clear();
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+// Helpers shared by the test programs. Each test program runs in the private
+// sandbox made by run_test.sh (see cmake/PlixTesting.cmake).
+namespace TestSupport {
+
+// The sandbox folder of this test run.
+QString sandbox();
+
+// Source tree and build output folder, as given by the test registration.
+QString sourceDir();
+QString binDir();
+
+// Folder for files a person should be able to look at after the run
+// (screenshots); kept after the test ends.
+QString artifactsDir();
+
+// The configuration file shipped with the program.
+QString shippedConfigPath();
+
+// Makes "<sandbox>/<name>" the program's folder and puts the given
+// configuration text (the shipped file when empty) into its
+// "configuration/PlixConferenceConfig.xml". Returns the folder.
+QString makeProgramFolder(const QString &configXml = QString(), const QString &name = "program");
+
+// Collects trace-log lines (writeLog) while it lives. Thread-safe.
+class TraceCapture {
+ public:
+  TraceCapture();
+  ~TraceCapture();
+  QStringList lines() const;
+  bool contains(const QString &text) const;
+  void clear();
+};
+
+}  // namespace TestSupport
