@@ -1,0 +1,6 @@
+#include "shell/timings.h"
+
+Timings &Timings::instance() {
+  static Timings timings;
+  return timings;
+}

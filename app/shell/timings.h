@@ -1,0 +1,11 @@
+#pragma once
+
+// Periods and timeouts of the whole program, kept in one place so tests can
+// shorten them. Read where the wait starts; written only by start-up code and
+// tests (before the objects that use a value exist).
+struct Timings {
+  // Wait for a URL-open event before the home window is shown without one.
+  int launchWaitMs = 1000;
+
+  static Timings &instance();
+};
