@@ -14,6 +14,10 @@ class Utilities : public QObject {
   // when that is empty or cannot be created, "logs" in the user's data folder.
   QString getLogFilePath();
 
+  // Proxy credentials kept for the proxy in use. Callable from any thread.
+  void saveProxyCredentials(QString userName, QString password);
+  void readProxyCredentials(QString &userName, QString &password);
+
  signals:
   void sig_mouseMoved();
 
