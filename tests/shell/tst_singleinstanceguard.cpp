@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <iostream>
+#include <memory>
+#include <vector>
 #include <unistd.h>
 
 #include "shell/singleinstanceguard.h"
@@ -20,6 +22,7 @@ class TestSingleInstanceGuard : public QObject {
   void differentKeysDoNotExclude();
   void releasedSlotCanBeTakenAgain();
   void slotOfKilledProcessIsFree();
+  void simultaneousStartsLetExactlyOneIn();
   void startedProgramsDoNotInheritTheLock();
 };
 
@@ -71,6 +74,24 @@ void TestSingleInstanceGuard::slotOfKilledProcessIsFree() {
   ::kill(pid_t(holder->processId()), SIGKILL);
   QVERIFY(holder->waitForFinished());
   QVERIFY(guard.tryAcquire());
+}
+
+void TestSingleInstanceGuard::simultaneousStartsLetExactlyOneIn() {
+  std::vector<std::unique_ptr<QProcess>> starts;
+  for (int i = 0; i < 6; ++i) {
+    starts.push_back(std::make_unique<QProcess>());
+    starts.back()->start(QCoreApplication::applicationFilePath(), {"--hold", "PlixConferenceRace"});
+  }
+  int held = 0;
+  for (auto &start : starts) {
+    QVERIFY(start->waitForReadyRead(10000));
+    if (start->readAllStandardOutput().trimmed() == "held") ++held;
+  }
+  QCOMPARE(held, 1);
+  for (auto &start : starts) {
+    start->kill();
+    start->waitForFinished();
+  }
 }
 
 void TestSingleInstanceGuard::startedProgramsDoNotInheritTheLock() {
