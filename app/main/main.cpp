@@ -1,3 +1,12 @@
+#include "home/alertdialog.h"
+#include "home/plixconferencehomedialog.h"
+#include "sharing/mainwindow.h"
 #include "shell/startup.h"
 
-int main(int argc, char **argv) { return plixConferenceMain(argc, argv); }
+int main(int argc, char **argv) {
+  LaunchWindows windows;
+  windows.createHomeWindow = [] { return new PlixConferenceHomeDialog(nullptr); };
+  windows.createRemotePresenterWindow = [] { return new MainWindow(nullptr); };
+  windows.createAlert = [] { return new AlertDialog(nullptr); };
+  return plixConferenceMain(argc, argv, windows);
+}

@@ -47,4 +47,6 @@ QString userConfigFolder() {
   return folder;
 }
 
+QString downloadedInstallerPath() { return userDataFolder() + "/PlixConferenceSetup.exe"; }
+
 }  // namespace AppPaths

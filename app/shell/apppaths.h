@@ -20,6 +20,10 @@ QString userDataFolder();
 // owner-only access on first use.
 QString userConfigFolder();
 
+// Where a downloaded installer of a newer version is kept until it has run:
+// below the user's data folder, never a shared temporary folder.
+QString downloadedInstallerPath();
+
 // Creates the folder and its parents, giving the new leaf owner-only access.
 bool makePrivateFolder(const QString &folder);
 

@@ -1,13 +1,79 @@
 #include "shell/startup.h"
 
-#include <QApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
 
+#include <memory>
+
+#include "shell/applauncheventfilter.h"
+#include "shell/applaunchtimer.h"
+#include "shell/apphotkeyhandler.h"
+#include "shell/apppaths.h"
+#include "shell/crashhandler.h"
+#include "shell/launchmodes.h"
 #include "shell/messagehandler.h"
+#include "shell/qhotkey.h"
+#include "shell/qplixconferenceapplication.h"
+#include "shell/settingsstores.h"
+#include "shell/singleinstanceguard.h"
+#include "shell/terminationsignalwatcher.h"
+#include "shell/utilities.h"
 
-int plixConferenceMain(int argc, char **argv) {
-  QApplication app(argc, argv);
+void setupHighDpi() {
+  // The desktop decides the process's DPI awareness here; only Qt's own
+  // scaling is chosen.
+  auto store = SettingsStores::open(SettingsStores::kUserStore);
+  const bool overrideScale = store->value("OverrideHighDPIScale", false).toBool();
+  QCoreApplication::setAttribute(overrideScale ? Qt::AA_DisableHighDpiScaling : Qt::AA_EnableHighDpiScaling);
+  store->setValue("EnableHighDpiScaling", !overrideScale);
+  store->sync();
+}
+
+int plixConferenceMain(int argc, char **argv, const LaunchWindows &windows) {
+  auto *hotKeyHandler = new AppHotKeyHandler();
+  setupHighDpi();
+
+  auto app = std::make_unique<QPlixConferenceApplication>(argc, argv);
   qInstallMessageHandler(messageHandler);
-  qDebug() << "PlixConference Application Input Arguments Count: " << app.arguments().size();
-  return 0;
+  new TerminationSignalWatcher(app.get());
+  QDir::setCurrent(AppPaths::programFolder());
+  LaunchState::instance().windows = windows;
+
+  SingleInstanceGuard guard("PlixConference");
+  if (!guard.tryAcquire()) {
+    showSecondInstanceAlert();
+    return 0;
+  }
+
+  QApplication::setQuitOnLastWindowClosed(false);
+  QCoreApplication::setOrganizationName("Plix Communications");
+  QCoreApplication::setOrganizationDomain("plix.example");
+  QCoreApplication::setApplicationName("PlixConference");
+  QCoreApplication::setApplicationVersion(PLIX_APP_VERSION);
+  QGuiApplication::setApplicationDisplayName("PlixConference");
+
+  CrashHandler::getInstance().installCrashHandler(
+      QFileInfo(Utilities::getInstance()->getLogFilePath()).absoluteFilePath());
+
+  const QStringList args = QCoreApplication::arguments();
+  app->installEventFilter(new AppLaunchEventFilter());
+  qDebug() << "PlixConference Application Input Arguments Count: " << args.size();
+
+  if (!dispatchLaunchMode(args)) (new AppLaunchTimer())->start();
+
+  auto escapeHotKey = std::make_unique<QHotkey>(QKeySequence("esc"), false);
+  QObject::connect(escapeHotKey.get(), SIGNAL(activated()), hotKeyHandler, SLOT(onESCKeyPressed()));
+  auto hideHotKey = std::make_unique<QHotkey>(QKeySequence("Ctrl+Shift+S"), true);
+  QObject::connect(hideHotKey.get(), SIGNAL(activated()), hotKeyHandler, SLOT(onCtrlShiftSKeyPressed()));
+
+  const int exitCode = app->exec();
+  qDebug() << "PlixConference exits with code" << exitCode;
+
+  hideHotKey.reset();
+  escapeHotKey.reset();
+  guard.release();
+  app.reset();
+  return exitCode;
 }

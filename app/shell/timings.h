@@ -7,5 +7,9 @@ struct Timings {
   // Wait for a URL-open event before the home window is shown without one.
   int launchWaitMs = 1000;
 
+  // Longest wait for the desktop keyring to answer one request (it may be
+  // asking the user to unlock it).
+  int keyringWaitMs = 15000;
+
   static Timings &instance();
 };

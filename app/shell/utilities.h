@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <string>
+
 // The utility singleton shared by all windows. Created on first use on the
 // GUI thread and kept until the process ends.
 class Utilities : public QObject {
@@ -14,9 +16,46 @@ class Utilities : public QObject {
   // when that is empty or cannot be created, "logs" in the user's data folder.
   QString getLogFilePath();
 
-  // Proxy credentials kept for the proxy in use. Callable from any thread.
+  // ---- Preferences and stored credentials (utilities_preferences.cpp) ----
+  // The user store is the settings store "Plix Communications" /
+  // "PlixConference"; the temporary store "PlixConferenceTemp" carries it
+  // across an update. GUI thread unless said otherwise.
+
+  // Writes the default of every preference into the user store.
+  void setDefaultPreferences();
+  // Copies the user store into the temporary store, with "DisplayCrashDialog"
+  // of the configuration and the running "Application Version".
+  void savePreferencesForUpdate();
+  // True when the temporary store says that an update ran; showNotification
+  // tells whether to show its outcome. Empties the store otherwise.
+  bool migrateTempSettings(bool &showNotification);
+  // Prunes the program's own log files, copies the temporary store back into
+  // the user store and empties it; returns the saved "Application Version".
+  QString restorePreferencesAfterUpdate();
+  // The windows' first step before sign-in: finishes an update that has just
+  // run or writes the defaults on the first start. Returns "Update Completed"
+  // or "Update Failed" when an outcome is to be shown, else empty text.
+  QString preparePreferencesAtStart();
+  // "Update Completed" when the running version is numerically newer than the
+  // version saved before the update, else "Update Failed".
+  static QString updateOutcome(const QString &savedVersion, const QString &runningVersion);
+
+  // Remembered sign-in and proxy credentials, kept in the desktop keyring
+  // (never in the settings store). Without a keyring nothing is remembered
+  // and reads give empty texts. Callable from any thread.
+  void saveProfileCredentials(QString userName, QString credential);
+  void readProfileCredentials(QString &userName, QString &credential);
   void saveProxyCredentials(QString userName, QString password);
   void readProxyCredentials(QString &userName, QString &password);
+
+  // PBKDF2-HMAC-SHA1 of input under the built-in salt, 1000 iterations, 16
+  // bytes into out; returns 16, or 0 for an empty input (out untouched).
+  int deriveKey(unsigned char out[16], std::string input);
+  // PBKDF2-HMAC-SHA1 of password under salt, 1000 iterations, 16 bytes as 32
+  // upper-case hex digits.
+  std::string hashPassword(std::string salt, std::string password);
+  // decryptString(key, base64).
+  std::string decryptWithKey(std::string key, std::string base64);
 
  signals:
   void sig_mouseMoved();

@@ -1,10 +1,298 @@
 #include "shell/utilities.h"
 
-// Preferences and stored credentials.
+// Preferences, their round trip across an update, and stored credentials.
 
-void Utilities::saveProxyCredentials(QString, QString) {}
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QVariant>
+#include <QVersionNumber>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "shell/apppaths.h"
+#include "shell/configfileparser.h"
+#include "shell/credentialstore.h"
+#include "shell/settingsstores.h"
+#include "shell/stringcipher.h"
+#include "shell/writelog.h"
+
+namespace {
+
+using SettingsStores::kTempStore;
+using SettingsStores::kUserStore;
+
+const char kDerivationSalt[] = "Kirbadu_Fenolystrax";
+constexpr unsigned kDerivationIterations = 1000;
+constexpr int kKeptLogFiles = 10;
+
+// Every preference and its default, in the order they are written.
+const std::vector<std::pair<const char *, QVariant>> &defaultPreferences() {
+  static const std::vector<std::pair<const char *, QVariant>> defaults = {
+      {"WallpaperLocation", QString()},
+      {"ProxyType", 0},
+      {"ProxyHost", QString()},
+      {"ProxyPort", 0},
+      {"ProxyUserName", QString()},
+      {"ProxyPassword", QString()},
+      {"RememberMe", 0},
+      {"ProfileFullUserName", QString()},
+      {"ProfileUserName", QString()},
+      {"ProfilePassword", QString()},
+      {"ProfileMobile", QString()},
+      {"ProfileOffice", QString()},
+      {"ProfileAccountID", 0},
+      {"ShowQuickTourOnStart", true},
+      {"ShowEndMeetingDialog", true},
+      {"OverrideHighDPIScale", true},
+      {"ScreenShareVideoQuality", false},
+      {"MonitorID", 0},
+      {"WindowID", 0},
+      {"DisableDesktopBackground", true},
+      {"DisableAeroTheme", false},
+      {"AutoUpdateComplete", 0},
+      {"ShowUpdateNotification", 1},
+      {"MicDevName", QString()},
+      {"SpkDevName", QString()},
+      {"SavedMicDevName", QString()},
+      {"SavedSpkDevName", QString()},
+      {"RememberAudioDevice", 0},
+      {"RememberVideoDevice", 0},
+      {"RememberVideoSelection", 0},
+      {"SavedVideoSelection", 0},
+      {"ConferenceCountry", QString()},
+      {"UseMyCallSettings", 0},
+      {"SavedCameraName", QString()},
+      {"SavedCameraID", QString()},
+      {"CameraID", QString()},
+      {"CameraName", QString()},
+      {"StreamingCameraID", QString()},
+      {"SavedBackgroundReplacementType", QString("None")},
+      {"SavedBackgroundReplacementImage", QString("none.png")},
+      {"BackgroundReplacementType", QString("None")},
+      {"BackgroundReplacementImage", QString("none.png")},
+      {"MeetingNotification", 0},
+  };
+  return defaults;
+}
+
+// ---- Log pruning ----
+
+// The files this program writes into the log folder: the daily logs, crash
+// dumps named after a minidump id, and zipped log packages.
+bool isOwnLogFile(const QString &name) {
+  static const QRegularExpression own(
+      "^(PlixConference_\\d{1,2}_\\d{1,2}_\\d{4}\\.log"
+      "|[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\.dmp"
+      "|PlixConference_Log_\\d{2}_\\d{2}_\\d{4}_\\d{2}_\\d{2}_\\d{2}\\.zip)$");
+  return own.match(name).hasMatch();
+}
+
+// Keeps the newest own log files and deletes the older ones; other files in
+// the folder are never touched.
+void pruneLogFolder(const QString &folder) {
+  QFileInfoList files;
+  for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Time))
+    if (!file.isSymLink() && isOwnLogFile(file.fileName())) files << file;
+  for (int i = kKeptLogFiles; i < files.size(); ++i) {
+    const QByteArray path = files.at(i).absoluteFilePath().toUtf8();
+    WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::restorePreferencesAfterUpdate", "Removing log file - %s",
+              path.constData());
+    QFile::remove(files.at(i).absoluteFilePath());
+  }
+}
+
+// ---- Stored credentials ----
+
+// One remembered credential pair: its keyring entry and the settings keys
+// under which earlier releases kept it enciphered.
+struct CredentialKeys {
+  const char *entry;
+  const char *userKey;
+  const char *secretKey;
+};
+const CredentialKeys kProfileKeys = {"ProfileCredentials", "ProfileUserName", "ProfilePassword"};
+const CredentialKeys kProxyKeys = {"ProxyCredentials", "ProxyUserName", "ProxyPassword"};
+
+// The key under which earlier releases enciphered stored credentials: the
+// processor identification words of leaf 1 up to the first zero byte.
+std::string legacyMachineKey() {
+  unsigned char block[16] = {};
+#if defined(__x86_64__) || defined(__i386__)
+  unsigned int words[4] = {};
+  if (__get_cpuid(1, &words[0], &words[1], &words[2], &words[3])) std::memcpy(block, words, 16);
+#endif
+  return std::string(reinterpret_cast<const char *>(block), strnlen(reinterpret_cast<char *>(block), 16));
+}
+
+QString decipherLegacy(const std::string &key, const QString &stored) {
+  return QString::fromUtf8(decryptString(key, stored.toStdString()).c_str());
+}
+
+// Moves a pair that an earlier release left enciphered in the user store into
+// the keyring (unless the keyring already holds one), then removes it from
+// the store in every case: without a keyring nothing secret is remembered.
+void migrateLegacyCredentials(const CredentialKeys &keys) {
+  auto store = SettingsStores::open(kUserStore);
+  const QString storedUser = store->value(keys.userKey).toString();
+  const QString storedSecret = store->value(keys.secretKey).toString();
+  if (storedUser.isEmpty() && storedSecret.isEmpty()) return;
+
+  const std::string key = legacyMachineKey();
+  const CredentialStore::Credentials legacy{decipherLegacy(key, storedUser), decipherLegacy(key, storedSecret)};
+  CredentialStore::Credentials current;
+  const bool keyringAnswered = CredentialStore::read(keys.entry, &current);
+  if (keyringAnswered && current.isEmpty() && CredentialStore::save(keys.entry, legacy))
+    WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::migrateLegacyCredentials",
+              "Stored %s moved into the keyring", keys.entry);
+  else if (!keyringAnswered)
+    WRITE_LOG(LOG_SEVERITY_WARNING, "Utilities::migrateLegacyCredentials",
+              "No keyring answers: stored %s dropped", keys.entry);
+  store->remove(keys.userKey);
+  store->remove(keys.secretKey);
+  store->sync();
+}
+
+void saveCredentials(const CredentialKeys &keys, const QString &userName, const QString &secret) {
+  migrateLegacyCredentials(keys);
+  CredentialStore::save(keys.entry, {userName, secret});
+}
+
+void readCredentials(const CredentialKeys &keys, QString &userName, QString &secret) {
+  migrateLegacyCredentials(keys);
+  CredentialStore::Credentials stored;
+  CredentialStore::read(keys.entry, &stored);
+  userName = stored.userName;
+  secret = stored.secret;
+}
+
+void derive(const std::string &password, const std::string &salt, unsigned char out[16]) {
+  unsigned char scratch[1024];
+  pbkdf2(hmacSha1, 20, reinterpret_cast<const unsigned char *>(password.data()), int(password.size()),
+         reinterpret_cast<const unsigned char *>(salt.data()), int(salt.size()), kDerivationIterations,
+         out, 16, scratch);
+}
+
+}  // namespace
+
+// ---- Preferences ----
+
+void Utilities::setDefaultPreferences() {
+  WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::setDefaultPreferences", "setDefaultPreferences");
+  auto store = SettingsStores::open(kUserStore);
+  for (const auto &preference : defaultPreferences()) store->setValue(preference.first, preference.second);
+  store->sync();
+}
+
+void Utilities::savePreferencesForUpdate() {
+  WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::savePreferencesForUpdate", "savePreferencesForUpdate");
+  auto user = SettingsStores::open(kUserStore);
+  auto temp = SettingsStores::open(kTempStore);
+  for (const QString &key : user->allKeys()) temp->setValue(key, user->value(key));
+  temp->setValue("DisplayCrashDialog", ConfigFileParser::getInstance()->getConfigElementsValue(
+                                           "QuorvantisSupportSettings", "DisplayCrashDialog"));
+  temp->setValue("Application Version", QCoreApplication::applicationVersion());
+  temp->sync();
+}
+
+bool Utilities::migrateTempSettings(bool &showNotification) {
+  showNotification = false;
+  auto temp = SettingsStores::open(kTempStore);
+  SettingsStores::migrateLegacyTempStore(*temp);
+  if (!temp->value("AutoUpdateComplete").toBool()) {
+    SettingsStores::empty(*temp);
+    return false;
+  }
+  showNotification = temp->contains("ShowUpdateNotification") ? temp->value("ShowUpdateNotification").toBool() : true;
+  QFile::remove(AppPaths::downloadedInstallerPath());
+  return true;
+}
+
+QString Utilities::restorePreferencesAfterUpdate() {
+  pruneLogFolder(getLogFilePath());
+
+  auto temp = SettingsStores::open(kTempStore);
+  SettingsStores::migrateLegacyTempStore(*temp);
+  auto user = SettingsStores::open(kUserStore);
+  for (const QString &key : temp->allKeys()) {
+    if (key == "DisplayCrashDialog") {
+      ConfigFileParser::getInstance()->setConfigElementsValue("QuorvantisSupportSettings", "DisplayCrashDialog",
+                                                              temp->value(key).toString());
+    } else if (key != "AutoUpdateComplete" && key != "ShowUpdateNotification" && user->contains(key)) {
+      user->setValue(key, temp->value(key));
+    }
+  }
+  user->sync();
+  const QString savedVersion = temp->value("Application Version").toString();
+  SettingsStores::empty(*temp);
+  return savedVersion;
+}
+
+QString Utilities::preparePreferencesAtStart() {
+  bool showNotification = false;
+  if (migrateTempSettings(showNotification)) {
+    setDefaultPreferences();
+    const QString savedVersion = restorePreferencesAfterUpdate();
+    return showNotification ? updateOutcome(savedVersion, QCoreApplication::applicationVersion()) : QString();
+  }
+  if (SettingsStores::open(kUserStore)->allKeys().isEmpty()) {
+    qDebug() << "Setting Default Preferences as Launch after first installation";
+    setDefaultPreferences();
+  }
+  return QString();
+}
+
+QString Utilities::updateOutcome(const QString &savedVersion, const QString &runningVersion) {
+  int savedEnd = 0;
+  const QVersionNumber saved = QVersionNumber::fromString(savedVersion, &savedEnd).normalized();
+  const QVersionNumber running = QVersionNumber::fromString(runningVersion).normalized();
+  bool completed;
+  if (saved.isNull() || savedEnd != savedVersion.size())
+    completed = savedVersion != runningVersion;  // no version to compare by numbers
+  else
+    completed = running > saved;
+  return completed ? QStringLiteral("Update Completed") : QStringLiteral("Update Failed");
+}
+
+// ---- Credentials and key derivation ----
+
+void Utilities::saveProfileCredentials(QString userName, QString credential) {
+  saveCredentials(kProfileKeys, userName, credential);
+}
+
+void Utilities::readProfileCredentials(QString &userName, QString &credential) {
+  readCredentials(kProfileKeys, userName, credential);
+}
+
+void Utilities::saveProxyCredentials(QString userName, QString password) {
+  saveCredentials(kProxyKeys, userName, password);
+}
 
 void Utilities::readProxyCredentials(QString &userName, QString &password) {
-  userName.clear();
-  password.clear();
+  readCredentials(kProxyKeys, userName, password);
 }
+
+int Utilities::deriveKey(unsigned char out[16], std::string input) {
+  if (input.empty()) return 0;
+  derive(input, kDerivationSalt, out);
+  return 16;
+}
+
+std::string Utilities::hashPassword(std::string salt, std::string password) {
+  unsigned char key[16];
+  derive(password, salt, key);
+  return QByteArray(reinterpret_cast<const char *>(key), 16).toHex().toUpper().toStdString();
+}
+
+std::string Utilities::decryptWithKey(std::string key, std::string base64) { return decryptString(key, base64); }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+#include "shell/launchwindows.h"
+
+// The hidden window of the remote-presenter mode. Not built yet: it only logs
+// what start-up hands it, so that the mode ends in a visible entry point.
+// GUI thread.
+class MainWindow : public QWidget, public RemotePresenterLaunchWindow {
+  Q_OBJECT
+ public:
+  explicit MainWindow(QWidget *parent = nullptr);
+
+  void startRemotePresenter(QString sessionId, QString meetingId, QString viewerId, QString applicationId,
+                            QString token) override;
+  void setAppHideState(bool hide) override;
+
+  QWidget *launchWidget() override { return this; }
+  bool holdsController() const override { return false; }
+  void escapeHotKeyPressed() override;
+};

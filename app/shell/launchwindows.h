@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// What start-up and the hot keys need of the windows that a launch opens.
+// The home bar and the remote-presenter window implement these; the main
+// program hands factories for them to start-up, tests hand fakes.
+// All of it is used on the GUI thread.
+
+// A window that a launch mode opens.
+class LaunchedWindow {
+ public:
+  virtual ~LaunchedWindow() = default;
+  // The window itself.
+  virtual QWidget *launchWidget() = 0;
+  // Whether the window holds the session controller; the hot keys reach the
+  // controller only through a window that does.
+  virtual bool holdsController() const = 0;
+  // Hands the Esc hot key to the controller.
+  virtual void escapeHotKeyPressed() = 0;
+};
+
+// The home window of the normal and the single sign-on launch. Its widget
+// has the slot "onQuitApp()", connected to the application's aboutToQuit().
+class HomeLaunchWindow : public LaunchedWindow {
+ public:
+  virtual void setSSOLoginCredentials(QString token, QString email, QString idpId) = 0;
+  virtual void setHideAllWindows(bool hide) = 0;
+};
+
+// The hidden window of the remote-presenter mode.
+class RemotePresenterLaunchWindow : public LaunchedWindow {
+ public:
+  virtual void startRemotePresenter(QString sessionId, QString meetingId, QString viewerId,
+                                    QString applicationId, QString token) = 0;
+  virtual void setAppHideState(bool hide) = 0;
+};
+
+// The shared alert box, as the second-instance alert uses it.
+class LaunchAlert {
+ public:
+  virtual ~LaunchAlert() = default;
+  virtual QDialog *launchDialog() = 0;
+  virtual void setTitle(QString title) = 0;
+  virtual void setDisplayImage(int imageType) = 0;  // 0 information, 1 warning, 2 connection error
+  virtual void setDescription(QString description) = 0;
+  virtual void setSingleButtonMode(bool single) = 0;
+};
+
+// Factories of the windows above; each creates a new window without parent.
+struct LaunchWindows {
+  std::function<HomeLaunchWindow *()> createHomeWindow;
+  std::function<RemotePresenterLaunchWindow *()> createRemotePresenterWindow;
+  std::function<LaunchAlert *()> createAlert;
+};

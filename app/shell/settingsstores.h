@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+// The per-user settings stores of the main program. Each call opens its own
+// settings object, so every function here is callable from any thread.
+namespace SettingsStores {
+
+extern const char kOrganisation[];     // "Plix Communications"
+extern const char kUserStore[];        // "PlixConference"
+extern const char kTempStore[];        // "PlixConferenceTemp", carries preferences across an update
+extern const char kLegacyTempStore[];  // "QuorvantisTemp", the temporary store of earlier releases
+extern const char kLegacyUserStore[];  // "Quorvantis", the user store of earlier releases
+
+// Opens a store of the organisation with fallbacks to organisation-wide
+// values switched off.
+std::unique_ptr<QSettings> open(const char *application);
+
+// Removes every key of the store.
+void empty(QSettings &store);
+
+// When the legacy temporary store holds "AutoUpdateComplete" and the
+// temporary store does not, copies every legacy key into the temporary store
+// and empties both legacy stores. Returns whether it migrated.
+bool migrateLegacyTempStore(QSettings &tempStore);
+
+}  // namespace SettingsStores

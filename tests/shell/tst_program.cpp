@@ -1,0 +1,173 @@
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+#include "shell/configfileparser.h"
+#include "shell/messagehandler.h"
+#include "shell/settingsstores.h"
+#include "testsupport.h"
+
+// The whole program, started as a user would under a real X server.
+class TestProgram : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void startsRefusesSecondInstanceAndSurvivesKill();
+  void urlLaunchesRemotePresenter();
+  void parkedLegacyUpdateResumesRemotePresenter();
+  void highDpiPreferenceIsFollowed();
+
+ private:
+  QProcess *start(const QStringList &args = {});
+  QString logFolder() const { return TestSupport::sandbox() + "/configured-logs"; }
+  QString logText() const;
+  bool waitForLog(const QString &text, int count = 1);
+  static void terminate(QProcess *program);
+
+  std::vector<std::unique_ptr<QProcess>> programs;
+};
+
+void TestProgram::initTestCase() {
+  QVERIFY(QFile::exists(TestSupport::binDir() + "/PlixConference"));
+  // The log folder is configured through the per-user configuration overlay.
+  const QString overlay = ConfigFileParser::overlayFilePath();
+  QDir().mkpath(QFileInfo(overlay).absolutePath());
+  QFile file(overlay);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(QString("<?xml version='1.0' encoding='UTF-8'?>\n<root><QuorvantisSettings><LogFilePath>%1</LogFilePath>"
+                     "</QuorvantisSettings></root>\n").arg(logFolder()).toUtf8());
+}
+
+void TestProgram::init() {
+  QDir(logFolder()).removeRecursively();
+  for (const char *name : {SettingsStores::kUserStore, SettingsStores::kTempStore, SettingsStores::kLegacyTempStore,
+                           SettingsStores::kLegacyUserStore})
+    SettingsStores::empty(*SettingsStores::open(name));
+}
+
+void TestProgram::cleanup() {
+  for (auto &program : programs)
+    if (program->state() != QProcess::NotRunning) {
+      program->kill();
+      program->waitForFinished();
+    }
+  programs.clear();
+}
+
+QProcess *TestProgram::start(const QStringList &args) {
+  programs.push_back(std::make_unique<QProcess>());
+  QProcess *program = programs.back().get();
+  program->setProcessChannelMode(QProcess::ForwardedChannels);
+  program->start(TestSupport::binDir() + "/PlixConference", args);
+  program->waitForStarted();
+  return program;
+}
+
+QString TestProgram::logText() const {
+  QString text;
+  for (const QFileInfo &file : QDir(logFolder()).entryInfoList({"PlixConference_*_*_*.log"}, QDir::Files)) {
+    QFile log(file.absoluteFilePath());
+    if (log.open(QIODevice::ReadOnly)) text += QString::fromUtf8(log.readAll());
+  }
+  return text;
+}
+
+bool TestProgram::waitForLog(const QString &text, int count) {
+  return QTest::qWaitFor([&] { return logText().count(text) >= count; }, 20000);
+}
+
+void TestProgram::terminate(QProcess *program) {
+  ::kill(pid_t(program->processId()), SIGTERM);
+  program->waitForFinished(20000);
+}
+
+void TestProgram::startsRefusesSecondInstanceAndSurvivesKill() {
+  QProcess *first = start();
+  QVERIFY(waitForLog("PlixConferenceHomeDialog::setSSOLoginCredentials"));
+  QVERIFY(QFile::exists(dailyLogFileName(logFolder(), QDate::currentDate())) ||
+          QFile::exists(dailyLogFileName(logFolder(), QDate::currentDate().addDays(-1))));
+  const QString text = logText();
+  QVERIFY(text.contains("Debug: PlixConference Application Input Arguments Count:  1\n"));
+  QVERIFY(text.contains("Debug: Application Argument Check Timer start\n"));
+  QVERIFY(text.indexOf("Application Argument Check Timer start") < text.indexOf("home window created"));
+  QVERIFY(text.contains("Info: PlixConferenceHomeDialog::setSSOLoginCredentials: single sign-on not requested"));
+
+  // A second start shows the alert and ends with 0 once its button is pressed.
+  QProcess *second = start({"plixconference://x?idptoken=abc"});
+  QVERIFY(waitForLog("Another Instance of application is already running"));
+  QProcess press;
+  press.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Error$", "windowactivate", "--sync",
+                          "key", "--clearmodifiers", "Return"});
+  QVERIFY(press.waitForFinished(20000));
+  QVERIFY(second->waitForFinished(20000));
+  QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+  QCOMPARE(second->exitCode(), 0);
+  QCOMPARE(first->state(), QProcess::Running);
+  QCOMPARE(logText().count("home window created"), 1);
+
+  // A killed program leaves nothing that blocks the next start.
+  ::kill(pid_t(first->processId()), SIGKILL);
+  QVERIFY(first->waitForFinished());
+  QProcess *third = start();
+  QVERIFY(waitForLog("PlixConferenceHomeDialog: home window created", 2));
+  terminate(third);
+  QCOMPARE(third->exitStatus(), QProcess::NormalExit);
+  QCOMPARE(third->exitCode(), 0);
+  QVERIFY(logText().contains("Info: PlixConferenceHomeDialog::onQuitApp"));
+}
+
+void TestProgram::urlLaunchesRemotePresenter() {
+  QProcess *program = start(
+      {"plixconference://present/start?sessionid=S1&meetingid=M2&token=S3CRET-T0KEN&viewerid=V4&applicationid=A5"});
+  QVERIFY(waitForLog("MainWindow::startRemotePresenter"));
+  const QString text = logText();
+  QVERIFY(text.contains("Debug: Input Argument:  \"plixconference://present/start\""));
+  QVERIFY(text.contains("session: \"S1\" meeting: \"M2\" viewer: \"V4\" application: \"A5\" token given"));
+  QVERIFY(!text.contains("S3CRET-T0KEN"));
+  QVERIFY(!text.contains("Application Argument Check Timer start"));
+  terminate(program);
+  QCOMPARE(program->exitCode(), 0);
+}
+
+void TestProgram::parkedLegacyUpdateResumesRemotePresenter() {
+  auto legacy = SettingsStores::open(SettingsStores::kLegacyTempStore);
+  legacy->setValue("AutoUpdateComplete", 1);
+  legacy->setValue("SessionID", "parked-session");
+  legacy->setValue("AuthToken", "parked-token");
+  legacy->sync();
+  SettingsStores::open(SettingsStores::kLegacyUserStore)->setValue("ProxyHost", "old");
+
+  QProcess *program = start();
+  QVERIFY(waitForLog("MainWindow::startRemotePresenter session: \"parked-session\""));
+  QVERIFY(logText().contains("Debug: Application Update Status:   true\n"));
+  QVERIFY(SettingsStores::open(SettingsStores::kLegacyTempStore)->allKeys().isEmpty());
+  QVERIFY(SettingsStores::open(SettingsStores::kLegacyUserStore)->allKeys().isEmpty());
+  auto temp = SettingsStores::open(SettingsStores::kTempStore);
+  QVERIFY(temp->value("AutoUpdateComplete").toBool());
+  QVERIFY(!temp->contains("SessionID"));
+  terminate(program);
+}
+
+void TestProgram::highDpiPreferenceIsFollowed() {
+  for (bool overrideScale : {false, true}) {
+    auto user = SettingsStores::open(SettingsStores::kUserStore);
+    if (overrideScale) user->setValue("OverrideHighDPIScale", true);
+    user->sync();
+    QProcess *program = start();
+    QVERIFY(waitForLog("PlixConference Application Input Arguments Count", overrideScale ? 2 : 1));
+    terminate(program);
+    QCOMPARE(SettingsStores::open(SettingsStores::kUserStore)->value("EnableHighDpiScaling").toBool(), !overrideScale);
+  }
+}
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "tst_program.moc"
