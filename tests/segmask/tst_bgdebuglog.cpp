@@ -16,6 +16,7 @@ class TestBgDebugLog : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { QVERIFY2(qEnvironmentVariableIsSet("PLIX_TEST_SANDBOX"), "run under ctest"); }
   void recordsOfTheFirstFrameGoToTheUsersLogFolder();
   void switchingOnAgainWritesEveryLineOnce();
   void networkFailureIsRecorded();
@@ -47,7 +48,6 @@ void runFrame(Bg_change &bg) {
 }  // namespace
 
 void TestBgDebugLog::recordsOfTheFirstFrameGoToTheUsersLogFolder() {
-  QVERIFY(qEnvironmentVariableIsSet("XDG_DATA_HOME"));  // the test sandbox
   auto bg = pictureObject();
   runFrame(*bg);
   QVERIFY(!QFile::exists(logFile()));  // off until switched on
