@@ -70,6 +70,7 @@ int supervise(OpenCLProcess &supervisor) {
 }  // namespace
 
 void TestOclWarm::initTestCase() {
+  QVERIFY2(qEnvironmentVariableIsSet("PLIX_TEST_SANDBOX"), "run under ctest");
   programFolder_ = TestSupport::sandbox() + "/program";
   elsewhere_ = TestSupport::sandbox() + "/elsewhere";
   QVERIFY(QDir().mkpath(programFolder_ + "/resource/bgrp/models"));
