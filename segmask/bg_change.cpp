@@ -117,15 +117,18 @@ unsigned char *Bg_change::change(unsigned char *frame) {
     return "Color conversion done" + std::to_string(rows) + "x" + std::to_string(cols);
   });
 
-  out_frame = remove_background(working);
+  const cv::Mat composite = remove_background(working);
 
+  // out_frame keeps its buffer from frame to frame.
   Stopwatch convertOut;
   if (pixel_format == "RGB" || pixel_format == "RGBA")
-    cv::cvtColor(out_frame, out_frame, cv::COLOR_RGB2RGBA);
+    cv::cvtColor(composite, out_frame, cv::COLOR_RGB2RGBA);
   else if (pixel_format == "YUV")
-    cv::cvtColor(out_frame, out_frame, cv::COLOR_RGB2YUV);
+    cv::cvtColor(composite, out_frame, cv::COLOR_RGB2YUV);
   else if (pixel_format == "BGRA")
-    cv::cvtColor(out_frame, out_frame, cv::COLOR_RGB2BGRA);
+    cv::cvtColor(composite, out_frame, cv::COLOR_RGB2BGRA);
+  else
+    composite.copyTo(out_frame);
   times.convert_in = convertIn;
   times.convert_out = convertOut.elapsed();
   times.total = total.elapsed();

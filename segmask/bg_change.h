@@ -110,6 +110,7 @@ class SEGMASK_EXPORT Bg_change {
   std::string pixel_format;
   cv::Mat bg_picture;       // the picture in RGB, as given
   cv::Mat fitted_picture;   // bg_picture stretched to the last frame size
+  cv::Mat colour_background;  // bg_color at the last frame size
   cv::Vec<unsigned char, 3> bg_color{0, 0, 0};
   bool debug_log = false;
   int mask_blur = 3;

@@ -31,11 +31,10 @@ cv::Mat Bg_change::compose(const cv::Mat &frame) {
   }
 }
 
-// The mask with a soft edge, as three equal channels of weights 0 to 255.
+// The mask with a soft edge: weights 0 to 255, one channel.
 cv::Mat Bg_change::softAlpha(const cv::Mat &mask) {
   cv::Mat alpha;
   cv::GaussianBlur(mask, alpha, cv::Size(mask_blur, mask_blur), 0, 0);
-  cv::cvtColor(alpha, alpha, cv::COLOR_GRAY2BGR);
   return alpha;
 }
 
@@ -59,9 +58,10 @@ cv::Mat Bg_change::blurred(cv::Mat mask, cv::Mat frame) {
 
 cv::Mat Bg_change::colored_bg(cv::Mat mask, cv::Mat frame) {
   Stopwatch stage;
-  const cv::Mat background(frame.size(), CV_8UC3, cv::Scalar(bg_color[0], bg_color[1], bg_color[2]));
+  if (colour_background.size() != frame.size())
+    colour_background = cv::Mat(frame.size(), CV_8UC3, cv::Scalar(bg_color[0], bg_color[1], bg_color[2]));
   times.background = stage.elapsed();
-  return blendOver(frame, background, mask);
+  return blendOver(frame, colour_background, mask);
 }
 
 cv::Mat Bg_change::image_bg(cv::Mat mask, cv::Mat frame) {
@@ -119,20 +119,23 @@ void Bg_change::alphaBlendOptimized(cv::Mat fg, cv::Mat bg, cv::Mat alpha, cv::M
 
   out = bg.clone();
   const int alphaStep = alpha.channels();
-  for (int r = 0; r < fg.rows; ++r) {
-    const uchar *f = fg.ptr<uchar>(r);
-    const uchar *b = bg.ptr<uchar>(r);
-    const uchar *a = alpha.ptr<uchar>(r);
-    uchar *o = out.ptr<uchar>(r);
-    for (int c = 0; c < fg.cols; ++c, f += 3, b += 3, o += 3, a += alphaStep) {
-      const int weight = *a;
-      if (weight == 255) {
-        o[0] = f[0];
-        o[1] = f[1];
-        o[2] = f[2];
-      } else if (weight != 0) {
-        for (int k = 0; k < 3; ++k) o[k] = static_cast<uchar>(((255 - weight) * b[k] + weight * f[k]) >> 8);
+  cv::parallel_for_(cv::Range(0, fg.rows), [&](const cv::Range &rows) {
+    for (int r = rows.start; r < rows.end; ++r) {
+      const uchar *f = fg.ptr<uchar>(r);
+      const uchar *b = bg.ptr<uchar>(r);
+      const uchar *a = alpha.ptr<uchar>(r);
+      uchar *o = out.ptr<uchar>(r);
+      for (int c = 0; c < fg.cols; ++c, f += 3, b += 3, o += 3, a += alphaStep) {
+        const int weight = *a;
+        if (weight == 255) {
+          o[0] = f[0];
+          o[1] = f[1];
+          o[2] = f[2];
+        } else if (weight != 0) {
+          for (int k = 0; k < 3; ++k)
+            o[k] = static_cast<uchar>(((255 - weight) * b[k] + weight * f[k]) >> 8);
+        }
       }
     }
-  }
+  });
 }
