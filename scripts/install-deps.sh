@@ -25,6 +25,8 @@ PACKAGES=(
   # segmentation
   libopencv-dnn-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-core-dev
   protobuf-compiler python3-protobuf python3
+  # an OpenCL device on the CPU for the tests of the OpenCL target
+  pocl-opencl-icd
 )
 
 SUDO=""

@@ -1,6 +1,11 @@
-#include <cstdio>
+#include <QCoreApplication>
 
-int main() {
-  std::puts("quorvantis_updater_desktop_app: settings backup is not available in this build.");
+#include "settingsbackup.h"
+
+// Settings backup tool, run by the installer: no arguments, no output,
+// always exit code 0.
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  SettingsBackup::backupSettingsForUpdate();
   return 0;
 }

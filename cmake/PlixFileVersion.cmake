@@ -1,0 +1,25 @@
+# Gives a program a file version that the settings backup tool can read
+# (the ELF section "plix_fileversion", see tools/settingsbackup).
+#   plix_embed_file_version(<target> [VERSION major.minor.build.revision])
+# Without VERSION: the project's version with revision 0.
+set(PLIX_FILE_VERSION_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/fileversion.cpp.in)
+
+function(plix_embed_file_version target)
+  cmake_parse_arguments(ARG "" "VERSION" "" ${ARGN})
+  if(NOT ARG_VERSION)
+    set(ARG_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+  endif()
+  string(REPLACE "." ";" parts ${ARG_VERSION})
+  list(LENGTH parts count)
+  if(NOT count EQUAL 4)
+    message(FATAL_ERROR "plix_embed_file_version: ${ARG_VERSION} is not major.minor.build.revision")
+  endif()
+  list(GET parts 0 major)
+  list(GET parts 1 minor)
+  list(GET parts 2 build)
+  list(GET parts 3 revision)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_fileversion.cpp)
+  configure_file(${PLIX_FILE_VERSION_TEMPLATE} ${source} @ONLY)
+  target_sources(${target} PRIVATE ${source})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()

@@ -1,3 +1,0 @@
-#include "segmask.h"
-
-extern "C" int InitOpenCL() { return 0; }
