@@ -134,7 +134,11 @@ Admission Engine::admit(const char *entry, int handleId, Args args, bool abortab
   Handle *handle = admission.handle.get();
   auto shouldAbort = [handle, abortable] { return abortable && handle && handle->abortDownload; };
   admission.aborted = !script_.hold(entry, shouldAbort);
-  if (admission.handle && !admission.aborted) {
+  if (admission.handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    admission.releasedMeanwhile = admission.handle->released;
+  }
+  if (admission.handle && !admission.aborted && !admission.releasedMeanwhile) {
     if (!proxyAccepted(*admission.handle))
       admission.proxyRefused = true;
     else
@@ -196,7 +200,7 @@ int serveStatus(const char *entry, int handleId, Args args, const std::function<
   int status = 0;
   try {
     admission = engine().admit(entry, handleId, std::move(args), abortable);
-    if (!admission.handle || admission.aborted) {
+    if (!admission.handle || admission.releasedMeanwhile || admission.aborted) {
       status = 0;
     } else if (admission.proxyRefused) {
       status = 407;
@@ -217,7 +221,7 @@ void serveVoid(const char *entry, int handleId, Args args, const std::function<v
   Admission admission;
   try {
     admission = engine().admit(entry, handleId, std::move(args));
-    if (admission.handle) act(*admission.handle);
+    if (admission.handle && !admission.releasedMeanwhile) act(*admission.handle);
   } catch (...) {
   }
   engine().finish(admission);

@@ -56,6 +56,7 @@ constexpr size_t kKeptReleasedHandles = 32;
 // What admit() decided for one call.
 struct Admission {
   std::shared_ptr<Handle> handle;  // null when the handle is unknown or released
+  bool releasedMeanwhile = false;   // released while the call was held
   std::optional<ScriptedAnswer> scripted;
   bool proxyRefused = false;
   bool aborted = false;
@@ -138,7 +139,7 @@ Result *serve(const char *entry, int handleId, Args args, Fill fill,
   try {
     admission = engine().admit(entry, handleId, std::move(args));
     ServerResponse &response = responseOf(*result);
-    if (!admission.handle) {
+    if (!admission.handle || admission.releasedMeanwhile) {
       setResponse(response, 0, 0, "Unknown or released handle");
     } else if (admission.proxyRefused) {
       setResponse(response, 407, 0, "Proxy Authentication Required");
