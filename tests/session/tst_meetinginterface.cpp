@@ -192,15 +192,18 @@ class MeetingInterfaceTest : public QObject {
   }
 
   void concurrentProxyRefusalsPromptOneAtATimeAndEachRetries() {
+    // Two handles (as the main REST and a channel binding), each answered 407.
     PromptHandler handler;
-    MeetingInterface *binding = newBinding();
-    connect(binding, SIGNAL(sig_ProxyRequired(QString, QString)), &handler, SLOT(on_ProxyError(QString, QString)),
-            Qt::BlockingQueuedConnection);
+    MeetingInterface *first = newBinding();
+    MeetingInterface *second = newBinding();
+    for (MeetingInterface *binding : {first, second})
+      connect(binding, SIGNAL(sig_ProxyRequired(QString, QString)), &handler,
+              SLOT(on_ProxyError(QString, QString)), Qt::BlockingQueuedConnection);
     m_control.qvstub_requireProxyCredentials("proxy-user", "proxy-secret");
     m_control.qvstub_setGate("RecoverPasswordfromUsername", 1);
     m_control.qvstub_setGate("GetIDPInfo", 1);
-    binding->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(), m_recorder);
-    binding->startGetIDPInfo("demo@plix.example", CallbackInfo_s(), m_recorder);
+    first->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(), m_recorder);
+    second->startGetIDPInfo("demo@plix.example", CallbackInfo_s(), m_recorder);
     QVERIFY(m_control.qvstub_waitBlocked("RecoverPasswordfromUsername", 1, 5000));
     QVERIFY(m_control.qvstub_waitBlocked("GetIDPInfo", 1, 5000));
     m_control.qvstub_setGate("RecoverPasswordfromUsername", 0);
