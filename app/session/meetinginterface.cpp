@@ -91,35 +91,29 @@ bool MeetingInterface::init(RestHandleConfig config) {
   return true;
 }
 
-bool MeetingInterface::initInterruptChannel(RestHandleConfig config, InterruptChannelConfig channel) {
+template <class Channel, class Entry>
+void MeetingInterface::openChannelHandle(const RestHandleConfig &config, const Channel &channel, Channel &stored,
+                                         Entry MeetingEntryPoints::*entry) {
   m_restConfig = config;
-  m_interruptConfig = channel;
+  stored = channel;
   LibInit();
   RestHandleConfig restCopy = m_restConfig;
-  InterruptChannelConfig channelCopy = m_interruptConfig;
-  if (m_entry.GetCtrlIntrpRestHandle) m_handle = m_entry.GetCtrlIntrpRestHandle(&restCopy, &channelCopy);
+  Channel channelCopy = stored;
+  if (m_entry.*entry) m_handle = (m_entry.*entry)(&restCopy, &channelCopy);
+}
+
+bool MeetingInterface::initInterruptChannel(RestHandleConfig config, InterruptChannelConfig channel) {
+  openChannelHandle(config, channel, m_interruptConfig, &MeetingEntryPoints::GetCtrlIntrpRestHandle);
   return true;
 }
 
 bool MeetingInterface::initPresenterRoleChannel(RestHandleConfig config, PresenterRoleChannelConfig channel) {
-  m_restConfig = config;
-  m_presenterRoleConfig = channel;
-  LibInit();
-  RestHandleConfig restCopy = m_restConfig;
-  PresenterRoleChannelConfig channelCopy = m_presenterRoleConfig;
-  if (m_entry.GetPresenterRoleRestHandle)
-    m_handle = m_entry.GetPresenterRoleRestHandle(&restCopy, &channelCopy);
+  openChannelHandle(config, channel, m_presenterRoleConfig, &MeetingEntryPoints::GetPresenterRoleRestHandle);
   return true;
 }
 
 bool MeetingInterface::initKeyFrameRequestChannel(RestHandleConfig config, ChannelHandleConfig channel) {
-  m_restConfig = config;
-  m_keyFrameConfig = channel;
-  LibInit();
-  RestHandleConfig restCopy = m_restConfig;
-  ChannelHandleConfig channelCopy = m_keyFrameConfig;
-  if (m_entry.GetKeyFrameRequestRestHandle)
-    m_handle = m_entry.GetKeyFrameRequestRestHandle(&restCopy, &channelCopy);
+  openChannelHandle(config, channel, m_keyFrameConfig, &MeetingEntryPoints::GetKeyFrameRequestRestHandle);
   return true;
 }
 

@@ -381,6 +381,10 @@ class MeetingInterface : public QObject {
   template <class Entry>
   JoinResult joinCall(Entry entry, const char *name, std::string &meetingId, User &user, ClientType clientType,
                       System_Info &systemInfo, const AddUserInfo &join, const CallbackInfo_s &callback);
+  // Stores the configurations, loads the engine and obtains a channel handle.
+  template <class Channel, class Entry>
+  void openChannelHandle(const RestHandleConfig &config, const Channel &channel, Channel &stored,
+                         Entry MeetingEntryPoints::*entry);
   // Emits the proxy prompt, hands the current proxy to the engine; true when
   // the user was asked meanwhile.
   bool answerProxyRequest();

@@ -174,24 +174,31 @@ void applyScripted(const ScriptedAnswer &answer, ServerResponse &result) {
   setResponse(result, answer.httpStatus, answer.status, answer.message);
 }
 
-void applyScripted(const ScriptedAnswer &answer, ConferenceInfo &result) {
-  if (answer.conferenceInfo) result = *answer.conferenceInfo;
+namespace {
+
+template <class Record>
+void applyScriptedRecord(const ScriptedAnswer &answer, Record &result,
+                         const std::shared_ptr<Record> ScriptedAnswer::*record) {
+  if (answer.*record) result = *(answer.*record);
   applyScripted(answer, result.response);
+}
+
+}  // namespace
+
+void applyScripted(const ScriptedAnswer &answer, ConferenceInfo &result) {
+  applyScriptedRecord(answer, result, &ScriptedAnswer::conferenceInfo);
 }
 
 void applyScripted(const ScriptedAnswer &answer, VOIPConfig &result) {
-  if (answer.voipConfig) result = *answer.voipConfig;
-  applyScripted(answer, result.response);
+  applyScriptedRecord(answer, result, &ScriptedAnswer::voipConfig);
 }
 
 void applyScripted(const ScriptedAnswer &answer, SSOUser &result) {
-  if (answer.ssoUser) result = *answer.ssoUser;
-  applyScripted(answer, result.response);
+  applyScriptedRecord(answer, result, &ScriptedAnswer::ssoUser);
 }
 
 void applyScripted(const ScriptedAnswer &answer, IDPResponse &result) {
-  if (answer.idpResponse) result = *answer.idpResponse;
-  applyScripted(answer, result.response);
+  applyScriptedRecord(answer, result, &ScriptedAnswer::idpResponse);
 }
 
 int serveStatus(const char *entry, int handleId, Args args, const std::function<int(Handle &)> &fill,

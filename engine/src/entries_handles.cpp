@@ -62,22 +62,25 @@ void ReleaseRestHandle(int handle) {
   }
 }
 
-void ChangeProxySettings(int handle, RestProxySetting *proxy) {
+namespace {
+
+// Stores a setting record on an open handle and journals it.
+template <class Setting>
+void changeSetting(const char *entry, int handle, const Setting *setting, Setting Handle::*slot) {
   try {
-    const RestProxySetting setting = proxy ? *proxy : RestProxySetting();
-    const bool open = engine().updateHandle(handle, [&](Handle &h) { h.proxy = setting; });
-    engine().journal().add("ChangeProxySettings", handle, open ? "open" : "released or unknown",
-                           {recordText(proxy)});
+    const Setting value = setting ? *setting : Setting();
+    const bool open = engine().updateHandle(handle, [&](Handle &h) { h.*slot = value; });
+    engine().journal().add(entry, handle, open ? "open" : "released or unknown", {recordText(setting)});
   } catch (...) {
   }
 }
 
+}  // namespace
+
+void ChangeProxySettings(int handle, RestProxySetting *proxy) {
+  changeSetting("ChangeProxySettings", handle, proxy, &Handle::proxy);
+}
+
 void ChangeAuthToken(int handle, AuthTokenInfo *token) {
-  try {
-    const AuthTokenInfo info = token ? *token : AuthTokenInfo();
-    const bool open = engine().updateHandle(handle, [&](Handle &h) { h.authToken = info; });
-    engine().journal().add("ChangeAuthToken", handle, open ? "open" : "released or unknown",
-                           {recordText(token)});
-  } catch (...) {
-  }
+  changeSetting("ChangeAuthToken", handle, token, &Handle::authToken);
 }
