@@ -203,6 +203,11 @@ class EngineLibraryTest : public QObject {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("<windows>"));
     QCOMPARE(QV_ENTRY(FileDownload)(h, "https://conference.plix.example/other.exe", path, nullptr, nullptr), 404);
+    QVERIFY(m_control.qvstub_loadScript(R"({"answers": [{"entry": "FileDownload", "http": 200, "fileBytes": "AAECAw=="}]})"));
+    QCOMPARE(QV_ENTRY(FileDownload)(h, "https://conference.plix.example/setup.exe", path, nullptr, nullptr), 200);
+    QFile scripted(QString::fromStdString(path));
+    QVERIFY(scripted.open(QIODevice::ReadOnly));
+    QCOMPARE(scripted.readAll(), QByteArray("\x00\x01\x02\x03", 4));
 
     m_control.qvstub_setGate("FileDownload", 1);
     std::atomic<int> status{-1};
