@@ -1,0 +1,34 @@
+#pragma once
+
+// The in-process channel bus: interrupt messages go to the other listening
+// interrupt handles of the same meeting, presenter-role messages to the other
+// listening presenter-role handles of the same application id. Deliveries run
+// on the receiving handle's listener thread.
+
+#include <string>
+
+#include "engine/quorvantis_abi.h"
+
+namespace qv {
+
+void startListening(int handleId);
+// join: wait until the listener thread has ended (never from the GUI thread).
+void stopListening(int handleId, bool join);
+
+int publishInterrupt(int senderHandle, const std::string &message, const std::string &kind,
+                     const std::string &target);
+int publishPresenterRoleEvent(int senderHandle, const std::string &message, const std::string &kind,
+                              const std::string &recipient);
+
+// Deliveries to one handle (tests); false when it does not listen.
+bool deliverInterrupt(int handleId, const CtrlIntrptMessage &message);
+bool deliverPresenterRoleEvent(int handleId, const PresenterRoleEvent &event);
+bool deliverKeyFrameRequest(int handleId);
+
+// Calls the handle's HTTP-error callback on a new engine thread; returns a
+// ticket for httpErrorResult (0 when the handle has no callback).
+int fireHttpError(int handleId, int httpStatus, const std::string &user, const std::string &password);
+// True once the callback has returned; copies the credential buffer.
+bool httpErrorResult(int ticket, char *buffer);
+
+}  // namespace qv

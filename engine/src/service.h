@@ -1,0 +1,158 @@
+#pragma once
+
+// The simulated meeting service behind the engine's REST entry points:
+// accounts from the data file shipped beside the program, one meeting per
+// account, participants (the program's own joins and simulated attendees who
+// join, leave, speak and raise hands), dial-in numbers and one messaging
+// channel. All state is guarded by one mutex; nothing here calls the
+// program.
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/quorvantis_abi.h"
+
+namespace qv {
+
+struct Handle;
+
+struct Account {
+  std::string userName;
+  std::string credentialSalt;    // hexadecimal
+  std::string credentialSha256;  // SHA-256 of salt bytes + the sign-in hash text
+  std::string email;
+  std::string identityProvider;
+  User user;
+  int accountId = 0;
+  bool productEnabled = true;
+  bool videoAllowed = true;
+  bool backgroundReplacementAllowed = true;
+  bool billingCodeRequired = false;
+  std::string meetingId;
+  int meetingNumericId = 0;
+  std::string conferenceCode;
+  std::string hostCode;
+  std::string sipCode;
+};
+
+struct MeetingParticipant {
+  ParticipantInfo info;
+  int handleId = 0;  // the handle that added it; 0 for simulated attendees
+};
+
+struct Meeting {
+  std::string id;
+  std::string ownerUserName;
+  bool started = false;
+  std::string startTime;
+  MeetingProperties properties;
+  bool conferenceState = false;
+  bool conferenceLocked = false;
+  bool lectureMode = false;
+  bool conferenceMuted = false;
+  MeetingCustomInfo_s customInfo;
+  ConferencePreference preference;
+  uint8_t accountSettingClientByte = 0;
+  int presenterRoleState = 0;
+  int presenterRoleParticipantId = 0;
+  int remoteControlState = 0;
+  int remoteControlParticipantId = 0;
+  std::string remoteControlSession;
+  std::vector<MeetingParticipant> web;    // joined through the program or the web
+  std::vector<MeetingParticipant> phone;  // joined by telephone
+  std::set<std::string> sessions;         // sharing and video session tokens
+  int detailsCounter = 0;
+};
+
+enum class Access {
+  SignedIn,  // any handle whose account signed in
+  Anyone,    // also viewer and channel handles
+  Host,      // only the account that owns the meeting
+};
+
+class Service {
+ public:
+  Service();
+
+  // Loads the data file (QV_SERVICE_DATA or "resource/quorvantis_service.json"
+  // beside the library); returns false when it cannot be read.
+  bool load(const std::string &path);
+  bool reload();
+  std::string dataPath() const;
+
+  // Sign-in and single sign-on.
+  void signIn(Handle &handle, const std::string &userName, const std::string &passwordHash,
+              const std::string &token, ConferenceInfo &out);
+  void identityProvider(const std::string &email, IDPResponse &out);
+  void validateToken(const std::string &token, const std::string &identityProvider, SSOUser &out);
+  void recoverPassword(const std::string &userName, ServerResponse &out);
+
+  void startMeeting(const Handle &handle, const std::string &meetingId, ServerResponse &out);
+  // The whole record for a meeting (found by meeting id or sharing session).
+  void meetingDetails(const Handle &handle, const std::string &meetingOrSession,
+                      const std::string &participantId, bool viewer, ConferenceInfo &out);
+  void voipConfiguration(const Handle &handle, const std::string &meetingId, VOIPConfig &out);
+  // Adds a participant; returns its id (0 when refused).
+  int addParticipant(const Handle &handle, const std::string &meetingId, const User &user,
+                     const std::string &audioId, const std::string &role, ServerResponse &out);
+
+  // Runs op on the meeting under the service lock after the common checks:
+  // unknown meeting -> status 7, not started -> status 4, handle not signed
+  // in -> HTTP 401, host-only action of another account -> status 2.
+  void withMeeting(const Handle &handle, const std::string &meetingId, Access access,
+                   ServerResponse &out, const std::function<void(Meeting &)> &op,
+                   bool mustBeStarted = true);
+
+  // Meeting helpers for operations (call inside withMeeting).
+  static MeetingParticipant *findParticipant(Meeting &meeting, int participantId);
+  static bool ownsParticipant(const Handle &handle, const Meeting &meeting, int participantId);
+  bool isHost(const Handle &handle, const Meeting &meeting) const;
+  std::string newToken(const char *prefix);
+  int newParticipantId() { return nextParticipantId_++; }
+
+  // One step of the simulated attendees of every started meeting.
+  void simulationStep();
+  int simulationPeriodMs() const { return simulationPeriodMs_; }
+
+  std::string latestVersion() const { return latestVersion_; }
+  static std::string utcNow();
+
+ private:
+  const Account *accountByName(const std::string &userName) const;
+  const Account *accountByHandle(const Handle &handle) const;
+  Meeting *meetingByIdOrSession(const std::string &key);
+  void fillAccount(const Account &account, ConferenceInfo &out) const;
+  void fillMeeting(Meeting &meeting, int participantId, ConferenceInfo &out);
+  void fillChannels(const Meeting &meeting, ConferenceInfo &out) const;
+  void resetMeetings();
+  void simulateIn(Meeting &meeting);
+
+  mutable std::mutex mutex_;
+  std::string dataPath_;
+  std::vector<Account> accounts_;
+  std::map<std::string, Meeting> meetings_;
+  std::map<std::string, int> tokenPolls_;          // SSO token -> validations asked
+  std::map<std::string, std::string> validTokens_;  // SSO token -> account user name
+  std::vector<User> attendeePool_;
+  VOIPConfig voip_;
+  std::list<ConferenceNumberEntry> conferenceNumbers_;
+  std::list<DialInNumberEntry> dialInNumbers_;
+  std::list<DialInNumberEntry> tollFreeNumbers_;
+  std::string defaultTollNumber_;
+  std::string usCanadaTollFreeNumber_;
+  std::string serverPublicKeyPem_;
+  std::string latestVersion_;
+  int ssoValidationPolls_ = 2;
+  int simulationPeriodMs_ = 0;
+  int maxSimulatedAttendees_ = 4;
+  int nextParticipantId_ = 2001;
+  int nextToken_ = 1;
+  std::mt19937 random_{20240611};
+};
+
+}  // namespace qv

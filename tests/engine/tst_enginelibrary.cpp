@@ -1,0 +1,246 @@
+// The engine library on its own: exported names, channel bus, listeners and
+// handles, downloads, the trace-log file.
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "enginecontrol.h"
+#include "shell/apppaths.h"
+#include "testsupport.h"
+
+namespace {
+
+struct Received {
+  std::mutex mutex;
+  std::vector<CtrlIntrptMessage> messages;
+  std::vector<PresenterRoleEvent> events;
+  std::vector<Qt::HANDLE> threads;
+};
+
+void onInterrupt(void *userData, CtrlIntrptMessage *message) {
+  auto *received = static_cast<Received *>(userData);
+  std::lock_guard<std::mutex> lock(received->mutex);
+  received->messages.push_back(*message);
+  received->threads.push_back(QThread::currentThreadId());
+}
+
+void onPresenterRole(void *userData, PresenterRoleEvent *event) {
+  auto *received = static_cast<Received *>(userData);
+  std::lock_guard<std::mutex> lock(received->mutex);
+  received->events.push_back(*event);
+}
+
+// Answers a proxy request with new credentials, as the program does.
+void onHttpError(void *, int httpStatus, char *buffer) {
+  if (httpStatus != 407) return;
+  std::strcpy(buffer, "proxy-user");
+  std::strcpy(buffer + kProxyCredentialFieldSize, "proxy-secret");
+}
+
+size_t countOf(Received &received, bool events) {
+  std::lock_guard<std::mutex> lock(received.mutex);
+  return events ? received.events.size() : received.messages.size();
+}
+
+}  // namespace
+
+class EngineLibraryTest : public QObject {
+  Q_OBJECT
+
+ private:
+  template <class Entry>
+  Entry entry(const char *name) {
+    return reinterpret_cast<Entry>(m_control.library().resolve(name));
+  }
+#define QV_ENTRY(name) entry<decltype(&::name)>(#name)
+
+  int openInterrupt(const std::string &meetingId, const std::string &instance, Received *received) {
+    RestHandleConfig rest;
+    InterruptChannelConfig channel;
+    channel.meetingId = meetingId;
+    channel.instanceId = instance;
+    channel.displayName = "Dana Demo";
+    channel.userData = received;
+    channel.onMessage = onInterrupt;
+    channel.onHttpError = onHttpError;
+    return QV_ENTRY(GetCtrlIntrpRestHandle)(&rest, &channel);
+  }
+
+  EngineControl m_control;
+
+ private slots:
+  void initTestCase() {
+    AppPaths::setProgramFolder(TestSupport::binDir());
+    QVERIFY(m_control.load());
+  }
+
+  void init() { m_control.qvstub_reset(); }
+
+  void exportsEverySessionEntryPoint() {
+    QStringList missing;
+#define QV_CHECK_EXPORT(name) \
+  if (!m_control.library().resolve(#name)) missing << #name;
+    QV_SESSION_ENTRY_POINTS(QV_CHECK_EXPORT)
+    QV_CHECK_EXPORT(ScreenShareLog)
+    QV_CHECK_EXPORT(ScreenShareLoggingStart)
+#undef QV_CHECK_EXPORT
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+#define QV_COUNT(name) +1
+    QCOMPARE(0 QV_SESSION_ENTRY_POINTS(QV_COUNT), 82);
+#undef QV_COUNT
+  }
+
+  void partialVariantLacksOnlyItsChosenEntryPoints() {
+    QLibrary partial(TestSupport::binDir() + "/quorvantis_partial");
+    QVERIFY(partial.load());
+    for (const char *name : {"GetAccountDetails", "SetMeetingTopic", "ScreenShareLog", "ScreenShareLoggingStart"})
+      QVERIFY2(!partial.resolve(name), name);
+    for (const char *name : {"GetRestHandle", "RecoverPasswordfromUsername", "qvstub_reset"})
+      QVERIFY2(partial.resolve(name), name);
+  }
+
+  void interruptMessagesReachOtherListenersOfTheMeetingOnEngineThreads() {
+    Received sender, peer, elsewhere;
+    const int a = openInterrupt("m1", "101", &sender);
+    const int b = openInterrupt("m1", "202", &peer);
+    const int c = openInterrupt("m2", "303", &elsewhere);
+    for (int h : {a, b, c}) QV_ENTRY(ListenInterruptNodeStart)(h);
+
+    QCOMPARE(QV_ENTRY(SendCtrlIntrptMessage)(a, "Request", "MeetingHostRequest", "1001", nullptr, nullptr), 200);
+    QTRY_COMPARE(countOf(peer, false), size_t(1));
+    {
+      std::lock_guard<std::mutex> lock(peer.mutex);
+      const CtrlIntrptMessage &m = peer.messages.front();
+      QCOMPARE(m.target, std::string("1001"));
+      QCOMPARE(m.senderInstanceId, std::string("101"));
+      QCOMPARE(m.message, std::string("Request"));
+      QCOMPARE(m.kind, std::string("MeetingHostRequest"));
+      QVERIFY(peer.threads.front() != QThread::currentThreadId());
+    }
+    QCOMPARE(countOf(sender, false), size_t(0));
+    QCOMPARE(countOf(elsewhere, false), size_t(0));
+
+    QCOMPARE(m_control.qvstub_runningListeners(), 3);
+    QV_ENTRY(ListenInterruptNodeStop)(b, nullptr, nullptr);
+    QCOMPARE(m_control.qvstub_runningListeners(), 2);
+    QV_ENTRY(SendCtrlIntrptMessage)(a, "Ack", "MeetingHostRequest", "202", nullptr, nullptr);
+    for (int h : {a, c}) QV_ENTRY(ReleaseRestHandle)(h);
+    QV_ENTRY(ReleaseRestHandle)(b);
+    QTRY_COMPARE(m_control.qvstub_runningListeners(), 0);
+    QCOMPARE(countOf(peer, false), size_t(1));
+  }
+
+  void presenterRoleEventsGoToTheSameApplicationId() {
+    Received browser, program;
+    auto open = [&](const char *applicationId, Received *received) {
+      RestHandleConfig rest;
+      PresenterRoleChannelConfig channel;
+      channel.applicationId = applicationId;
+      channel.userData = received;
+      channel.onEvent = onPresenterRole;
+      const int h = QV_ENTRY(GetPresenterRoleRestHandle)(&rest, &channel);
+      QV_ENTRY(ListenPresenterRoleNodeStart)(h);
+      return h;
+    };
+    const int programHandle = open("app-7", &program);
+    const int browserHandle = open("app-7", &browser);
+    QCOMPARE(QV_ENTRY(SendPresenterRoleEvent)(programHandle, "SCREEN_SHARE_START", "STATUS", "42", nullptr, nullptr),
+             200);
+    QTRY_COMPARE(countOf(browser, true), size_t(1));
+    {
+      std::lock_guard<std::mutex> lock(browser.mutex);
+      QCOMPARE(browser.events.front().message, std::string("SCREEN_SHARE_START"));
+      QCOMPARE(browser.events.front().senderId, std::string("app-7"));
+      QCOMPARE(browser.events.front().recipientId, std::string("42"));
+    }
+    QCOMPARE(countOf(program, true), size_t(0));
+    QV_ENTRY(ReleaseRestHandle)(programHandle);
+    QV_ENTRY(ReleaseRestHandle)(browserHandle);
+  }
+
+  void channelHttpErrorCallbackWritesProxyCredentialsBack() {
+    Received received;
+    const int h = openInterrupt("m1", "1", &received);
+    const int ticket = m_control.qvstub_fireChannelHttpError(h, 407, "old", "old");
+    QVERIFY(ticket > 0);
+    char buffer[kProxyCredentialBufferSize];
+    QTRY_VERIFY(m_control.qvstub_channelHttpErrorResult(ticket, buffer));
+    QCOMPARE(QByteArray(buffer), QByteArray("proxy-user"));
+    QCOMPARE(QByteArray(buffer + kProxyCredentialFieldSize), QByteArray("proxy-secret"));
+    QV_ENTRY(ReleaseRestHandle)(h);
+  }
+
+  void callsOnReleasedHandlesAnswerWithoutServerAndAreJournaled() {
+    RestHandleConfig rest;
+    const int h = QV_ENTRY(GetRestHandle)(&rest);
+    const int open = m_control.qvstub_openHandles();
+    QV_ENTRY(ReleaseRestHandle)(h);
+    QCOMPARE(m_control.qvstub_openHandles(), open - 1);
+    ServerResponse *response = QV_ENTRY(RecoverPasswordfromUsername)(h, "demo@plix.example", nullptr, nullptr);
+    QVERIFY(response);
+    QCOMPARE(response->httpStatus, 0);
+    const QJsonArray calls = m_control.calls("RecoverPasswordfromUsername");
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].toObject().value("handleState").toString(), QString("released"));
+  }
+
+  void downloadWritesVersionFileAndReturnsEarlyWhenAborted() {
+    RestHandleConfig rest;
+    const int h = QV_ENTRY(GetRestHandle)(&rest);
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/versioninfo.xml").toStdString();
+    QCOMPARE(QV_ENTRY(FileDownload)(h, "https://conference.plix.example/versioninfo.xml", path, nullptr, nullptr), 200);
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("<windows>"));
+    QCOMPARE(QV_ENTRY(FileDownload)(h, "https://conference.plix.example/other.exe", path, nullptr, nullptr), 404);
+    QVERIFY(m_control.qvstub_loadScript(R"({"answers": [{"entry": "FileDownload", "http": 200, "fileBytes": "AAECAw=="}]})"));
+    QCOMPARE(QV_ENTRY(FileDownload)(h, "https://conference.plix.example/setup.exe", path, nullptr, nullptr), 200);
+    QFile scripted(QString::fromStdString(path));
+    QVERIFY(scripted.open(QIODevice::ReadOnly));
+    QCOMPARE(scripted.readAll(), QByteArray("\x00\x01\x02\x03", 4));
+
+    m_control.qvstub_setGate("FileDownload", 1);
+    std::atomic<int> status{-1};
+    std::thread download([&] {
+      status = QV_ENTRY(FileDownload)(h, "https://conference.plix.example/setup.exe", path, nullptr, nullptr);
+    });
+    QVERIFY(m_control.qvstub_waitBlocked("FileDownload", 1, 5000));
+    QCOMPARE(QV_ENTRY(FileDownloadAbort)(h), 1);
+    download.join();
+    QCOMPARE(status.load(), 0);
+    QCOMPARE(QV_ENTRY(FileDownloadAbort)(h), 0);
+    QV_ENTRY(ReleaseRestHandle)(h);
+  }
+
+  void traceLogKeepsLinesFromTheConfiguredSeverity() {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/PlixConference_3_9_2025.log";
+    QV_ENTRY(ScreenShareLoggingStart)(2, path.toUtf8().constData());
+    auto log = QV_ENTRY(ScreenShareLog);
+    log(1, "a.cpp", "Class::detail", 1, "dropped detail");
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+      threads.emplace_back([log, i] { log(2 + i % 3, "b.cpp", "Class::flow", 2, ("line " + std::to_string(i)).c_str()); });
+    for (auto &t : threads) t.join();
+    QV_ENTRY(ScreenShareLoggingStop)();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY(!text.contains("dropped detail"));
+    for (int i = 0; i < 4; ++i) QVERIFY(text.contains(QString("Class::flow (b.cpp:2) line %1").arg(i)));
+    QCOMPARE(text.count('\n'), 4);
+  }
+};
+
+QTEST_GUILESS_MAIN(EngineLibraryTest)
+#include "tst_enginelibrary.moc"

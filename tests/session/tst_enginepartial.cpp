@@ -1,0 +1,54 @@
+// An engine that lacks some entry points: only their operations fail.
+
+#include <QFile>
+#include <QTest>
+
+#include "completionrecorder.h"
+#include "enginecontrol.h"
+#include "session/engineloader.h"
+#include "session/meetinginterface.h"
+#include "shell/apppaths.h"
+#include "shell/writelog.h"
+#include "testsupport.h"
+
+class EnginePartialTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    const QString folder = TestSupport::makeProgramFolder(QString(), "program-with-partial-engine");
+    QVERIFY(TestSupport::installEngine(folder, "quorvantis_partial"));
+  }
+
+  void missingEntryPointFailsOnlyItsOwnOperation() {
+    TestSupport::TraceCapture trace;
+    auto *binding = new MeetingInterface();
+    binding->init(RestHandleConfig());
+    QVERIFY(binding->handle() > 0);
+    QVERIFY(!binding->entryPoints().GetAccountDetails);
+    QVERIFY(binding->entryPoints().RecoverPasswordfromUsername);
+
+    CompletionRecorder recorder;
+    binding->startGetAccountDetails("demo@plix.example", "hash", "", CallbackInfo_s(), &recorder);
+    binding->startSetMeetingTopic("5550100001", "Topic", CallbackInfo_s(), &recorder);
+    binding->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(), &recorder);
+    QTRY_COMPARE(recorder.completions.size(), 3);
+    QCOMPARE(recorder.result<ConferenceInfo *>("GetAccountDetails")->response.httpStatus, 0);
+    QCOMPARE(recorder.result<ServerResponse *>("SetMeetingTopic")->httpStatus, 0);
+    QCOMPARE(recorder.result<ServerResponse *>("RecoverPasswordfromUsername")->httpStatus, 200);
+    QVERIFY(trace.contains("Quorvantis entry point GetAccountDetails is not available"));
+    binding->releaseRestHandle();
+    binding->dispose();
+  }
+
+  void missingTraceLogEntryPointsLeaveTheLogOff() {
+    setTraceLogSink(nullptr);
+    QVERIFY(!EngineLoader::startTraceLog(2, TestSupport::sandbox() + "/trace.log"));
+    QVERIFY(!traceLogSink());
+    WRITE_LOG(LOG_SEVERITY_INFO, "EnginePartialTest", "dropped");
+    QVERIFY(!QFile::exists(TestSupport::sandbox() + "/trace.log"));
+  }
+};
+
+QTEST_GUILESS_MAIN(EnginePartialTest)
+#include "tst_enginepartial.moc"

@@ -1,0 +1,267 @@
+// A whole meeting against the engine's simulated service, at the binding
+// level: sign-in, single sign-on, meeting start, details, interrupt channel,
+// join, host actions, attendees, leave, end, and every handle released.
+
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QTest>
+
+#include <mutex>
+#include <type_traits>
+#include <vector>
+
+#include "completionrecorder.h"
+#include "enginecontrol.h"
+#include "session/meetinginterface.h"
+#include "shell/apppaths.h"
+#include "testsupport.h"
+
+namespace {
+
+const char kDemoUser[] = "demo@plix.example";
+const char kDemoPassword[] = "PlixDemo-2024";  // the demo account documented in the README
+
+// What the sign-in dialog sends: PBKDF2-HMAC-SHA1 of the password salted
+// with the user name, 1000 rounds, 16 bytes, upper-case hexadecimal.
+std::string signInHash(const QString &user, const QString &password) {
+  return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha1, password.toUtf8(), user.toUtf8(), 1000, 16)
+      .toHex()
+      .toUpper()
+      .toStdString();
+}
+
+struct ChannelInbox {
+  std::mutex mutex;
+  std::vector<CtrlIntrptMessage> messages;
+};
+
+void onInterrupt(void *userData, CtrlIntrptMessage *message) {
+  auto *inbox = static_cast<ChannelInbox *>(userData);
+  std::lock_guard<std::mutex> lock(inbox->mutex);
+  inbox->messages.push_back(*message);
+}
+
+const ParticipantInfo *participant(const ConferenceInfo &info, int id) {
+  for (const ParticipantInfo &p : info.meetingParticipants)
+    if (p.participantId == id) return &p;
+  return nullptr;
+}
+
+}  // namespace
+
+class SimulatedMeetingTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // Waits for the next completion of the operation and returns its result.
+  template <class Result>
+  Result await(const QString &operation) {
+    const int index = m_seen.value(operation);
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(m_recorder.count(operation) > index, 10000); }();
+    m_seen[operation] = index + 1;
+    if constexpr (!std::is_void<Result>::value) return m_recorder.result<Result>(operation, index);
+  }
+
+  MeetingInterface *signedIn(const char *user, const QString &password, ConferenceInfo *account) {
+    auto *binding = new MeetingInterface();
+    binding->init(RestHandleConfig());
+    binding->startGetAccountDetails(user, signInHash(user, password), "", CallbackInfo_s(), &m_recorder);
+    *account = *await<ConferenceInfo *>("GetAccountDetails");
+    return binding;
+  }
+
+  ConferenceInfo details(MeetingInterface *binding, const std::string &meetingId, int participantId) {
+    binding->startGetConferenceMeetingDetailsTimer(MeetingInfo{meetingId, "", std::to_string(participantId)}, "",
+                                                   "", true, CallbackInfo_s(), &m_recorder);
+    ConferenceInfo *copy = await<ConferenceInfo *>("GetConferenceMeetingDetailsTimer");
+    ConferenceInfo info = *copy;
+    delete copy;
+    return info;
+  }
+
+  MeetingInterface *interruptChannel(const ConferenceInfo &info, const char *instance, ChannelInbox *inbox) {
+    const MessagingChannelInfo &channel = info.channels.back();
+    InterruptChannelConfig config;
+    config.displayName = info.user.firstName + " " + info.user.lastName;
+    config.instanceId = instance;
+    config.provider = channel.text[0];
+    config.serviceAddress = channel.text[2];
+    config.pubNubText6 = channel.text[6];
+    config.pubNubText5 = channel.text[5];
+    config.channelText7 = channel.text[7];
+    config.meetingId = info.meetingId;
+    config.meetingNumber = std::to_string(info.properties.meetingNumericId);
+    config.userData = inbox;
+    config.onMessage = onInterrupt;
+    auto *binding = new MeetingInterface();
+    binding->initInterruptChannel(RestHandleConfig(), config);
+    binding->startListenInterruptNodeStart(&m_recorder);
+    await<void>("ListenInterruptNodeStart");
+    return binding;
+  }
+
+  void release(MeetingInterface *binding) {
+    binding->releaseRestHandle();
+    binding->dispose();
+  }
+
+  EngineControl m_control;
+  CompletionRecorder m_recorder;
+  QHash<QString, int> m_seen;
+
+ private slots:
+  void initTestCase() {
+    AppPaths::setProgramFolder(TestSupport::binDir());
+    QVERIFY(m_control.load());
+  }
+
+  void init() { m_control.qvstub_reset(); }
+
+  void signInChecksTheCredential() {
+    ConferenceInfo account;
+    MeetingInterface *binding = signedIn(kDemoUser, "wrong password", &account);
+    QCOMPARE(account.response.httpStatus, 401);
+    release(binding);
+
+    binding = signedIn(kDemoUser, kDemoPassword, &account);
+    QCOMPARE(account.response.httpStatus, 200);
+    QCOMPARE(account.response.status, 1);
+    QVERIFY(account.productEnabled);
+    QCOMPARE(account.user.signInName, std::string(kDemoUser));
+    QCOMPARE(account.meetingId, std::string("5550100001"));
+    QVERIFY(!account.conferenceCode.empty());
+    QVERIFY(account.serverPublicKeyPem.find("BEGIN PUBLIC KEY") != std::string::npos);
+    release(binding);
+  }
+
+  void singleSignOnValidatesAfterTheProviderPage() {
+    auto *binding = new MeetingInterface();
+    binding->init(RestHandleConfig());
+    binding->startGetIDPInfo(kDemoUser, CallbackInfo_s(), &m_recorder);
+    const std::string provider = await<IDPResponse *>("GetIDPInfo")->identityProvider;
+    QCOMPARE(provider, std::string("plix-demo-idp"));
+
+    binding->startValidateIDPToken("sso-token-1", provider, CallbackInfo_s(), &m_recorder);
+    QVERIFY(await<SSOUser *>("ValidateIDPToken")->user.empty());
+    binding->startValidateIDPToken("sso-token-1", provider, CallbackInfo_s(), &m_recorder);
+    QCOMPARE(await<SSOUser *>("ValidateIDPToken")->user, std::string(kDemoUser));
+    binding->startValidateIDPToken("sso-token-2", "unknown-idp", CallbackInfo_s(), &m_recorder);
+    QCOMPARE(await<SSOUser *>("ValidateIDPToken")->response.message, std::string("SSO User does not exists"));
+
+    binding->startGetAccountDetails("", "", "sso-token-1", CallbackInfo_s(), &m_recorder);
+    ConferenceInfo *account = await<ConferenceInfo *>("GetAccountDetails");
+    QCOMPARE(account->response.status, 1);
+    QCOMPARE(account->user.signInName, std::string(kDemoUser));
+    release(binding);
+  }
+
+  void wholeMeetingFromSignInToLeave() {
+    ConferenceInfo account;
+    MeetingInterface *main = signedIn(kDemoUser, kDemoPassword, &account);
+    const std::string meetingId = account.meetingId;
+
+    main->startStartConferenceMeeting(meetingId, System_Info{"Linux", "1920x1080", "10.0.120", {}, "127.0.0.1"},
+                                      CallbackInfo_s(), &m_recorder);
+    QCOMPARE(await<ServerResponse *>("StartConferenceMeeting")->status, 1);
+
+    ConferenceInfo info = details(main, meetingId, 0);
+    QCOMPARE(info.response.status, 1);
+    QVERIFY(info.meetingStarted);
+    QCOMPARE(int(info.channels.size()), 1);
+    QCOMPARE(info.channels.front().type, 1);
+    QVERIFY(!info.conferenceNumbers.empty());
+    QVERIFY(!info.tollFreeNumbers.empty());
+
+    ChannelInbox inbox;
+    MeetingInterface *interrupt = interruptChannel(info, "111", &inbox);
+
+    main->startGetVOIPConfiguration(meetingId, "Linux", "PJSIP", CallbackInfo_s(), &m_recorder);
+    VOIPConfig voip = *await<VOIPConfig *>("GetVOIPConfiguration");
+    QVERIFY(voip.voipEnabled);
+    QVERIFY(!voip.attendeePin.empty());
+
+    main->startAddUserToConference(meetingId, account.user, ClientType_Desktop, System_Info(),
+                                   AddUserInfo{QString::fromStdString(voip.attendeePin), 1, "30"}, CallbackInfo_s(),
+                                   &m_recorder);
+    const JoinResult join = await<JoinResult>("AddUserToConference");
+    QCOMPARE(join.response->status, 1);
+    QVERIFY(join.participantId > 0);
+
+    info = details(main, meetingId, join.participantId);
+    QVERIFY(participant(info, join.participantId));
+    QCOMPARE(participant(info, join.participantId)->role, std::string("Host"));
+    QVERIFY(!info.selfMuted);
+
+    // Host actions show in the next details.
+    main->startMuteAndUnmute(meetingId, account.conferenceCode, MuteUnmuteInfo{std::to_string(join.participantId), true, 1},
+                             CallbackInfo_s(), &m_recorder);
+    main->startSetMeetingTopic(meetingId, "Design review", CallbackInfo_s(), &m_recorder);
+    main->startLockMeeting(meetingId, true, CallbackInfo_s(), &m_recorder);
+    for (const char *operation : {"MuteAndUnmute", "SetMeetingTopic", "LockMeeting"})
+      QCOMPARE(await<ServerResponse *>(operation)->status, 1);
+    info = details(main, meetingId, join.participantId);
+    QVERIFY(info.selfMuted);
+    QCOMPARE(info.properties.meetingTopic, std::string("Design review"));
+    QVERIFY(info.properties.meetingLocked);
+
+    // A non-host gets an error status for a host-only action.
+    ConferenceInfo guestAccount;
+    MeetingInterface *guest = signedIn("guest@plix.example", "PlixGuest-2024", &guestAccount);
+    QCOMPARE(guestAccount.response.status, 1);
+    guest->startSetMeetingTopic(meetingId, "Hijacked", CallbackInfo_s(), &m_recorder);
+    ServerResponse *refused = await<ServerResponse *>("SetMeetingTopic");
+    QCOMPARE(refused->httpStatus, 200);
+    QCOMPARE(refused->status, 2);
+    release(guest);
+
+    // Another client of the same account finds the meeting running and asks
+    // the running client over the interrupt channel.
+    ConferenceInfo secondAccount;
+    MeetingInterface *second = signedIn(kDemoUser, kDemoPassword, &secondAccount);
+    second->startStartConferenceMeeting(meetingId, System_Info(), CallbackInfo_s(), &m_recorder);
+    ServerResponse *already = await<ServerResponse *>("StartConferenceMeeting");
+    QCOMPARE(already->status, 0);
+    QCOMPARE(already->message, std::string("Meeting Already Started"));
+    ChannelInbox secondInbox;
+    MeetingInterface *secondInterrupt = interruptChannel(details(second, meetingId, 0), "222", &secondInbox);
+    secondInterrupt->startSendCtrlIntrptMessage("Request", "MeetingHostRequest",
+                                                std::to_string(secondAccount.self.participantId), CallbackInfo_s(),
+                                                &m_recorder);
+    QCOMPARE(await<int>("SendCtrlIntrptMessage"), 200);
+    QTRY_VERIFY([&] {
+      std::lock_guard<std::mutex> lock(inbox.mutex);
+      return inbox.messages.size() == 1;
+    }());
+    {
+      std::lock_guard<std::mutex> lock(inbox.mutex);
+      QCOMPARE(inbox.messages[0].senderInstanceId, std::string("222"));
+      QCOMPARE(inbox.messages[0].target, std::to_string(account.self.participantId));
+    }
+    release(secondInterrupt);
+    release(second);
+
+    // Simulated attendees join and act.
+    const size_t before = info.meetingParticipants.size() + info.conferenceParticipants.size();
+    m_control.qvstub_simulationStep();
+    info = details(main, meetingId, join.participantId);
+    QCOMPARE(info.meetingParticipants.size() + info.conferenceParticipants.size(), before + 1);
+
+    // Leave and end.
+    main->startRemoveUserFromConference(meetingId, std::to_string(join.participantId), CallbackInfo_s(), &m_recorder);
+    QCOMPARE(await<ServerResponse *>("RemoveUserFromConference")->status, 1);
+    QVERIFY(!participant(details(main, meetingId, join.participantId), join.participantId));
+    main->startEndConferenceMeeting(meetingId, CallbackInfo_s(), &m_recorder);
+    QCOMPARE(await<ServerResponse *>("EndConferenceMeeting")->status, 1);
+    QCOMPARE(details(main, meetingId, 0).response.status, 4);
+
+    interrupt->startListenInterruptNodeStop(CallbackInfo_s(), &m_recorder);
+    await<void>("ListenInterruptNodeStop");
+    release(interrupt);
+    release(main);
+    QCOMPARE(m_control.qvstub_openHandles(), 0);
+    QTRY_COMPARE(m_control.qvstub_runningListeners(), 0);
+  }
+};
+
+QTEST_GUILESS_MAIN(SimulatedMeetingTest)
+#include "tst_simulatedmeeting.moc"
