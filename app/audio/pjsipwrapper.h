@@ -143,7 +143,7 @@ class PjsipWrapper : public QObject {
   bool deviceTable(QVector<SoundDevice> &devices, const char *function, const char *notReadyText,
                    int severity = 1);
   bool isStackReady(const char *function, const char *notReadyText, int severity = 1);
-  void setState(int state) { m_state.store(state); }
+  void setState(int state);
 
   std::atomic<int> m_state{eDestroyed};
   std::atomic<bool> m_callPending{false};
