@@ -12,12 +12,17 @@
 
 namespace {
 constexpr int kMeterSampleRate = 16000;
+// The stream's own noise floor lies just below this; it reads as level 0.
+constexpr double kSilenceDecibels = -40.0;
 }
 
-unsigned levelFromAmplitude(double amplitude) {
-  // The mu-law compander (mu = 255) maps 0..32767 onto 0..255.
-  const double x = std::clamp(amplitude / 32767.0, 0.0, 1.0);
-  return static_cast<unsigned>(std::lround(255.0 * std::log1p(255.0 * x) / std::log1p(255.0)));
+unsigned levelFromDecibels(double decibels) {
+  const double share = std::clamp((decibels - kSilenceDecibels) / -kSilenceDecibels, 0.0, 1.0);
+  return static_cast<unsigned>(std::lround(255.0 * share));
+}
+
+unsigned levelFromAmplitude(double rms) {
+  return rms <= 0 ? 0 : levelFromDecibels(20.0 * std::log10(rms / 32767.0));
 }
 
 MicrophoneLevelMeter::~MicrophoneLevelMeter() {
@@ -55,9 +60,9 @@ bool MicrophoneLevelMeter::start(MSFactory *factory, const QString &cardId) {
 
 int MicrophoneLevelMeter::level() const {
   if (!m_ticker) return -1;
-  float power = 0;  // mean square of the last frames, relative to full scale
-  if (ms_filter_call_method(m_volume, MS_VOLUME_GET_LINEAR, &power) != 0) return -1;
-  return static_cast<int>(levelFromAmplitude(std::sqrt(std::max(0.0f, power)) * 32767.0));
+  float decibels = 0;  // of the last frames, relative to full scale
+  if (ms_filter_call_method(m_volume, MS_VOLUME_GET, &decibels) != 0) return -1;
+  return static_cast<int>(levelFromDecibels(decibels));
 }
 
 void MicrophoneLevelMeter::setGain(float gain) {

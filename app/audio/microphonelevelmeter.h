@@ -19,7 +19,7 @@ class MicrophoneLevelMeter {
 
   // Opens the sound card with the stack's id; false when it cannot be opened.
   bool start(_MSFactory *factory, const QString &cardId);
-  // The current level 0 to 255 (companded like a mu-law sample), or -1.
+  // The current level 0 to 255, or -1.
   int level() const;
   void setGain(float gain);
 
@@ -30,6 +30,8 @@ class MicrophoneLevelMeter {
   _MSTicker *m_ticker = nullptr;
 };
 
-// A linear amplitude (0 to 32767) as a level 0 to 255 on the mu-law curve,
-// loud sounds high and silence 0.
-unsigned levelFromAmplitude(double amplitude);
+// A sound level as 0 to 255: linear in decibels from -40 dB below full
+// scale (and anything quieter: 0) to full scale (255).
+unsigned levelFromDecibels(double decibels);
+// The same for the root mean square of 16-bit samples (0 to 32767).
+unsigned levelFromAmplitude(double rms);
