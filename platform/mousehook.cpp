@@ -2,6 +2,8 @@
 
 namespace Platform {
 
-MouseHook::MouseHook(QObject *parent) : QObject(parent) {}
+MouseHook::MouseHook(QObject *parent) : QObject(parent) {
+  qRegisterMetaType<MouseHook::Action>();  // for queued connections and signal spies
+}
 
 }  // namespace Platform
