@@ -7,5 +7,13 @@ struct Timings {
   // Wait for a URL-open event before the home window is shown without one.
   int launchWaitMs = 1000;
 
+  // Period of NetworkInterface's connectivity, local-address and system-proxy
+  // check.
+  int networkCheckPeriodMs = 5000;
+  // Longest wait of the local-address probe for its connection.
+  int localAddressProbeTimeoutMs = 30000;
+  // Longest wait for NetworkManager's connectivity answer.
+  int connectivityQueryTimeoutMs = 2000;
+
   static Timings &instance();
 };
