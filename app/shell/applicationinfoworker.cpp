@@ -1,31 +1,21 @@
 #include "shell/applicationinfoworker.h"
 
-#include "shell/platformbridge.h"
-
-ApplicationInfoWorker::ApplicationInfoWorker()
-    : QThread(nullptr), m_windowSystem(PlatformBridge::windowSystem()) {}
+#include "platform/windowsystem.h"
 
 void ApplicationInfoWorker::setWindowRect(Platform::WindowId window, int left, int top, int right,
                                           int bottom) {
   this->window = window;
-  this->left = left;
-  this->top = top;
-  this->right = right;
-  this->bottom = bottom;
-  dpi = 96.0;
+  setRect(left, top, right, bottom);
 }
 
-void ApplicationInfoWorker::unloadLibrary() { m_windowSystem = nullptr; }
+void ApplicationInfoWorker::unloadLibrary() { releaseWindowSystem(); }
 
 void ApplicationInfoWorker::run() { GetApplicationInfo(); }
 
 void ApplicationInfoWorker::GetApplicationInfo() {
-  if (!m_windowSystem) return;
-  dpi = m_windowSystem->windowDpi(window);
-  const Platform::WindowInfo info = m_windowSystem->windowInfo(window);
-  if (!info.exists) return;
-  left = info.frame.left();
-  top = info.frame.top();
-  right = info.frame.left() + info.frame.width();
-  bottom = info.frame.top() + info.frame.height();
+  Platform::WindowSystem *windows = windowSystem();
+  if (!windows) return;
+  dpi = windows->windowDpi(window);
+  const Platform::WindowInfo info = windows->windowInfo(window);
+  if (info.exists) setResultRect(info.frame);
 }

@@ -12,6 +12,15 @@
 #include "shell/utilities.h"
 #include "testsupport.h"
 
+namespace {
+
+// A worker's left, top, right and bottom as corner points.
+QRect cornersOf(const GeometryWorker &worker) {
+  return QRect(QPoint(worker.left, worker.top), QPoint(worker.right, worker.bottom));
+}
+
+}  // namespace
+
 // Window services without an X11 display (Wayland, offscreen, none at all):
 // everything answers neutrally, says once that it is unavailable, and
 // nothing crashes.
@@ -91,9 +100,7 @@ void TestWindowServicesNoDisplay::workersKeepTheirInputs() {
   monitorWorker.setMonitorRect(0, 0, 800, 600);
   monitorWorker.start();
   QVERIFY(monitorWorker.wait());
-  QCOMPARE(QRect(QPoint(monitorWorker.left, monitorWorker.top),
-                 QPoint(monitorWorker.right, monitorWorker.bottom)),
-           QRect(QPoint(0, 0), QPoint(800, 600)));
+  QCOMPARE(cornersOf(monitorWorker), QRect(QPoint(0, 0), QPoint(800, 600)));
   QCOMPARE(monitorWorker.dpi, 96.0);
   monitorWorker.unloadLibraries();
 
@@ -103,9 +110,7 @@ void TestWindowServicesNoDisplay::workersKeepTheirInputs() {
   windowWorker.setWindowRect(window.winId(), 10, 20, 110, 220);
   windowWorker.start();
   QVERIFY(windowWorker.wait());
-  QCOMPARE(QRect(QPoint(windowWorker.left, windowWorker.top),
-                 QPoint(windowWorker.right, windowWorker.bottom)),
-           QRect(QPoint(10, 20), QPoint(110, 220)));
+  QCOMPARE(cornersOf(windowWorker), QRect(QPoint(10, 20), QPoint(110, 220)));
   QCOMPARE(windowWorker.dpi, 96.0);
   windowWorker.unloadLibrary();
 }
