@@ -108,6 +108,7 @@ void TestWindowServices::shareInfoFollowsTheWindowState() {
   QTRY_VERIFY(!shareInfo(window.id()).visible);
   QVERIFY(!shareInfo(window.id()).maximized);
 
+  QTRY_VERIFY(window.isMinimized());  // Qt restores only what it knows is minimized
   window.showNormal();
   QTRY_VERIFY(shareInfo(window.id()).visible);
   window.hide();
