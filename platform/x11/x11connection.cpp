@@ -72,23 +72,15 @@ void X11Connection::internAtoms() {
   }
 }
 
-QString X11Connection::atomName(xcb_atom_t atom) const {
-  const auto reply =
-      takeReply(xcb_get_atom_name_reply, m_connection, xcb_get_atom_name(m_connection, atom));
-  if (!reply) return QString();
-  return QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
-                             xcb_get_atom_name_name_length(reply.get()));
-}
-
-XcbReply<xcb_get_property_reply_t> X11Connection::property(xcb_window_t window,
-                                                          xcb_atom_t atom) const {
-  return takeReply(xcb_get_property_reply, m_connection,
-                   xcb_get_property(m_connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                    kMaxPropertyLength));
+xcb_get_property_cookie_t X11Connection::requestProperty(xcb_window_t window,
+                                                         xcb_atom_t atom) const {
+  return xcb_get_property(m_connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                          kMaxPropertyLength);
 }
 
 QByteArray X11Connection::bytesProperty(xcb_window_t window, xcb_atom_t atom) const {
-  const auto reply = property(window, atom);
+  const auto reply =
+      takeReply(xcb_get_property_reply, m_connection, requestProperty(window, atom));
   if (!reply || reply->format != 8) return QByteArray();
   return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
                     xcb_get_property_value_length(reply.get()));
@@ -96,7 +88,11 @@ QByteArray X11Connection::bytesProperty(xcb_window_t window, xcb_atom_t atom) co
 
 std::vector<uint32_t> X11Connection::cardinalsProperty(xcb_window_t window,
                                                        xcb_atom_t atom) const {
-  const auto reply = property(window, atom);
+  return cardinalsReply(requestProperty(window, atom));
+}
+
+std::vector<uint32_t> X11Connection::cardinalsReply(xcb_get_property_cookie_t cookie) const {
+  const auto reply = takeReply(xcb_get_property_reply, m_connection, cookie);
   if (!reply || reply->format != 32) return {};
   const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
   return std::vector<uint32_t>(values, values + reply->value_len);

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include <QByteArray>
-#include <QString>
 #include <memory>
 #include <vector>
 
@@ -61,12 +60,14 @@ class X11Connection {
   xcb_window_t root() const { return m_root; }
 
   const X11Atoms &atoms() const { return m_atoms; }
-  QString atomName(xcb_atom_t atom) const;
 
   // A window property of 8-bit items as bytes, or of 32-bit items as
   // numbers; empty when the property is missing or of another format.
   QByteArray bytesProperty(xcb_window_t window, xcb_atom_t atom) const;
   std::vector<uint32_t> cardinalsProperty(xcb_window_t window, xcb_atom_t atom) const;
+  // The same in two steps, so that several requests share one round trip.
+  xcb_get_property_cookie_t requestProperty(xcb_window_t window, xcb_atom_t atom) const;
+  std::vector<uint32_t> cardinalsReply(xcb_get_property_cookie_t cookie) const;
 
   // Whether a window manager that speaks EWMH runs.
   bool hasEwmhWindowManager();
@@ -74,7 +75,6 @@ class X11Connection {
  private:
   X11Connection(xcb_connection_t *connection, int screenNumber);
   void internAtoms();
-  XcbReply<xcb_get_property_reply_t> property(xcb_window_t window, xcb_atom_t atom) const;
 
   xcb_connection_t *m_connection;
   int m_screenNumber;

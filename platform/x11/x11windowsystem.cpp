@@ -21,13 +21,29 @@ QMargins marginsFromCardinals(const std::vector<uint32_t> &values) {
   return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
 }
 
-bool hasRandr15(xcb_connection_t *connection) {
+bool queryRandr15(xcb_connection_t *connection) {
   const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_randr_id);
   if (!extension || !extension->present) return false;
   const auto version = takeReply(xcb_randr_query_version_reply, connection,
                                  xcb_randr_query_version(connection, 1, 5));
   return version && (version->major_version > 1 ||
                      (version->major_version == 1 && version->minor_version >= 5));
+}
+
+QString atomNameReply(xcb_connection_t *connection, xcb_get_atom_name_cookie_t cookie) {
+  const auto reply = takeReply(xcb_get_atom_name_reply, connection, cookie);
+  if (!reply) return QString();
+  return QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
+                             xcb_get_atom_name_name_length(reply.get()));
+}
+
+QString friendlyNameReply(xcb_connection_t *connection,
+                          xcb_randr_get_output_property_cookie_t cookie) {
+  const auto property = takeReply(xcb_randr_get_output_property_reply, connection, cookie);
+  if (!property || property->format != 8) return QString();
+  return edidMonitorName(QByteArray(
+      reinterpret_cast<const char *>(xcb_randr_get_output_property_data(property.get())),
+      xcb_randr_get_output_property_data_length(property.get())));
 }
 
 }  // namespace
@@ -39,7 +55,7 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::open(QByteArray *error) {
 }
 
 X11WindowSystem::X11WindowSystem(std::unique_ptr<X11Connection> connection)
-    : m_x11(std::move(connection)) {}
+    : m_x11(std::move(connection)), m_hasRandr15(queryRandr15(m_x11->connection())) {}
 
 X11WindowSystem::~X11WindowSystem() = default;
 
@@ -52,26 +68,30 @@ WindowInfo X11WindowSystem::windowInfo(WindowId id) {
   const auto window = static_cast<xcb_window_t>(id);
   if (window == XCB_WINDOW_NONE) return info;
   xcb_connection_t *c = m_x11->connection();
+  const X11Atoms &atoms = m_x11->atoms();
+  // All requests first: one round trip for the lot.
   const auto attributesCookie = xcb_get_window_attributes(c, window);
   const auto geometryCookie = xcb_get_geometry(c, window);
   const auto originCookie = xcb_translate_coordinates(c, window, m_x11->root(), 0, 0);
+  const auto frameCookie = m_x11->requestProperty(window, atoms.netFrameExtents);
+  const auto shadowsCookie = m_x11->requestProperty(window, atoms.gtkFrameExtents);
+  const auto stateCookie = m_x11->requestProperty(window, atoms.netWmState);
   const auto attributes = takeReply(xcb_get_window_attributes_reply, c, attributesCookie);
   const auto geometry = takeReply(xcb_get_geometry_reply, c, geometryCookie);
   const auto origin = takeReply(xcb_translate_coordinates_reply, c, originCookie);
+  const QMargins frame = marginsFromCardinals(m_x11->cardinalsReply(frameCookie));
+  const QMargins shadows = marginsFromCardinals(m_x11->cardinalsReply(shadowsCookie));
+  const std::vector<uint32_t> states = m_x11->cardinalsReply(stateCookie);
   if (!attributes || !geometry || !origin) return info;
 
-  const X11Atoms &atoms = m_x11->atoms();
   info.exists = true;
   info.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
   info.client = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-  info.frame = info.client.marginsAdded(
-      marginsFromCardinals(m_x11->cardinalsProperty(window, atoms.netFrameExtents)));
-  const QMargins shadows =
-      marginsFromCardinals(m_x11->cardinalsProperty(window, atoms.gtkFrameExtents));
+  info.frame = info.client.marginsAdded(frame);
   if (!shadows.isNull()) info.extendedFrameBounds = info.client.marginsRemoved(shadows);
 
   bool maximizedVertically = false, maximizedHorizontally = false, fullScreen = false;
-  for (uint32_t state : m_x11->cardinalsProperty(window, atoms.netWmState)) {
+  for (uint32_t state : states) {
     if (state == atoms.netWmStateHidden) info.minimized = true;
     if (state == atoms.netWmStateMaximizedVert) maximizedVertically = true;
     if (state == atoms.netWmStateMaximizedHorz) maximizedHorizontally = true;
@@ -117,7 +137,7 @@ bool X11WindowSystem::bringToFront(WindowId id) {
 }
 
 QList<MonitorInfo> X11WindowSystem::monitors() {
-  if (hasRandr15(m_x11->connection())) {
+  if (m_hasRandr15) {
     const QList<MonitorInfo> list = randrMonitors();
     if (!list.isEmpty()) return list;
   }
@@ -130,18 +150,29 @@ QList<MonitorInfo> X11WindowSystem::randrMonitors() {
   const auto reply =
       takeReply(xcb_randr_get_monitors_reply, c, xcb_randr_get_monitors(c, m_x11->root(), 1));
   if (!reply) return list;
+  // Names and EDID blocks of all monitors in one round trip.
+  std::vector<xcb_get_atom_name_cookie_t> nameCookies;
+  std::vector<std::pair<bool, xcb_randr_get_output_property_cookie_t>> edidCookies;
   for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
        xcb_randr_monitor_info_next(&it)) {
     const xcb_randr_monitor_info_t *monitor = it.data;
+    nameCookies.push_back(xcb_get_atom_name(c, monitor->name));
+    const bool hasOutput = xcb_randr_monitor_info_outputs_length(monitor) > 0;
+    edidCookies.emplace_back(
+        hasOutput, hasOutput ? xcb_randr_get_output_property(
+                                   c, xcb_randr_monitor_info_outputs(monitor)[0],
+                                   m_x11->atoms().edid, XCB_ATOM_ANY, 0, 256, 0, 0)
+                             : xcb_randr_get_output_property_cookie_t{0});
     MonitorInfo info;
-    info.name = m_x11->atomName(monitor->name);
     info.geometry = QRect(monitor->x, monitor->y, monitor->width, monitor->height);
     info.primary = monitor->primary;
-    info.physicalSizeMm = QSize(int(monitor->width_in_millimeters),
-                                int(monitor->height_in_millimeters));
-    if (xcb_randr_monitor_info_outputs_length(monitor) > 0)
-      info.friendlyName = outputFriendlyName(xcb_randr_monitor_info_outputs(monitor)[0]);
+    info.physicalSizeMm =
+        QSize(int(monitor->width_in_millimeters), int(monitor->height_in_millimeters));
     list.append(info);
+  }
+  for (int i = 0; i < list.size(); ++i) {
+    list[i].name = atomNameReply(c, nameCookies[i]);
+    if (edidCookies[i].first) list[i].friendlyName = friendlyNameReply(c, edidCookies[i].second);
   }
   // Without a primary output the first monitor is the primary one, as for
   // Qt and the desktops.
@@ -160,17 +191,6 @@ MonitorInfo X11WindowSystem::rootScreenAsMonitor() {
   info.primary = true;
   info.physicalSizeMm = QSize(it.data->width_in_millimeters, it.data->height_in_millimeters);
   return info;
-}
-
-QString X11WindowSystem::outputFriendlyName(uint32_t output) {
-  xcb_connection_t *c = m_x11->connection();
-  const auto property = takeReply(
-      xcb_randr_get_output_property_reply, c,
-      xcb_randr_get_output_property(c, output, m_x11->atoms().edid, XCB_ATOM_ANY, 0, 256, 0, 0));
-  if (!property || property->format != 8) return QString();
-  return edidMonitorName(QByteArray(
-      reinterpret_cast<const char *>(xcb_randr_get_output_property_data(property.get())),
-      xcb_randr_get_output_property_data_length(property.get())));
 }
 
 // X11 has one scaling setting for the whole desktop, the Xft.dpi resource

@@ -35,10 +35,10 @@ class X11WindowSystem : public WindowSystem {
   explicit X11WindowSystem(std::unique_ptr<X11Connection> connection);
   QList<MonitorInfo> randrMonitors();
   MonitorInfo rootScreenAsMonitor();
-  QString outputFriendlyName(uint32_t output);
   double effectiveDpi();
 
   std::unique_ptr<X11Connection> m_x11;
+  const bool m_hasRandr15;
 };
 
 // The monitor's name from its EDID block, empty when the block has none.
