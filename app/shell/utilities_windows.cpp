@@ -83,7 +83,7 @@ bool Utilities::getWindowShareInfo(Platform::WindowId window, int *monitorIndex,
   const QList<MonitorDetails> monitors = MonitorList::build();
   const Platform::WindowInfo info = windowSystem->windowInfo(window);
 
-  bool visible = info.exists && info.viewable && !info.minimized;
+  const bool visible = info.exists && info.viewable && !info.minimized;
   bool isMaximized = visible && info.maximized;
   int index = 0;
   if (info.exists) {

@@ -66,7 +66,9 @@ X11MouseHook::X11MouseHook(std::unique_ptr<X11Connection> connection, uint8_t xi
   readEvents();  // events read along with the set-up replies wait in xcb's queue
 }
 
-X11MouseHook::~X11MouseHook() = default;
+X11MouseHook::~X11MouseHook() {
+  delete m_notifier;  // before the connection closes its socket
+}
 
 void X11MouseHook::readEvents() {
   while (xcb_generic_event_t *event = xcb_poll_for_event(m_x11->connection())) {
