@@ -11,5 +11,13 @@ struct Timings {
   // asking the user to unlock it).
   int keyringWaitMs = 15000;
 
+  // Period of NetworkInterface's connectivity, local-address and system-proxy
+  // check.
+  int networkCheckPeriodMs = 5000;
+  // Longest wait of the local-address probe for its connection.
+  int localAddressProbeTimeoutMs = 30000;
+  // Longest wait for NetworkManager's connectivity answer.
+  int connectivityQueryTimeoutMs = 2000;
+
   static Timings &instance();
 };
