@@ -1,7 +1,6 @@
 #include "shell/networkinterface.h"
 
 #include <QNetworkProxyFactory>
-#include <QSettings>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -10,6 +9,7 @@
 #include "platform/connectivity.h"
 #include "shell/configfileparser.h"
 #include "shell/platformbridge.h"
+#include "shell/settingsstores.h"
 #include "shell/timings.h"
 #include "shell/utilities.h"
 #include "shell/writelog.h"
@@ -28,13 +28,9 @@ ProbeTarget &probeTarget() {
   return target;
 }
 
-// The user store; each reader opens its own settings object, so readers can
-// run on any thread.
-const char kOrganisation[] = "Plix Communications";
-const char kApplication[] = "PlixConference";
-
+// Each reader opens its own settings object, so readers can run on any thread.
 int configuredProxyType() {
-  return QSettings(kOrganisation, kApplication).value("ProxyType").toInt();
+  return SettingsStores::open(SettingsStores::kUserStore)->value("ProxyType").toInt();
 }
 
 const char *proxyTypeText(int type) {
@@ -166,10 +162,10 @@ QStringList NetworkInterface::getSystemProxyList() {
 }
 
 ProxyInfo NetworkInterface::getProxySettings() {
-  const QSettings store(kOrganisation, kApplication);
-  const int type = store.value("ProxyType").toInt();
-  const QString host = store.value("ProxyHost").toString();
-  const int port = store.value("ProxyPort").toInt();
+  const auto store = SettingsStores::open(SettingsStores::kUserStore);
+  const int type = store->value("ProxyType").toInt();
+  const QString host = store->value("ProxyHost").toString();
+  const int port = store->value("ProxyPort").toInt();
 
   ProxyInfo info;
   QString hostPort;
