@@ -18,5 +18,13 @@ struct Timings {
   // SIP audio: seconds without media after which a call counts as lost.
   int sipNoRtpTimeoutS = 30;
 
+  // Period of NetworkInterface's connectivity, local-address and system-proxy
+  // check.
+  int networkCheckPeriodMs = 5000;
+  // Longest wait of the local-address probe for its connection.
+  int localAddressProbeTimeoutMs = 30000;
+  // Longest wait for NetworkManager's connectivity answer.
+  int connectivityQueryTimeoutMs = 2000;
+
   static Timings &instance();
 };

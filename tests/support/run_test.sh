@@ -47,7 +47,9 @@ if [ -n "${PLIX_TEST_ARTIFACTS:-}" ]; then mkdir -p "$PLIX_TEST_ARTIFACTS"; fi
 
 if [ "$want_xvfb" = 1 ]; then
   dispfile="$sandbox/display"
-  Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp -auth /dev/null 5>"$dispfile" \
+  # -noreset: without it the server resets whenever its last client leaves
+  # (the readiness probe below), and a client connecting meanwhile is refused.
+  Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp -noreset -auth /dev/null 5>"$dispfile" \
       >"$sandbox/xvfb.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 1 100); do

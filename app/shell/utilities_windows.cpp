@@ -1,0 +1,165 @@
+#include <QFile>
+#include <QHash>
+#include <QStringList>
+#include <cstdlib>
+
+#include "platform/mousehook.h"
+#include "shell/monitorlist.h"
+#include "shell/platformbridge.h"
+#include "shell/utilities.h"
+#include "shell/writelog.h"
+
+// Window, monitor and desktop services of Utilities.
+
+namespace {
+
+// Whether a compositor ran when the last share switched composition off.
+bool g_compositionWasEnabled = false;
+
+// Visible bounds that a window declares replace its frame only when every
+// edge is this close to the frame's.
+const int kFrameBoundsTolerance = 10;
+
+QRect visibleFrame(const Platform::WindowInfo &info) {
+  const QRect &frame = info.frame;
+  const QRect &bounds = info.extendedFrameBounds;
+  if (bounds.isNull()) return frame;
+  auto near = [](int a, int b) { return std::abs(a - b) < kFrameBoundsTolerance; };
+  const bool close = near(bounds.left(), frame.left()) && near(bounds.top(), frame.top()) &&
+                     near(bounds.right(), frame.right()) && near(bounds.bottom(), frame.bottom());
+  return close ? bounds : frame;
+}
+
+// The scale of the monitor at the desktop's origin.
+double originScale(const QList<MonitorDetails> &monitors) {
+  for (const MonitorDetails &monitor : monitors)
+    if (monitor.x == 0 && monitor.y == 0) return monitor.scaleFactor;
+  return 1.0;
+}
+
+// A monitor area (in device-independent pixels) in physical pixels: the far
+// edges scaled from the origin, truncated toward zero.
+QRect scaledArea(int x, int y, int width, int height, double scale) {
+  return QRect(QPoint(x, y), QPoint(int(x + scale * (width - 1)), int(y + scale * (height - 1))));
+}
+
+bool sameArea(const QRect &a, const QRect &b) {
+  return a.topLeft() == b.topLeft() && a.size() == b.size();
+}
+
+// The index of the last monitor the client area overlaps, and whether the
+// window exactly covers a monitor or a monitor's work area.
+int monitorOfWindow(const Platform::WindowInfo &info, const QList<MonitorDetails> &monitors,
+                    bool *coversMonitor) {
+  const double scale = originScale(monitors);
+  int index = 0;
+  *coversMonitor = false;
+  for (int i = 0; i < monitors.size(); ++i) {
+    const MonitorDetails &m = monitors.at(i);
+    const QRect screen = scaledArea(m.x, m.y, m.width, m.height, scale);
+    const QRect work =
+        scaledArea(m.availableX, m.availableY, m.availableWidth, m.availableHeight, scale);
+    if (info.client.isEmpty() || !info.client.intersects(screen)) continue;
+    index = i;
+    if (sameArea(info.frame, screen) || sameArea(info.frame, work)) *coversMonitor = true;
+  }
+  return index;
+}
+
+QString fileTypeImageName(const QString &extension) {
+  static const QHash<QString, QString> aliases = {
+      {"jpg", "jpeg"}, {"doc", "word"}, {"docx", "word"}, {"csv", "excel"},
+      {"xlsx", "excel"}, {"xls", "excel"}, {"pptx", "ppt"}, {"htm", "html"},
+  };
+  const QString lower = extension.toLower();
+  return aliases.value(lower, lower);
+}
+
+}  // namespace
+
+bool Utilities::getWindowShareInfo(Platform::WindowId window, int *monitorIndex, QRect *rect,
+                                   bool *maximized, bool *foreground) {
+  Platform::WindowSystem *windowSystem = PlatformBridge::windowSystem();
+  const QList<MonitorDetails> monitors = MonitorList::build();
+  const Platform::WindowInfo info = windowSystem->windowInfo(window);
+
+  const bool visible = info.exists && info.viewable && !info.minimized;
+  bool isMaximized = visible && info.maximized;
+  int index = 0;
+  if (info.exists) {
+    *rect = visibleFrame(info);
+    bool coversMonitor = false;
+    index = monitorOfWindow(info, monitors, &coversMonitor);
+    isMaximized = isMaximized || coversMonitor;
+  }
+  *monitorIndex = index;
+  *maximized = isMaximized;
+  *foreground = info.exists && windowSystem->foregroundWindow() == window;
+  return visible;
+}
+
+bool Utilities::bringWindowToFront(Platform::WindowId window) {
+  PlatformBridge::windowSystem()->bringToFront(window);
+  return true;
+}
+
+void Utilities::createHook() {
+  if (m_mouseHook) return;  // one hook per share session
+  m_leftButtonDown = false;
+  m_mouseHook = PlatformBridge::windowSystem()->createMouseHook(this);
+  if (!m_mouseHook) {
+    WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::createHook", "Failed to set hook");
+    return;
+  }
+  connect(m_mouseHook, &Platform::MouseHook::sig_mouseEvent, this,
+          [this](Platform::MouseHook::Action action) { onMouseHookAction(action); });
+  WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::createHook", "Hook Established");
+}
+
+void Utilities::onMouseHookAction(int action) {
+  switch (action) {
+    case Platform::MouseHook::Move:
+      if (m_leftButtonDown) emit sig_mouseMoved();
+      break;
+    case Platform::MouseHook::LeftDown:
+      m_leftButtonDown = true;
+      break;
+    case Platform::MouseHook::LeftUp:
+      m_leftButtonDown = false;
+      break;
+  }
+}
+
+void Utilities::destroyHook() {
+  if (!m_mouseHook) return;
+  WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::destroyHook", "destroyHook");
+  delete m_mouseHook;
+  m_mouseHook = nullptr;
+}
+
+void Utilities::disableDesktopComposition() {
+  Platform::WindowSystem *windowSystem = PlatformBridge::windowSystem();
+  g_compositionWasEnabled = windowSystem->isCompositionEnabled();
+  if (g_compositionWasEnabled) windowSystem->setCompositionEnabled(false);
+}
+
+void Utilities::enableDesktopComposition() {
+  if (g_compositionWasEnabled) PlatformBridge::windowSystem()->setCompositionEnabled(true);
+}
+
+QString Utilities::getIconStyleFromExtension(QString fileName, bool asStyleSheet) {
+  WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::getIconStyleFromExtension", "File Name[%s]",
+            fileName.toUtf8().constData());
+  const QStringList parts = fileName.split('.');
+  QString extension = parts.size() < 2 ? QString() : parts.last();
+  extension = extension.simplified().remove(' ');
+
+  const QString folder = QStringLiteral("/Images/images/fileImagesWin/");
+  const QString prefix = asStyleSheet ? "url(:" + folder : folder;
+  const QString suffix = asStyleSheet ? QStringLiteral(");") : QString();
+  if (!extension.isEmpty()) {
+    const QString image = fileTypeImageName(extension) + ".png";
+    if (QFile::exists(":" + folder + image)) return prefix + image + suffix;
+  }
+  return prefix + "ic_chat_file.bmp" + suffix;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+
+#include "platform/windowsystem.h"
+
+namespace Platform {
+
+// The window system where there is no X11 display (Wayland, offscreen, no
+// display at all): every service logs once that it is unavailable and gives
+// a neutral answer.
+class NoneWindowSystem : public WindowSystem {
+ public:
+  explicit NoneWindowSystem(const QByteArray &reason);
+
+  QString name() const override;
+  bool isAvailable() const override;
+  WindowInfo windowInfo(WindowId window) override;
+  WindowId foregroundWindow() override;
+  bool bringToFront(WindowId window) override;
+  QList<MonitorInfo> monitors() override;
+  double windowDpi(WindowId window) override;
+  double monitorDpi(const QString &monitorName) override;
+  bool isCompositionEnabled() override;
+  bool setCompositionEnabled(bool enabled) override;
+  MouseHook *createMouseHook(QObject *parent) override;
+
+ private:
+  void unavailable(const char *feature) const;
+
+  const QByteArray m_reason;
+};
+
+}  // namespace Platform

@@ -1,0 +1,24 @@
+#pragma once
+
+// The platform layer's trace lines. The layer sits below the shell, so it
+// hands its lines to a sink the shell installs (the program's trace log);
+// without a sink they are dropped. Callable from any thread.
+namespace Platform {
+
+// Same shape and levels as the program's trace log (1 debug .. 4 error).
+typedef void (*LogSink)(int severity, const char *file, const char *function, int line,
+                        const char *text);
+
+void setLogSink(LogSink sink);
+
+void log(int severity, const char *file, const char *function, int line, const char *format, ...)
+    __attribute__((format(printf, 5, 6)));
+
+// Logs "<feature> is unavailable: <reason>" at level 2 the first time a
+// feature is asked for in this process, and nothing on later calls.
+void logUnavailableOnce(const char *feature, const char *reason);
+
+}  // namespace Platform
+
+#define PLATFORM_LOG(severity, function, ...) \
+  Platform::log((severity), __FILE__, (function), __LINE__, __VA_ARGS__)

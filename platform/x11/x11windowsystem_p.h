@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <memory>
+
+#include "platform/windowsystem.h"
+
+namespace Platform {
+
+class X11Connection;
+
+// The window services on an X11 desktop: EWMH hints of the window manager
+// for window state and activation, RandR 1.5 monitors for the monitor list,
+// the Xft.dpi resource for DPI, the compositing-manager selection for
+// composition, and XInput2 raw events for the global mouse hook.
+class X11WindowSystem : public WindowSystem {
+ public:
+  // Null, with the reason in *error, when no X server can be reached.
+  static std::unique_ptr<X11WindowSystem> open(QByteArray *error);
+  ~X11WindowSystem() override;
+
+  QString name() const override;
+  bool isAvailable() const override;
+  WindowInfo windowInfo(WindowId window) override;
+  WindowId foregroundWindow() override;
+  bool bringToFront(WindowId window) override;
+  QList<MonitorInfo> monitors() override;
+  double windowDpi(WindowId window) override;
+  double monitorDpi(const QString &monitorName) override;
+  bool isCompositionEnabled() override;
+  bool setCompositionEnabled(bool enabled) override;
+  MouseHook *createMouseHook(QObject *parent) override;
+
+ private:
+  explicit X11WindowSystem(std::unique_ptr<X11Connection> connection);
+  QList<MonitorInfo> randrMonitors();
+  MonitorInfo rootScreenAsMonitor();
+  double effectiveDpi();
+
+  std::unique_ptr<X11Connection> m_x11;
+  const bool m_hasRandr15;
+};
+
+// The monitor's name from its EDID block, empty when the block has none.
+QString edidMonitorName(const QByteArray &edid);
+
+// The "Xft.dpi" value of X resources text, 0 when it is not set.
+double xftDpiFromResources(const QByteArray &resources);
+
+}  // namespace Platform

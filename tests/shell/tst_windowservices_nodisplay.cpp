@@ -1,0 +1,164 @@
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QtTest>
+
+#include "platform/mousehook.h"
+#include "shell/applicationinfoworker.h"
+#include "shell/monitorinfoworker.h"
+#include "shell/monitorlist.h"
+#include "shell/platformbridge.h"
+#include "shell/utilities.h"
+#include "testsupport.h"
+
+namespace {
+
+// A worker's left, top, right and bottom as corner points.
+QRect cornersOf(const GeometryWorker &worker) {
+  return QRect(QPoint(worker.left, worker.top), QPoint(worker.right, worker.bottom));
+}
+
+}  // namespace
+
+// Window services without an X11 display (Wayland, offscreen, none at all):
+// everything answers neutrally, says once that it is unavailable, and
+// nothing crashes.
+class TestWindowServicesNoDisplay : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void everyPlatformServiceAnswersNeutrallyAndSaysSoOnce();
+  void utilitiesWithoutDisplay();
+  void workersKeepTheirInputs();
+  void monitorListComesFromQtScreens();
+  void iconStyleFromExtension_data();
+  void iconStyleFromExtension();
+
+ private:
+  TestSupport::TraceCapture m_trace;
+};
+
+void TestWindowServicesNoDisplay::initTestCase() {
+  TestSupport::makeProgramFolder();
+  QCOMPARE(PlatformBridge::windowSystem()->name(), QString("none"));
+  QVERIFY(m_trace.contains("Window services: none"));
+}
+
+void TestWindowServicesNoDisplay::everyPlatformServiceAnswersNeutrallyAndSaysSoOnce() {
+  Platform::WindowSystem *windows = PlatformBridge::windowSystem();
+  QWidget window;
+  window.show();
+  for (int round = 0; round < 2; ++round) {
+    QVERIFY(!windows->isAvailable());
+    QVERIFY(!windows->windowInfo(window.winId()).exists);
+    QCOMPARE(windows->foregroundWindow(), Platform::WindowId(0));
+    QVERIFY(!windows->bringToFront(window.winId()));
+    QVERIFY(windows->monitors().isEmpty());
+    QCOMPARE(windows->windowDpi(window.winId()), 96.0);
+    QCOMPARE(windows->monitorDpi("screen"), 96.0);
+    QVERIFY(!windows->isCompositionEnabled());
+    QVERIFY(!windows->setCompositionEnabled(false));
+    QCOMPARE(windows->createMouseHook(this), nullptr);
+  }
+  const QStringList notices = m_trace.lines().filter("is unavailable");
+  for (const char *feature : {"Window geometry", "Foreground window", "Window activation",
+                              "Monitor list", "DPI", "Desktop composition", "Global mouse hook"})
+    QCOMPARE(notices.filter(QString(feature) + " is unavailable").size(), 1);
+}
+
+void TestWindowServicesNoDisplay::utilitiesWithoutDisplay() {
+  Utilities *utilities = Utilities::getInstance();
+  QWidget window;
+  window.show();
+
+  int monitorIndex = 7;
+  QRect rect(1, 2, 3, 4);
+  bool maximized = true, foreground = true;
+  QVERIFY(!utilities->getWindowShareInfo(window.winId(), &monitorIndex, &rect, &maximized,
+                                         &foreground));
+  QCOMPARE(rect, QRect(1, 2, 3, 4));
+  QCOMPARE(monitorIndex, 0);
+  QVERIFY(!maximized);
+  QVERIFY(!foreground);
+  QVERIFY(utilities->bringWindowToFront(window.winId()));
+
+  m_trace.clear();
+  QSignalSpy moved(utilities, &Utilities::sig_mouseMoved);
+  utilities->createHook();
+  QVERIFY(m_trace.contains("Failed to set hook"));
+  utilities->destroyHook();
+  QVERIFY(!m_trace.contains("destroyHook"));  // nothing was installed
+  utilities->disableDesktopComposition();
+  utilities->enableDesktopComposition();
+  QCOMPARE(moved.count(), 0);
+}
+
+void TestWindowServicesNoDisplay::workersKeepTheirInputs() {
+  MonitorInfoWorker monitorWorker;
+  monitorWorker.setMonitorRect(0, 0, 800, 600);
+  monitorWorker.start();
+  QVERIFY(monitorWorker.wait());
+  QCOMPARE(cornersOf(monitorWorker), QRect(QPoint(0, 0), QPoint(800, 600)));
+  QCOMPARE(monitorWorker.dpi, 96.0);
+  monitorWorker.unloadLibraries();
+
+  QWidget window;
+  window.show();
+  ApplicationInfoWorker windowWorker;
+  windowWorker.setWindowRect(window.winId(), 10, 20, 110, 220);
+  windowWorker.start();
+  QVERIFY(windowWorker.wait());
+  QCOMPARE(cornersOf(windowWorker), QRect(QPoint(10, 20), QPoint(110, 220)));
+  QCOMPARE(windowWorker.dpi, 96.0);
+  windowWorker.unloadLibrary();
+}
+
+void TestWindowServicesNoDisplay::monitorListComesFromQtScreens() {
+  const QList<MonitorDetails> monitors = MonitorList::build();
+  QCOMPARE(monitors.size(), QGuiApplication::screens().size());
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  const MonitorDetails &monitor = monitors.first();
+  QCOMPARE(monitor.screenName, screen->name());
+  QCOMPARE(QRect(monitor.x, monitor.y, monitor.width, monitor.height), screen->geometry());
+  QCOMPARE(QRect(monitor.availableX, monitor.availableY, monitor.availableWidth,
+                 monitor.availableHeight),
+           screen->availableGeometry());
+  QCOMPARE(monitor.isPrimary, screen->geometry().topLeft() == QPoint(0, 0));
+  QCOMPARE(monitor.scaleFactor, screen->devicePixelRatio());
+}
+
+void TestWindowServicesNoDisplay::iconStyleFromExtension_data() {
+  QTest::addColumn<QString>("fileName");
+  QTest::addColumn<bool>("asStyleSheet");
+  QTest::addColumn<QString>("result");
+  const QString path = "/Images/images/fileImagesWin/";
+  QTest::newRow("upper-case docx") << "report.DOCX" << false << path + "word.png";
+  QTest::newRow("jpg as style sheet") << "holiday.jpg" << true
+                                      << "url(:" + path + "jpeg.png);";
+  QTest::newRow("csv") << "table.csv" << false << path + "excel.png";
+  QTest::newRow("blanks around the extension") << "a. pdf " << false << path + "pdf.png";
+  QTest::newRow("last extension counts") << "archive.tar.gz" << false
+                                         << path + "ic_chat_file.bmp";
+  QTest::newRow("no dot") << "README" << true << "url(:" + path + "ic_chat_file.bmp);";
+  QTest::newRow("trailing dot") << "notes." << false << path + "ic_chat_file.bmp";
+  QTest::newRow("no image for it") << "tool.exe" << false << path + "ic_chat_file.bmp";
+}
+
+void TestWindowServicesNoDisplay::iconStyleFromExtension() {
+  QFETCH(QString, fileName);
+  QFETCH(bool, asStyleSheet);
+  QFETCH(QString, result);
+  QCOMPARE(Utilities::getInstance()->getIconStyleFromExtension(fileName, asStyleSheet), result);
+}
+
+int main(int argc, char **argv) {
+  qunsetenv("DISPLAY");
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  TestWindowServicesNoDisplay test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowservices_nodisplay.moc"
