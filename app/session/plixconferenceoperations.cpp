@@ -10,6 +10,7 @@ PlixConferenceOperations::PlixConferenceOperations(PlixConference *controller)
     : QObject(nullptr), m_controller(controller), m_detailsRetryTimer(new QTimer(this)) {
   registerEngineMetaTypes();
   m_detailsRetryTimer->setSingleShot(true);
+  m_detailsRetryTimer->setTimerType(Qt::PreciseTimer);
   connect(m_detailsRetryTimer, &QTimer::timeout, this, [this] {
     if (!m_joined && !m_signingOut) getConferenceMeetingDetails(!m_hostApprovalMode);
   });

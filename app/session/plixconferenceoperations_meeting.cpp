@@ -42,6 +42,8 @@ void PlixConferenceOperations::OnComplete_StartConferenceMeeting() {
   if (!isHttpSuccess(response.httpStatus)) {
     checkServerResponseError(response);
   } else if (response.status == 1) {
+    // This user's own meeting: no host has to admit the user.
+    m_hostApprovalMode = false;
     getConferenceMeetingDetails(true);
     emit sig_StartMeeting();
   } else if (QString::fromStdString(response.message) == QLatin1String("Meeting Already Started")) {
@@ -64,11 +66,11 @@ void PlixConferenceOperations::getConferenceMeetingDetails(bool started) {
 void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetails() {
   // The worker's copy is the program's to delete, also when it is ignored.
   std::unique_ptr<ConferenceInfo> record(takeResult(m_watcherGetConferenceMeetingDetails));
-  if (m_joined || m_signingOut) return;
-  takeRecord(record.get());
-  if (!m_currentInfo) return;
-  const ServerResponse &response = m_currentInfo->response;
+  if (m_joined || m_signingOut || !record || !m_restApi) return;
+  // A failed answer carries no meeting: the record taken before stays.
+  const ServerResponse response = record->response;
   if (isDetailsSuccess(response)) {
+    takeRecord(record.get());
     m_detailsRetryCount = 0;
     m_detailsRetryDelayMs = 0;
     InitializeInterruptChannel();

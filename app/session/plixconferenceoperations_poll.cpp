@@ -70,11 +70,13 @@ void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer() {
   m_lastPollTime = now;
 
   std::unique_ptr<ConferenceInfo> record(takeResult(m_watcherGetConferenceMeetingDetailsTimer));
-  takeRecord(record.get());
   m_pollReady = true;
-  if (!m_currentInfo) return;
-  const ServerResponse &response = m_currentInfo->response;
+  // An answer that arrives after the bindings were released belongs to no meeting.
+  if (!record || !m_restApi) return;
+  // A failed answer carries no meeting: the windows keep the last good record.
+  const ServerResponse response = record->response;
   if (isHttpSuccess(response.httpStatus) && (response.status == 1 || response.status == 16)) {
+    takeRecord(record.get());
     m_detailsRetryCount = 0;
     if (m_currentInfo->properties.screenShareActive)
       m_sharingSessionToken = m_currentInfo->properties.sharingSessionToken;
