@@ -18,26 +18,30 @@ namespace {
 
 const char kImages[] = ":/Images/images/";
 
-QString image(const char *name) { return QString(kImages) + name; }
+// A style-sheet rule that shows one of the program's images; nothing while
+// the image is not part of the resources.
+QString imageRule(const char *property, const char *name) {
+  const QString path = QString(kImages) + name;
+  return QFile::exists(path) ? QString("%1: url(%2);").arg(property, path) : QString();
+}
 
 // A flat image button: the image centred, another one under the pointer, a
-// thin focus outline. Until the images are part of the resources the
-// button shows its tool tip as text, so that it can still be found.
-void styleImageButton(QPushButton *button, const char *normal, const char *hover, int radius,
-                      const QString &fallbackText) {
+// thin focus outline. Without its image the button shows its tool tip as
+// text, so that it can still be found.
+void styleImageButton(QPushButton *button, const char *normal, const char *hover, int radius) {
   button->setFlat(true);
-  button->setStyleSheet(QString("QPushButton{background-image: url(%1);background-repeat: no-repeat;"
-                                "background-position: center center;border: none;border-radius: %3px;}"
-                                "QPushButton:hover{background-image: url(%2);}"
+  button->setStyleSheet(QString("QPushButton{%1background-repeat: no-repeat;background-position: center center;"
+                                "border: none;border-radius: %3px;}"
+                                "QPushButton:hover{%2}"
                                 "QPushButton:focus{outline: 0.5px solid #A296B7;}"
                                 "QToolTip{background: white;color: black;}")
-                            .arg(image(normal), image(hover))
+                            .arg(imageRule("background-image", normal), imageRule("background-image", hover))
                             .arg(radius));
-  if (!QFile::exists(image(normal))) button->setText(fallbackText);
+  if (imageRule("background-image", normal).isEmpty()) button->setText(button->toolTip());
 }
 
 QString fieldStyle(const char *normal, const char *hover) {
-  return QString("QLabel{border-image: url(%1);}QLabel:hover{border-image: url(%2);}").arg(image(normal), image(hover));
+  return QString("QLabel{%1}QLabel:hover{%2}").arg(imageRule("border-image", normal), imageRule("border-image", hover));
 }
 
 const char kContextMenuStyle[] =
@@ -88,7 +92,7 @@ void Proxyscreen::buildForm() {
   closeButton->setObjectName("closeButton");
   closeButton->setGeometry(500, 10, 20, 20);
   closeButton->setToolTip("Close");
-  styleImageButton(closeButton, "close.png", "close_hover.png", 0, "X");
+  styleImageButton(closeButton, "close.png", "close_hover.png", 0);
 
   loginLbl = new QLabel("Proxy Screen", this);
   loginLbl->setObjectName("loginLbl");
@@ -104,10 +108,9 @@ void Proxyscreen::buildForm() {
   errorBannerLbl->setTextFormat(Qt::PlainText);
   errorBannerLbl->setFont(arial);
   errorBannerLbl->setStyleSheet(QString("QLabel{background-color: rgb(236, 171, 182);color: rgb(189, 84, 101);"
-                                        "border-radius: 5px;padding-left: 40px;"
-                                        "background-image: url(%1);background-repeat: no-repeat;"
+                                        "border-radius: 5px;padding-left: 40px;%1background-repeat: no-repeat;"
                                         "background-position: left center;}")
-                                    .arg(image("ic_validation_error.png")));
+                                    .arg(imageRule("background-image", "ic_validation_error.png")));
 
   usernameBGImgLbl = new QLabel(this);
   usernameBGImgLbl->setObjectName("usernameBGImgLbl");
@@ -147,14 +150,14 @@ void Proxyscreen::buildForm() {
   loginButton->setToolTip("Login");
   loginButton->setDefault(true);
   loginButton->setFont(buttonFont);
-  styleImageButton(loginButton, "login_default.png", "login_hover.png", 5, "Login");
+  styleImageButton(loginButton, "login_default.png", "login_hover.png", 5);
 
   cancelButton = new QPushButton(this);
   cancelButton->setObjectName("cancelButton");
   cancelButton->setGeometry(210, 250, 160, 46);
   cancelButton->setToolTip("Cancel");
   cancelButton->setFont(buttonFont);
-  styleImageButton(cancelButton, "cancel_default.png", "cancel_hover1.png", 5, "Cancel");
+  styleImageButton(cancelButton, "cancel_default.png", "cancel_hover1.png", 5);
 
   setTabOrder(userNameEdit, passwordEdit);
   setTabOrder(passwordEdit, loginButton);
