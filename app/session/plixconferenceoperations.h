@@ -214,6 +214,8 @@ class PlixConferenceOperations : public QObject {
   bool hasMeetingParticipantInRole(const char *role) const;
   bool isSelfAmongMeetingParticipants() const;
   void storeProfileSettings();
+  bool isSingleSignOnAnswer(const char *completion, const ServerResponse &response);
+  bool isNotificationAccepted(const ServerResponse &response);
   void notePollRequest();
 
   PlixConference *m_controller;

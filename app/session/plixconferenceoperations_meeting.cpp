@@ -173,12 +173,15 @@ void PlixConferenceOperations::notifyMeetingStart() {
                  });
 }
 
+// A notification the server did not answer properly is reported; one it
+// refused is not.
+bool PlixConferenceOperations::isNotificationAccepted(const ServerResponse &response) {
+  if (!isHttpSuccess(response.httpStatus)) checkServerResponseError(response);
+  return isSuccess(response);
+}
+
 void PlixConferenceOperations::OnComplete_NotifyMeetingStart() {
-  const ServerResponse response = *takeResult(m_watcherNotifyMeetingStart);
-  if (!isHttpSuccess(response.httpStatus))
-    checkServerResponseError(response);
-  else if (response.status == 1)
-    emit sig_NotifyMeetingStart();
+  if (isNotificationAccepted(*takeResult(m_watcherNotifyMeetingStart))) emit sig_NotifyMeetingStart();
 }
 
 void PlixConferenceOperations::notifyParticipantJoin() {
@@ -191,11 +194,7 @@ void PlixConferenceOperations::notifyParticipantJoin() {
 }
 
 void PlixConferenceOperations::OnComplete_NotifyParticipantJoin() {
-  const ServerResponse response = *takeResult(m_watcherNotifyParticipantJoin);
-  if (!isHttpSuccess(response.httpStatus))
-    checkServerResponseError(response);
-  else if (response.status == 1)
-    emit sig_NotifyParticipantJoin();
+  if (isNotificationAccepted(*takeResult(m_watcherNotifyParticipantJoin))) emit sig_NotifyParticipantJoin();
 }
 
 bool PlixConferenceOperations::removeUserFromConference() {

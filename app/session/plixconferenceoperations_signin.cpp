@@ -59,14 +59,20 @@ void PlixConferenceOperations::getIDPInfo(QString email) {
   });
 }
 
+// The single sign-on answers go to their dialogs whatever their status, once
+// the server has answered properly.
+bool PlixConferenceOperations::isSingleSignOnAnswer(const char *completion, const ServerResponse &response) {
+  const std::string function = std::string("PlixConferenceOperations::") + completion;
+  writeLog(LOG_SEVERITY_INFO, __FILE__, function.c_str(), __LINE__, "%s HTTP_Response_Code %d %d", completion,
+           response.httpStatus, response.status);
+  if (isHttpSuccess(response.httpStatus)) return true;
+  checkServerResponseError(response);
+  return false;
+}
+
 void PlixConferenceOperations::OnComplete_GetIDPInfo() {
   const IDPResponse response = *takeResult(m_watcherGetIDPInfo);
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::OnComplete_GetIDPInfo",
-            "OnComplete_GetIDPInfo HTTP_Response_Code %d %d", response.response.httpStatus, response.response.status);
-  if (isHttpSuccess(response.response.httpStatus))
-    emit sig_IDPInfoReceived(response);
-  else
-    checkServerResponseError(response.response);
+  if (isSingleSignOnAnswer("OnComplete_GetIDPInfo", response.response)) emit sig_IDPInfoReceived(response);
 }
 
 void PlixConferenceOperations::validateIDPToken(QString token, QString identityProvider) {
@@ -80,12 +86,7 @@ void PlixConferenceOperations::validateIDPToken(QString token, QString identityP
 
 void PlixConferenceOperations::OnComplete_ValidateIDPToken() {
   const SSOUser user = *takeResult(m_watcherValidateIDPToken);
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::OnComplete_ValidateIDPToken",
-            "OnComplete_ValidateIDPToken HTTP_Response_Code %d %d", user.response.httpStatus, user.response.status);
-  if (isHttpSuccess(user.response.httpStatus))
-    emit sig_ValidateIDPToken(user);
-  else
-    checkServerResponseError(user.response);
+  if (isSingleSignOnAnswer("OnComplete_ValidateIDPToken", user.response)) emit sig_ValidateIDPToken(user);
 }
 
 void PlixConferenceOperations::recoverPasswordfromUsername(QString userName) {

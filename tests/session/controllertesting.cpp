@@ -68,6 +68,13 @@ void signIn(const QString &user, const QString &password) {
   PlixConference::getInstance()->login(user, signInHash(user, password), QString(), false);
 }
 
+void signInWithoutMeeting(EngineControl &control) {
+  QSignalSpy refused(PlixConference::getInstance(), SIGNAL(sig_restApiError(QString)));
+  control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
+  signIn(kDemoUser, kDemoPassword);
+  QVERIFY(refused.wait(10000));
+}
+
 QStringList callArguments(const EngineControl &control, const QString &entry, int index) {
   QStringList arguments;
   const QJsonArray calls = control.calls(entry);

@@ -28,8 +28,12 @@ bool prepare(EngineControl &control);
 QStringList connectionWarnings();
 void clearConnectionWarnings();
 
-// The sign-in and waiting for its outcome.
+// Starts the sign-in of the user.
 void signIn(const QString &user, const QString &password);
+
+// Signs the demo user in and stops the road into the meeting at its first
+// step, which the server refuses; the SIP wrapper exists then.
+void signInWithoutMeeting(EngineControl &control);
 
 // The arguments of the engine journal's calls of an entry point, decoded.
 QStringList callArguments(const EngineControl &control, const QString &entry, int index = 0);

@@ -30,14 +30,6 @@ class ControllerAudioTest : public QObject {
   Q_OBJECT
 
  private:
-  // Signs in without going into the meeting; the SIP wrapper exists then.
-  void signedIn() {
-    QSignalSpy refused(m_controller, SIGNAL(sig_restApiError(QString)));
-    m_control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
-    signIn(kDemoUser, kDemoPassword);
-    QVERIFY(refused.wait(kWaitMs));
-  }
-
   EngineControl m_control;
   PlixConference *m_controller = nullptr;
 
@@ -91,7 +83,7 @@ class ControllerAudioTest : public QObject {
     QFETCH(int, connectingIcons);
     QFETCH(int, cleanups);
     QFETCH(int, networkErrors);
-    signedIn();
+    signInWithoutMeeting(m_control);
     emitWrapperEvent(PjsipWrapper::getInstance(), "disconnected");
     QSignalSpy icon(m_controller, SIGNAL(sig_updateAudioIcon(AudioConferencing::eAudioConferencingIcon)));
     QSignalSpy cleanup(m_controller, SIGNAL(sig_callCleanup()));
@@ -112,7 +104,7 @@ class ControllerAudioTest : public QObject {
   }
 
   void startingACallMarksItConnecting() {
-    signedIn();
+    signInWithoutMeeting(m_control);
     emitWrapperEvent(PjsipWrapper::getInstance(), "disconnected");
     QSignalSpy icon(m_controller, SIGNAL(sig_updateAudioIcon(AudioConferencing::eAudioConferencingIcon)));
     m_controller->startAudioCall(-1, -2);
@@ -153,7 +145,7 @@ class ControllerAudioTest : public QObject {
 
   // After the teardown the facade is neutral again until the next sign-in.
   void teardownReleasesTheWrapper() {
-    signedIn();
+    signInWithoutMeeting(m_control);
     QSignalSpy icon(m_controller, SIGNAL(sig_updateAudioIcon(AudioConferencing::eAudioConferencingIcon)));
     m_controller->audioApplicationDestroy();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -161,7 +153,7 @@ class ControllerAudioTest : public QObject {
     QCOMPARE(icon.count(), 0);
     QCOMPARE(m_controller->getAudioDevCount(), 0);
 
-    signedIn();
+    signInWithoutMeeting(m_control);
     emitWrapperEvent(PjsipWrapper::getInstance(), "connecting");
     QCOMPARE(icon.count(), 1);
   }

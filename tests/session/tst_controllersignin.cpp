@@ -27,13 +27,9 @@ class ControllerSignInTest : public QObject {
   Q_OBJECT
 
  private:
-  // Signs in and stops the road into the meeting at its first step, which
-  // the server refuses.
+  // The account record of a sign-in that stopped before the meeting.
   ConferenceInfo signedInAccount() {
-    QSignalSpy refused(m_controller, SIGNAL(sig_restApiError(QString)));
-    m_control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
-    signIn(kDemoUser, kDemoPassword);
-    [&] { QVERIFY(refused.wait(kWaitMs)); }();
+    signInWithoutMeeting(m_control);
     return m_controller->getConferenceInfo() ? *m_controller->getConferenceInfo() : ConferenceInfo();
   }
 
