@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
+#include <QUdpSocket>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -56,8 +58,11 @@ class TstSipCall : public QObject {
   void tlsPeerIsChecked_data();
   void tlsPeerIsChecked();
   void nothingSecretReachesDiskOrLog();
+  void redirectToPlainTransportIsRefused();
+  void answerWithoutKeysFails();
+  void strayRequestsAnsweredAndIncomingCallRefused();
+  void lostBridgeIsANetworkFailure();
 };
-
 void TstSipCall::initTestCase() {
   const QString sandbox = TestSupport::sandbox();
   QVERIFY(m_certificates.make(sandbox + "/certificates"));
@@ -66,7 +71,7 @@ void TstSipCall::initTestCase() {
   writeToneWav(sandbox + "/bridge-tone.wav", 2000, 660, 12000);
   PjsipWrapper::setFileSoundSource(sandbox + "/client-tone.wav");
   PjsipWrapper::setConferenceInfoCipher(testCipher);
-  Timings::instance().sipNoRtpTimeoutS = 5;
+  Timings::instance().sipNoRtpTimeoutS = 3;
   QVERIFY(m_bridge.start(sandbox + "/bridge", kBridgePort, sandbox + "/bridge-tone.wav"));
   QVERIFY(m_front.start(sandbox + "/kamailio", m_certificates, kTlsPort, kFrontTcpPort, kBridgePort, kSippPort));
 }
@@ -344,6 +349,65 @@ void TstSipCall::nothingSecretReachesDiskOrLog() {
   const QFileInfo key(stackFolder + "/linphone-dtls-default-identity.pem");
   QVERIFY(key.exists());
   QCOMPARE(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
+
+void TstSipCall::redirectToPlainTransportIsRefused() {
+  constexpr int kPlainTarget = 5095;
+  QUdpSocket plainTarget;
+  QVERIFY(plainTarget.bind(QHostAddress::LocalHost, kPlainTarget));
+  SippPeer sipp;
+  QVERIFY(sipp.serve("redirect.xml", kSippPort, {"-set", "target", QString::number(kPlainTarget)}));
+  m_wrapper = startedWrapper(bridgeConfig(kFront, "sipp"), m_spies);
+  QVERIFY(m_wrapper);
+  m_wrapper->audioCallStart();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 15000);
+  QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallFailed));
+  QCOMPARE(sipp.waitForExit(), 0);
+  QTest::qWait(200);
+  QVERIFY(!plainTarget.hasPendingDatagrams());
+}
+
+void TstSipCall::answerWithoutKeysFails() {
+  Timings::instance().sipSrtpKeyWaitMs = 1500;
+  SippPeer sipp;
+  QVERIFY(sipp.serve("nodtls.xml", kSippPort));
+  m_wrapper = startedWrapper(bridgeConfig(kFront, "sipp"), m_spies);
+  QVERIFY(m_wrapper);
+  m_wrapper->audioCallStart();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 15000);
+  QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallFailed));
+  QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eNoCallAfterFailure));
+  m_wrapper->endAudioCall();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callDisConnected.isEmpty(), 10000);
+  QCOMPARE(sipp.waitForExit(), 0);
+  Timings::instance().sipSrtpKeyWaitMs = Timings().sipSrtpKeyWaitMs;
+}
+
+// While the call runs, requests that nobody asked for reach the client over
+// its TLS connection: it answers them, refuses an incoming call and keeps
+// its own call.
+void TstSipCall::strayRequestsAnsweredAndIncomingCallRefused() {
+  QVERIFY(connectCall(bridgeConfig(kFront)));
+  SippPeer sipp;
+  const QString client = QString("sip:client@127.0.0.1:%1;transport=tcp").arg(kFrontTcpPort);
+  QVERIFY(sipp.call("strayrequests.xml", kSippPort + 2, kFrontTcpPort, {"-set", "ruri", client}));
+  QCOMPARE(sipp.waitForExit(), 0);
+  QVERIFY(m_trace.contains("Incoming call from ["));
+  QVERIFY(m_spies->callFailed.isEmpty());
+  QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eCallInProgress));
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
+}
+
+// The bridge vanishes without a word: the media stops, and the call counts
+// as lost to the network.
+void TstSipCall::lostBridgeIsANetworkFailure() {
+  QVERIFY(connectCall(bridgeConfig(kFront)));
+  QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+  m_bridge.kill();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 20000);
+  QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallNetworkFailed));
+  const QString sandbox = TestSupport::sandbox();
+  QVERIFY(m_bridge.start(sandbox + "/bridge", kBridgePort, sandbox + "/bridge-tone.wav"));
 }
 
 int main(int argc, char **argv) {
