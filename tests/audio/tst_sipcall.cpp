@@ -1,6 +1,8 @@
 // PjsipWrapper against real peers: the stack's start and teardown, and the
 // TLS call to a bridge helper behind a kamailio TLS front.
 #include <QDir>
+#include <QMap>
+#include <algorithm>
 #include <QDirIterator>
 #include <QFile>
 #include <QPointer>
@@ -9,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "audio/dtlsdatagramfilter.h"
 #include "shell/timings.h"
 #include "sippeers.h"
 #include "sipwrapperfixture.h"
@@ -62,6 +65,7 @@ class TstSipCall : public QObject {
   void answerWithoutKeysFails();
   void strayRequestsAnsweredAndIncomingCallRefused();
   void lostBridgeIsANetworkFailure();
+  void dtlsRecordsLeaveOneByDatagram();
 };
 void TstSipCall::initTestCase() {
   const QString sandbox = TestSupport::sandbox();
@@ -408,6 +412,54 @@ void TstSipCall::lostBridgeIsANetworkFailure() {
   QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallNetworkFailed));
   const QString sandbox = TestSupport::sandbox();
   QVERIFY(m_bridge.start(sandbox + "/bridge", kBridgePort, sandbox + "/bridge-tone.wav"));
+}
+
+// The handshake captured on the loopback: every DTLS datagram the client
+// sends holds exactly one whole record and stays within the MTU. The
+// bridge helper (whose stack packs records) answers as the DTLS client, so
+// the client's datagrams are those from the ports that sent ServerHello.
+void TstSipCall::dtlsRecordsLeaveOneByDatagram() {
+  const QString pcap = TestSupport::sandbox() + "/handshake.pcapng";
+  PeerProcess capture;
+  QVERIFY(capture.start("dumpcap", {"-q", "-i", "lo", "-f", "udp", "-w", pcap},
+                        TestSupport::artifactsDir() + "/dumpcap.log"));
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pcap).size() > 0, 10000);
+  QVERIFY(connectCall(bridgeConfig(kFront)));
+  QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+  QVERIFY(m_trace.contains("DTLS records sent one per datagram [1]"));
+  QTest::qWait(300);
+  capture.stop();
+
+  QProcess tshark;
+  tshark.start("tshark", {"-r", pcap, "-Y", "dtls", "-T", "fields", "-E", "separator=/t", "-e", "udp.srcport",
+                          "-e", "udp.length", "-e", "dtls.record.length", "-e", "dtls.handshake.type"});
+  QVERIFY(tshark.waitForFinished(30000));
+  QMap<QString, QList<QStringList>> datagramsByPort;
+  for (const QString &line : QString::fromUtf8(tshark.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+    const QStringList fields = line.split('\t');
+    if (fields.size() >= 3) datagramsByPort[fields.at(0)] << fields;
+  }
+  int checked = 0;
+  for (const QList<QStringList> &datagrams : datagramsByPort) {
+    const bool clientPort = std::any_of(datagrams.begin(), datagrams.end(), [](const QStringList &fields) {
+      return fields.value(3).split(',').contains("2");  // ServerHello
+    });
+    if (!clientPort) continue;
+    for (const QStringList &fields : datagrams) {
+      const QStringList records = fields.at(2).split(',');
+      QCOMPARE(records.size(), 1);
+      QCOMPARE(fields.at(1).toInt() - 8, records.first().toInt() + 13);
+      QVERIFY(fields.at(1).toInt() - 8 <= 1350);
+      ++checked;
+    }
+  }
+  QVERIFY2(checked >= 5, qPrintable(QString::number(checked)));
+
+  // The filter of each DTLS context goes with the context.
+  QVERIFY(DtlsDatagramFilter::activeContexts() > 0);
+  destroyWrapper(m_wrapper);
+  m_wrapper = nullptr;
+  QCOMPARE(DtlsDatagramFilter::activeContexts(), 0);
 }
 
 int main(int argc, char **argv) {
