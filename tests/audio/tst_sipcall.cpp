@@ -109,8 +109,8 @@ void TstSipCall::cleanupTestCase() {
 QStringList TstSipCall::stateChanges() const {
   QStringList states;
   for (const QString &line : m_trace.lines()) {
-    const int at = line.indexOf("PJSIPState ");
-    if (at >= 0) states << line.mid(line.indexOf("-> ", at) + 3).trimmed();
+    if (line.contains("PjsipWrapper::setState PJSIPState"))
+      states << line.mid(line.indexOf("-> ") + 3).trimmed();
   }
   return states;
 }
@@ -222,6 +222,8 @@ void TstSipCall::callCarriesConferenceHeaderMutesAndHangsUp() {
   QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eCallEnded));
   QVERIFY(m_spies->callFailed.isEmpty());
   QVERIFY(!m_bridge.waitForLine("STATE 14").isEmpty());
+  const QStringList states = stateChanges();
+  QCOMPARE(states.mid(states.indexOf("11") + 1).join(","), QString("13,15,14,16,18,17"));
 
   // After the hang-up, statistics are empty again.
   QCOMPARE(m_wrapper->callStatistics().receivedPackets, std::string("0"));
