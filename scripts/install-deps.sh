@@ -20,7 +20,7 @@ PACKAGES=(
   # crypto, logging, archives
   libssl-dev openssl libspdlog-dev libfmt-dev libzip-dev
   # SIP audio
-  liblinphone-dev libmediastreamer-dev libortp-dev libbctoolbox-dev
+  liblinphone-dev libmediastreamer-dev libortp-dev libbctoolbox-dev libbellesip-dev util-linux
   kamailio kamailio-tls-modules sip-tester pulseaudio pulseaudio-utils sox iproute2 tshark
   # segmentation
   libopencv-dnn-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-core-dev

@@ -19,5 +19,12 @@ struct Timings {
   // Longest wait for NetworkManager's connectivity answer.
   int connectivityQueryTimeoutMs = 2000;
 
+  // SIP audio: period of the SIP stack's iteration on its protocol thread.
+  int sipIterateMs = 20;
+  // SIP audio: how long a running call may wait for its DTLS-SRTP keys.
+  int sipSrtpKeyWaitMs = 10000;
+  // SIP audio: seconds without media after which a call counts as lost.
+  int sipNoRtpTimeoutS = 30;
+
   static Timings &instance();
 };

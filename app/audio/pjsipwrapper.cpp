@@ -1,0 +1,194 @@
+#include "audio/pjsipwrapper.h"
+
+#include <QMutexLocker>
+
+#include "audio/bridgeaddress.h"
+#include "audio/sipsecretmasker.h"
+#include "audio/sipstack.h"
+#include "shell/writelog.h"
+
+namespace {
+
+PjsipWrapper *g_instance = nullptr;
+
+const int kRegisteredMetaTypes = [] {
+  qRegisterMetaType<VOIPCALL::eAudioCallFailedErrorCode>("VOIPCALL::eAudioCallFailedErrorCode");
+  qRegisterMetaType<AudioDeviceEntry>("AudioDeviceEntry");
+  qRegisterMetaType<CallStatisticsSnapshot>("CallStatisticsSnapshot");
+  return 0;
+}();
+
+// The secrets of a configuration that no log line may show.
+void maskSecretsOf(const VOIPCallConfig &config) {
+  QStringList secrets;
+  for (const std::string *secret : {&config.sipUserPassword, &config.attendeePin, &config.turnPassword,
+                                    &config.conferenceInfoKey})
+    secrets << QString::fromStdString(*secret);
+  SipSecretMasker::instance().setSecrets(secrets);
+}
+
+}  // namespace
+
+PjsipWrapper *PjsipWrapper::getInstance() {
+  if (!g_instance) g_instance = new PjsipWrapper();
+  return g_instance;
+}
+
+PjsipWrapper::PjsipWrapper() : QObject(nullptr) {
+  Q_UNUSED(kRegisteredMetaTypes);
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::PjsipWrapper", "PjsipWrapper");
+  createPJSIP();
+}
+
+PjsipWrapper::~PjsipWrapper() {
+  setState(eDestroying);
+  m_stack.reset();
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::~PjsipWrapper", "PJSIP Destroyed");
+  setState(eDestroyed);
+  if (g_instance == this) g_instance = nullptr;
+}
+
+// Creation: the protocol thread with its event loop; the stack itself is
+// made by the start, which needs the call configuration.
+void PjsipWrapper::createPJSIP() {
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::createPJSIP", "createPJSIP Entered");
+  m_callPending = false;
+  m_srtpKeyNotReadyCount = 0;
+  m_stack.reset(new SipStack(this));
+  if (!m_stack->startThread()) {
+    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::createPJSIP", "createPJSIP Entered [Status = %d]", -1);
+    setState(eCreateFailed);
+    return;
+  }
+  setState(eCreated);
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::createPJSIP", "PJSIP Default Configured");
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::createPJSIP", "PJSIP Thread started.");
+}
+
+int PjsipWrapper::audioApplicationInit() {
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioApplicationInit", "audioApplicationInit [ pjsip state = %d ]",
+            pjsipState());
+  if (pjsipState() == eDestroyed) createPJSIP();
+  const int state = pjsipState();
+  if (state != eStartFailed && state != eCreated) return state;
+  setState(eStartRequested);
+  takeConfiguration();
+  m_stack->thread().post([this] { runCommand(); });
+  return 0;
+}
+
+// The protocol thread's dispatch on the state the command was requested in.
+void PjsipWrapper::runCommand() {
+  switch (pjsipState()) {
+    case eStartRequested: {
+      const int status = audioInit();
+      if (status != 0) {
+        WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::worker_proc", "audioInit: %d ", status);
+        m_stack->destroyCore();
+        setState(eStartFailed);
+        emit sig_initStatus(false);
+        return;
+      }
+      emit sig_initStatus(true);
+      placePendingCall();
+      break;
+    }
+    case eCallRequested:
+      if (startAudioCall() != 0) {
+        WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::worker_proc", "startAudioCall: %d ", -1);
+        emit sig_callFailed(VOIPCALL::eCallFailed);
+        setState(eNoCallAfterFailure);
+      }
+      break;
+    case eHangupRequested:
+      hangupAudioCall();
+      break;
+    default:
+      break;
+  }
+}
+
+// The start sequence (protocol thread). A failure leaves nothing behind:
+// the caller destroys what was made, so a new start begins afresh.
+int PjsipWrapper::audioInit() {
+  const VOIPCallConfig config = requestedConfiguration();
+  setState(eStarting);
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioInit", "audioInit");
+
+  if (BridgeAddress::bridgeUri(config).empty()) {
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::audioInit", "sip URL is wrong [Status = %d]", -1);
+    return -1;
+  }
+  const int created = m_stack->createCore(config);
+  if (created != 0) {
+    setState(eStartFailed);
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::audioInit", "Sorry we've had error in pjsua_init(): [%d]",
+              created);
+    return created;
+  }
+  setState(eStackInitialized);
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioInit", "PJSIP Initialized");
+
+  setState(eMakingTransports);
+  const int transports = m_stack->makeTransports(config);
+  if (transports != 0) {
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::audioInit", "TLS pjsua_transport_create failed [%d]", transports);
+    return transports;
+  }
+  int capture = -1, playback = -2;
+  m_stack->currentDevices(capture, playback);
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioInit", "Capture Device: %d Playback Device: %d", capture,
+            playback);
+
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioInit", "pjsua_start");
+  const int started = m_stack->startCore();
+  if (started != 0) {
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::audioInit", "pjsua_start failed [%d]", started);
+    m_callPending = false;
+    return started;
+  }
+  setState(eStarted);
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioInit", "pjsua_start Complete");
+  return 0;
+}
+
+void PjsipWrapper::audioApplicationDestroy() {
+  m_callPending = false;
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::PJSIPAppDestroy", "PJSIPAppDestroy start[%d]", pjsipState());
+  if (pjsipState() != eDestroyed) {
+    stopRecord();
+    // Waits for the command the protocol thread runs, then stops the stack
+    // and the thread.
+    m_stack->stopThread();
+    setState(eDestroyed);
+    if (g_instance == this) g_instance = nullptr;
+    deleteLater();
+  }
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::PJSIPAppDestroy", "In PJSIPAppDestroy exit[PJSIPState = %d]",
+            pjsipState());
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioApplicationDestroy", "audioApplicationDestroy");
+  emit sig_uninitComplete();
+}
+
+void PjsipWrapper::setState(int state) {
+  const int previous = m_state.exchange(state);
+  WRITE_LOG(LOG_SEVERITY_DEBUG, "PjsipWrapper::setState", "PJSIPState %d -> %d", previous, state);
+}
+
+void PjsipWrapper::takeConfiguration() {
+  QMutexLocker lock(&m_configMutex);
+  m_requestedConfig = voipCallConfig;
+  maskSecretsOf(m_requestedConfig);
+}
+
+VOIPCallConfig PjsipWrapper::requestedConfiguration() const {
+  QMutexLocker lock(&m_configMutex);
+  return m_requestedConfig;
+}
+
+bool PjsipWrapper::isStackReady(const char *function, const char *notReadyText, int severity) {
+  bool ready = false;
+  m_stack->thread().runBlocking([this, &ready] { ready = m_stack->hasCore(); });
+  if (!ready) writeLog(severity, __FILE__, function, __LINE__, "%s", notReadyText);
+  return ready;
+}

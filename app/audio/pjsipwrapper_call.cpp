@@ -1,0 +1,179 @@
+#include <atomic>
+
+#include "audio/bridgeaddress.h"
+#include "audio/pjsipwrapper.h"
+#include "audio/sipstack.h"
+#include "shell/writelog.h"
+
+namespace {
+
+std::atomic<PjsipWrapper::ConferenceInfoCipher> g_cipher{nullptr};
+
+bool isStillStarting(int state) {
+  return state == PjsipWrapper::eStartRequested || state == PjsipWrapper::eStarting ||
+         state == PjsipWrapper::eStackInitialized || state == PjsipWrapper::eMakingTransports;
+}
+
+bool acceptsCall(int state) {
+  return state == PjsipWrapper::eStarted || state == PjsipWrapper::eNoCallAfterFailure ||
+         state == PjsipWrapper::eCallEnded || state == PjsipWrapper::eHangupFailed;
+}
+
+bool acceptsHangup(int state) {
+  return state == PjsipWrapper::eNoCallAfterFailure || state == PjsipWrapper::eCallInProgress ||
+         state == PjsipWrapper::eHangupFailed;
+}
+
+}  // namespace
+
+void PjsipWrapper::setConferenceInfoCipher(ConferenceInfoCipher cipher) { g_cipher.store(cipher); }
+
+void PjsipWrapper::audioCallStart() {
+  const int state = pjsipState();
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioCallStart", "audioCallStart[PJSIPState = %d]", state);
+  if (isStillStarting(state)) {
+    takeConfiguration();
+    m_callPending = true;
+    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioCallStart", "PJSIP call waiting to complete pjsip init....");
+    // The start may finish between the state read and the flag: look again
+    // once the start command is done.
+    m_stack->thread().post([this] { placePendingCall(); });
+    return;
+  }
+  if (!acceptsCall(state)) return;
+  takeConfiguration();
+  setState(eCallRequested);
+  m_stack->thread().post([this] { runCommand(); });
+}
+
+// Protocol thread: the call requested while the stack was starting.
+void PjsipWrapper::placePendingCall() {
+  if (pjsipState() != eStarted || !m_callPending.exchange(false)) {
+    if (pjsipState() != eStarted && !isStillStarting(pjsipState())) m_callPending = false;
+    return;
+  }
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioInit", "Call Need to be started...");
+  setState(eCallRequested);
+  runCommand();
+}
+
+// Protocol thread: places the call to the bridge.
+int PjsipWrapper::startAudioCall() {
+  emit sig_callConnecting();
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::startAudioCall", "startAudioCall");
+  m_srtpKeyNotReadyCount = 0;
+  setState(ePlacingCall);
+  const VOIPCallConfig config = requestedConfiguration();
+  const ConferenceInfoCipher cipher = g_cipher.load();
+  if (!cipher) {
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::startAudioCall", "no cipher for the conference information");
+    return -1;
+  }
+  const std::string uri = BridgeAddress::bridgeUri(config);
+  const std::string header = BridgeAddress::conferenceInfoHeader(
+      config, cipher(config.conferenceInfoKey, BridgeAddress::conferenceInfoPlainText(config)));
+  if (uri.empty() || header.empty()) {
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::startAudioCall", "pjsua_verify_url failed[%d]", -1);
+    return -1;
+  }
+  const int status = m_stack->placeCall(uri, header);
+  if (status != 0) {
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::startAudioCall", "pjsua_call_make_call failed[%d]", status);
+    return status;
+  }
+  setState(eCallInProgress);
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::startAudioCall", "pjsua_call_make_call complete [%d]", 0);
+  return 0;
+}
+
+void PjsipWrapper::endAudioCall() {
+  const int state = pjsipState();
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::endAudioCall", "endAudioCall[pjsipstate = %d]", state);
+  if (!acceptsHangup(state)) return;
+  setState(eHangupRequested);
+  m_stack->thread().post([this] { runCommand(); });
+}
+
+// Protocol thread. State 18 is written before the stack is asked, so the
+// end of the call it reports is taken for the end of this hang-up. A call
+// the bridge had already ended counts as hung up.
+void PjsipWrapper::hangupAudioCall() {
+  setState(eHangingUp);
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::hangupAudioCall", "hangupAudioCall");
+  if (!m_stack->hasCall()) {
+    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::hangupAudioCall", "hangupAudioCall Complete");
+    emit sig_callHangup(true);
+    onCallEnded(false);
+    return;
+  }
+  const int status = m_stack->terminateCall();
+  if (status != 0) {
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::hangupAudioCall", "Hangup call failed[%d]", status);
+    setState(eHangupFailed);
+    emit sig_callHangup(false);
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::hangupAudioCall", "Audio Call end failed");
+    return;
+  }
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::hangupAudioCall", "hangupAudioCall Complete");
+  emit sig_callHangup(true);
+}
+
+int PjsipWrapper::muteMicrophone() {
+  int status = 0;
+  m_stack->thread().runBlocking([this, &status] { status = m_stack->setMicrophoneMuted(true); });
+  return status;
+}
+
+int PjsipWrapper::unmuteMicrophone() {
+  m_stack->thread().runBlocking([this] { m_stack->setMicrophoneMuted(false); });
+  return 0;
+}
+
+// Events of the stack, on the protocol thread.
+
+void PjsipWrapper::onCallConnected() { emit sig_callConnected(); }
+
+void PjsipWrapper::onCallEnded(bool networkLost) {
+  const int state = pjsipState();
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_call_state", "disconnected pjsip state[%d]", state);
+  if (state == eHangingUp) {
+    emit sig_callDisConnected();
+    setState(eCallEnded);
+    return;
+  }
+  const bool duringCall = state == eCallInProgress;
+  setState(eNoCallAfterFailure);
+  emit sig_callFailed(networkLost && duringCall ? VOIPCALL::eCallNetworkFailed : VOIPCALL::eCallFailed);
+}
+
+void PjsipWrapper::onCallMediaActive() {
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_call_media_state", "on_call_media_state media is active");
+}
+
+void PjsipWrapper::onCallMediaLost(const char *what) {
+  WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::on_call_media_state", "%s", what);
+  setState(eNoCallAfterFailure);
+  emit sig_callFailed(VOIPCALL::eCallFailed);
+}
+
+void PjsipWrapper::onNetworkFailure(bool transportShutDown) {
+  if (transportShutDown)
+    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_transport_state", "SIP transport shut down PJSIP State is = %d",
+              pjsipState());
+  if (pjsipState() != eCallInProgress) return;
+  setState(eNoCallAfterFailure);
+  emit sig_callFailed(VOIPCALL::eCallNetworkFailed);
+}
+
+void PjsipWrapper::onEncryptionTimeout() {
+  const int count = ++m_srtpKeyNotReadyCount;
+  WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::pjsipLog", "PJMEDIA_SRTP_EKEYNOTREADY: %d ", count);
+  setState(eNoCallAfterFailure);
+  emit sig_callFailed(VOIPCALL::eCallFailed);
+}
+
+void PjsipWrapper::onPlaybackEnd() {
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_pjsua_wav_file_end_callback", "on_pjsua_wav_file_end_callback");
+  setConferenceVolume(1.0f, 1.0f);
+  emit sig_playbackComplete();
+}

@@ -1,0 +1,253 @@
+#include "audio/pjsipwrapper.h"
+#include "audio/sipstack.h"
+#include "shell/writelog.h"
+
+namespace {
+
+bool isWaveMapperOrAggregate(const QString &name) {
+  return name.compare("Wave mapper", Qt::CaseInsensitive) == 0 ||
+         name.contains("VPAUAggregateAudioDevice", Qt::CaseInsensitive);
+}
+
+// Speakers that report input channels are not microphones.
+int usableInputChannels(const AudioDeviceEntry &entry) {
+  if (entry.name.compare("Built-in Output", Qt::CaseInsensitive) == 0 ||
+      entry.name.contains("Speakers", Qt::CaseInsensitive))
+    return 0;
+  return entry.inputChannels;
+}
+
+bool isUsable(const AudioDeviceEntry &entry, bool isInput) {
+  if (isWaveMapperOrAggregate(entry.name)) return false;
+  if (isInput)
+    return entry.inputChannels > 0 && entry.name.compare("Built-in Output", Qt::CaseInsensitive) != 0;
+  return entry.outputChannels > 0;
+}
+
+bool hasDirection(const AudioDeviceEntry &entry, bool isInput) {
+  return isInput ? entry.inputChannels > 0 : entry.outputChannels > 0;
+}
+
+}  // namespace
+
+// The device table as the stack has it; false (and a log line) when the
+// stack is not started.
+bool PjsipWrapper::deviceTable(QVector<SoundDevice> &devices, const char *function, const char *notReadyText,
+                               int severity) {
+  bool ready = false;
+  m_stack->thread().runBlocking([&] {
+    ready = m_stack->hasCore();
+    if (ready) devices = m_stack->devices();
+  });
+  if (!ready) writeLog(severity, __FILE__, function, __LINE__, "%s", notReadyText);
+  return ready;
+}
+
+// Re-scans the devices; not during a call, whose streams hold them.
+int PjsipWrapper::refreshAudioDevices() {
+  int status = -1;
+  m_stack->thread().runBlocking([this, &status] {
+    if (!m_stack->hasCore()) return;
+    status = m_stack->hasCall() ? 0 : m_stack->reloadDevices();
+  });
+  return status;
+}
+
+int PjsipWrapper::getAudioDevCount() {
+  QVector<SoundDevice> devices;
+  if (!deviceTable(devices, "PjsipWrapper::getAudioDevCount", "PJSIP is not initialized...")) return 0;
+  if (devices.isEmpty()) {
+    WRITE_LOG(LOG_SEVERITY_WARNING, "PjsipWrapper::getAudioDevCount", "getAudioDevCount No devices Found.");
+    return 0;
+  }
+  int inputs = 0, outputs = 0;
+  for (const SoundDevice &device : devices) {
+    if (device.entry.inputChannels > 0) ++inputs;
+    if (device.entry.outputChannels > 0) ++outputs;
+  }
+  WRITE_LOG(LOG_SEVERITY_DEBUG, "PjsipWrapper::getAudioDevCount", "getAudioDevCount[input dev %d output dev %d]",
+            inputs, outputs);
+  if (inputs == 0) return outputs > 0 ? -1 : 0;
+  if (outputs == 0) return -2;
+  return devices.size();
+}
+
+QList<AudioDeviceEntry> PjsipWrapper::getAudioDevicesList(bool isInput) {
+  QList<AudioDeviceEntry> list;
+  QVector<SoundDevice> devices;
+  if (!deviceTable(devices, "PjsipWrapper::getAudioDevicesList", "PJSIP is not initialized")) return list;
+  if (devices.isEmpty()) {
+    WRITE_LOG(LOG_SEVERITY_WARNING, "PjsipWrapper::getAudioDevicesList", "No sound devices found!!!");
+    return list;
+  }
+  for (int i = 0; i < devices.size(); ++i) {
+    AudioDeviceEntry entry = devices.at(i).entry;
+    entry.inputChannels = usableInputChannels(entry);
+    WRITE_LOG(LOG_SEVERITY_DEBUG, "PjsipWrapper::getAudioDevicesList", "%2d: %s [%s] (%d/%d) %d", i,
+              devices.at(i).driver.toUtf8().constData(), entry.name.toUtf8().constData(), entry.inputChannels,
+              entry.outputChannels, entry.defaultSampleRate);
+    if (isWaveMapperOrAggregate(entry.name) || !hasDirection(entry, isInput)) continue;
+    list << entry;
+  }
+  return list;
+}
+
+// An exact name wins; otherwise the first device whose name occurs inside
+// the given one (a name the sound system shortened).
+int PjsipWrapper::getDevIDOfDevice(QString name, bool isInput) {
+  QVector<SoundDevice> devices;
+  if (!deviceTable(devices, "PjsipWrapper::getDevIDOfDevice", "PJSIP is not initialized...")) return -3;
+  WRITE_LOG(LOG_SEVERITY_DEBUG, "PjsipWrapper::getDevIDOfDevice", "getDevIDOfDevice[ device %s]",
+            name.toUtf8().constData());
+  int found = -3;
+  for (int i = 0; i < devices.size() && found < 0; ++i)
+    if (hasDirection(devices.at(i).entry, isInput) && devices.at(i).entry.name == name) found = i;
+  for (int i = 0; i < devices.size() && found < 0; ++i) {
+    const AudioDeviceEntry &entry = devices.at(i).entry;
+    if (hasDirection(entry, isInput) && !entry.name.isEmpty() && name.contains(entry.name)) found = i;
+  }
+  WRITE_LOG(LOG_SEVERITY_DEBUG, "PjsipWrapper::getDevIDOfDevice", "getDevIDOfDevice[%d]", found);
+  return found;
+}
+
+QString PjsipWrapper::getDeviceNameFromID(int id, bool isInput) {
+  QVector<SoundDevice> devices;
+  if (!deviceTable(devices, "PjsipWrapper::getDeviceNameFromID", "PJSIP is not initialized...")) return QString();
+  QString name;
+  if (id >= 0 && id < devices.size() && isUsable(devices.at(id).entry, isInput)) {
+    name = devices.at(id).entry.name;
+  } else {
+    for (const SoundDevice &device : devices) {
+      if (!isUsable(device.entry, isInput)) continue;
+      name = device.entry.name;
+      break;
+    }
+  }
+  if (devices.isEmpty())
+    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::getDeviceNameFromID", "getDefaultMicDeviceNameNo devices Found.");
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::getDeviceNameFromID", "getDefaultMicDeviceName [%s]",
+            name.toUtf8().constData());
+  return name;
+}
+
+int PjsipWrapper::getDefaultAudioDevice(int &captureId, int &playbackId) {
+  if (!isStackReady("PjsipWrapper::getDefaultAudioDevice", "PJSIP is not initialized....")) return 0;
+  m_stack->thread().runBlocking([&] { m_stack->currentDevices(captureId, playbackId); });
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::getDefaultAudioDevice", "getDefaultAudioDevice[ capture %d playback %d]",
+            captureId, playbackId);
+  return 0;
+}
+
+// Selects the devices of the next call and of the running one; -3 keeps the
+// current device. The stack opens the devices when a stream starts, so
+// openNow needs nothing more.
+int PjsipWrapper::setDefaultAudioDevice(int captureId, int playbackId, bool openNow) {
+  Q_UNUSED(openNow);
+  if (!isStackReady("PjsipWrapper::setDefaultAudioDevice", "PJSIP is not initialized....")) return 0;
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::setDefaultAudioDevice", "setDefaultAudioDevice [Capture %d Playback %d]",
+            captureId, playbackId);
+  m_stack->thread().runBlocking([&] {
+    int currentCapture = -1, currentPlayback = -2;
+    m_stack->currentDevices(currentCapture, currentPlayback);
+    m_stack->selectDevices(captureId == -3 ? currentCapture : captureId,
+                           playbackId == -3 ? currentPlayback : playbackId);
+  });
+  return 0;
+}
+
+void PjsipWrapper::displayDeviceInformation(int id) {
+  QVector<SoundDevice> devices;
+  if (!deviceTable(devices, "PjsipWrapper::displayDeviceInformation", "PJSIP is not initialized...")) return;
+  if (devices.isEmpty()) {
+    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::displayDeviceInformation", "getDefaultMicDeviceNameNo devices Found.");
+    return;
+  }
+  m_stack->thread().runBlocking([this, id] { m_stack->logDeviceInformation(id); });
+}
+
+unsigned PjsipWrapper::getAudioInputLevel() {
+  if (!isStackReady("PjsipWrapper::getAudioInputLevel", "PJSIP is not initialized...", LOG_SEVERITY_ERROR)) return 0;
+  int level = 0;
+  bool failed = false;
+  bool firstUse = false;
+  m_stack->thread().runBlocking([&] {
+    firstUse = !m_stack->hasLevelMeter();
+    level = m_stack->microphoneLevel(&failed);
+  });
+  if (failed && firstUse)
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::getAudioInputLevel", "Recorder create failed[ status = %d]", -1);
+  else if (failed)
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::getAudioInputLevel", "Failed to connect [ status = %d]", -1);
+  return failed ? 0 : static_cast<unsigned>(level);
+}
+
+void PjsipWrapper::stopRecord() {
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::stopRecord", "stopRecord");
+  m_stack->thread().runBlocking([this] { m_stack->stopMicrophoneLevel(); });
+}
+
+unsigned PjsipWrapper::getAudioOutputLevel() {
+  if (!isStackReady("PjsipWrapper::getAudioOutputLevel", "PJSIP init is failed ....")) return 0;
+  unsigned level = 0;
+  m_stack->thread().runBlocking([&] { level = m_stack->playerLevel(); });
+  return level;
+}
+
+int PjsipWrapper::playWaveFile(const char *path) {
+  if (!isStackReady("PjsipWrapper::playWaveFile", "PJSIP Init is not complete...", LOG_SEVERITY_ERROR)) return 0;
+  stopWavFilePlayback();
+  int status = 0;
+  const QString file = QString::fromUtf8(path ? path : "");
+  m_stack->thread().runBlocking([&] { status = m_stack->playWave(file); });
+  if (status != 0) {
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::playWaveFile", "pjsua_player_create failed [status %d]", status);
+    return status;
+  }
+  setConferenceVolume(0.5f, 1.0f);
+  return 0;
+}
+
+int PjsipWrapper::stopWavFilePlayback() {
+  if (!isStackReady("PjsipWrapper::stopWavFilePlayback", "PJSIP is not initialized ....")) return 0;
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::stopWavFilePlayback", "stopWavFilePlayback");
+  int status = 0;
+  m_stack->thread().runBlocking([&] { status = m_stack->stopWave(); });
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::stopWavFilePlayback", "stopWavFilePlayback completely!");
+  return status;
+}
+
+// Each level is kept only while its port exists: the microphone level while
+// the level meter runs, the speaker level while a WAV plays.
+void PjsipWrapper::setConferenceVolume(float micLevel, float speakerLevel) {
+  m_stack->thread().runBlocking([&] {
+    float mic = m_stack->micLevel();
+    float speaker = m_stack->speakerLevel();
+    if (m_stack->hasLevelMeter()) {
+      WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::setConferenceVolume", "%s",
+                QString::asprintf("Adjust mic level: [%4.1fx] -> [%4.1fx]\n", mic, micLevel).toUtf8().constData());
+      mic = micLevel;
+    }
+    if (m_stack->hasPlayer()) {
+      WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::setConferenceVolume", "%s",
+                QString::asprintf("Adjust speaker level: [%4.1fx] -> [%4.1fx]\n", speaker, speakerLevel)
+                    .toUtf8()
+                    .constData());
+      speaker = speakerLevel;
+    }
+    m_stack->setVolumes(mic, speaker);
+  });
+}
+
+CallStatisticsSnapshot PjsipWrapper::callStatistics() {
+  CallStatisticsSnapshot snapshot;
+  bool hasCall = false;
+  m_stack->thread().runBlocking([&] {
+    hasCall = m_stack->hasCall();
+    if (hasCall && pjsipState() != eHangingUp) snapshot = m_stack->statistics();
+  });
+  if (!hasCall)
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::callStatistics", "Invalid call ID in call statistics");
+  else if (pjsipState() == eHangingUp)
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::callStatistics", "VOIP Call is hanging up....");
+  return snapshot;
+}

@@ -1,0 +1,70 @@
+#include "audio/sipsecretmasker.h"
+
+#include <QByteArray>
+#include <QMutexLocker>
+#include <QUrl>
+#include <algorithm>
+
+namespace {
+
+const QString kMask = QStringLiteral("******");
+constexpr int kMaskAnywhereLength = 6;
+
+bool isWordCharacter(const QString &text, int index) {
+  return index >= 0 && index < text.size() && text.at(index).isLetterOrNumber();
+}
+
+void maskOne(QString &text, const QString &secret) {
+  const bool anywhere = secret.size() >= kMaskAnywhereLength;
+  int from = 0;
+  for (;;) {
+    const int at = text.indexOf(secret, from);
+    if (at < 0) return;
+    const int end = at + secret.size();
+    if (anywhere || (!isWordCharacter(text, at - 1) && !isWordCharacter(text, end))) {
+      text.replace(at, secret.size(), kMask);
+      from = at + kMask.size();
+    } else {
+      from = at + 1;
+    }
+  }
+}
+
+// The same escaped text with lower-case hex digits after each "%".
+QString withLowerCaseEscapes(QString text) {
+  for (int i = 0; i + 2 < text.size(); ++i) {
+    if (text.at(i) != QLatin1Char('%')) continue;
+    text[i + 1] = text.at(i + 1).toLower();
+    text[i + 2] = text.at(i + 2).toLower();
+  }
+  return text;
+}
+
+}  // namespace
+
+SipSecretMasker &SipSecretMasker::instance() {
+  static SipSecretMasker masker;
+  return masker;
+}
+
+void SipSecretMasker::setSecrets(const QStringList &secrets) {
+  QStringList all;
+  for (const QString &secret : secrets) {
+    if (secret.isEmpty()) continue;
+    const QString fullyEscaped = QString::fromLatin1(QUrl::toPercentEncoding(secret));
+    const QString sipEscaped = QString::fromLatin1(QUrl::toPercentEncoding(secret, "-_.!~*'()&=+$,;?/"));
+    all << secret << fullyEscaped << withLowerCaseEscapes(fullyEscaped) << sipEscaped
+        << withLowerCaseEscapes(sipEscaped);
+  }
+  all.removeDuplicates();
+  std::sort(all.begin(), all.end(),
+            [](const QString &a, const QString &b) { return a.size() > b.size(); });
+  QMutexLocker lock(&m_mutex);
+  m_secrets = all;
+}
+
+QString SipSecretMasker::mask(QString text) const {
+  QMutexLocker lock(&m_mutex);
+  for (const QString &secret : m_secrets) maskOne(text, secret);
+  return text;
+}

@@ -1,0 +1,288 @@
+#include "audio/sipstack.h"
+
+#include <linphone/core.h>
+#include <linphone/factory.h>
+#include <linphone/logging.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <mutex>
+
+#include "audio/microphonelevelmeter.h"
+#include "audio/pjsipwrapper.h"
+#include "audio/sipsecretmasker.h"
+#include "shell/apppaths.h"
+#include "shell/configfileparser.h"
+#include "shell/timings.h"
+#include "shell/writelog.h"
+
+namespace {
+
+constexpr int kDefaultEchoTailMs = 50;
+constexpr int kSipDscp = 0x18;
+constexpr int kVoiceDscp = 46;
+constexpr int kSessionExpiresS = 900;
+constexpr int kMinSessionExpiresS = 90;
+const char kDtlsIdentityFile[] = "linphone-dtls-default-identity.pem";
+
+QString &fileSoundSource() {
+  static QString file;
+  return file;
+}
+
+SipStack *stackOf(LinphoneCore *core) {
+  return static_cast<SipStack *>(linphone_core_cbs_get_user_data(linphone_core_get_current_callbacks(core)));
+}
+
+// The stack's log levels as pjsua-style numbers (0 fatal ... 6 trace) and
+// the trace-log severity of each.
+int stackLevelNumber(LinphoneLogLevel level) {
+  switch (level) {
+    case LinphoneLogLevelFatal: return 0;
+    case LinphoneLogLevelError: return 1;
+    case LinphoneLogLevelWarning: return 3;
+    case LinphoneLogLevelMessage: return 4;
+    case LinphoneLogLevelDebug: return 5;
+    default: return 6;
+  }
+}
+
+int severityOfStackLevel(int number) {
+  if (number <= 2) return LOG_SEVERITY_ERROR;
+  if (number == 3) return LOG_SEVERITY_WARNING;
+  return LOG_SEVERITY_INFO;
+}
+
+void onStackLog(LinphoneLoggingService *, const char *domain, LinphoneLogLevel level, const char *message) {
+  const int number = stackLevelNumber(level);
+  const QString text = SipSecretMasker::instance().mask(QString::fromUtf8(message).simplified());
+  writeLog(severityOfStackLevel(number), __FILE__, "PjsipWrapper::pjsipLog", __LINE__, "[%d] %s", number,
+           text.toUtf8().constData());
+  Q_UNUSED(domain);
+}
+
+// The stack logs through the trace log only (never to the console), every
+// line masked. The logging service is process-wide, so this is done once.
+void installLogBridge() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    LinphoneLoggingService *service = linphone_logging_service_get();
+    LinphoneLoggingServiceCbs *cbs = linphone_factory_create_logging_service_cbs(linphone_factory_get());
+    linphone_logging_service_cbs_set_log_message_written(cbs, onStackLog);
+    linphone_logging_service_add_callbacks(service, cbs);
+    linphone_logging_service_cbs_unref(cbs);
+    linphone_logging_service_set_log_level(service, LinphoneLogLevelMessage);
+  });
+}
+
+void onCallState(LinphoneCore *core, LinphoneCall *call, LinphoneCallState state, const char *) {
+  stackOf(core)->handleCallState(call, state);
+}
+
+void onEncryption(LinphoneCore *core, LinphoneCall *call, bool_t on, const char *) {
+  stackOf(core)->handleEncryption(call, on);
+}
+
+void onStatsUpdated(LinphoneCore *core, LinphoneCall *call, const LinphoneCallStats *stats) {
+  stackOf(core)->handleStatsUpdated(call, stats);
+}
+
+void onNetworkReachable(LinphoneCore *core, bool_t reachable) {
+  stackOf(core)->handleNetworkReachable(reachable);
+}
+
+// The echo tail: "AECLatency" of the configuration, or 50 ms when it is 0,
+// missing or not a number.
+int echoTailMs() {
+  bool ok = false;
+  const int value = ConfigFileParser::getInstance()
+                        ->getConfigElementsValue("QuorvantisSettings", "AECLatency")
+                        .trimmed()
+                        .toInt(&ok);
+  return ok && value > 0 ? value : kDefaultEchoTailMs;
+}
+
+}  // namespace
+
+void PjsipWrapper::setFileSoundSource(const QString &wavFile) { fileSoundSource() = wavFile; }
+
+SipStack::SipStack(PjsipWrapper *owner)
+    : m_owner(owner), m_thread(new SipCoreThread([this] { iterate(); })) {
+  installLogBridge();
+}
+
+SipStack::~SipStack() { stopThread(); }
+
+bool SipStack::startThread() { return m_thread->startLoop(); }
+
+void SipStack::stopThread() {
+  m_thread->runBlocking([this] { destroyCore(); });
+  m_thread->stopLoop();
+}
+
+void SipStack::iterate() {
+  if (m_core) linphone_core_iterate(m_core);
+}
+
+QString SipStack::dataFolder() const { return AppPaths::userDataFolder() + "/sip"; }
+
+int SipStack::createCore(const VOIPCallConfig &config) {
+  const QString folder = dataFolder();
+  if (!AppPaths::makePrivateFolder(folder) ||
+      !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    return -1;
+  LinphoneFactory *factory = linphone_factory_get();
+  const QByteArray folderWithSlash = QDir::toNativeSeparators(folder + "/").toUtf8();
+  linphone_factory_set_data_dir(factory, folderWithSlash.constData());
+  linphone_factory_set_config_dir(factory, folderWithSlash.constData());
+  linphone_factory_set_download_dir(factory, folderWithSlash.constData());
+
+  // The configuration lives in memory only (it would hold the TURN password),
+  // and the call-history and message databases are off (the call history
+  // would store the bridge address with its password); so is the ZRTP cache,
+  // which would store it too and is of no use with DTLS-SRTP.
+  LinphoneConfig *settings = linphone_config_new(nullptr);
+  linphone_config_set_string(settings, "storage", "uri", "null");
+  linphone_config_set_string(settings, "storage", "call_logs_db_uri", "null");
+  linphone_config_set_string(settings, "storage", "zrtp_secrets_db_uri", "null");
+  const int echoTail = echoTailMs();
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioInit", "echo canceller tail [%d ms]", echoTail);
+  linphone_config_set_int(settings, "sound", "ec_tail_len", echoTail);
+  linphone_config_set_string(settings, "sound", "ec_filter", "MSSpeexEC");
+  linphone_config_set_int(settings, "misc", "tone_indications", 0);
+
+  m_cbs = linphone_factory_create_core_cbs(factory);
+  linphone_core_cbs_set_user_data(m_cbs, this);
+  linphone_core_cbs_set_call_state_changed(m_cbs, onCallState);
+  linphone_core_cbs_set_call_encryption_changed(m_cbs, onEncryption);
+  linphone_core_cbs_set_call_stats_updated(m_cbs, onStatsUpdated);
+  linphone_core_cbs_set_network_reachable(m_cbs, onNetworkReachable);
+
+  m_core = linphone_factory_create_core_with_config_3(factory, settings, nullptr);
+  linphone_config_unref(settings);
+  if (!m_core) return -1;
+  linphone_core_add_callbacks(m_core, m_cbs);
+  configureCore(config);
+  return 0;
+}
+
+void SipStack::configureCore(const VOIPCallConfig &config) {
+  linphone_core_set_user_agent(m_core, "PJSUA", linphone_core_get_version());
+  linphone_core_set_sip_dscp(m_core, kSipDscp);
+  linphone_core_set_audio_dscp(m_core, kVoiceDscp);
+  linphone_core_set_audio_port(m_core, -1);  // any free port
+  linphone_core_enable_video_capture(m_core, FALSE);
+  linphone_core_enable_video_display(m_core, FALSE);
+
+  const QByteArray caBundle = (AppPaths::programFolder() + "/resource/cacert.pem").toUtf8();
+  linphone_core_set_root_ca(m_core, caBundle.constData());
+  linphone_core_verify_server_certificates(m_core, TRUE);
+  linphone_core_verify_server_cn(m_core, TRUE);
+
+  linphone_core_set_media_encryption(m_core, LinphoneMediaEncryptionDTLS);
+  linphone_core_set_media_encryption_mandatory(m_core, TRUE);
+  configureNatPolicy(config);
+
+  linphone_core_set_session_expires_enabled(m_core, TRUE);
+  linphone_core_set_session_expires_value(m_core, kSessionExpiresS);
+  linphone_core_set_session_expires_min_value(m_core, kMinSessionExpiresS);
+  linphone_core_set_nortp_timeout(m_core, Timings::instance().sipNoRtpTimeoutS);
+  linphone_core_enable_echo_cancellation(m_core, TRUE);
+
+  // No tones of the stack's own: the program plays what it needs itself.
+  linphone_core_set_ringback(m_core, nullptr);
+  linphone_core_set_ring(m_core, nullptr);
+
+  if (!fileSoundSource().isEmpty()) {
+    linphone_core_set_use_files(m_core, TRUE);
+    linphone_core_set_play_file(m_core, fileSoundSource().toUtf8().constData());
+  }
+}
+
+void SipStack::configureNatPolicy(const VOIPCallConfig &config) {
+  LinphoneNatPolicy *policy = linphone_core_create_nat_policy(m_core);
+  linphone_nat_policy_enable_ice(policy, TRUE);
+  // One server serves STUN and TURN; the TURN server gives the reflexive
+  // candidates too, so the STUN server is used only without TURN.
+  if (!config.turnServer.empty()) {
+    linphone_nat_policy_set_stun_server(policy, config.turnServer.c_str());
+    linphone_nat_policy_enable_turn(policy, TRUE);
+    linphone_nat_policy_enable_tcp_turn_transport(policy, TRUE);
+    linphone_nat_policy_enable_udp_turn_transport(policy, FALSE);
+    linphone_nat_policy_set_stun_server_username(policy, config.turnUser.c_str());
+    LinphoneAuthInfo *auth = linphone_factory_create_auth_info(
+        linphone_factory_get(), config.turnUser.c_str(), nullptr, config.turnPassword.c_str(), nullptr,
+        nullptr, nullptr);
+    linphone_core_add_auth_info(m_core, auth);
+    linphone_auth_info_unref(auth);
+  } else if (!config.stunServer.empty()) {
+    linphone_nat_policy_set_stun_server(policy, config.stunServer.c_str());
+    linphone_nat_policy_enable_stun(policy, TRUE);
+  }
+  linphone_core_set_nat_policy(m_core, policy);
+  linphone_nat_policy_unref(policy);
+}
+
+int SipStack::makeTransports(const VOIPCallConfig &config) {
+  // The call is TLS only: no UDP or TCP listener.
+  LinphoneTransports *transports = linphone_factory_create_transports(linphone_factory_get());
+  linphone_transports_set_udp_port(transports, LC_SIP_TRANSPORT_DISABLED);
+  linphone_transports_set_tcp_port(transports, LC_SIP_TRANSPORT_DISABLED);
+  linphone_transports_set_dtls_port(transports, LC_SIP_TRANSPORT_DISABLED);
+  linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_RANDOM);
+  const int status = linphone_core_set_transports(m_core, transports);
+  linphone_transports_unref(transports);
+  setPrimaryContact(config.attendeePin);
+  return status;
+}
+
+// The From of the call: "PJSIP" <sip:PIN@host>; the host is replaced by the
+// local address the stack picks.
+void SipStack::setPrimaryContact(const std::string &pin) {
+  LinphoneAddress *contact = linphone_factory_create_address(linphone_factory_get(), "sip:localhost");
+  linphone_address_set_display_name(contact, "PJSIP");
+  if (!pin.empty()) linphone_address_set_username(contact, pin.c_str());
+  char *text = linphone_address_as_string(contact);
+  linphone_core_set_primary_contact(m_core, text);
+  bctbx_free(text);
+  linphone_address_unref(contact);
+}
+
+int SipStack::startCore() {
+  if (linphone_core_start(m_core) != 0) return -1;
+  LinphoneTransports *used = linphone_core_get_transports_used(m_core);
+  const int tlsPort = linphone_transports_get_tls_port(used);
+  linphone_transports_unref(used);
+  if (tlsPort <= 0) {
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::audioInit", "TLS pjsua_transport_create failed [%d]", tlsPort);
+    return -1;
+  }
+  reloadDevices();
+  applyDevices();
+  return 0;
+}
+
+void SipStack::destroyCore() {
+  stopEncryptionWatch();
+  stopMicrophoneLevel();
+  stopWave();
+  if (!m_core) return;
+  if (m_call) linphone_call_terminate(m_call);
+  releaseCall();
+  releaseDevices();
+  linphone_core_stop(m_core);
+  linphone_core_remove_callbacks(m_core, m_cbs);
+  linphone_core_unref(m_core);
+  linphone_core_cbs_unref(m_cbs);
+  m_core = nullptr;
+  m_cbs = nullptr;
+  protectDtlsIdentity();
+}
+
+// The DTLS key of the stack is written with the default file mode; keep it
+// readable by the user only (its folder is private as well).
+void SipStack::protectDtlsIdentity() const {
+  const QString file = dataFolder() + "/" + kDtlsIdentityFile;
+  if (QFile::exists(file)) QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}

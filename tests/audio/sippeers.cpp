@@ -1,0 +1,317 @@
+#include "sippeers.h"
+
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QtEndian>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "testsupport.h"
+
+namespace SipPeers {
+
+void enterPrivateNetwork(int argc, char **argv) {
+  if (qEnvironmentVariableIsSet("PLIX_PRIVATE_NETWORK")) return;
+  setenv("PLIX_PRIVATE_NETWORK", "1", 1);
+  std::vector<char *> command = {const_cast<char *>("unshare"), const_cast<char *>("--net"),
+                                 const_cast<char *>("--"),      const_cast<char *>("sh"),
+                                 const_cast<char *>("-c"),
+                                 const_cast<char *>("ip link set lo up && ip link add plix0 type veth peer name plix1 && "
+                                                    "ip addr add 10.213.0.1/24 dev plix0 && ip link set plix1 up && "
+                                                    "ip link set plix0 up && ip route add default dev plix0 && "
+                                                    "exec \"$0\" \"$@\"")};
+  for (int i = 0; i < argc; ++i) command.push_back(argv[i]);
+  command.push_back(nullptr);
+  execvp("unshare", command.data());
+  std::fprintf(stderr, "network namespaces are not available; the SIP tests use the host's loopback\n");
+}
+
+std::string testCipher(std::string key, std::string text) {
+  if (text.empty()) return std::string();
+  unsigned char aesKey[16] = {};
+  std::copy_n(key.begin(), std::min<size_t>(16, key.size()), aesKey);
+  std::string padded = text;
+  padded.resize((text.size() + 15) / 16 * 16, '\0');
+  std::vector<unsigned char> out(padded.size() + 16);
+  int length = 0, tail = 0;
+  EVP_CIPHER_CTX *context = EVP_CIPHER_CTX_new();
+  EVP_EncryptInit_ex(context, EVP_aes_128_ecb(), nullptr, aesKey, nullptr);
+  EVP_CIPHER_CTX_set_padding(context, 0);
+  EVP_EncryptUpdate(context, out.data(), &length, reinterpret_cast<const unsigned char *>(padded.data()),
+                    static_cast<int>(padded.size()));
+  EVP_EncryptFinal_ex(context, out.data() + length, &tail);
+  EVP_CIPHER_CTX_free(context);
+  return QByteArray(reinterpret_cast<const char *>(out.data()), length + tail).toBase64().toStdString();
+}
+
+void writeToneWav(const QString &path, int milliseconds, int frequency, int amplitude, int sampleRate) {
+  const int samples = sampleRate * milliseconds / 1000;
+  QByteArray pcm(samples * 2, '\0');
+  for (int i = 0; i < samples; ++i) {
+    const auto value = static_cast<qint16>(amplitude * std::sin(2.0 * M_PI * frequency * i / sampleRate));
+    qToLittleEndian<qint16>(value, pcm.data() + 2 * i);
+  }
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  QDataStream out(&file);
+  out.setByteOrder(QDataStream::LittleEndian);
+  file.write("RIFF");
+  out << quint32(36 + pcm.size());
+  file.write("WAVEfmt ");
+  out << quint32(16) << quint16(1) << quint16(1) << quint32(sampleRate) << quint32(sampleRate * 2) << quint16(2)
+      << quint16(16);
+  file.write("data");
+  out << quint32(pcm.size());
+  file.write(pcm);
+}
+
+PeerProcess::~PeerProcess() { stop(); }
+
+bool PeerProcess::start(const QString &program, const QStringList &arguments, const QString &logFile) {
+  m_process.reset(new QProcess());
+  m_process->setWorkingDirectory(TestSupport::artifactsDir());
+  if (logFile.isEmpty())
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  else
+    m_process->setStandardErrorFile(logFile);
+  QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, [this] { readOutput(); });
+  // setpriv kills the peer when the test process dies, whatever the cause.
+  m_process->start("setpriv", QStringList{"--pdeathsig", "KILL", "--", program} + arguments);
+  return m_process->waitForStarted(5000);
+}
+
+void PeerProcess::stop() {
+  if (!m_process) return;
+  if (m_process->state() != QProcess::NotRunning) {
+    m_process->terminate();
+    if (!m_process->waitForFinished(3000)) {
+      m_process->kill();
+      m_process->waitForFinished(3000);
+    }
+  }
+  m_process.reset();
+}
+
+bool PeerProcess::isRunning() const { return m_process && m_process->state() == QProcess::Running; }
+
+void PeerProcess::readOutput() {
+  m_buffer += m_process->readAllStandardOutput();
+  for (int end; (end = m_buffer.indexOf('\n')) >= 0;) {
+    m_lines << QString::fromUtf8(m_buffer.left(end)).trimmed();
+    m_buffer.remove(0, end + 1);
+  }
+}
+
+QString PeerProcess::waitForLine(const QString &prefix, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  for (;;) {
+    for (; m_consumed < m_lines.size(); ++m_consumed) {
+      if (m_lines.at(m_consumed).startsWith(prefix)) return m_lines.at(m_consumed++);
+    }
+    if (deadline.hasExpired() || !isRunning()) return QString();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    m_process->waitForReadyRead(20);
+  }
+}
+
+int PeerProcess::waitForExit(int timeoutMs) {
+  if (!m_process) return -1;
+  QDeadlineTimer deadline(timeoutMs);
+  while (m_process->state() != QProcess::NotRunning && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    m_process->waitForFinished(20);
+  }
+  return m_process->state() == QProcess::NotRunning ? m_process->exitCode() : -1;
+}
+
+void PeerProcess::kill() {
+  if (isRunning()) {
+    m_process->kill();
+    m_process->waitForFinished(3000);
+  }
+}
+
+void PeerProcess::send(const QString &line) {
+  if (isRunning()) m_process->write((line + "\n").toUtf8());
+}
+
+namespace {
+
+bool run(const QString &program, const QStringList &arguments, const QString &folder) {
+  QProcess process;
+  process.setWorkingDirectory(folder);
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, arguments);
+  if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+    qWarning("%s failed: %s", qPrintable(program), process.readAll().constData());
+    return false;
+  }
+  return true;
+}
+
+bool makeCa(const QString &folder, const QString &name, const QString &subject) {
+  return run("openssl",
+             {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+              name + ".key", "-out", name + ".pem", "-days", "2", "-subj", subject},
+             folder);
+}
+
+}  // namespace
+
+bool TestCertificates::make(const QString &folder) {
+  QDir().mkpath(folder);
+  QFile extensions(folder + "/server.ext");
+  extensions.open(QIODevice::WriteOnly);
+  extensions.write("subjectAltName=DNS:127.0.0.1,IP:127.0.0.1\n");
+  extensions.close();
+  const bool ok =
+      makeCa(folder, "ca", "/CN=Plix Test CA") && makeCa(folder, "otherca", "/CN=Unrelated Test CA") &&
+      run("openssl",
+          {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", "server.key",
+           "-out", "server.csr", "-subj", "/CN=127.0.0.1"},
+          folder) &&
+      run("openssl",
+          {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+           "server.pem", "-days", "2", "-extfile", "server.ext"},
+          folder);
+  caFile = folder + "/ca.pem";
+  otherCaFile = folder + "/otherca.pem";
+  serverCertificate = folder + "/server.pem";
+  serverKey = folder + "/server.key";
+  return ok;
+}
+
+bool KamailioFront::start(const QString &folder, const TestCertificates &certificates, int tlsPort, int tcpPort,
+                          int bridgePort, int sippPort) {
+  QDir().mkpath(folder);
+  QFile tlsConfig(folder + "/tls.cfg");
+  tlsConfig.open(QIODevice::WriteOnly);
+  tlsConfig.write(QString("[server:default]\nmethod = TLSv1.2+\nverify_certificate = no\n"
+                          "require_certificate = no\nprivate_key = %1\ncertificate = %2\n\n"
+                          "[client:default]\nverify_certificate = no\nrequire_certificate = no\n")
+                      .arg(certificates.serverKey, certificates.serverCertificate)
+                      .toUtf8());
+  tlsConfig.close();
+  QFile templateFile(TestSupport::sourceDir() + "/tests/audio/kamailio.cfg.in");
+  templateFile.open(QIODevice::ReadOnly);
+  QString config = QString::fromUtf8(templateFile.readAll());
+  config.replace("@TLS_PORT@", QString::number(tlsPort))
+      .replace("@TCP_PORT@", QString::number(tcpPort))
+      .replace("@BRIDGE_PORT@", QString::number(bridgePort))
+      .replace("@SIPP_PORT@", QString::number(sippPort))
+      .replace("@TLS_CONFIG@", folder + "/tls.cfg");
+  QFile configFile(folder + "/kamailio.cfg");
+  configFile.open(QIODevice::WriteOnly);
+  configFile.write(config.toUtf8());
+  configFile.close();
+  if (!m_process.start("kamailio",
+                       {"-DD", "-E", "-f", folder + "/kamailio.cfg", "-P", folder + "/kamailio.pid", "-Y", folder,
+                        "-w", folder},
+                       folder + "/kamailio.log"))
+    return false;
+  // Ready once the TLS port accepts connections.
+  QDeadlineTimer deadline(10000);
+  while (!deadline.hasExpired()) {
+    QProcess probe;
+    probe.start("bash", {"-c", QString("exec 3<>/dev/tcp/127.0.0.1/%1").arg(tlsPort)});
+    probe.waitForFinished(2000);
+    if (probe.exitCode() == 0) return true;
+    if (!m_process.isRunning()) break;
+    QThread::msleep(50);
+  }
+  return false;
+}
+
+bool BridgeHelper::start(const QString &folder, int tcpPort, const QString &playFile) {
+  QDir().mkpath(folder);
+  const QString program = QCoreApplication::applicationDirPath() + "/plix_sipbridge";
+  if (!PeerProcess::start(program,
+                          {"--port", QString::number(tcpPort), "--play", playFile, "--data", folder + "/"},
+                          folder + "/bridge.log"))
+    return false;
+  return !waitForLine("READY").isEmpty();
+}
+
+namespace {
+
+QStringList sippArguments(const QString &scenario, int port, const QStringList &extra) {
+  return QStringList{"-sf", TestSupport::sourceDir() + "/tests/audio/sipp/" + scenario, "-t", "t1", "-i",
+                     "127.0.0.1", "-p", QString::number(port), "-m", "1", "-nostdin", "-timeout", "20s", "-trace_err", "-trace_msg"} +
+         extra;
+}
+
+}  // namespace
+
+bool SippPeer::serve(const QString &scenario, int port, const QStringList &extra) {
+  const QString log = TestSupport::artifactsDir() + "/sipp-" + scenario + ".log";
+  if (!start("sipp", sippArguments(scenario, port, extra), log)) return false;
+  // Ready once the port accepts connections.
+  QDeadlineTimer deadline(5000);
+  while (!deadline.hasExpired() && isRunning()) {
+    QProcess probe;
+    probe.start("bash", {"-c", QString("exec 3<>/dev/tcp/127.0.0.1/%1").arg(port)});
+    probe.waitForFinished(2000);
+    if (probe.exitCode() == 0) return true;
+    QThread::msleep(50);
+  }
+  return false;
+}
+
+bool SippPeer::call(const QString &scenario, int localPort, int frontPort, const QStringList &extra) {
+  return start("sipp", QStringList{QString("127.0.0.1:%1").arg(frontPort)} + sippArguments(scenario, localPort, extra),
+               TestSupport::artifactsDir() + "/sipp-" + scenario + ".log");
+}
+
+PulseAudioServer::~PulseAudioServer() { stop(); }
+
+bool PulseAudioServer::start(const QString &folder) {
+  QDir().mkpath(folder);
+  QFile config(folder + "/default.pa");
+  config.open(QIODevice::WriteOnly);
+  config.write("load-module module-native-protocol-unix\n");
+  config.close();
+  if (!m_process.start("pulseaudio",
+                       {"--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n", "-F", folder + "/default.pa",
+                        "--log-target=stderr", "--disable-shm"},
+                       folder + "/pulseaudio.log"))
+    return false;
+  QDeadlineTimer deadline(10000);
+  while (!deadline.hasExpired()) {
+    QProcess info;
+    info.start("pactl", {"info"});
+    info.waitForFinished(3000);
+    if (info.exitCode() == 0) return true;
+    if (!m_process.isRunning()) break;
+    QThread::msleep(50);
+  }
+  return false;
+}
+
+void PulseAudioServer::stop() { m_process.stop(); }
+
+int PulseAudioServer::loadModule(const QStringList &arguments) {
+  QProcess pactl;
+  pactl.start("pactl", QStringList{"load-module"} + arguments);
+  pactl.waitForFinished(5000);
+  bool ok = false;
+  const int index = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed().toInt(&ok);
+  return pactl.exitCode() == 0 && ok ? index : -1;
+}
+
+bool PulseAudioServer::unloadModule(int index) {
+  QProcess pactl;
+  pactl.start("pactl", {"unload-module", QString::number(index)});
+  pactl.waitForFinished(5000);
+  return pactl.exitCode() == 0;
+}
+
+}  // namespace SipPeers

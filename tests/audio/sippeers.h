@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+// Real SIP peers for the audio tests, all on loopback inside a network
+// namespace of the test's own: a TLS front (kamailio) before a bridge
+// helper (a second liblinphone core) or sipp, a private PulseAudio daemon,
+// and a test certificate authority.
+namespace SipPeers {
+
+// Runs the test program again inside a new network namespace with the
+// loopback and a veth pair up, so that the SIP stack sees a network
+// while no packet can leave the namespace. Call first in main(); returns
+// only in the re-run program (or when namespaces are not available).
+void enterPrivateNetwork(int argc, char **argv);
+
+// The program's string cipher as the tests know it (Base64 of AES-128-ECB
+// over the zero-padded text, the key cut or zero-padded to 16 bytes).
+std::string testCipher(std::string key, std::string text);
+
+// Writes a 16-bit mono PCM WAV of a sine tone (amplitude 0 gives silence).
+void writeToneWav(const QString &path, int milliseconds, int frequency = 440, int amplitude = 12000,
+                  int sampleRate = 8000);
+
+// A peer program whose output lines can be waited for. It dies with the
+// test process (parent-death signal), also when the test crashes.
+class PeerProcess {
+ public:
+  PeerProcess() = default;
+  ~PeerProcess();
+  bool start(const QString &program, const QStringList &arguments, const QString &logFile = QString());
+  void stop();
+  bool isRunning() const;
+  // Waits until a line starting with prefix has been printed; returns it.
+  QString waitForLine(const QString &prefix, int timeoutMs = 10000);
+  void send(const QString &line);
+  // Waits for the program to end; its exit code, or -1 when it did not end.
+  int waitForExit(int timeoutMs = 15000);
+  void kill();
+  QStringList lines() const { return m_lines; }
+  void clearLines() { m_lines.clear(); m_consumed = 0; }
+
+ private:
+  void readOutput();
+  std::unique_ptr<QProcess> m_process;
+  QByteArray m_buffer;
+  QStringList m_lines;
+  int m_consumed = 0;
+};
+
+// A test CA and a server certificate for 127.0.0.1 (IP and DNS names, as
+// mbedTLS matches an IP address against DNS names), plus an unrelated CA.
+struct TestCertificates {
+  QString caFile;
+  QString otherCaFile;
+  QString serverCertificate;
+  QString serverKey;
+  bool make(const QString &folder);
+};
+
+// kamailio as the TLS front: TLS on tlsPort, forwarding over TCP to the
+// bridge helper, or to sipp for requests to the user "sipp", with
+// record-routing so that every in-dialog request stays on TLS.
+class KamailioFront {
+ public:
+  bool start(const QString &folder, const TestCertificates &certificates, int tlsPort, int tcpPort,
+             int bridgePort, int sippPort);
+  void stop() { m_process.stop(); }
+
+ private:
+  PeerProcess m_process;
+};
+
+// The bridge helper program (tests/audio/sipbridge.cpp).
+class BridgeHelper : public PeerProcess {
+ public:
+  bool start(const QString &folder, int tcpPort, const QString &playFile);
+};
+
+// sipp over TCP with one of the scenarios in tests/audio/sipp: as a
+// server on port (behind the TLS front), or as a client of the front.
+class SippPeer : public PeerProcess {
+ public:
+  bool serve(const QString &scenario, int port, const QStringList &extra = {});
+  bool call(const QString &scenario, int localPort, int frontPort, const QStringList &extra = {});
+};
+
+// A private PulseAudio daemon with named null sinks and virtual sources.
+class PulseAudioServer {
+ public:
+  ~PulseAudioServer();
+  bool start(const QString &folder);
+  void stop();
+  // Returns the module index, or -1.
+  int loadModule(const QStringList &arguments);
+  bool unloadModule(int index);
+
+ private:
+  PeerProcess m_process;
+};
+
+}  // namespace SipPeers

@@ -1,0 +1,66 @@
+#include "sipwrapperfixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "testsupport.h"
+
+WrapperSpies::WrapperSpies(PjsipWrapper *wrapper)
+    : initStatus(wrapper, &PjsipWrapper::sig_initStatus),
+      callConnecting(wrapper, &PjsipWrapper::sig_callConnecting),
+      callConnected(wrapper, &PjsipWrapper::sig_callConnected),
+      callDisConnected(wrapper, &PjsipWrapper::sig_callDisConnected),
+      callFailed(wrapper, &PjsipWrapper::sig_callFailed),
+      playbackComplete(wrapper, &PjsipWrapper::sig_playbackComplete),
+      callHangup(wrapper, &PjsipWrapper::sig_callHangup),
+      uninitComplete(wrapper, &PjsipWrapper::sig_uninitComplete) {}
+
+int WrapperSpies::lastFailure() const {
+  return callFailed.isEmpty() ? 0 : callFailed.last().at(0).value<VOIPCALL::eAudioCallFailedErrorCode>();
+}
+
+namespace SipTest {
+
+QString makeProgramFolderWithCa(const QString &caFile, const QString &configXml) {
+  const QString folder = TestSupport::makeProgramFolder(configXml);
+  QDir().mkpath(folder + "/resource");
+  QFile::remove(folder + "/resource/cacert.pem");
+  QFile::copy(caFile, folder + "/resource/cacert.pem");
+  return folder;
+}
+
+VOIPCallConfig bridgeConfig(const QString &hostPort, const std::string &user) {
+  VOIPCallConfig config;
+  config.attendeePin = "4711";
+  config.sipHost = hostPort.toStdString();
+  config.sipUser = user;
+  config.sipUserPassword = "s3cr3t-Bridge-PW";
+  config.conferenceInfoKey = "K3y-0f-the-Conference";
+  config.turnPassword = "turn-PW-never-logged";
+  config.conferenceCode = "0042";
+  config.hostCode = "17";
+  config.sessionId = "meeting 123";
+  config.billingCodeRequired = true;
+  config.billingCode = "905";
+  return config;
+}
+
+PjsipWrapper *startedWrapper(const VOIPCallConfig &config, std::unique_ptr<WrapperSpies> &spies) {
+  PjsipWrapper *wrapper = PjsipWrapper::getInstance();
+  spies.reset(new WrapperSpies(wrapper));
+  wrapper->voipCallConfig = config;
+  wrapper->voipEnabled = true;
+  wrapper->audioApplicationInit();
+  if (!spies->initStatus.wait(15000) && spies->initStatus.isEmpty()) return nullptr;
+  return spies->initStatus.last().at(0).toBool() ? wrapper : nullptr;
+}
+
+void destroyWrapper(PjsipWrapper *wrapper) {
+  if (!wrapper) return;
+  wrapper->audioApplicationDestroy();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace SipTest

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QSignalSpy>
+#include <memory>
+
+#include "audio/pjsipwrapper.h"
+#include "sippeers.h"
+
+// Helpers shared by the wrapper's test programs: a program folder with the
+// test CA as "resource/cacert.pem", a wrapper made and connected the way the
+// controller does it, and spies on its eight signals.
+struct WrapperSpies {
+  explicit WrapperSpies(PjsipWrapper *wrapper);
+  QSignalSpy initStatus;
+  QSignalSpy callConnecting;
+  QSignalSpy callConnected;
+  QSignalSpy callDisConnected;
+  QSignalSpy callFailed;
+  QSignalSpy playbackComplete;
+  QSignalSpy callHangup;
+  QSignalSpy uninitComplete;
+
+  // The reason of the last sig_callFailed, or 0.
+  int lastFailure() const;
+};
+
+namespace SipTest {
+
+// Makes the sandbox program folder with the given CA file as its bundle
+// (and the given configuration text, the shipped file when empty).
+QString makeProgramFolderWithCa(const QString &caFile, const QString &configXml = QString());
+
+// The configuration of a call to the TLS front on the given host and port.
+VOIPCallConfig bridgeConfig(const QString &hostPort, const std::string &user = "bridge");
+
+// Starts the wrapper's stack with the configuration and waits for the
+// outcome; returns the wrapper (null when the start failed).
+PjsipWrapper *startedWrapper(const VOIPCallConfig &config, std::unique_ptr<WrapperSpies> &spies);
+
+// Tears the wrapper down as the controller does and lets it be deleted.
+void destroyWrapper(PjsipWrapper *wrapper);
+
+}  // namespace SipTest

@@ -1,0 +1,474 @@
+// PjsipWrapper against real peers: the stack's start and teardown, and the
+// TLS call to a bridge helper behind a kamailio TLS front.
+#include <QDir>
+#include <QMap>
+#include <algorithm>
+#include <QDirIterator>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QUdpSocket>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "audio/dtlsdatagramfilter.h"
+#include "shell/timings.h"
+#include "sippeers.h"
+#include "sipwrapperfixture.h"
+#include "testsupport.h"
+
+using namespace SipPeers;
+using namespace SipTest;
+
+namespace {
+constexpr int kTlsPort = 5061;
+constexpr int kFrontTcpPort = 5070;
+constexpr int kBridgePort = 5080;
+constexpr int kSippPort = 5090;
+const QString kFront = QString("127.0.0.1:%1").arg(kTlsPort);
+}  // namespace
+
+class TstSipCall : public QObject {
+  Q_OBJECT
+
+ private:
+  TestCertificates m_certificates;
+  KamailioFront m_front;
+  BridgeHelper m_bridge;
+  PjsipWrapper *m_wrapper = nullptr;
+  std::unique_ptr<WrapperSpies> m_spies;
+  TestSupport::TraceCapture m_trace;
+
+  bool connectCall(const VOIPCallConfig &config);
+  QStringList stateChanges() const;
+  int bridgeLevel();
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void cleanupTestCase();
+
+  void startRunsThroughTheStatesAndStops();
+  void failedStartIsRolledBackAndRetried();
+  void echoTail_data();
+  void echoTail();
+  void callCarriesConferenceHeaderMutesAndHangsUp();
+  void callRequestedWhileStartingIsPlaced();
+  void bridgeEndsOrRefuses_data();
+  void bridgeEndsOrRefuses();
+  void hangupWhileRinging();
+  void tlsPeerIsChecked_data();
+  void tlsPeerIsChecked();
+  void nothingSecretReachesDiskOrLog();
+  void redirectToPlainTransportIsRefused();
+  void answerWithoutKeysFails();
+  void strayRequestsAnsweredAndIncomingCallRefused();
+  void lostBridgeIsANetworkFailure();
+  void dtlsRecordsLeaveOneByDatagram();
+};
+void TstSipCall::initTestCase() {
+  const QString sandbox = TestSupport::sandbox();
+  QVERIFY(m_certificates.make(sandbox + "/certificates"));
+  makeProgramFolderWithCa(m_certificates.caFile);
+  writeToneWav(sandbox + "/client-tone.wav", 2000, 440, 12000);
+  writeToneWav(sandbox + "/bridge-tone.wav", 2000, 660, 12000);
+  PjsipWrapper::setFileSoundSource(sandbox + "/client-tone.wav");
+  PjsipWrapper::setConferenceInfoCipher(testCipher);
+  Timings::instance().sipNoRtpTimeoutS = 3;
+  QVERIFY(m_bridge.start(sandbox + "/bridge", kBridgePort, sandbox + "/bridge-tone.wav"));
+  QVERIFY(m_front.start(sandbox + "/kamailio", m_certificates, kTlsPort, kFrontTcpPort, kBridgePort, kSippPort));
+}
+
+void TstSipCall::init() {
+  m_trace.clear();
+  m_bridge.send("hangup");  // a call a failed test left behind
+  m_bridge.send("answer");
+  QVERIFY(!m_bridge.waitForLine("DONE answer").isEmpty());
+  m_bridge.clearLines();
+}
+
+int TstSipCall::bridgeLevel() {
+  m_bridge.send("level");
+  return m_bridge.waitForLine("LEVEL").mid(6).toInt();
+}
+
+void TstSipCall::cleanup() {
+  destroyWrapper(m_wrapper);
+  m_wrapper = nullptr;
+  m_spies.reset();
+  makeProgramFolderWithCa(m_certificates.caFile);
+}
+
+void TstSipCall::cleanupTestCase() {
+  m_front.stop();
+  m_bridge.send("quit");
+  m_bridge.stop();
+}
+
+QStringList TstSipCall::stateChanges() const {
+  QStringList states;
+  for (const QString &line : m_trace.lines()) {
+    if (line.contains("PjsipWrapper::setState PJSIPState"))
+      states << line.mid(line.indexOf("-> ") + 3).trimmed();
+  }
+  return states;
+}
+
+bool TstSipCall::connectCall(const VOIPCallConfig &config) {
+  m_wrapper = startedWrapper(config, m_spies);
+  if (!m_wrapper) return false;
+  m_wrapper->audioCallStart();
+  return m_spies->callConnected.wait(15000) || !m_spies->callConnected.isEmpty();
+}
+
+void TstSipCall::startRunsThroughTheStatesAndStops() {
+  PjsipWrapper *wrapper = PjsipWrapper::getInstance();
+  QCOMPARE(wrapper->pjsipState(), int(PjsipWrapper::eCreated));
+  m_trace.clear();
+  m_wrapper = startedWrapper(bridgeConfig(kFront), m_spies);
+  QVERIFY(m_wrapper);
+  QCOMPARE(stateChanges(), QStringList({"1", "4", "2", "10", "11"}));
+  QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eStarted));
+
+  // A second start request while started does nothing and returns the state.
+  QCOMPARE(m_wrapper->audioApplicationInit(), int(PjsipWrapper::eStarted));
+  QTest::qWait(100);
+  QCOMPARE(m_spies->initStatus.count(), 1);
+
+  // Teardown twice: both report completion, the second touches nothing.
+  m_wrapper->audioApplicationDestroy();
+  QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eDestroyed));
+  m_wrapper->audioApplicationDestroy();
+  QCOMPARE(m_spies->uninitComplete.count(), 2);
+  QVERIFY(m_trace.contains("PJSIPAppDestroy start[21]"));
+  QPointer<PjsipWrapper> gone(m_wrapper);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(gone.isNull());
+  m_wrapper = nullptr;
+
+  // A new instance starts afresh.
+  m_wrapper = startedWrapper(bridgeConfig(kFront), m_spies);
+  QVERIFY(m_wrapper);
+}
+
+void TstSipCall::failedStartIsRolledBackAndRetried() {
+  VOIPCallConfig config = bridgeConfig("127.0.0.1:5061;transport=udp");
+  m_wrapper = startedWrapper(config, m_spies);
+  QVERIFY(!m_wrapper);
+  PjsipWrapper *wrapper = PjsipWrapper::getInstance();
+  QCOMPARE(wrapper->pjsipState(), int(PjsipWrapper::eStartFailed));
+  QVERIFY(m_trace.contains("sip URL is wrong [Status = -1]"));
+  // Services of a stack that did not start answer neutrally.
+  QCOMPARE(wrapper->getAudioDevCount(), 0);
+  QCOMPARE(wrapper->getDevIDOfDevice("anything", true), -3);
+
+  wrapper->voipCallConfig = bridgeConfig(kFront);
+  QCOMPARE(wrapper->audioApplicationInit(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(m_spies->initStatus.count(), 2, 15000);
+  QCOMPARE(m_spies->initStatus.last().at(0).toBool(), true);
+  m_wrapper = wrapper;
+  m_wrapper->audioCallStart();
+  QVERIFY(m_spies->callConnected.wait(15000));
+}
+
+void TstSipCall::echoTail_data() {
+  QTest::addColumn<QString>("configured");
+  QTest::addColumn<int>("expected");
+  QTest::newRow("zero") << "0" << 50;
+  QTest::newRow("empty") << "" << 50;
+  QTest::newRow("text") << "abc" << 50;
+  QTest::newRow("value") << "120" << 120;
+}
+
+void TstSipCall::echoTail() {
+  QFETCH(QString, configured);
+  QFETCH(int, expected);
+  QFile shipped(TestSupport::shippedConfigPath());
+  QVERIFY(shipped.open(QIODevice::ReadOnly));
+  QString xml = QString::fromUtf8(shipped.readAll());
+  xml.replace("<AECLatency>50</AECLatency>", "<AECLatency>" + configured + "</AECLatency>");
+  makeProgramFolderWithCa(m_certificates.caFile, xml);
+  m_wrapper = startedWrapper(bridgeConfig(kFront), m_spies);
+  QVERIFY(m_wrapper);
+  QVERIFY(m_trace.contains(QString("echo canceller tail [%1 ms]").arg(expected)));
+}
+
+void TstSipCall::callCarriesConferenceHeaderMutesAndHangsUp() {
+  const VOIPCallConfig config = bridgeConfig(kFront);
+  QVERIFY(connectCall(config));
+  QCOMPARE(m_spies->callConnecting.count(), 1);
+  const QString expectedHeader = "INVITE sid=meeting 123;apin=4711;info=" +
+                                 QString::fromStdString(testCipher(config.conferenceInfoKey, "ccode=42;hcode=17;bcode=905"));
+  QCOMPARE(m_bridge.waitForLine("INVITE"), expectedHeader);
+  QCOMPARE(m_bridge.waitForLine("ENCRYPTION 1"), QString("ENCRYPTION 1 %1").arg(int(3)));  // DTLS-SRTP
+
+  // The client's sound reaches the bridge (muting is shown with real
+  // devices in the device tests: file sound has no capture to mute).
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
+  QCOMPARE(m_wrapper->muteMicrophone(), 0);
+  QCOMPARE(m_wrapper->unmuteMicrophone(), 0);
+
+  // Statistics come from the live call.
+  const CallStatisticsSnapshot stats = m_wrapper->callStatistics();
+  QVERIFY(stats.receivedPackets != "0");
+  QVERIFY(stats.sentPackets != "0");
+  QVERIFY(stats.sentBytes != "0");
+
+  m_wrapper->endAudioCall();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callDisConnected.isEmpty(), 10000);
+  QTRY_COMPARE(m_spies->callHangup.count(), 1);
+  QCOMPARE(m_spies->callHangup.first().at(0).toBool(), true);
+  QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eCallEnded));
+  QVERIFY(m_spies->callFailed.isEmpty());
+  QVERIFY(!m_bridge.waitForLine("STATE 14").isEmpty());
+  const QStringList states = stateChanges();
+  QCOMPARE(states.mid(states.indexOf("11") + 1).join(","), QString("13,15,14,16,18,17"));
+
+  // After the hang-up, statistics are empty again.
+  QCOMPARE(m_wrapper->callStatistics().receivedPackets, std::string("0"));
+}
+
+void TstSipCall::callRequestedWhileStartingIsPlaced() {
+  PjsipWrapper *wrapper = PjsipWrapper::getInstance();
+  m_spies.reset(new WrapperSpies(wrapper));
+  wrapper->voipCallConfig = bridgeConfig(kFront);
+  wrapper->audioApplicationInit();
+  wrapper->audioCallStart();
+  m_wrapper = wrapper;
+  QVERIFY(m_spies->callConnected.wait(15000));
+  QVERIFY(m_trace.contains("PJSIP call waiting to complete pjsip init...."));
+  QVERIFY(m_trace.contains("Call Need to be started..."));
+}
+
+void TstSipCall::bridgeEndsOrRefuses_data() {
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<int>("bridgeState");
+  QTest::newRow("bridge hangs up") << "answer" << "hangup" << 14;
+  QTest::newRow("bridge holds") << "answer" << "hold" << 10;
+  QTest::newRow("busy 486") << "busy" << "" << 14;
+  QTest::newRow("not found 404") << "notfound" << "" << 14;
+  QTest::newRow("unavailable 503") << "unavailable" << "" << 14;
+}
+
+void TstSipCall::bridgeEndsOrRefuses() {
+  QFETCH(QString, answer);
+  QFETCH(QString, action);
+  QFETCH(int, bridgeState);
+  m_bridge.send(answer);
+  m_wrapper = startedWrapper(bridgeConfig(kFront), m_spies);
+  QVERIFY(m_wrapper);
+  m_wrapper->audioCallStart();
+  if (!action.isEmpty()) {
+    QVERIFY(m_spies->callConnected.wait(15000));
+    QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+    m_bridge.send(action);
+  }
+  QVERIFY(!m_bridge.waitForLine(QString("STATE %1").arg(bridgeState)).isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 10000);
+  QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallFailed));
+  QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eNoCallAfterFailure));
+  QVERIFY(m_spies->callDisConnected.isEmpty());
+
+  // The controller hangs up after a failure; a call still up (held) ends,
+  // one the bridge already ended counts as hung up.
+  m_wrapper->endAudioCall();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callDisConnected.isEmpty(), 10000);
+  QCOMPARE(m_spies->callHangup.first().at(0).toBool(), true);
+  QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eCallEnded));
+}
+
+void TstSipCall::hangupWhileRinging() {
+  m_bridge.send("silent");
+  m_wrapper = startedWrapper(bridgeConfig(kFront), m_spies);
+  QVERIFY(m_wrapper);
+  m_wrapper->audioCallStart();
+  QVERIFY(!m_bridge.waitForLine("INVITE").isEmpty());
+  QTRY_COMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eCallInProgress));
+  m_wrapper->endAudioCall();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callDisConnected.isEmpty(), 10000);
+  QVERIFY(m_spies->callConnected.isEmpty());
+  QVERIFY(m_spies->callFailed.isEmpty());
+  QVERIFY(!m_bridge.waitForLine("STATE 14").isEmpty());
+}
+
+void TstSipCall::tlsPeerIsChecked_data() {
+  QTest::addColumn<bool>("otherCa");
+  QTest::addColumn<QString>("host");
+  QTest::newRow("certificate of an unknown CA") << true << kFront;
+  QTest::newRow("host name not in the certificate") << false << QString("localhost:%1").arg(kTlsPort);
+}
+
+void TstSipCall::tlsPeerIsChecked() {
+  QFETCH(bool, otherCa);
+  QFETCH(QString, host);
+  makeProgramFolderWithCa(otherCa ? m_certificates.otherCaFile : m_certificates.caFile);
+  m_wrapper = startedWrapper(bridgeConfig(host), m_spies);
+  QVERIFY(m_wrapper);
+  m_wrapper->audioCallStart();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 15000);
+  QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallFailed));
+  QVERIFY(m_spies->callConnected.isEmpty());
+  QVERIFY(m_bridge.waitForLine("INVITE", 500).isEmpty());
+}
+
+// Secrets never reach a file the program or the stack wrote, nor the log;
+// the stack's folder and its DTLS key are private.
+void TstSipCall::nothingSecretReachesDiskOrLog() {
+  VOIPCallConfig config = bridgeConfig(kFront);
+  config.attendeePin = "90817263";
+  config.turnUser = "turnuser";
+  QVERIFY(connectCall(config));
+  QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+  m_wrapper->endAudioCall();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callDisConnected.isEmpty(), 10000);
+  destroyWrapper(m_wrapper);
+  m_wrapper = nullptr;
+
+  const QList<QByteArray> secrets = {QByteArray::fromStdString(config.sipUserPassword),
+                                     QByteArray::fromStdString(config.attendeePin),
+                                     QByteArray::fromStdString(config.turnPassword),
+                                     QByteArray::fromStdString(config.conferenceInfoKey)};
+  const QString sandbox = TestSupport::sandbox();
+  for (const QString &root : {sandbox + "/home", sandbox + "/config", sandbox + "/data", sandbox + "/cache",
+                              sandbox + "/tmp", sandbox + "/program"}) {
+    QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      QFile file(files.next());
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      const QByteArray content = file.readAll();
+      for (const QByteArray &secret : secrets)
+        QVERIFY2(!content.contains(secret), qPrintable(file.fileName() + " holds a secret"));
+    }
+  }
+  bool sawBridgeAddress = false;
+  for (const QString &line : m_trace.lines()) {
+    for (const QByteArray &secret : secrets)
+      QVERIFY2(!line.contains(QString::fromUtf8(secret)), qPrintable(line.left(300)));
+    sawBridgeAddress = sawBridgeAddress || line.contains("sip:bridge:******@");
+  }
+  QVERIFY(sawBridgeAddress);
+
+  const QString stackFolder = sandbox + "/data/PlixConference/sip";
+  QCOMPARE(QFileInfo(stackFolder).permissions() & 0x0077, QFileDevice::Permissions());
+  const QFileInfo key(stackFolder + "/linphone-dtls-default-identity.pem");
+  QVERIFY(key.exists());
+  QCOMPARE(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
+
+void TstSipCall::redirectToPlainTransportIsRefused() {
+  constexpr int kPlainTarget = 5095;
+  QUdpSocket plainTarget;
+  QVERIFY(plainTarget.bind(QHostAddress::LocalHost, kPlainTarget));
+  SippPeer sipp;
+  QVERIFY(sipp.serve("redirect.xml", kSippPort, {"-set", "target", QString::number(kPlainTarget)}));
+  m_wrapper = startedWrapper(bridgeConfig(kFront, "sipp"), m_spies);
+  QVERIFY(m_wrapper);
+  m_wrapper->audioCallStart();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 15000);
+  QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallFailed));
+  QCOMPARE(sipp.waitForExit(), 0);
+  QTest::qWait(200);
+  QVERIFY(!plainTarget.hasPendingDatagrams());
+}
+
+void TstSipCall::answerWithoutKeysFails() {
+  Timings::instance().sipSrtpKeyWaitMs = 1500;
+  SippPeer sipp;
+  QVERIFY(sipp.serve("nodtls.xml", kSippPort));
+  m_wrapper = startedWrapper(bridgeConfig(kFront, "sipp"), m_spies);
+  QVERIFY(m_wrapper);
+  m_wrapper->audioCallStart();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 15000);
+  QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallFailed));
+  QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eNoCallAfterFailure));
+  m_wrapper->endAudioCall();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callDisConnected.isEmpty(), 10000);
+  QCOMPARE(sipp.waitForExit(), 0);
+  Timings::instance().sipSrtpKeyWaitMs = Timings().sipSrtpKeyWaitMs;
+}
+
+// While the call runs, requests that nobody asked for reach the client over
+// its TLS connection: it answers them, refuses an incoming call and keeps
+// its own call.
+void TstSipCall::strayRequestsAnsweredAndIncomingCallRefused() {
+  QVERIFY(connectCall(bridgeConfig(kFront)));
+  SippPeer sipp;
+  const QString client = QString("sip:client@127.0.0.1:%1;transport=tcp").arg(kFrontTcpPort);
+  QVERIFY(sipp.call("strayrequests.xml", kSippPort + 2, kFrontTcpPort, {"-set", "ruri", client}));
+  QCOMPARE(sipp.waitForExit(), 0);
+  QVERIFY(m_trace.contains("Incoming call from ["));
+  QVERIFY(m_spies->callFailed.isEmpty());
+  QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eCallInProgress));
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
+}
+
+// The bridge vanishes without a word: the media stops, and the call counts
+// as lost to the network.
+void TstSipCall::lostBridgeIsANetworkFailure() {
+  QVERIFY(connectCall(bridgeConfig(kFront)));
+  QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+  m_bridge.kill();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 20000);
+  QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallNetworkFailed));
+  const QString sandbox = TestSupport::sandbox();
+  QVERIFY(m_bridge.start(sandbox + "/bridge", kBridgePort, sandbox + "/bridge-tone.wav"));
+}
+
+// The handshake captured on the loopback: every DTLS datagram the client
+// sends holds exactly one whole record and stays within the MTU. The
+// bridge helper (whose stack packs records) answers as the DTLS client, so
+// the client's datagrams are those from the ports that sent ServerHello.
+void TstSipCall::dtlsRecordsLeaveOneByDatagram() {
+  const QString pcap = TestSupport::sandbox() + "/handshake.pcapng";
+  PeerProcess capture;
+  QVERIFY(capture.start("dumpcap", {"-q", "-i", "lo", "-f", "udp", "-w", pcap},
+                        TestSupport::artifactsDir() + "/dumpcap.log"));
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pcap).size() > 0, 10000);
+  QVERIFY(connectCall(bridgeConfig(kFront)));
+  QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+  QVERIFY(m_trace.contains("DTLS records sent one per datagram [1]"));
+  QTest::qWait(300);
+  capture.stop();
+
+  QProcess tshark;
+  tshark.start("tshark", {"-r", pcap, "-Y", "dtls", "-T", "fields", "-E", "separator=/t", "-e", "udp.srcport",
+                          "-e", "udp.length", "-e", "dtls.record.length", "-e", "dtls.handshake.type"});
+  QVERIFY(tshark.waitForFinished(30000));
+  QMap<QString, QList<QStringList>> datagramsByPort;
+  for (const QString &line : QString::fromUtf8(tshark.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+    const QStringList fields = line.split('\t');
+    if (fields.size() >= 3) datagramsByPort[fields.at(0)] << fields;
+  }
+  int checked = 0;
+  for (const QList<QStringList> &datagrams : datagramsByPort) {
+    const bool clientPort = std::any_of(datagrams.begin(), datagrams.end(), [](const QStringList &fields) {
+      return fields.value(3).split(',').contains("2");  // ServerHello
+    });
+    if (!clientPort) continue;
+    for (const QStringList &fields : datagrams) {
+      const QStringList records = fields.at(2).split(',');
+      QCOMPARE(records.size(), 1);
+      QCOMPARE(fields.at(1).toInt() - 8, records.first().toInt() + 13);
+      QVERIFY(fields.at(1).toInt() - 8 <= 1350);
+      ++checked;
+    }
+  }
+  QVERIFY2(checked >= 5, qPrintable(QString::number(checked)));
+
+  // The filter of each DTLS context goes with the context.
+  QVERIFY(DtlsDatagramFilter::activeContexts() > 0);
+  destroyWrapper(m_wrapper);
+  m_wrapper = nullptr;
+  QCOMPARE(DtlsDatagramFilter::activeContexts(), 0);
+}
+
+int main(int argc, char **argv) {
+  enterPrivateNetwork(argc, argv);
+  QCoreApplication app(argc, argv);
+  TstSipCall test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_sipcall.moc"

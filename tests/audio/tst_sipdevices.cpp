@@ -1,0 +1,308 @@
+// PjsipWrapper's sound devices against a private PulseAudio daemon whose
+// null sinks and virtual sources are named like real devices: the device
+// list and its rules, plugging and unplugging, the microphone level, the
+// speaker test, and a call with real devices that is muted and unmuted.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "shell/apppaths.h"
+#include "sippeers.h"
+#include "sipwrapperfixture.h"
+#include "testsupport.h"
+
+using namespace SipPeers;
+using namespace SipTest;
+
+namespace {
+constexpr int kTlsPort = 5061;
+constexpr int kFrontTcpPort = 5070;
+constexpr int kBridgePort = 5080;
+const QString kFront = QString("127.0.0.1:%1").arg(kTlsPort);
+
+const QString kSpeakers = "Speakers (Realtek High Definition Audio)";
+const QString kHeadphones = "Headphones (USB Audio Device)";
+const QString kMicrophone = "Microphone (USB Audio Device)";
+const QString kShortMicrophone = "Microphone (USB Audio";
+const QString kQuietMicrophone = "Line In (Quiet Capture)";
+
+QString moduleProperty(const QString &kind, const QString &description) {
+  return QString("%1_properties='device.description=\"%2\"'").arg(kind, description);
+}
+
+QStringList names(const QList<AudioDeviceEntry> &devices) {
+  QStringList result;
+  for (const AudioDeviceEntry &device : devices) result << device.name;
+  return result;
+}
+
+// The sink a playback stream of the daemon runs on, by the sink's name.
+QString sinkOfPlayback() {
+  QProcess pactl;
+  pactl.start("pactl", {"list", "short", "sink-inputs"});
+  pactl.waitForFinished(3000);
+  const QStringList fields = QString::fromUtf8(pactl.readAllStandardOutput()).split('\t');
+  if (fields.size() < 2) return QString();
+  QProcess sinks;
+  sinks.start("pactl", {"list", "short", "sinks"});
+  sinks.waitForFinished(3000);
+  for (const QString &line : QString::fromUtf8(sinks.readAllStandardOutput()).split('\n')) {
+    const QStringList sink = line.split('\t');
+    if (sink.size() > 1 && sink.at(0) == fields.at(1)) return sink.at(1);
+  }
+  return QString();
+}
+
+}  // namespace
+
+class TstSipDevices : public QObject {
+  Q_OBJECT
+
+ private:
+  PulseAudioServer m_pulse;
+  TestCertificates m_certificates;
+  KamailioFront m_front;
+  BridgeHelper m_bridge;
+  PjsipWrapper *m_wrapper = nullptr;
+  std::unique_ptr<WrapperSpies> m_spies;
+  int m_microphoneModule = -1;
+  int m_shortMicrophoneModule = -1;
+  int m_quietModule = -1;
+  int m_speakersModule = -1;
+  int m_headphonesModule = -1;
+
+  int idOf(const QString &name, bool isInput);
+  void loadMicrophone();
+  void loadOtherSources(bool shortOnly = false);
+  void loadSinks();
+  bool connectCallWithDevices();
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void cleanupTestCase();
+
+  void listsDevicesAndFollowsPlugging();
+  void countTellsWhatIsMissing();
+  void lookupAndSelectionRules();
+  void microphoneLevelFollowsTheSelectedDevice();
+  void speakerTestPlaysOnTheSelectedDevice();
+  void callWithDevicesIsMutedAndMeasured();
+};
+
+void TstSipDevices::initTestCase() {
+  const QString sandbox = TestSupport::sandbox();
+  QVERIFY(m_pulse.start(sandbox + "/pulse"));
+  loadSinks();
+  loadMicrophone();
+  loadOtherSources();
+  QVERIFY(m_certificates.make(sandbox + "/certificates"));
+  makeProgramFolderWithCa(m_certificates.caFile);
+  writeToneWav(sandbox + "/bridge-tone.wav", 2000, 660, 12000);
+  PjsipWrapper::setConferenceInfoCipher(testCipher);
+}
+
+void TstSipDevices::init() {
+  m_wrapper = startedWrapper(bridgeConfig(kFront), m_spies);
+  QVERIFY(m_wrapper);
+}
+
+void TstSipDevices::cleanup() {
+  destroyWrapper(m_wrapper);
+  m_wrapper = nullptr;
+  m_spies.reset();
+}
+
+void TstSipDevices::cleanupTestCase() {
+  m_front.stop();
+  m_bridge.stop();
+  m_pulse.stop();
+}
+
+int TstSipDevices::idOf(const QString &name, bool isInput) {
+  return m_wrapper->getDevIDOfDevice(name, isInput);
+}
+
+void TstSipDevices::listsDevicesAndFollowsPlugging() {
+  QCOMPARE(m_wrapper->refreshAudioDevices(), 0);
+  QCOMPARE(names(m_wrapper->getAudioDevicesList(true)), QStringList({kMicrophone, kShortMicrophone, kQuietMicrophone}));
+  QCOMPARE(names(m_wrapper->getAudioDevicesList(false)), QStringList({kSpeakers, kHeadphones}));
+  QCOMPARE(m_wrapper->getAudioDevCount(), 5);
+  for (const AudioDeviceEntry &entry : m_wrapper->getAudioDevicesList(true)) {
+    QCOMPARE(entry.inputChannels, 1);
+    QCOMPARE(entry.outputChannels, 0);
+  }
+
+  // Unplugged, the microphone leaves the list at the next refresh; plugged
+  // in again, it comes back.
+  QVERIFY(m_pulse.unloadModule(m_microphoneModule));
+  QCOMPARE(m_wrapper->refreshAudioDevices(), 0);
+  QVERIFY(!names(m_wrapper->getAudioDevicesList(true)).contains(kMicrophone));
+  QCOMPARE(m_wrapper->getAudioDevCount(), 4);
+  loadMicrophone();
+  QCOMPARE(m_wrapper->refreshAudioDevices(), 0);
+  QVERIFY(names(m_wrapper->getAudioDevicesList(true)).contains(kMicrophone));
+}
+
+void TstSipDevices::countTellsWhatIsMissing() {
+  QVERIFY(m_pulse.unloadModule(m_microphoneModule));
+  QVERIFY(m_pulse.unloadModule(m_shortMicrophoneModule));
+  QVERIFY(m_pulse.unloadModule(m_quietModule));
+  m_wrapper->refreshAudioDevices();
+  QCOMPARE(m_wrapper->getAudioDevCount(), -1);  // speakers only
+  loadMicrophone();
+  loadOtherSources();
+  QVERIFY(m_pulse.unloadModule(m_speakersModule));
+  QVERIFY(m_pulse.unloadModule(m_headphonesModule));
+  m_wrapper->refreshAudioDevices();
+  QCOMPARE(m_wrapper->getAudioDevCount(), -2);  // microphones only
+  loadSinks();
+  m_wrapper->refreshAudioDevices();
+  QCOMPARE(m_wrapper->getAudioDevCount(), 5);
+}
+
+void TstSipDevices::lookupAndSelectionRules() {
+  m_wrapper->refreshAudioDevices();
+  const int microphone = idOf(kMicrophone, true);
+  const int shortMicrophone = idOf(kShortMicrophone, true);
+  QVERIFY(microphone >= 0);
+  QVERIFY(shortMicrophone >= 0);
+  QVERIFY(microphone != shortMicrophone);
+  // A whole name the sound system shortened still finds its device; a
+  // shorter name never finds a longer device; speakers are no inputs.
+  QCOMPARE(idOf(kShortMicrophone + ") Headset", true), shortMicrophone);
+  QCOMPARE(idOf("Microphone", true), -3);
+  QCOMPARE(idOf(kSpeakers, true), -3);
+  QCOMPARE(idOf(kSpeakers, false), m_wrapper->getDevIDOfDevice(kSpeakers, false));
+
+  QCOMPARE(m_wrapper->getDeviceNameFromID(-1, true), m_wrapper->getAudioDevicesList(true).first().name);
+  const int headphones = idOf(kHeadphones, false);
+  const int speakers = idOf(kSpeakers, false);
+  QCOMPARE(m_wrapper->getDeviceNameFromID(headphones, false), kHeadphones);
+  QCOMPARE(m_wrapper->getDeviceNameFromID(headphones, true), m_wrapper->getAudioDevicesList(true).first().name);
+
+  int capture = 0, playback = 0;
+  QCOMPARE(m_wrapper->getDefaultAudioDevice(capture, playback), 0);
+  QCOMPARE(capture, -1);
+  QCOMPARE(playback, -2);
+  QCOMPARE(m_wrapper->setDefaultAudioDevice(microphone, headphones, true), 0);
+  m_wrapper->getDefaultAudioDevice(capture, playback);
+  QCOMPARE(capture, microphone);
+  QCOMPARE(playback, headphones);
+  QCOMPARE(m_wrapper->setDefaultAudioDevice(-3, speakers, false), 0);
+  m_wrapper->getDefaultAudioDevice(capture, playback);
+  QCOMPARE(capture, microphone);
+  QCOMPARE(playback, speakers);
+
+  // The selection stays with the device when the table is rebuilt.
+  QVERIFY(m_pulse.unloadModule(m_shortMicrophoneModule));
+  m_wrapper->refreshAudioDevices();
+  m_wrapper->getDefaultAudioDevice(capture, playback);
+  QCOMPARE(m_wrapper->getDeviceNameFromID(capture, true), kMicrophone);
+  QCOMPARE(m_wrapper->getDeviceNameFromID(playback, false), kSpeakers);
+  loadOtherSources(true);
+}
+
+void TstSipDevices::microphoneLevelFollowsTheSelectedDevice() {
+  m_wrapper->refreshAudioDevices();
+  m_wrapper->setDefaultAudioDevice(idOf(kMicrophone, true), -3, false);
+  QTRY_VERIFY_WITH_TIMEOUT(m_wrapper->getAudioInputLevel() > 150, 5000);
+  m_wrapper->stopRecord();
+  m_wrapper->setDefaultAudioDevice(idOf(kQuietMicrophone, true), -3, false);
+  m_wrapper->getAudioInputLevel();
+  QTest::qWait(300);
+  QVERIFY(m_wrapper->getAudioInputLevel() < 10);
+  m_wrapper->stopRecord();
+  // The level comes from the stream: nothing is recorded to a file.
+  QVERIFY(!QFile::exists(AppPaths::programFolder() + "/resource/record.wav"));
+}
+
+void TstSipDevices::speakerTestPlaysOnTheSelectedDevice() {
+  const QString wav = TestSupport::sandbox() + "/sound-test.wav";
+  writeToneWav(wav, 400, 440, 16000, 8000);
+  m_wrapper->refreshAudioDevices();
+  m_wrapper->setDefaultAudioDevice(-3, idOf(kHeadphones, false), false);
+  QCOMPARE(m_wrapper->getAudioOutputLevel(), 0u);
+  QCOMPARE(m_wrapper->playWaveFile(wav.toUtf8().constData()), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(sinkOfPlayback(), QString("headphones"), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(m_wrapper->getAudioOutputLevel() > 100, 5000);
+  QVERIFY(m_spies->playbackComplete.wait(5000));
+  // It plays again from the start until it is stopped.
+  QVERIFY(m_spies->playbackComplete.wait(5000));
+  QCOMPARE(m_wrapper->stopWavFilePlayback(), 0);
+  QCOMPARE(m_wrapper->getAudioOutputLevel(), 0u);
+  QTRY_COMPARE_WITH_TIMEOUT(sinkOfPlayback(), QString(), 5000);
+  QCOMPARE(m_wrapper->playWaveFile((TestSupport::sandbox() + "/missing.wav").toUtf8().constData()) != 0, true);
+}
+
+void TstSipDevices::callWithDevicesIsMutedAndMeasured() {
+  QVERIFY(connectCallWithDevices());
+  auto bridgeLevel = [this] {
+    m_bridge.send("level");
+    return m_bridge.waitForLine("LEVEL").mid(6).toInt();
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
+  QCOMPARE(m_wrapper->muteMicrophone(), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() < -40, 10000);  // the stream's noise floor
+  QCOMPARE(m_wrapper->unmuteMicrophone(), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
+
+  // The round trip is known after the first RTCP reports.
+  QTRY_VERIFY_WITH_TIMEOUT(m_wrapper->callStatistics().roundTripMaxMs > 0, 15000);
+  const CallStatisticsSnapshot stats = m_wrapper->callStatistics();
+  QVERIFY(stats.receivedPackets != "0");
+  QVERIFY(stats.receivedBytes != "0");
+  QVERIFY(stats.sentPackets != "0");
+  QVERIFY(stats.roundTripMeanMs > 0 && stats.roundTripMeanMs <= stats.roundTripMaxMs);
+
+  m_bridge.send("hangup");
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 10000);
+  QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallFailed));
+}
+
+bool TstSipDevices::connectCallWithDevices() {
+  const QString sandbox = TestSupport::sandbox();
+  if (!m_bridge.isRunning() &&
+      (!m_bridge.start(sandbox + "/bridge", kBridgePort, sandbox + "/bridge-tone.wav") ||
+       !m_front.start(sandbox + "/kamailio", m_certificates, kTlsPort, kFrontTcpPort, kBridgePort, kBridgePort)))
+    return false;
+  m_wrapper->refreshAudioDevices();
+  m_wrapper->setDefaultAudioDevice(idOf(kMicrophone, true), idOf(kSpeakers, false), true);
+  m_wrapper->audioCallStart();
+  return m_spies->callConnected.wait(15000) || !m_spies->callConnected.isEmpty();
+}
+
+void TstSipDevices::loadMicrophone() {
+  m_microphoneModule = m_pulse.loadModule(
+      {"module-sine-source", "source_name=usbmic", "frequency=440", moduleProperty("source", kMicrophone)});
+  QVERIFY(m_microphoneModule >= 0);
+}
+
+void TstSipDevices::loadOtherSources(bool shortOnly) {
+  m_shortMicrophoneModule =
+      m_pulse.loadModule({"module-null-source", "source_name=shortmic", "description='" + kShortMicrophone + "'"});
+  QVERIFY(m_shortMicrophoneModule >= 0);
+  if (shortOnly) return;
+  m_quietModule =
+      m_pulse.loadModule({"module-null-source", "source_name=linein", "description='" + kQuietMicrophone + "'"});
+  QVERIFY(m_quietModule >= 0);
+}
+
+void TstSipDevices::loadSinks() {
+  m_speakersModule = m_pulse.loadModule({"module-null-sink", "sink_name=speakers", moduleProperty("sink", kSpeakers)});
+  m_headphonesModule =
+      m_pulse.loadModule({"module-null-sink", "sink_name=headphones", moduleProperty("sink", kHeadphones)});
+  QVERIFY(m_speakersModule >= 0 && m_headphonesModule >= 0);
+}
+
+int main(int argc, char **argv) {
+  enterPrivateNetwork(argc, argv);
+  QCoreApplication app(argc, argv);
+  TstSipDevices test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_sipdevices.moc"
