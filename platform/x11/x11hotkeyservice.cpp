@@ -106,7 +106,6 @@ bool X11HotKeyService::registerHotKey(quint32 code, quint32 modifiers, QString *
     *error = QStringLiteral("no such key or modifier");
     return false;
   }
-  if (m_grabs.contains(grabKey(code, modifiers))) return true;
   xcb_connection_t *c = m_x11->connection();
   const uint16_t numLock = numLockMask();
   QVector<uint16_t> masks;
