@@ -21,6 +21,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -199,8 +200,12 @@ QByteArray resourceCollection(const QVector<ImageEntry> &entries) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  // Text in the drawings needs the font database, not a display.
+  // Text in the drawings needs the font database, not a display; a private
+  // runtime folder keeps Qt from making one under a fixed name in /tmp.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir runtimeFolder;
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeFolder.isValid())
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder.path()));
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() != 5) fail("usage: plixrenderimages <images.json> <svg folder> <output folder> <qrc file>");
