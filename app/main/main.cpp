@@ -1,9 +1,11 @@
 #include "home/alertdialog.h"
 #include "home/plixconferencehomedialog.h"
+#include "home/programlook.h"
 #include "sharing/mainwindow.h"
 #include "shell/startup.h"
 
 int main(int argc, char **argv) {
+  ProgramLook::install();
   LaunchWindows windows;
   windows.createHomeWindow = [] { return new PlixConferenceHomeDialog(nullptr); };
   windows.createRemotePresenterWindow = [] { return new MainWindow(nullptr); };
