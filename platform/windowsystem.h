@@ -11,6 +11,7 @@ class QObject;
 
 namespace Platform {
 
+class HotKeyService;
 class MouseHook;
 
 // Geometry and state of one top-level window. Rectangles are in physical
@@ -70,6 +71,11 @@ class WindowSystem {
   // anywhere on the desktop, or null when none can be installed. GUI thread;
   // the hook's signals are emitted there; the caller owns it (or its parent).
   virtual MouseHook *createMouseHook(QObject *parent) = 0;
+
+  // The system-wide keyboard shortcuts; never null: where the desktop has
+  // none, a service that says so once and refuses every registration. GUI
+  // thread; the service emits there; the caller owns it (or its parent).
+  virtual HotKeyService *createHotKeyService(QObject *parent) = 0;
 };
 
 // The window system of this session, chosen on the first call: X11 when the

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "audio/dtlsdatagramfilter.h"
 #include "audio/pjsipwrapper.h"
 #include "audio/sipstack.h"
 #include "shell/timings.h"
@@ -126,7 +127,10 @@ void SipStack::handleEncryption(LinphoneCall *call, bool on) {
   WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_call_media_event", "media encryption %s",
             on ? "DTLS-SRTP running" : "off");
   m_callEncrypted = on;
-  if (on) stopEncryptionWatch();
+  if (!on) return;
+  stopEncryptionWatch();
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_call_media_event", "DTLS records sent one per datagram [%d]",
+            DtlsDatagramFilter::isActive());
 }
 
 void SipStack::startEncryptionWatch() {

@@ -1,95 +1,192 @@
 #include "home/alertdialog.h"
 
-#include <QHBoxLayout>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
-#include <QVBoxLayout>
+
+#include <iterator>
+
+#include "home/busyanimationlabel.h"
+#include "home/programlook.h"
+#include "home/shareddialogservices.h"
 
 namespace {
 
-const char kStyleSheet[] =
-    "AlertDialog { background: white; border: 1px solid rgb(86,79,130); }"
-    "QLabel { font-family: Arial; color: rgb(51,51,51); }"
-    "QLabel#alertTitle { font-size: 15px; font-weight: bold; color: rgb(86,79,130); }"
-    "QPushButton { font-family: Arial; min-width: 80px; padding: 5px 12px;"
-    " background: rgb(86,79,130); color: white; border: none; border-radius: 3px; }"
-    "QPushButton:focus { outline: none; background: rgb(110,101,160); }";
+const QSize kFormSize(387, 198);
+const char kPanelStyle[] =
+    ".QFrame{background-color: rgb(86,79,130); border: 2px solid rgb(86,79,130); border-radius: 12px;}";
+const char kTextStyle[] = "color:white;background:transparent;";
+
+QPushButton *flatButton(QWidget *parent, const char *name, const QRect &geometry, Qt::FocusPolicy focus) {
+  auto *button = new QPushButton(parent);
+  button->setObjectName(name);
+  button->setGeometry(geometry);
+  button->setFlat(true);
+  button->setFocusPolicy(focus);
+  return button;
+}
+
+QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text) {
+  auto *label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setGeometry(geometry);
+  label->setTextFormat(Qt::PlainText);
+  label->setStyleSheet(kTextStyle);
+  return label;
+}
 
 }  // namespace
 
-AlertDialog::AlertDialog(QWidget *parent, int height, int width)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      titleLabel(new QLabel(this)),
-      imageLabel(new QLabel(this)),
-      descriptionLabel(new QLabel(this)),
-      okButton(new QPushButton("OK", this)),
-      cancelButton(new QPushButton("Cancel", this)),
-      centreButton(new QPushButton("OK", this)) {
-  setObjectName("AlertDialog");
-  setStyleSheet(kStyleSheet);
-  titleLabel->setObjectName("alertTitle");
-  titleLabel->setTextFormat(Qt::PlainText);
-  descriptionLabel->setTextFormat(Qt::PlainText);
-  descriptionLabel->setWordWrap(true);
-  descriptionLabel->setObjectName("alertDescription");
-  centreButton->setObjectName("alertCentreButton");
-  okButton->setObjectName("alertOkButton");
-  cancelButton->setObjectName("alertCancelButton");
+AlertDialog::AlertDialog(QWidget *parent, int height, int width) : QDialog(parent) {
+  ProgramLook::loadImages();
+  buildForm();
+  // A dialog window, not a popup: a popup would grab the pointer and the
+  // keyboard of the whole desktop while it is shown.
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint);
 
-  auto *body = new QHBoxLayout();
-  body->addWidget(imageLabel, 0, Qt::AlignTop);
-  body->addWidget(descriptionLabel, 1);
-  auto *buttons = new QHBoxLayout();
-  buttons->addStretch();
-  buttons->addWidget(okButton);
-  buttons->addWidget(centreButton);
-  buttons->addWidget(cancelButton);
-  buttons->addStretch();
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(20, 16, 20, 16);
-  layout->setSpacing(14);
-  layout->addWidget(titleLabel);
-  layout->addLayout(body);
-  layout->addLayout(buttons);
+  const QSize panel(width ? width : this->width(), height ? height : this->height());
+  if (height) resize(panel);
+  backgroundFrame = new QFrame(this);
+  backgroundFrame->setGeometry(QRect(QPoint(0, 0), panel));
+  backgroundFrame->lower();
+  backgroundFrame->setStyleSheet(kPanelStyle);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+  SharedDialogServices::instance().place(this);
 
-  connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-  connect(centreButton, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  setModal(true);
-  setMinimumWidth(320);
-  if (height > 0 && width > 0) setFixedSize(width, height);
-  setDisplayImage(0);
-  setSingleButtonMode(false);
+  titleLabel->setFont(ProgramLook::pixelFont("Arial", 24));
+  description->setFont(ProgramLook::pixelFont("Arial", 15));
+  closeButton->setStyleSheet(ProgramLook::imageButtonStyle({"close", "close_hover", QString(), false}));
+  const ProgramLook::ImageButtonLook okLook{"ok_default", "ok_hover", QString(), true};
+  okButton->setStyleSheet(ProgramLook::imageButtonStyle(okLook));
+  centerButton->setStyleSheet(ProgramLook::imageButtonStyle(okLook));
+  cancelButton->setStyleSheet(ProgramLook::imageButtonStyle({"cancel", "cancel_hover", QString(), true}));
+  okButton->setFocus();
+  progressBar->hide();
+  applyWideLayout(width);
+}
+
+void AlertDialog::buildForm() {
+  setObjectName("alertDialog");
+  setWindowTitle("Form");
+  resize(kFormSize);
+  titleLabel = whiteLabel(this, "alertTitle", QRect(88, 27, 281, 35), "End this meeting?");
+  closeButton = flatButton(this, "closeButton", QRect(360, 10, 16, 16), Qt::NoFocus);
+  closeButton->setFixedSize(16, 16);
+  closeButton->setToolTip("Close");
+  displayImage = flatButton(this, "displayImage", QRect(25, 39, 51, 51), Qt::NoFocus);
+  description = whiteLabel(this, "description", QRect(88, 63, 281, 100),
+                           "You are about to end this meeting for all attendees");
+  description->setWordWrap(true);
+  description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  okButton = flatButton(this, "okButton", QRect(35, 130, 160, 46), Qt::StrongFocus);
+  okButton->setToolTip("OK");
+  okButton->setAutoDefault(false);
+  okButton->setDefault(true);
+  cancelButton = flatButton(this, "cancelButton", QRect(205, 130, 160, 46), Qt::StrongFocus);
+  cancelButton->setToolTip("Cancel");
+  centerButton = flatButton(this, "centerButton", QRect(88, 130, 160, 46), Qt::StrongFocus);
+  centerButton->setAutoDefault(false);
+  progressBar = new BusyAnimationLabel(this);
+  progressBar->setObjectName("progressBar");
+  progressBar->setGeometry(130, 143, 128, 30);
+  progressBar->setEnabled(false);
+  progressBar->setStyleSheet("background:transparent;");
+  progressBar->setToolTip("Ok");
+  setTabOrder(okButton, centerButton);
+  setTabOrder(centerButton, cancelButton);
+  setTabOrder(cancelButton, okButton);
+  QMetaObject::connectSlotsByName(this);
+}
+
+void AlertDialog::applyWideLayout(int width) {
+  if (width == 530) {
+    description->resize(415, 18);
+    description->move(98, 75);
+    titleLabel->move(98, 36);
+    closeButton->move(505, 13);
+    centerButton->move(350, 114);
+  } else if (width == 456) {
+    description->resize(334, 40);
+    description->move(98, 62);
+    titleLabel->move(98, 24);
+    closeButton->move(432, 13);
+    okButton->move(99, 126);
+    cancelButton->move(330, 126);
+  }
 }
 
 void AlertDialog::setTitle(QString title) {
+  if (title.isEmpty()) description->move(description->x(), description->y() - 20);
   titleLabel->setText(title);
   setWindowTitle(title);
 }
 
+void AlertDialog::setDescription(QString text) { description->setText(text); }
+
 void AlertDialog::setDisplayImage(int imageType) {
-  const QStyle::StandardPixmap icons[] = {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning,
-                                          QStyle::SP_MessageBoxCritical};
-  const int index = imageType >= 0 && imageType <= 2 ? imageType : 0;
-  imageLabel->setPixmap(style()->standardIcon(icons[index]).pixmap(32, 32));
+  static const char *const images[] = {"ic_info",             "ic_warning",          "ic_connection_error",
+                                       "ic_presenter_return_alert", "ic_presenting_alert", "ic_presenter_alert"};
+  if (imageType < 0 || imageType >= int(std::size(images))) return;
+  displayImage->setStyleSheet(ProgramLook::iconStyle(images[imageType]));
 }
 
-void AlertDialog::setDescription(QString description) { descriptionLabel->setText(description); }
-
 void AlertDialog::setSingleButtonMode(bool single) {
-  centreButton->setVisible(single);
-  okButton->setVisible(!single);
-  cancelButton->setVisible(!single);
-  (single ? centreButton : okButton)->setDefault(true);
+  if (single) {
+    okButton->hide();
+    cancelButton->hide();
+  } else {
+    centerButton->hide();
+  }
+  // A dialog has one default button: the one Enter presses while focused.
+  (single ? centerButton : okButton)->setDefault(true);
+}
+
+void AlertDialog::hideAllButtons(bool hide) {
+  if (!hide) return;
+  centerButton->hide();
+  cancelButton->hide();
+  okButton->hide();
+}
+
+void AlertDialog::showPreloader(bool keepCloseButton) {
+  okButton->hide();
+  cancelButton->hide();
+  centerButton->hide();
+  if (!keepCloseButton) closeButton->hide();
+  progressBar->show();
 }
 
 void AlertDialog::centerOnRect(bool enable, int x, int y, int width, int height) {
-  centred = enable;
-  centreRect = QRect(x, y, width, height);
+  if (!enable) return;
+  move(x + width / 2 - this->width() / 2, y + height / 2 - this->height() / 2);
+  if (!centerButton->isHidden()) centerButton->setFocus();
 }
 
-void AlertDialog::showEvent(QShowEvent *event) {
-  if (centred) move(centreRect.center() - rect().center());
-  QDialog::showEvent(event);
+void AlertDialog::on_closeButton_clicked() {
+  if (closeEmitsEscape)
+    emit sig_handleEscKeyOnAlert();
+  else
+    done(0);
 }
+
+void AlertDialog::on_okButton_clicked() { done(1); }
+
+void AlertDialog::on_cancelButton_clicked() { done(0); }
+
+void AlertDialog::on_centerButton_clicked() { done(1); }
+
+void AlertDialog::mousePressEvent(QMouseEvent *event) { drag.press(this, event); }
+
+void AlertDialog::mouseMoveEvent(QMouseEvent *event) { drag.move(this, event); }
+
+void AlertDialog::keyPressEvent(QKeyEvent *event) {
+  // Enter and Esc never reach the default dialog handling: a focused button
+  // answers its own keys, and Esc is left to the owner.
+  if (event->key() == Qt::Key_Escape) emit sig_handleEscKeyOnAlert();
+  event->accept();
+}
+
+void AlertDialog::closeEvent(QCloseEvent *event) { event->ignore(); }

@@ -2,43 +2,103 @@
 
 #include <QDialog>
 
+#include "home/framelessdrag.h"
 #include "shell/launchwindows.h"
 
+class BusyAnimationLabel;
+class QFrame;
 class QLabel;
 class QPushButton;
 
-// The shared information, warning and error box: a title, an image, a plain
-// text description and either OK and Cancel or a single centre button. Run
-// modally it returns 1 for OK or the centre button and 0 for Cancel or close;
-// shown without blocking it reports through accepted() and rejected().
+// The icon of an alert, the argument of AlertDialog::setDisplayImage.
+enum class AlertImageType {
+  Information = 0,      // notices
+  Warning = 1,          // warnings and confirmations
+  ConnectionError = 2,  // connection, server and start-up errors
+  PresenterReturn = 3,  // presenter role taken back or declined
+  Presenting = 4,       // presenter role passed on or returned
+  Presenter = 5,        // presenter role being passed
+};
+
+// The information, warning, error and confirmation box of the program: a
+// frameless rounded purple panel with a title, a description, an optional
+// icon, either OK and Cancel or one centre button, and a close button.
+//
+// Results: OK and the centre button end it with 1 (exec() returns 1,
+// accepted() is emitted), Cancel and the close button with 0 (rejected()).
+// Esc only emits sig_handleEscKeyOnAlert(); window-system close requests are
+// refused, so only the buttons or the owner end it. It never grabs the
+// pointer or keyboard of the desktop, shown modally or not. Title and
+// description are plain text. The caller owns it: deleteLater() after
+// exec(), or keep it in a QPointer while it is shown without blocking.
 // GUI thread.
 class AlertDialog : public QDialog, public LaunchAlert {
   Q_OBJECT
  public:
-  // Height and width 0 keep the default layout.
+  // Height 0 keeps 387 x 198; a height resizes to it and to the width (387
+  // when 0). Widths 530 and 456 choose the two wide layouts.
   explicit AlertDialog(QWidget *parent, int height = 0, int width = 0);
-
-  void setTitle(QString title) override;
-  // 0 information, 1 warning, 2 connection error.
-  void setDisplayImage(int imageType) override;
-  void setDescription(QString description) override;
-  // True shows only the centre button.
-  void setSingleButtonMode(bool single) override;
-  // When enabled, the box is centred on the rectangle each time it is shown.
-  void centerOnRect(bool enable, int x, int y, int width, int height);
 
   QDialog *launchDialog() override { return this; }
 
+  // Also the window title. An empty title moves the description 20 px up.
+  void setTitle(QString title) override;
+  void setDescription(QString description) override;
+  // An AlertImageType value; any other value leaves the icon as it is.
+  void setDisplayImage(int imageType) override;
+  void setDisplayImage(AlertImageType type) { setDisplayImage(int(type)); }
+  // True hides OK and Cancel, false the centre button; called once, after
+  // the texts and any layout.
+  void setSingleButtonMode(bool single) override;
+  // True hides every answer button (a notice its owner removes).
+  void hideAllButtons(bool hide);
+  // A waiting notice: the answer buttons (and the close button unless kept)
+  // give way to the busy animation.
+  void showPreloader(bool keepCloseButton);
+  // Centres the box on the rectangle; the centre button, when not hidden,
+  // takes the keyboard focus. Nothing when enable is false.
+  void centerOnRect(bool enable, int x, int y, int width, int height);
+
+  // Alternative layouts (alertdialog_layouts.cpp).
+  void setYesNoLayout();
+  // OK saves, Cancel discards; the close button then emits
+  // sig_handleEscKeyOnAlert() instead of ending the box.
+  void setSaveCancelLayout();
+  void setUpdateResultLayout();
+  // Mode 1 continue with computer media or switch to the phone, 2 connection
+  // failed (try again), 3 device problem; audio and video say what the call
+  // carried, attempts how many attempts failed so far.
+  void setCallFailureLayout(int mode, int attempts, bool audio, bool video);
+
+ signals:
+  void sig_handleEscKeyOnAlert();
+
+ private slots:
+  void on_closeButton_clicked();
+  void on_okButton_clicked();
+  void on_cancelButton_clicked();
+  void on_centerButton_clicked();
+
  protected:
-  void showEvent(QShowEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
 
  private:
-  QLabel *titleLabel;
-  QLabel *imageLabel;
-  QLabel *descriptionLabel;
-  QPushButton *okButton;
-  QPushButton *cancelButton;
-  QPushButton *centreButton;
-  bool centred = false;
-  QRect centreRect;
+  void buildForm();
+  void applyWideLayout(int width);
+  void setButtonImage(QPushButton *button, const QString &base, const QString &toolTip);
+
+  QLabel *titleLabel = nullptr;
+  QPushButton *closeButton = nullptr;
+  QPushButton *displayImage = nullptr;
+  QLabel *description = nullptr;
+  QPushButton *okButton = nullptr;
+  QPushButton *cancelButton = nullptr;
+  QPushButton *centerButton = nullptr;
+  BusyAnimationLabel *progressBar = nullptr;
+  QFrame *backgroundFrame = nullptr;
+  FramelessDrag drag;
+  bool closeEmitsEscape = false;
 };

@@ -1,12 +1,16 @@
 #include "home/alertdialog.h"
 #include "home/plixconferencehomedialog.h"
+#include "home/programlook.h"
+#include "session/plixconference.h"
 #include "sharing/mainwindow.h"
 #include "shell/startup.h"
 
 int main(int argc, char **argv) {
+  ProgramLook::install();
   LaunchWindows windows;
   windows.createHomeWindow = [] { return new PlixConferenceHomeDialog(nullptr); };
   windows.createRemotePresenterWindow = [] { return new MainWindow(nullptr); };
   windows.createAlert = [] { return new AlertDialog(nullptr); };
+  windows.sessionController = [] { return PlixConference::getInstance(); };
   return plixConferenceMain(argc, argv, windows);
 }

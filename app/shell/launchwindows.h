@@ -5,6 +5,7 @@
 #include <functional>
 
 class QDialog;
+class QObject;
 class QWidget;
 
 // What start-up and the hot keys need of the windows that a launch opens.
@@ -57,4 +58,8 @@ struct LaunchWindows {
   std::function<HomeLaunchWindow *()> createHomeWindow;
   std::function<RemotePresenterLaunchWindow *()> createRemotePresenterWindow;
   std::function<LaunchAlert *()> createAlert;
+  // The session controller (its accessor), whose register requests
+  // "sig_registerHotKey(bool)" the hot keys follow. Asked for when the hot
+  // keys are made, so the controller exists from then on. Optional.
+  std::function<QObject *()> sessionController;
 };

@@ -63,6 +63,7 @@ int plixConferenceMain(int argc, char **argv, const LaunchWindows &windows) {
 
   if (!dispatchLaunchMode(args)) (new AppLaunchTimer())->start();
 
+  if (windows.sessionController) QHotkey::setRegisterRequestSource(windows.sessionController());
   auto escapeHotKey = std::make_unique<QHotkey>(QKeySequence("esc"), false);
   QObject::connect(escapeHotKey.get(), SIGNAL(activated()), hotKeyHandler, SLOT(onESCKeyPressed()));
   auto hideHotKey = std::make_unique<QHotkey>(QKeySequence("Ctrl+Shift+S"), true);

@@ -11,13 +11,6 @@ struct Timings {
   // asking the user to unlock it).
   int keyringWaitMs = 15000;
 
-  // SIP audio: period of the SIP stack's iteration on its protocol thread.
-  int sipIterateMs = 20;
-  // SIP audio: how long a running call may wait for its DTLS-SRTP keys.
-  int sipSrtpKeyWaitMs = 10000;
-  // SIP audio: seconds without media after which a call counts as lost.
-  int sipNoRtpTimeoutS = 30;
-
   // Period of NetworkInterface's connectivity, local-address and system-proxy
   // check.
   int networkCheckPeriodMs = 5000;
@@ -35,6 +28,13 @@ struct Timings {
   // Session controller: a proxy request that finds a proxy prompt open
   // serves events in slices of this length until the prompt has ended.
   int proxyPromptWaitSliceMs = 100;
+
+  // SIP audio: period of the SIP stack's iteration on its protocol thread.
+  int sipIterateMs = 20;
+  // SIP audio: how long a running call may wait for its DTLS-SRTP keys.
+  int sipSrtpKeyWaitMs = 10000;
+  // SIP audio: seconds without media after which a call counts as lost.
+  int sipNoRtpTimeoutS = 30;
 
   static Timings &instance();
 };

@@ -87,6 +87,15 @@ class Utilities : public QObject {
   // value or as a resource path.
   QString getIconStyleFromExtension(QString fileName, bool asStyleSheet);
 
+  // ---- RSA with the meeting service's public key (utilities_rsa.cpp) ----
+  // RSA with PKCS#1 v1.5 padding under a public key in PEM text
+  // (SubjectPublicKeyInfo), as Base64 text: of the Latin-1 bytes of text
+  // (other characters become "?"), or of length raw bytes. A null text when
+  // the key cannot be read or the input is longer than the key allows (its
+  // size in bytes less 11); the reason goes to the trace log. Any thread.
+  QString rsaEncryptWithPublicKey(QString publicKeyPem, QString text);
+  QString rsaEncryptBytesWithPublicKey(QString publicKeyPem, const char *data, int length);
+
  signals:
   void sig_mouseMoved();
 

@@ -1,5 +1,6 @@
 #include "platform/none/nonewindowsystem_p.h"
 
+#include "platform/none/nonehotkeyservice_p.h"
 #include "platform/platformlog.h"
 
 namespace Platform {
@@ -61,6 +62,10 @@ bool NoneWindowSystem::setCompositionEnabled(bool) {
 MouseHook *NoneWindowSystem::createMouseHook(QObject *) {
   unavailable("Global mouse hook");
   return nullptr;
+}
+
+HotKeyService *NoneWindowSystem::createHotKeyService(QObject *parent) {
+  return new NoneHotKeyService(m_reason, parent);
 }
 
 }  // namespace Platform

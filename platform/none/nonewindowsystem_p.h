@@ -24,6 +24,7 @@ class NoneWindowSystem : public WindowSystem {
   bool isCompositionEnabled() override;
   bool setCompositionEnabled(bool enabled) override;
   MouseHook *createMouseHook(QObject *parent) override;
+  HotKeyService *createHotKeyService(QObject *parent) override;
 
  private:
   void unavailable(const char *feature) const;

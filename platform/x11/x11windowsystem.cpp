@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "platform/platformlog.h"
+#include "platform/none/nonehotkeyservice_p.h"
 #include "platform/x11/x11connection_p.h"
+#include "platform/x11/x11hotkeyservice_p.h"
 #include "platform/x11/x11mousehook_p.h"
 
 namespace Platform {
@@ -225,6 +227,12 @@ bool X11WindowSystem::setCompositionEnabled(bool) {
 
 MouseHook *X11WindowSystem::createMouseHook(QObject *parent) {
   return X11MouseHook::create(parent);
+}
+
+HotKeyService *X11WindowSystem::createHotKeyService(QObject *parent) {
+  QByteArray error;
+  if (HotKeyService *service = X11HotKeyService::create(parent, &error)) return service;
+  return new NoneHotKeyService(error, parent);
 }
 
 QString edidMonitorName(const QByteArray &edid) {

@@ -12,7 +12,8 @@ class X11Connection;
 // The window services on an X11 desktop: EWMH hints of the window manager
 // for window state and activation, RandR 1.5 monitors for the monitor list,
 // the Xft.dpi resource for DPI, the compositing-manager selection for
-// composition, and XInput2 raw events for the global mouse hook.
+// composition, XInput2 raw events for the global mouse hook and key grabs for
+// the hot keys.
 class X11WindowSystem : public WindowSystem {
  public:
   // Null, with the reason in *error, when no X server can be reached.
@@ -30,6 +31,7 @@ class X11WindowSystem : public WindowSystem {
   bool isCompositionEnabled() override;
   bool setCompositionEnabled(bool enabled) override;
   MouseHook *createMouseHook(QObject *parent) override;
+  HotKeyService *createHotKeyService(QObject *parent) override;
 
  private:
   explicit X11WindowSystem(std::unique_ptr<X11Connection> connection);

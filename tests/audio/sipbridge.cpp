@@ -12,7 +12,6 @@
 // Events on standard output, one per line:
 //   READY
 //   INVITE <X-Conference-Info value>
-//   CONTACT <contact of the caller>
 //   STATE <call state number>
 //   ENCRYPTION <0|1> <media encryption number>
 //   RECEIVED <rtp packets received so far>
@@ -58,8 +57,6 @@ void onIncoming(LinphoneCall *call) {
   const LinphoneCallParams *remote = linphone_call_get_remote_params(call);
   const char *header = remote ? linphone_call_params_get_custom_header(remote, "X-Conference-Info") : nullptr;
   say(std::string("INVITE ") + (header ? header : ""));
-  const char *contact = linphone_call_get_remote_contact(call);
-  say(std::string("CONTACT ") + (contact ? contact : ""));
   switch (g_bridge.answer) {
     case Answer::Accept: {
       LinphoneCallParams *params = linphone_core_create_call_params(g_bridge.core, call);

@@ -78,6 +78,7 @@ PeerProcess::~PeerProcess() { stop(); }
 
 bool PeerProcess::start(const QString &program, const QStringList &arguments, const QString &logFile) {
   m_process.reset(new QProcess());
+  m_process->setWorkingDirectory(TestSupport::artifactsDir());
   if (logFile.isEmpty())
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   else
@@ -119,6 +120,23 @@ QString PeerProcess::waitForLine(const QString &prefix, int timeoutMs) {
     if (deadline.hasExpired() || !isRunning()) return QString();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     m_process->waitForReadyRead(20);
+  }
+}
+
+int PeerProcess::waitForExit(int timeoutMs) {
+  if (!m_process) return -1;
+  QDeadlineTimer deadline(timeoutMs);
+  while (m_process->state() != QProcess::NotRunning && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    m_process->waitForFinished(20);
+  }
+  return m_process->state() == QProcess::NotRunning ? m_process->exitCode() : -1;
+}
+
+void PeerProcess::kill() {
+  if (isRunning()) {
+    m_process->kill();
+    m_process->waitForFinished(3000);
   }
 }
 
@@ -221,6 +239,36 @@ bool BridgeHelper::start(const QString &folder, int tcpPort, const QString &play
                           folder + "/bridge.log"))
     return false;
   return !waitForLine("READY").isEmpty();
+}
+
+namespace {
+
+QStringList sippArguments(const QString &scenario, int port, const QStringList &extra) {
+  return QStringList{"-sf", TestSupport::sourceDir() + "/tests/audio/sipp/" + scenario, "-t", "t1", "-i",
+                     "127.0.0.1", "-p", QString::number(port), "-m", "1", "-nostdin", "-timeout", "20s", "-trace_err", "-trace_msg"} +
+         extra;
+}
+
+}  // namespace
+
+bool SippPeer::serve(const QString &scenario, int port, const QStringList &extra) {
+  const QString log = TestSupport::artifactsDir() + "/sipp-" + scenario + ".log";
+  if (!start("sipp", sippArguments(scenario, port, extra), log)) return false;
+  // Ready once the port accepts connections.
+  QDeadlineTimer deadline(5000);
+  while (!deadline.hasExpired() && isRunning()) {
+    QProcess probe;
+    probe.start("bash", {"-c", QString("exec 3<>/dev/tcp/127.0.0.1/%1").arg(port)});
+    probe.waitForFinished(2000);
+    if (probe.exitCode() == 0) return true;
+    QThread::msleep(50);
+  }
+  return false;
+}
+
+bool SippPeer::call(const QString &scenario, int localPort, int frontPort, const QStringList &extra) {
+  return start("sipp", QStringList{QString("127.0.0.1:%1").arg(frontPort)} + sippArguments(scenario, localPort, extra),
+               TestSupport::artifactsDir() + "/sipp-" + scenario + ".log");
 }
 
 PulseAudioServer::~PulseAudioServer() { stop(); }

@@ -38,6 +38,9 @@ class PeerProcess {
   // Waits until a line starting with prefix has been printed; returns it.
   QString waitForLine(const QString &prefix, int timeoutMs = 10000);
   void send(const QString &line);
+  // Waits for the program to end; its exit code, or -1 when it did not end.
+  int waitForExit(int timeoutMs = 15000);
+  void kill();
   QStringList lines() const { return m_lines; }
   void clearLines() { m_lines.clear(); m_consumed = 0; }
 
@@ -76,6 +79,14 @@ class KamailioFront {
 class BridgeHelper : public PeerProcess {
  public:
   bool start(const QString &folder, int tcpPort, const QString &playFile);
+};
+
+// sipp over TCP with one of the scenarios in tests/audio/sipp: as a
+// server on port (behind the TLS front), or as a client of the front.
+class SippPeer : public PeerProcess {
+ public:
+  bool serve(const QString &scenario, int port, const QStringList &extra = {});
+  bool call(const QString &scenario, int localPort, int frontPort, const QStringList &extra = {});
 };
 
 // A private PulseAudio daemon with named null sinks and virtual sources.

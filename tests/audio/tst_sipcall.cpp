@@ -1,12 +1,17 @@
 // PjsipWrapper against real peers: the stack's start and teardown, and the
 // TLS call to a bridge helper behind a kamailio TLS front.
 #include <QDir>
+#include <QMap>
+#include <algorithm>
 #include <QDirIterator>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
+#include <QUdpSocket>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "audio/dtlsdatagramfilter.h"
 #include "shell/timings.h"
 #include "sippeers.h"
 #include "sipwrapperfixture.h"
@@ -56,8 +61,12 @@ class TstSipCall : public QObject {
   void tlsPeerIsChecked_data();
   void tlsPeerIsChecked();
   void nothingSecretReachesDiskOrLog();
+  void redirectToPlainTransportIsRefused();
+  void answerWithoutKeysFails();
+  void strayRequestsAnsweredAndIncomingCallRefused();
+  void lostBridgeIsANetworkFailure();
+  void dtlsRecordsLeaveOneByDatagram();
 };
-
 void TstSipCall::initTestCase() {
   const QString sandbox = TestSupport::sandbox();
   QVERIFY(m_certificates.make(sandbox + "/certificates"));
@@ -66,7 +75,7 @@ void TstSipCall::initTestCase() {
   writeToneWav(sandbox + "/bridge-tone.wav", 2000, 660, 12000);
   PjsipWrapper::setFileSoundSource(sandbox + "/client-tone.wav");
   PjsipWrapper::setConferenceInfoCipher(testCipher);
-  Timings::instance().sipNoRtpTimeoutS = 5;
+  Timings::instance().sipNoRtpTimeoutS = 3;
   QVERIFY(m_bridge.start(sandbox + "/bridge", kBridgePort, sandbox + "/bridge-tone.wav"));
   QVERIFY(m_front.start(sandbox + "/kamailio", m_certificates, kTlsPort, kFrontTcpPort, kBridgePort, kSippPort));
 }
@@ -100,8 +109,8 @@ void TstSipCall::cleanupTestCase() {
 QStringList TstSipCall::stateChanges() const {
   QStringList states;
   for (const QString &line : m_trace.lines()) {
-    const int at = line.indexOf("PJSIPState ");
-    if (at >= 0) states << line.mid(line.indexOf("-> ", at) + 3).trimmed();
+    if (line.contains("PjsipWrapper::setState PJSIPState"))
+      states << line.mid(line.indexOf("-> ") + 3).trimmed();
   }
   return states;
 }
@@ -213,6 +222,8 @@ void TstSipCall::callCarriesConferenceHeaderMutesAndHangsUp() {
   QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eCallEnded));
   QVERIFY(m_spies->callFailed.isEmpty());
   QVERIFY(!m_bridge.waitForLine("STATE 14").isEmpty());
+  const QStringList states = stateChanges();
+  QCOMPARE(states.mid(states.indexOf("11") + 1).join(","), QString("13,15,14,16,18,17"));
 
   // After the hang-up, statistics are empty again.
   QCOMPARE(m_wrapper->callStatistics().receivedPackets, std::string("0"));
@@ -344,6 +355,113 @@ void TstSipCall::nothingSecretReachesDiskOrLog() {
   const QFileInfo key(stackFolder + "/linphone-dtls-default-identity.pem");
   QVERIFY(key.exists());
   QCOMPARE(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
+
+void TstSipCall::redirectToPlainTransportIsRefused() {
+  constexpr int kPlainTarget = 5095;
+  QUdpSocket plainTarget;
+  QVERIFY(plainTarget.bind(QHostAddress::LocalHost, kPlainTarget));
+  SippPeer sipp;
+  QVERIFY(sipp.serve("redirect.xml", kSippPort, {"-set", "target", QString::number(kPlainTarget)}));
+  m_wrapper = startedWrapper(bridgeConfig(kFront, "sipp"), m_spies);
+  QVERIFY(m_wrapper);
+  m_wrapper->audioCallStart();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 15000);
+  QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallFailed));
+  QCOMPARE(sipp.waitForExit(), 0);
+  QTest::qWait(200);
+  QVERIFY(!plainTarget.hasPendingDatagrams());
+}
+
+void TstSipCall::answerWithoutKeysFails() {
+  Timings::instance().sipSrtpKeyWaitMs = 1500;
+  SippPeer sipp;
+  QVERIFY(sipp.serve("nodtls.xml", kSippPort));
+  m_wrapper = startedWrapper(bridgeConfig(kFront, "sipp"), m_spies);
+  QVERIFY(m_wrapper);
+  m_wrapper->audioCallStart();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 15000);
+  QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallFailed));
+  QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eNoCallAfterFailure));
+  m_wrapper->endAudioCall();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callDisConnected.isEmpty(), 10000);
+  QCOMPARE(sipp.waitForExit(), 0);
+  Timings::instance().sipSrtpKeyWaitMs = Timings().sipSrtpKeyWaitMs;
+}
+
+// While the call runs, requests that nobody asked for reach the client over
+// its TLS connection: it answers them, refuses an incoming call and keeps
+// its own call.
+void TstSipCall::strayRequestsAnsweredAndIncomingCallRefused() {
+  QVERIFY(connectCall(bridgeConfig(kFront)));
+  SippPeer sipp;
+  const QString client = QString("sip:client@127.0.0.1:%1;transport=tcp").arg(kFrontTcpPort);
+  QVERIFY(sipp.call("strayrequests.xml", kSippPort + 2, kFrontTcpPort, {"-set", "ruri", client}));
+  QCOMPARE(sipp.waitForExit(), 0);
+  QVERIFY(m_trace.contains("Incoming call from ["));
+  QVERIFY(m_spies->callFailed.isEmpty());
+  QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eCallInProgress));
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
+}
+
+// The bridge vanishes without a word: the media stops, and the call counts
+// as lost to the network.
+void TstSipCall::lostBridgeIsANetworkFailure() {
+  QVERIFY(connectCall(bridgeConfig(kFront)));
+  QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+  m_bridge.kill();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 20000);
+  QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallNetworkFailed));
+  const QString sandbox = TestSupport::sandbox();
+  QVERIFY(m_bridge.start(sandbox + "/bridge", kBridgePort, sandbox + "/bridge-tone.wav"));
+}
+
+// The handshake captured on the loopback: every DTLS datagram the client
+// sends holds exactly one whole record and stays within the MTU. The
+// bridge helper (whose stack packs records) answers as the DTLS client, so
+// the client's datagrams are those from the ports that sent ServerHello.
+void TstSipCall::dtlsRecordsLeaveOneByDatagram() {
+  const QString pcap = TestSupport::sandbox() + "/handshake.pcapng";
+  PeerProcess capture;
+  QVERIFY(capture.start("dumpcap", {"-q", "-i", "lo", "-f", "udp", "-w", pcap},
+                        TestSupport::artifactsDir() + "/dumpcap.log"));
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pcap).size() > 0, 10000);
+  QVERIFY(connectCall(bridgeConfig(kFront)));
+  QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+  QVERIFY(m_trace.contains("DTLS records sent one per datagram [1]"));
+  QTest::qWait(300);
+  capture.stop();
+
+  QProcess tshark;
+  tshark.start("tshark", {"-r", pcap, "-Y", "dtls", "-T", "fields", "-E", "separator=/t", "-e", "udp.srcport",
+                          "-e", "udp.length", "-e", "dtls.record.length", "-e", "dtls.handshake.type"});
+  QVERIFY(tshark.waitForFinished(30000));
+  QMap<QString, QList<QStringList>> datagramsByPort;
+  for (const QString &line : QString::fromUtf8(tshark.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+    const QStringList fields = line.split('\t');
+    if (fields.size() >= 3) datagramsByPort[fields.at(0)] << fields;
+  }
+  int checked = 0;
+  for (const QList<QStringList> &datagrams : datagramsByPort) {
+    const bool clientPort = std::any_of(datagrams.begin(), datagrams.end(), [](const QStringList &fields) {
+      return fields.value(3).split(',').contains("2");  // ServerHello
+    });
+    if (!clientPort) continue;
+    for (const QStringList &fields : datagrams) {
+      const QStringList records = fields.at(2).split(',');
+      QCOMPARE(records.size(), 1);
+      QCOMPARE(fields.at(1).toInt() - 8, records.first().toInt() + 13);
+      QVERIFY(fields.at(1).toInt() - 8 <= 1350);
+      ++checked;
+    }
+  }
+  QVERIFY2(checked >= 5, qPrintable(QString::number(checked)));
+
+  // The filter of each DTLS context goes with the context.
+  QVERIFY(DtlsDatagramFilter::activeContexts() > 0);
+  destroyWrapper(m_wrapper);
+  m_wrapper = nullptr;
+  QCOMPARE(DtlsDatagramFilter::activeContexts(), 0);
 }
 
 int main(int argc, char **argv) {

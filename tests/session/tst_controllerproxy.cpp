@@ -15,6 +15,7 @@
 
 #include "controllertesting.h"
 #include "home/alertdialog.h"
+#include "home/programlook.h"
 #include "session/plixconference.h"
 #include "shell/launchmodes.h"
 #include "shell/proxyscreen.h"
@@ -122,6 +123,7 @@ class ControllerProxyTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(prepare(m_control));
+    ProgramLook::loadImages();
     // A manual HTTP proxy; the engine plays it.
     auto store = SettingsStores::open(SettingsStores::kUserStore);
     store->setValue("ProxyType", 1);
@@ -298,7 +300,7 @@ class ControllerProxyTest : public QObject {
     click(&dialog, "closeButton");
     auto *warning = dialog.findChild<AlertDialog *>();
     QVERIFY(warning && warning->isVisible());
-    QTest::mouseClick(warning->findChild<QPushButton *>("alertCentreButton"), Qt::LeftButton);
+    QTest::mouseClick(warning->findChild<QPushButton *>("centerButton"), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(storedProxyPassword(), QString("kept-pass"));

@@ -1,3 +1,5 @@
+#include <X11/keysym.h>
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <csignal>
 #include <memory>
 
+#include "otherxclient.h"
 #include "shell/configfileparser.h"
 #include "shell/messagehandler.h"
 #include "shell/settingsstores.h"
@@ -25,6 +28,7 @@ class TestProgram : public QObject {
   void urlLaunchesRemotePresenter();
   void parkedLegacyUpdateResumesRemotePresenter();
   void highDpiPreferenceIsFollowed();
+  void holdsTheHideHotKeyWhileRunning();
 
  private:
   QProcess *start(const QStringList &args = {});
@@ -167,6 +171,21 @@ void TestProgram::highDpiPreferenceIsFollowed() {
     terminate(program);
     QCOMPARE(SettingsStores::open(SettingsStores::kUserStore)->value("EnableHighDpiScaling").toBool(), !overrideScale);
   }
+}
+
+// Ctrl+Shift+S is registered from the start, Esc only on the session
+// controller's request; both are given back when the program ends.
+void TestProgram::holdsTheHideHotKeyWhileRunning() {
+  OtherClient other;
+  const xcb_keycode_t s = other.keycode(XK_s), escape = other.keycode(XK_Escape);
+  QProcess *program = start();
+  QVERIFY(waitForLog("PlixConferenceHomeDialog: home window created"));
+  QVERIFY(other.isTakenInEveryLockState(s, kControl | kShift));
+  QVERIFY(other.isFreeInEveryLockState(escape, 0));
+  terminate(program);
+  QCOMPARE(program->exitCode(), 0);
+  QVERIFY(other.isFreeInEveryLockState(s, kControl | kShift));
+  QVERIFY(!logText().contains("Failed to register hotkey"));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

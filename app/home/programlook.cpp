@@ -1,0 +1,58 @@
+#include "home/programlook.h"
+
+// Resource registration has to be named outside any namespace.
+static void registerImageResources() { Q_INIT_RESOURCE(images); }
+
+namespace ProgramLook {
+
+namespace {
+
+const char kFocusOutlineColour[] = "#A296B7";
+const char kArialStandIn[] = "Liberation Sans";
+
+QString url(const QString &image) { return "url(" + imagePath(image + ".png") + ")"; }
+
+}  // namespace
+
+void loadImages() {
+  static const bool loaded = (registerImageResources(), true);
+  Q_UNUSED(loaded);
+}
+
+void installFontAliases() {
+  for (const char *family : {"Arial", "ArialMT"})
+    if (!QFont::substitutes(family).contains(kArialStandIn)) QFont::insertSubstitution(family, kArialStandIn);
+}
+
+void install() {
+  loadImages();
+  installFontAliases();
+}
+
+QFont pixelFont(const QString &family, int pixels) {
+  QFont font(family);
+  font.setPixelSize(pixels);
+  return font;
+}
+
+QString imagePath(const QString &name) { return ":/Images/images/" + name; }
+
+ImageButtonLook imageButton(const QString &base) { return {base, base + "_hover", base + "_pressed", true}; }
+
+QString imageButtonStyle(const ImageButtonLook &look) {
+  QString style = "QPushButton{border:none;}QPushButton{background-position: center center;}"
+                  "QPushButton{background-image:" + url(look.normal) + ";}"
+                  "QPushButton{background-repeat: no-repeat;}QToolTip{background:white;color:black;}";
+  if (!look.pressed.isEmpty()) style += "QPushButton:pressed{image:" + url(look.pressed) + ";}";
+  if (look.focusOutline)
+    style += QString("QPushButton:focus{outline:0.5px solid %1;border-radius:5px;}").arg(kFocusOutlineColour);
+  if (!look.hover.isEmpty()) style += "QPushButton:hover{background-image:" + url(look.hover) + ";}";
+  return style;
+}
+
+QString iconStyle(const QString &image) {
+  return "QPushButton{border:none;}QPushButton{background-image:" + url(image) +
+         ";}QPushButton{background-repeat: no-repeat;}";
+}
+
+}  // namespace ProgramLook
