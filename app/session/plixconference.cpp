@@ -68,8 +68,14 @@ PlixConference::PlixConference() : QObject(nullptr) {
 
   connectChatOperations();
   connectScreenShareOperations();
-  connectCameraOperations();
-  connectPreviewCameraOperations();
+  connectCamera(m_cameraOperations, SLOT(on_cameraCaptureStartComplete(bool)), SLOT(on_cameraCaptureStopComplete()),
+                SLOT(on_displayLocalViewFrame(QSharedPointer<unsigned char>, QSharedPointer<unsigned char>, int, int)),
+                SLOT(on_invalidCameraFormat()));
+  connectCamera(
+      m_previewCameraOperations, SLOT(on_cameraPreviewCaptureStartComplete(bool)),
+      SLOT(on_cameraPreviewCaptureStopComplete()),
+      SLOT(on_displayPreviewLocalViewFrame(QSharedPointer<unsigned char>, QSharedPointer<unsigned char>, int, int)),
+      SLOT(on_invalidPreviewCameraFormat()));
   connectOperations();
   connectMainViewer();
   connectRemoteControlOperations();
@@ -104,35 +110,21 @@ void PlixConference::connectScreenShareOperations() {
           Qt::BlockingQueuedConnection);
 }
 
-void PlixConference::connectCameraOperations() {
-  QObject *camera = m_cameraOperations;
-  connect(camera, SIGNAL(sig_cameraCaptureStarted(bool)), this, SLOT(on_cameraCaptureStartComplete(bool)));
-  connect(camera, SIGNAL(sig_cameraCaptureStopped()), this, SLOT(on_cameraCaptureStopComplete()));
+// The meeting camera and the preview camera report to slots of their own,
+// but for their events, statistics and proxy requests.
+void PlixConference::connectCamera(CameraCaptureOperations *camera, const char *startedSlot, const char *stoppedSlot,
+                                   const char *frameSlot, const char *invalidFormatSlot) {
+  connect(camera, SIGNAL(sig_cameraCaptureStarted(bool)), this, startedSlot);
+  connect(camera, SIGNAL(sig_cameraCaptureStopped()), this, stoppedSlot);
   connect(camera,
           SIGNAL(sig_displayLocalViewFrame(QSharedPointer<unsigned char>, QSharedPointer<unsigned char>, int, int)),
-          this, SLOT(on_displayLocalViewFrame(QSharedPointer<unsigned char>, QSharedPointer<unsigned char>, int, int)));
+          this, frameSlot);
   connect(camera, SIGNAL(sig_EventReceived(ScreenShareMessage)), this, SLOT(on_cameraCaptureEvents(ScreenShareMessage)));
   connect(camera, SIGNAL(sig_StatsReceived(ScreenShareStatistics)), this,
           SLOT(on_VideoTransmitStats(ScreenShareStatistics)));
   connect(camera, SIGNAL(sig_ProxyRequired(QString, QString)), this, SLOT(on_ProxyError(QString, QString)),
           Qt::BlockingQueuedConnection);
-  connect(camera, SIGNAL(sig_handleInvalidCameraFormat()), this, SLOT(on_invalidCameraFormat()));
-}
-
-void PlixConference::connectPreviewCameraOperations() {
-  QObject *preview = m_previewCameraOperations;
-  connect(preview, SIGNAL(sig_cameraCaptureStarted(bool)), this, SLOT(on_cameraPreviewCaptureStartComplete(bool)));
-  connect(preview, SIGNAL(sig_cameraCaptureStopped()), this, SLOT(on_cameraPreviewCaptureStopComplete()));
-  connect(preview,
-          SIGNAL(sig_displayLocalViewFrame(QSharedPointer<unsigned char>, QSharedPointer<unsigned char>, int, int)),
-          this,
-          SLOT(on_displayPreviewLocalViewFrame(QSharedPointer<unsigned char>, QSharedPointer<unsigned char>, int, int)));
-  connect(preview, SIGNAL(sig_EventReceived(ScreenShareMessage)), this, SLOT(on_cameraCaptureEvents(ScreenShareMessage)));
-  connect(preview, SIGNAL(sig_StatsReceived(ScreenShareStatistics)), this,
-          SLOT(on_VideoTransmitStats(ScreenShareStatistics)));
-  connect(preview, SIGNAL(sig_ProxyRequired(QString, QString)), this, SLOT(on_ProxyError(QString, QString)),
-          Qt::BlockingQueuedConnection);
-  connect(preview, SIGNAL(sig_handleInvalidCameraFormat()), this, SLOT(on_invalidPreviewCameraFormat()));
+  connect(camera, SIGNAL(sig_handleInvalidCameraFormat()), this, invalidFormatSlot);
 }
 
 void PlixConference::connectOperations() {

@@ -446,8 +446,8 @@ class PlixConference : public QObject {
   void connectNetworkInterface();
   void connectChatOperations();
   void connectScreenShareOperations();
-  void connectCameraOperations();
-  void connectPreviewCameraOperations();
+  void connectCamera(CameraCaptureOperations *camera, const char *startedSlot, const char *stoppedSlot,
+                     const char *frameSlot, const char *invalidFormatSlot);
   void connectOperations();
   void connectMainViewer();
   void connectRemoteControlOperations();
