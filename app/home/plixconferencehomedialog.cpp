@@ -2,7 +2,10 @@
 
 #include <QDebug>
 
-PlixConferenceHomeDialog::PlixConferenceHomeDialog(QWidget *parent) : QWidget(parent) {
+#include "session/plixconference.h"
+
+PlixConferenceHomeDialog::PlixConferenceHomeDialog(QWidget *parent)
+    : QWidget(parent), m_controller(PlixConference::getInstance()) {
   setWindowTitle("PlixConference");
   resize(480, 64);
   qInfo() << "PlixConferenceHomeDialog: home window created (the home bar is not built yet)";
@@ -17,8 +20,6 @@ void PlixConferenceHomeDialog::setHideAllWindows(bool hide) {
   qInfo() << "PlixConferenceHomeDialog::setHideAllWindows" << hide;
 }
 
-void PlixConferenceHomeDialog::escapeHotKeyPressed() {
-  qInfo() << "PlixConferenceHomeDialog::escapeHotKeyPressed";
-}
+void PlixConferenceHomeDialog::escapeHotKeyPressed() { m_controller->on_hotKeyPressed(); }
 
 void PlixConferenceHomeDialog::onQuitApp() { qInfo() << "PlixConferenceHomeDialog::onQuitApp"; }

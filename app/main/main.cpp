@@ -1,6 +1,7 @@
 #include "home/alertdialog.h"
 #include "home/plixconferencehomedialog.h"
 #include "home/programlook.h"
+#include "session/plixconference.h"
 #include "sharing/mainwindow.h"
 #include "shell/startup.h"
 
@@ -10,5 +11,6 @@ int main(int argc, char **argv) {
   windows.createHomeWindow = [] { return new PlixConferenceHomeDialog(nullptr); };
   windows.createRemotePresenterWindow = [] { return new MainWindow(nullptr); };
   windows.createAlert = [] { return new AlertDialog(nullptr); };
+  windows.sessionController = [] { return PlixConference::getInstance(); };
   return plixConferenceMain(argc, argv, windows);
 }

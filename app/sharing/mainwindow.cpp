@@ -2,7 +2,9 @@
 
 #include <QDebug>
 
-MainWindow::MainWindow(QWidget *parent) : QWidget(parent) {
+#include "session/plixconference.h"
+
+MainWindow::MainWindow(QWidget *parent) : QWidget(parent), m_controller(PlixConference::getInstance()) {
   qInfo() << "MainWindow: remote-presenter window created (remote presenting is not built yet)";
 }
 
@@ -15,4 +17,4 @@ void MainWindow::startRemotePresenter(QString sessionId, QString meetingId, QStr
 
 void MainWindow::setAppHideState(bool hide) { qInfo() << "MainWindow::setAppHideState" << hide; }
 
-void MainWindow::escapeHotKeyPressed() { qInfo() << "MainWindow::escapeHotKeyPressed"; }
+void MainWindow::escapeHotKeyPressed() { m_controller->on_hotKeyForRemotePresenter(); }

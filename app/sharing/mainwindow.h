@@ -4,9 +4,12 @@
 
 #include "shell/launchwindows.h"
 
-// The hidden window of the remote-presenter mode. Not built yet: it only logs
-// what start-up hands it, so that the mode ends in a visible entry point.
-// GUI thread.
+class PlixConference;
+
+// The hidden window of the remote-presenter mode. Not built yet: it holds
+// the session controller and hands it the Esc hot key, and only logs the
+// rest of what start-up hands it, so that the mode ends in a visible entry
+// point. GUI thread.
 class MainWindow : public QWidget, public RemotePresenterLaunchWindow {
   Q_OBJECT
  public:
@@ -17,6 +20,9 @@ class MainWindow : public QWidget, public RemotePresenterLaunchWindow {
   void setAppHideState(bool hide) override;
 
   QWidget *launchWidget() override { return this; }
-  bool holdsController() const override { return false; }
+  bool holdsController() const override { return m_controller; }
   void escapeHotKeyPressed() override;
+
+ private:
+  PlixConference *m_controller;
 };

@@ -19,6 +19,16 @@ struct Timings {
   // Longest wait for NetworkManager's connectivity answer.
   int connectivityQueryTimeoutMs = 2000;
 
+  // Session controller: period of the meeting-details poll.
+  int meetingDetailsPollMs = 2000;
+  // Session controller: wait before meeting details that got no answer from
+  // the server are asked again; it doubles with each further failure up to
+  // the poll period.
+  int meetingDetailsRetryFirstMs = 500;
+  // Session controller: a proxy request that finds a proxy prompt open
+  // serves events in slices of this length until the prompt has ended.
+  int proxyPromptWaitSliceMs = 100;
+
   // SIP audio: period of the SIP stack's iteration on its protocol thread.
   int sipIterateMs = 20;
   // SIP audio: how long a running call may wait for its DTLS-SRTP keys.

@@ -22,10 +22,14 @@ bool EngineControl::load() {
 }
 
 QJsonArray EngineControl::journal() const {
-  const int size = qvstub_journal(nullptr, 0);
-  std::vector<char> buffer(size_t(size) + 1);
-  qvstub_journal(buffer.data(), int(buffer.size()));
-  return QJsonDocument::fromJson(QByteArray(buffer.data())).array();
+  // The journal may grow between two reads while engine calls go on: read
+  // again until the whole text fitted.
+  std::vector<char> buffer(size_t(qvstub_journal(nullptr, 0)));
+  for (;;) {
+    const int needed = qvstub_journal(buffer.data(), int(buffer.size()));
+    if (size_t(needed) <= buffer.size()) return QJsonDocument::fromJson(QByteArray(buffer.data())).array();
+    buffer.resize(size_t(needed) * 2);
+  }
 }
 
 QJsonArray EngineControl::calls(const QString &entry) const {

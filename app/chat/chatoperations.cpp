@@ -1,0 +1,71 @@
+#include "chat/chatoperations.h"
+
+#include "session/pendingfeature.h"
+#include "session/plixconference.h"
+
+ChatOperations::ChatOperations(PlixConference *controller) : QObject(nullptr) {
+  qRegisterMetaType<ChatAPIResponse>("ChatAPIResponse");
+  qRegisterMetaType<pReceivedMessage>("pReceivedMessage");
+  qRegisterMetaType<pHistoryMessageList>("pHistoryMessageList");
+  qRegisterMetaType<pHistoryStatusList>("pHistoryStatusList");
+  qRegisterMetaType<pParticipantPresenceStatus>("pParticipantPresenceStatus");
+  qRegisterMetaType<pFileShareStatus>("pFileShareStatus");
+
+  connect(this, SIGNAL(sig_chatInitComplete()), controller, SLOT(on_chatInitComplete()));
+  connect(this, SIGNAL(sig_chatUnInitComplete()), controller, SLOT(on_chatUnInitComplete()));
+  connect(this, SIGNAL(sig_historyStatusListChange(pHistoryStatusList)), controller,
+          SLOT(on_historyStatusListChange(pHistoryStatusList)));
+  connect(this, SIGNAL(sig_displayMessageHistory(pHistoryMessageList, bool)), controller,
+          SLOT(on_displayMessageHistory(pHistoryMessageList, bool)));
+  connect(this, SIGNAL(sig_displayReceivedMessages(pReceivedMessage)), controller,
+          SLOT(on_displayReceivedMessages(pReceivedMessage)));
+  connect(this, SIGNAL(sig_statusChangeReceived(pParticipantPresenceStatus)), controller,
+          SLOT(on_statusChangeReceived(pParticipantPresenceStatus)));
+  connect(this, SIGNAL(sig_fileUnShared(ChatAPIResponse)), controller, SLOT(on_chatFileUnShared(ChatAPIResponse)));
+  connect(this, SIGNAL(sig_fileStatusReceived(pFileShareStatus)), controller,
+          SLOT(on_chatFileStatusReceived(pFileShareStatus)));
+}
+
+void ChatOperations::chatInit(pConferenceInfo, QMap<QString, QString>) { logPendingFeature("ChatOperations::chatInit"); }
+
+void ChatOperations::chatUnInit() { logPendingFeature("ChatOperations::chatUnInit"); }
+
+void ChatOperations::chatReconnectCallbacks() { logPendingFeature("ChatOperations::chatReconnectCallbacks"); }
+
+void ChatOperations::chatSendMessage(QString, std::list<std::string>) {
+  logPendingFeature("ChatOperations::chatSendMessage");
+}
+
+void ChatOperations::setPresenceStatus(QString, QString) { logPendingFeature("ChatOperations::setPresenceStatus"); }
+
+void ChatOperations::getLimitedPublicMessageHistory(int) {
+  logPendingFeature("ChatOperations::getLimitedPublicMessageHistory");
+}
+
+qint64 ChatOperations::getCurrentTimestamp() {
+  logPendingFeature("ChatOperations::getCurrentTimestamp");
+  return 0;
+}
+
+int ChatOperations::chatFileShare(QString, QString, std::list<std::string> &) {
+  logPendingFeature("ChatOperations::chatFileShare");
+  return 0;
+}
+
+void ChatOperations::chatFileShareAbort(QString) { logPendingFeature("ChatOperations::chatFileShareAbort"); }
+
+void ChatOperations::chatFileUnShare(QString, QString, std::list<std::string> &) {
+  logPendingFeature("ChatOperations::chatFileUnShare");
+}
+
+int ChatOperations::chatFileDownload(QString, qint64, QString, QString) {
+  logPendingFeature("ChatOperations::chatFileDownload");
+  return 0;
+}
+
+int ChatOperations::chatFileDownloadAbort(QString) {
+  logPendingFeature("ChatOperations::chatFileDownloadAbort");
+  return 0;
+}
+
+void ChatOperations::changeProxySettings() { logPendingFeature("ChatOperations::changeProxySettings"); }

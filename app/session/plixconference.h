@@ -1,0 +1,515 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QRect>
+#include <QSharedPointer>
+#include <QString>
+
+#include <string>
+
+#include "audio/audiodeviceentry.h"
+#include "audio/callstatisticssnapshot.h"
+#include "audio/voipcallconfig.h"
+#include "chat/chatrecords.h"
+#include "chat/confmeetingparticipant.h"
+#include "session/audioconferencing.h"
+#include "session/enginemetatypes.h"
+#include "session/screensharemessage.h"
+#include "shell/proxyinfo.h"
+#include "video/videorecords.h"
+
+class CameraCaptureOperations;
+class ChatOperations;
+class PjsipWrapper;
+class PlixConferenceOperations;
+class QThread;
+class QThreadTimer;
+class RemoteControlOperations;
+class ScreenShareOperations;
+class ScreenViewerOperations;
+
+// The session controller: the one object through which every window reaches
+// the meeting. A singleton created on the first getInstance() and never
+// destroyed. It owns the operations objects of the meeting (REST operations,
+// chat, screen share, remote control, camera, camera preview, screen-share
+// viewer), starts the engine's trace log, turns every result into one of its
+// own signals, and forwards the windows' requests.
+//
+// Threads: every method, slot and member belongs to the GUI thread. Results
+// of other threads (engine callbacks, the SIP wrapper's protocol thread, the
+// poll thread) arrive queued; proxy requests arrive blocking queued, so the
+// asking thread waits until the prompt has been answered.
+//
+// The implementation is split by area: plixconference.cpp (construction and
+// wiring), _signin, _meeting (start, join, poll, leaving), _audio, _proxy,
+// _relays (signals re-emitted unchanged) and _pending (slots of features not
+// built yet, which only log).
+class PlixConference : public QObject {
+  Q_OBJECT
+ public:
+  static PlixConference *getInstance();
+
+  // --- Sign-in (plixconference_signin.cpp) ----------------------------------
+  // Account sign-in with a user name and password hash, or a single sign-on
+  // token; preferencesLogin picks the error signal.
+  void login(QString userName, QString passwordHash, QString token, bool preferencesLogin);
+  void loginWithIdentityProvider(QString identityProviderId);
+  void getIDPInfo(QString email);
+  void validateIDPToken(QString token, QString identityProvider);
+  void recoverPasswordfromUsername(QString userName);
+  // Leaves the meeting and ends it; sig_meetingEnded follows in every case.
+  void logoutUser();
+  bool isVideoAllowed() const { return m_videoAllowed; }
+  bool isBackgroundReplacementEnabled() const { return m_backgroundReplacementAllowed; }
+
+  // --- Meeting (plixconference_meeting.cpp) ---------------------------------
+  void getVOIPConfiguration();
+  void notifyMeetingStart();
+  void notifyParticipantJoin();
+  void endConferenceMeeting();
+  void listenNodeStart();
+  void listenNodeStop();
+  // Resets the per-meeting state when the home window enters a meeting.
+  void initMeetingState();
+  // The current meeting record (owned by the operations object); null
+  // before the first account or meeting details.
+  pConferenceInfo getConferenceInfo() const;
+  bool getListenNodeStopped() const;
+  void resetRequestInProgress() { m_requestInProgress = false; }
+  bool isNetworkAvailable();
+  // Emits sig_registerHotKey: every global hot key follows the flag.
+  void registerHotKeyEscEvent(bool registerFlag);
+
+  // --- Computer audio (plixconference_audio.cpp) ----------------------------
+  // Without a SIP wrapper (before sign-in, after the audio teardown) every
+  // method returns its neutral value and does nothing else.
+  void audioApplicationDestroy();
+  void refreshAudioDevices();
+  int getAudioDevCount();
+  QList<AudioDeviceEntry> getAudioDevicesList(bool isInput);
+  int getDevIDOfDevice(QString name, bool isInput);
+  QString getDeviceNameFromID(int id, bool isInput);
+  void getDefaultAudioDevice(int &captureId, int &playbackId);
+  void setDefaultAudioDevice(int captureId, int playbackId, bool openNow);
+  unsigned getAudioInputLevel();
+  unsigned getAudioOutputLevel();
+  int playWaveFile(const char *path);
+  void stopWavFilePlayback();
+  void stopRecord();
+  void displayDeviceInformation(int deviceId);
+  void localMicrophoneMute(bool mute);
+  void startAudioCall(int captureId, int playbackId);
+  void hangupAudioCall();
+  // 0 no call, 1 connecting, 2 connected, 3 failed, 4 hang-up failed.
+  int getComputerAudioState() const { return m_computerAudioState; }
+  void changeAudioCallFailed();
+  bool isAudioEnabled() const { return m_audioEnabled; }
+  bool isVoipEnabled() const { return m_voipEnabled; }
+  void setVoipEnabled(bool enabled) { m_voipEnabled = enabled; }
+  bool isInPhoneCall() const;
+  bool isTollFreeEnabled() const;
+  void displayComputerAudioSettingsDialog(bool audioCall, bool videoCall);
+  void displayComputerAudioConnected(bool audioCall, bool videoCall);
+  void displayHangUpCallOptions();
+  void displayJoinByPhone();
+  void dialInByPhone();
+  void updateAudioIcon(AudioConferencing::eAudioConferencingIcon icon);
+
+  // A value kept for the windows; the camera's stop sets it to 7.
+  int getCallState() const { return m_callState; }
+  void setCallState(int state) { m_callState = state; }
+
+  // --- Proxy (plixconference_proxy.cpp) -------------------------------------
+  // The proxy settings changed in the preferences: hands them to every
+  // object that keeps its own copy.
+  void changeProxySettings();
+
+ signals:
+  // Files, update and crash log
+  void sig_versionFileDownloaded(int httpStatus);
+  void sig_latestSetupDownloaded(int httpStatus);
+  void sig_crashLogSent(ServerResponse response);
+  // Sign-in
+  void sig_getAccountsSuccess(QString signInName);
+  void sig_getAccountsError(QString errorText);
+  void sig_getAccountsErrorPref(QString errorText);
+  void sig_BillingCodeRequired();
+  void sig_passwordLinkcomplete(ServerResponse response);
+  void sig_displayWebView(QString IdentityProviderID);
+  void sig_validateIDPToken(SSOUser user);
+  void sig_idpInfoReceived(IDPResponse response);
+  // Meeting and server state
+  void sig_loginComplete(QString signInName);
+  void sig_updateMeetingDetails(pConferenceInfo info);
+  void sig_addUserDone();
+  void sig_meetingEnded();
+  void sig_phoneAudioEndConferenceComplete();
+  void sig_meetingAlreadyInProgress(bool waiting, bool admitted);
+  void sig_meetingRequestReceived();
+  void sig_meetingRequestStatusNotified(bool accepted);
+  void sig_listenNodeStopped();
+  void sig_sessionStarted(bool started);
+  void sig_sessionEnded(bool ended, bool notify);
+  void sig_removedByServer();
+  void sig_hostPresenceStatus(bool prevHost);
+  void sig_restApiError(QString errorText);
+  void sig_serverConnectivityError(int httpStatus);
+  void sig_tokenFailed();
+  void sig_invalidMeeting();
+  void sig_quitMeeting();
+  void sig_NetworkChanged(bool status, bool ipChanged);
+  void sig_ProxyChanged();
+  // Participants
+  void sig_removedUser();
+  void sig_BillingCodeUpdated();
+  void sig_muteUnmuteComplete();
+  void sig_hangupConfParticipantComplete();
+  void sig_ParticipantRemoved();
+  void sig_videoAccessComplete(ServerResponse response);
+  void sig_callMeOptionSelected();
+  // Computer audio
+  void sig_displayComputerAudioSettingsDialog(bool audioCall, bool videoCall, bool third);
+  void sig_displayComputerAudioConnected(bool audioCall, bool videoCall);
+  void sig_displayHangUpCallOptions();
+  void sig_displayJoinByPhone();
+  void sig_dialInByPhone();
+  void sig_updateAudioIcon(AudioConferencing::eAudioConferencingIcon icon);
+  void sig_audioCallNetworkError(AudioConferencing::eAudioCallFailedErrorCode reason);
+  void sig_audioCallReconnected();
+  void sig_audioCallFailedInVideoCall();
+  void sig_callCleanup();
+  void sig_playbackComplete();
+  // Camera and video
+  void sig_cameraCaptureStartComplete(bool started);
+  void sig_cameraCaptureStopComplete();
+  void sig_cameraPreviewCaptureStopComplete();
+  void sig_cameraCaptureError(QString errorText);
+  void sig_invalidCameraFormat();
+  void sig_invalidPreviewCameraFormat();
+  void sig_displayLocalView(QSharedPointer<unsigned char> rgbFrame, QSharedPointer<unsigned char> rgbFrameWithoutBG,
+                            int width, int height);
+  void sig_displayPreviewLocalView(QSharedPointer<unsigned char> rgbFrame,
+                                   QSharedPointer<unsigned char> rgbFrameWithoutBG, int width, int height);
+  void sig_displayAlertVideoError();
+  void sig_displayAnimation();
+  void sig_cameraConnectionFailed();
+  void sig_cameraConnectionConnected();
+  void sig_videoCallStarted();
+  void sig_setVideoCallingDimensions();
+  void sig_displayRemoteView(int participant, QSharedPointer<unsigned char> frame, int width, int height,
+                             int64 timestamp);
+  void sig_displayViewerFrames(QSharedPointer<unsigned char> frame, int width, int height);
+  void sig_displayMouse(MousePayload payload);
+  void sig_pinVideo(pConferenceInfo pInfo, int participant);
+  void sig_unPinVideo(int participant);
+  void sig_subscribeVideo(pConferenceInfo pInfo, int participant);
+  void sig_unsubscribeVideo(int participant);
+  void sig_passPresenter(int participant);
+  void sig_removeParticipantFromVideo(int meetingParticipantId, int conferenceParticipantId, int participantType,
+                                      QString participantName);
+  void sig_ShowMaximizedParticipantView(Conf_Meeting_Participant participantMax);
+  void sig_RestoreMaximizedParticipantView(Conf_Meeting_Participant participantRest);
+  void sig_minimizeMaximizeYouVideo(bool maximize);
+  // Screen sharing
+  void sig_screenShareInvalidConfig(QString invalidSettings);
+  void sig_monitorDisconnected();
+  void sig_RedrawBorder();
+  void sig_displayAlertServerError();
+  void sig_displayHeaderError();
+  void sig_displayScreenCaptureError();
+  void sig_setScreenSharingStatus(bool screenshareStatus);
+  void sig_screenShareStartInVideo();
+  void sig_screenShareStopInVideo();
+  void sig_displayScreenSharingText(bool show);
+  void sig_startSharingAndBorder();
+  void sig_stopSharingAndBorder();
+  void sig_unhideAllWindows(bool show);
+  void sig_viewerDisconnected();
+  // Chat
+  void sig_chatInitCompleted();
+  void sig_chatUnInitCompleted();
+  void sig_displayHistory();
+  void sig_displayHistoryChatMessages(pHistoryMessageList messages, bool isHistoryMessage);
+  void sig_historyStatusListChange(pHistoryStatusList statusList);
+  void sig_displayReceivedChatMessages(pReceivedMessage message);
+  void sig_statusChangeReceived(pParticipantPresenceStatus status);
+  void sig_chatFileUnShared(ChatAPIResponse response);
+  void sig_chatFileStatusReceived(pFileShareStatus status);
+  void sig_chatHTTPError(QString errorText);
+  void sig_chatBubble(bool show);
+  void sig_hideChatDialog(bool hideFlag);
+  void sig_closeChatDialog();
+  // Remote control, presenter role and remote presenter
+  void sig_remoteControlState(RemoteControlState state);
+  void sig_endRemoteControl();
+  void sig_hotKeyEvent();
+  void sig_remoteCtrlUninitDone();
+  void sig_displayToastForRemoteControl();
+  void sig_presenterRoleCommInit();
+  void sig_presenterRolePassed(PresenterRoleState presenterRoleState);
+  void sig_revokePresenterRole(bool screenShareStartOnceRevoked);
+  void sig_presenterRoleRevoke();
+  void sig_displayToastForSharePresenterRole();
+  void sig_updatePresenterRoleStateClosed();
+  void sig_handlePresenterRoleOnVideo(QString text);
+  void sig_startRemotePresenterApp(int monitorId);
+  void sig_addRemotePresenterDone(QString participantId);
+  void sig_shareStopFromBrowser();
+  void sig_removeUserFromConferenceViewer();
+  void sig_displayRemoteControlProgress(QString title, QString text);
+  void sig_destroyRemoteControlProgress();
+  void sig_escapeKeyPressed();
+  void sig_registerHotKey(bool registerFlag);
+  // Recording
+  void sig_StartRecordingComplete(ServerResponse response);
+  void sig_StopRecordingComplete(ServerResponse response);
+  void sig_StartMeetingRecordingComplete(ServerResponse response);
+  void sig_StopMeetingRecordingComplete(ServerResponse response);
+  void sig_RecordingAPIFailed(ServerResponse response);
+  // Declared for the windows; nothing emits them.
+  void sig_updateCustCompleted();
+  void sig_handleLockScreen();
+  void sig_switchUser();
+  void sig_switchUserRecovered();
+  void sig_handleSleepMode();
+  void sig_handleWakeupMode();
+  void sig_uploadStatistics();
+  void sig_MessageReceivedFromViewer(QString message, QString senderId);
+  void sig_startDisplayingFrames();
+  void sig_closeViewerDialog();
+  void sig_conferenceStarted();
+  void sig_mouseDragged();
+  void sig_displayAudioMenuDialog();
+  void sig_dialInByPhoneOptionSelected();
+  void sig_cameraPreviewCaptureStartComplete(bool started);
+  void sig_cameraPreviewCaptureError(QString errorText);
+  void sig_closeVideoViewerDialog();
+
+ public slots:
+  // --- Errors, network and proxy --------------------------------------------
+  void OnRestApiFailed(QString errorString);
+  void OnServerConnectivityError(int httpStatus);
+  void OnRemovedByServer();
+  void on_HTTPErrorReceived(int httpStatus);
+  void on_ChatHTTPError(QString errorText);
+  void on_AuthHTTPError();
+  void on_NetworkChanged(bool status, bool ipChanged);
+  void on_ProxyChanged();
+  // A proxy refused the credentials given (REST workers give two empty
+  // texts): asks the user once at a time, then spreads the new proxy.
+  void on_ProxyError(QString userName, QString password);
+
+  // --- Sign-in ----------------------------------------------------------------
+  void OnComplete_GetAccountDetails(pConferenceInfo pInfo);
+  void OnComplete_RecoverPasswordfromUsername(ServerResponse response);
+  void OnComplete_ValidateIDPToken(SSOUser user);
+  void OnComplete_IDPInfoReceived(IDPResponse response);
+  void OnLoginFailed(QString errorString);
+
+  // --- Meeting ------------------------------------------------------------------
+  void OnComplete_NotifyMeetingStart();
+  void OnComplete_AddUserToConference();
+  void OnComplete_NotifyParticipantJoin();
+  void OnComplete_GetVOIPConfiguration(VOIPConfig config);
+  void OnComplete_StartSession(bool success, QString token);
+  void OnComplete_EndSession(bool success);
+  void OnComplete_EndConferenceMeeting(bool success);
+  void OnComplete_EndConference(ServerResponse response);
+  void OnComplete_GetConferenceMeetingDetailsTimer(pConferenceInfo pInfo);
+  void startMeetingTimer(bool isAuthReq);
+  void stopMeetingTimer();
+  void OnComplete_listenNodeStopped();
+  void on_MeetingAlreadyInProgress(bool waiting, bool admitted);
+  void on_MeetingRequestReceived();
+  void on_meetingRequestStatusNotified(bool accepted);
+  void on_prevHostPresent(bool isPreviousHostPresent);
+
+  // --- Participants -------------------------------------------------------------
+  void OnComplete_MuteUnmute(ServerResponse response);
+  void OnComplete_LowerAllHands(ServerResponse response);
+  void OnComplete_LowerParticipantHand(ServerResponse response);
+  void OnComplete_UnmuteParticipantWithLowerHand(ServerResponse response);
+  void OnComplete_HangUpParticipant(ServerResponse response);
+  void OnComplete_CallMeHost(ServerResponse response);
+  void OnComplete_RemoveUserFromConference();
+  void OnComplete_RequestVideoAccess(ServerResponse response);
+  void OnComplete_UpdateBillingCode();
+  void OnComplete_StartVideo(bool success, QString token);
+  void OnComplete_StopVideo(bool success);
+  void on_LockMeetingComplete();
+  void on_LockConferenceComplete();
+  void on_SetConferenceModeComplete();
+  void on_RemoveUserFromConferenceParticipant();
+
+  // --- Files and crash log --------------------------------------------------------
+  void OnComplete_FileDownload(int httpResponse);
+  void OnComplete_UploadCrashLog(ServerResponse response);
+
+  // --- Statistics -------------------------------------------------------------------
+  void on_ScreenShareStats(ScreenShareStatistics statistics);
+  void on_VideoTransmitStats(ScreenShareStatistics statistics);
+  void on_MeetingStats(MeetingStatistics statistics);
+  void on_uploadViewerStatistics(VPXPacketStatsData vpxStatData, MouseStatsData mouseStatData,
+                                 VPXDecoderStatsData vpxDecStatData);
+  void on_uploadVideoReceiveStatistics(VPXPacketStatsData vpxStatData, MouseStatsData mouseStatData,
+                                       VPXDecoderStatsData vpxDecStatData, int participantID, int videoSharingID);
+
+  // --- Recording ----------------------------------------------------------------------
+  void OnComplete_StartRecording(ServerResponse response);
+  void OnComplete_StopRecording(ServerResponse response);
+  void OnComplete_StartMeetingRecording(ServerResponse response);
+  void OnComplete_StopMeetingRecording(ServerResponse response);
+  void OnRecordingAPIFailed(ServerResponse response);
+
+  // --- Presenter role, remote control and remote presenter ------------------------------
+  void on_returnPresenterRole(PresenterRoleState state);
+  void on_PresenterRoleInit();
+  void on_returnRemoteControl(RemoteControlState state);
+  void on_remoteCtrlUninitDone();
+  // The Esc hot key of the normal launch and of the remote-presenter launch.
+  void on_hotKeyPressed();
+  void on_hotKeyForRemotePresenter();
+  void OnComplete_GetConferenceMeetingDetailsViewerTimer(pConferenceInfo pInfo);
+  void on_MessageReceivedFromViewer(QString message, QString senderId);
+  void on_AddRemotePresenterToConference(QString participantId);
+  void on_RemoveUserFromConferenceViewer();
+  void on_startRemotePresenterScreenShare();
+  void on_viewerDisconnected();
+  void on_invalidMeeting();
+
+  // --- Computer audio (the SIP wrapper's signals) -------------------------------------------
+  void on_callConnecting();
+  void on_callConnected();
+  void on_callDisConnected();
+  void on_callFailed(VOIPCALL::eAudioCallFailedErrorCode reason);
+  void on_voipCallHangup(bool hungUp);
+  void on_initStatus(bool started);
+  void on_uninitComplete();
+  void on_playbackComplete();
+
+  // --- Screen sharing -----------------------------------------------------------------------
+  void on_screenShareStartComplete();
+  void on_screenShareEndComplete();
+  void on_screenShareEvents(ScreenShareMessage message);
+  void on_screenShareInvalidConfig(QString invalidSettings);
+  void on_monitorDisconnected();
+  void on_redrawBorder();
+
+  // --- Camera ---------------------------------------------------------------------------------
+  void on_cameraCaptureStartComplete(bool started);
+  void on_cameraPreviewCaptureStartComplete(bool started);
+  void on_cameraCaptureStopComplete();
+  void on_cameraPreviewCaptureStopComplete();
+  void on_displayLocalViewFrame(QSharedPointer<unsigned char> rgbFrame,
+                                QSharedPointer<unsigned char> rgbFrameWithoutBG, int width, int height);
+  void on_displayPreviewLocalViewFrame(QSharedPointer<unsigned char> rgbFrame,
+                                       QSharedPointer<unsigned char> rgbFrameWithoutBG, int width, int height);
+  void on_invalidCameraFormat();
+  void on_invalidPreviewCameraFormat();
+  void on_cameraCaptureEvents(ScreenShareMessage message);
+
+  // --- Stream viewing -------------------------------------------------------------------------
+  void on_displayFrame(QSharedPointer<unsigned char> frame, int width, int height);
+  void on_displayRemoteViewFrame(int participant, QSharedPointer<unsigned char> frame, int width, int height,
+                                 int64 timestamp);
+  void on_viewerInitComplete();
+  void on_screenShareViewerUninitComplete(int participantId, bool participantVideo);
+  void on_mousePayload(MousePayload payload);
+
+  // --- Chat -------------------------------------------------------------------------------------
+  void on_chatInitComplete();
+  void on_chatUnInitComplete();
+  void on_displayMessageHistory(pHistoryMessageList chatHistoryMessageList, bool isHistoryMessage);
+  void on_displayReceivedMessages(pReceivedMessage receivedMessage);
+  void on_statusChangeReceived(pParticipantPresenceStatus presenceStatus);
+  void on_historyStatusListChange(pHistoryStatusList statusList);
+  void on_chatFileUnShared(ChatAPIResponse response);
+  void on_chatFileStatusReceived(pFileShareStatus pShareStatus);
+
+  // --- Completions without effect ---------------------------------------------------------------
+  void OnComplete_StartConferenceMeeting();
+  void OnComplete_SetMeetingTopic();
+  void OnComplete_SendMeetingCustomInformation();
+  void OnComplete_UploadMeetingStatistics();
+  void OnComplete_UploadAudioCallStatistics();
+  void OnComplete_UploadScreenShareStatistics();
+  void OnComplete_UploadVideoTransmitStatistics();
+  void OnComplete_UploadVideoReceiveStatistics();
+
+ private:
+  friend class QThreadTimer;
+  PlixConference();
+
+  void connectNetworkInterface();
+  void connectChatOperations();
+  void connectScreenShareOperations();
+  void connectCamera(CameraCaptureOperations *camera, const char *startedSlot, const char *stoppedSlot,
+                     const char *frameSlot, const char *invalidFormatSlot);
+  void connectOperations();
+  void connectMainViewer();
+  void connectRemoteControlOperations();
+  void connectSipWrapper();
+  void disconnectSipWrapper();
+  void fillSipAccount(const ConferenceInfo &account);
+  void handVoipConfigurationToWrapper(const VOIPConfig &config);
+  // The sign-out after the user's removal (or a refused one): ends the meeting.
+  void endMeetingForSignOut();
+  void createPollThread();
+  // One tick of the meeting-details poll, posted by the poll thread.
+  void runPollStep();
+  void spreadProxySettings();
+  void askForProxyCredentials();
+  void waitForOpenProxyPrompt();
+  bool isOwnVideoActive() const { return m_ownVideoActive; }
+
+  PlixConferenceOperations *m_operations;
+  ChatOperations *m_chatOperations;
+  ScreenShareOperations *m_screenShareOperations;
+  RemoteControlOperations *m_remoteControlOperations;
+  CameraCaptureOperations *m_cameraOperations;
+  CameraCaptureOperations *m_previewCameraOperations;
+  PjsipWrapper *m_sipWrapper = nullptr;
+  VOIPConfig m_voipConfig;
+  ScreenViewerOperations *m_mainViewer;
+
+  bool m_inMeeting = false;
+  bool m_requestInProgress = false;
+  bool m_awaitingFirstDetails = false;
+  bool m_signingOut = false;
+  bool m_pollRunning = false;
+  bool m_remoteControlGranted = false;
+  bool m_presenterRolePassed = false;
+  bool m_audioEnabled = false;
+  int m_voipInitRetries = 0;
+  bool m_preferencesLogin = false;
+  QString m_remotePresenterSessionId;
+  QString m_billingCode;
+  QThread *m_pollThread = nullptr;
+  QThreadTimer *m_pollTimer = nullptr;
+  bool m_mainViewerFirstFrame = true;
+  int m_mainViewerFrameCount = 0;
+  int m_mainViewerLatencySum = 0;
+  CallStatisticsSnapshot m_audioCallStatistics;
+  int m_remoteControlState = 0;
+  int m_recordingRequest = 0;
+  int m_recordingStatus = 0;
+  bool m_voipEnabled = false;
+  bool m_ownVideoActive = false;
+  bool m_screenShareActive = false;
+  bool m_videoAllowed = false;
+  bool m_backgroundReplacementAllowed = false;
+  bool m_stopCaptureOnSessionEnd = false;
+  bool m_remoteControlSending = false;
+  int m_remotePresenterControlState = 0;
+  int m_computerAudioState = 0;
+  int m_callState = 0;
+
+  // Proxy prompt: the proxy settings a cancelled prompt left in place; a
+  // request refused with them again is not asked about until they change or
+  // a new sign-in starts.
+  bool m_proxyPromptDeclined = false;
+  ProxyInfo m_declinedProxy;
+};

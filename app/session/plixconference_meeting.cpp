@@ -1,0 +1,144 @@
+// The road into the meeting (start, details, VOIP configuration, join), the
+// meeting-details poll, and the end of the meeting.
+
+#include <QThread>
+
+#include "audio/pjsipwrapper.h"
+#include "session/plixconference.h"
+#include "session/plixconferenceoperations.h"
+#include "session/qthreadtimer.h"
+#include "shell/settingsstores.h"
+#include "shell/writelog.h"
+
+namespace {
+
+// Bits of the per-user setting "MeetingNotification".
+constexpr int kMeetingStartNotified = 1;
+constexpr int kParticipantJoinNotified = 2;
+
+void addMeetingNotificationBit(int bit) {
+  auto store = SettingsStores::open(SettingsStores::kUserStore);
+  store->setValue("MeetingNotification", store->value("MeetingNotification", 0).toInt() | bit);
+}
+
+}  // namespace
+
+void PlixConference::getVOIPConfiguration() { m_operations->getVOIPConfiguration(); }
+
+void PlixConference::notifyMeetingStart() { m_operations->notifyMeetingStart(); }
+
+void PlixConference::notifyParticipantJoin() { m_operations->notifyParticipantJoin(); }
+
+void PlixConference::OnComplete_NotifyMeetingStart() { addMeetingNotificationBit(kMeetingStartNotified); }
+
+void PlixConference::OnComplete_NotifyParticipantJoin() { addMeetingNotificationBit(kParticipantJoinNotified); }
+
+void PlixConference::OnComplete_GetVOIPConfiguration(VOIPConfig config) {
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_GetVOIPConfiguration", "OnComplete_GetVOIPConfiguration");
+  m_voipConfig = config;
+  m_audioEnabled = config.voipEnabled;
+  if (m_sipWrapper) handVoipConfigurationToWrapper(config);
+  m_voipEnabled = config.voipEnabled;
+  if (!m_sipWrapper) return;
+  if (config.voipEnabled) {
+    m_sipWrapper->audioApplicationInit();
+  } else {
+    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_GetVOIPConfiguration", "VOIP not enabled");
+    m_sipWrapper->audioApplicationDestroy();
+  }
+}
+
+// Every text but the second goes to the same position of the call
+// configuration.
+void PlixConference::handVoipConfigurationToWrapper(const VOIPConfig &config) {
+  VOIPCallConfig &call = m_sipWrapper->voipCallConfig;
+  call.attendeePin = config.attendeePin;
+  call.sipHost = config.sipHost;
+  call.sipUser = config.sipUser;
+  call.sipAccountExtra = config.sipAccountExtra;
+  call.sipUserPassword = config.sipUserPassword;
+  call.conferenceInfoKey = config.conferenceInfoKey;
+  call.stunServer = config.stunServer;
+  call.turnServer = config.turnServer;
+  call.turnUser = config.turnUser;
+  call.turnPassword = config.turnPassword;
+  call.voipFlag = config.sipFlag;
+  m_sipWrapper->voipEnabled = config.voipEnabled;
+}
+
+void PlixConference::OnComplete_AddUserToConference() {
+  m_awaitingFirstDetails = true;
+  m_operations->getConferenceMeetingDetailsTimer(true);
+  m_pollRunning = true;
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::startMeetingTimer", "Meeting Timer started");
+  createPollThread();
+  emit sig_addUserDone();
+}
+
+void PlixConference::startMeetingTimer(bool) {
+  m_pollRunning = true;
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::startMeetingTimer", "Meeting Timer started");
+  createPollThread();
+}
+
+void PlixConference::createPollThread() {
+  if (m_pollTimer) return;
+  m_pollThread = new QThread();
+  m_pollThread->setObjectName("MeetingDetailsPoll");
+  m_pollTimer = new QThreadTimer();
+  m_pollTimer->moveToThread(m_pollThread);
+  m_pollThread->start(QThread::InheritPriority);
+}
+
+void PlixConference::stopMeetingTimer() {
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::stopMeetingTimer", "Meeting Timer stopped");
+  m_pollRunning = false;
+  if (!m_pollTimer) return;
+  delete m_pollTimer;
+  m_pollTimer = nullptr;
+  m_pollThread->quit();
+  m_pollThread->wait();
+  m_pollThread->deleteLater();
+  m_pollThread = nullptr;
+}
+
+void PlixConference::runPollStep() {
+  if (m_pollRunning) m_operations->getConferenceMeetingDetailsTimer(m_inMeeting);
+}
+
+void PlixConference::OnComplete_GetConferenceMeetingDetailsTimer(pConferenceInfo pInfo) {
+  if (!m_pollRunning || !pInfo) return;
+  if (pInfo->response.httpStatus != 200 && pInfo->response.httpStatus != 204) return;
+  if (m_awaitingFirstDetails) {
+    m_inMeeting = true;
+    m_requestInProgress = false;
+    m_awaitingFirstDetails = false;
+    emit sig_loginComplete(QString::fromStdString(pInfo->user.signInName));
+  }
+  emit sig_updateMeetingDetails(pInfo);
+}
+
+void PlixConference::endConferenceMeeting() {
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::endConferenceMeeting", "endConferenceMeeting");
+  m_operations->endConferenceMeeting();
+}
+
+void PlixConference::OnComplete_EndConferenceMeeting(bool success) {
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_EndConferenceMeeting", "endConferenceMeeting complete - %d",
+            success);
+  if (m_signingOut) m_voipEnabled = false;
+  m_signingOut = false;
+  m_inMeeting = false;
+  m_requestInProgress = false;
+  emit sig_meetingEnded();
+}
+
+void PlixConference::listenNodeStart() { m_operations->listenNodeStart(); }
+
+void PlixConference::listenNodeStop() {
+  m_inMeeting = false;
+  m_requestInProgress = false;
+  m_operations->listenNodeStop();
+}
+
+void PlixConference::OnComplete_listenNodeStopped() { emit sig_listenNodeStopped(); }

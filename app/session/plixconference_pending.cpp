@@ -1,0 +1,65 @@
+// Slots of meeting features that this build does not have yet: each logs
+// its entry and does nothing else.
+
+#include "session/pendingfeature.h"
+#include "session/plixconference.h"
+
+#define PENDING(signature, name) \
+  void PlixConference::signature { logPendingFeature("PlixConference::" name); }
+
+// Sharing session, host answer and meeting end
+PENDING(OnComplete_StartSession(bool, QString), "OnComplete_StartSession")
+PENDING(OnComplete_EndSession(bool), "OnComplete_EndSession")
+PENDING(OnComplete_EndConference(ServerResponse), "OnComplete_EndConference")
+// Participant actions, call-me and own video
+PENDING(OnComplete_MuteUnmute(ServerResponse), "OnComplete_MuteUnmute")
+PENDING(OnComplete_LowerAllHands(ServerResponse), "OnComplete_LowerAllHands")
+PENDING(OnComplete_LowerParticipantHand(ServerResponse), "OnComplete_LowerParticipantHand")
+PENDING(OnComplete_UnmuteParticipantWithLowerHand(ServerResponse), "OnComplete_UnmuteParticipantWithLowerHand")
+PENDING(OnComplete_HangUpParticipant(ServerResponse), "OnComplete_HangUpParticipant")
+PENDING(OnComplete_CallMeHost(ServerResponse), "OnComplete_CallMeHost")
+PENDING(OnComplete_RequestVideoAccess(ServerResponse), "OnComplete_RequestVideoAccess")
+PENDING(OnComplete_UpdateBillingCode(), "OnComplete_UpdateBillingCode")
+PENDING(OnComplete_StartVideo(bool, QString), "OnComplete_StartVideo")
+PENDING(OnComplete_StopVideo(bool), "OnComplete_StopVideo")
+PENDING(on_LockMeetingComplete(), "on_LockMeetingComplete")
+PENDING(on_LockConferenceComplete(), "on_LockConferenceComplete")
+PENDING(on_SetConferenceModeComplete(), "on_SetConferenceModeComplete")
+PENDING(on_RemoveUserFromConferenceParticipant(), "on_RemoveUserFromConferenceParticipant")
+// Files and crash log
+PENDING(OnComplete_FileDownload(int), "OnComplete_FileDownload")
+PENDING(OnComplete_UploadCrashLog(ServerResponse), "OnComplete_UploadCrashLog")
+// Statistics
+PENDING(on_ScreenShareStats(ScreenShareStatistics), "on_ScreenShareStats")
+PENDING(on_VideoTransmitStats(ScreenShareStatistics), "on_VideoTransmitStats")
+PENDING(on_MeetingStats(MeetingStatistics), "on_MeetingStats")
+PENDING(on_uploadViewerStatistics(VPXPacketStatsData, MouseStatsData, VPXDecoderStatsData), "on_uploadViewerStatistics")
+PENDING(on_uploadVideoReceiveStatistics(VPXPacketStatsData, MouseStatsData, VPXDecoderStatsData, int, int),
+        "on_uploadVideoReceiveStatistics")
+// Recording
+PENDING(OnComplete_StartRecording(ServerResponse), "OnComplete_StartRecording")
+PENDING(OnComplete_StopRecording(ServerResponse), "OnComplete_StopRecording")
+PENDING(OnComplete_StartMeetingRecording(ServerResponse), "OnComplete_StartMeetingRecording")
+PENDING(OnComplete_StopMeetingRecording(ServerResponse), "OnComplete_StopMeetingRecording")
+PENDING(OnRecordingAPIFailed(ServerResponse), "OnRecordingAPIFailed")
+// Presenter role, remote control and remote presenter
+PENDING(on_returnPresenterRole(PresenterRoleState), "on_returnPresenterRole")
+PENDING(on_PresenterRoleInit(), "on_PresenterRoleInit")
+PENDING(on_returnRemoteControl(RemoteControlState), "on_returnRemoteControl")
+PENDING(on_remoteCtrlUninitDone(), "on_remoteCtrlUninitDone")
+PENDING(OnComplete_GetConferenceMeetingDetailsViewerTimer(pConferenceInfo),
+        "OnComplete_GetConferenceMeetingDetailsViewerTimer")
+PENDING(on_MessageReceivedFromViewer(QString, QString), "on_MessageReceivedFromViewer")
+PENDING(on_AddRemotePresenterToConference(QString), "on_AddRemotePresenterToConference")
+PENDING(on_RemoveUserFromConferenceViewer(), "on_RemoveUserFromConferenceViewer")
+PENDING(on_startRemotePresenterScreenShare(), "on_startRemotePresenterScreenShare")
+// Screen sharing and camera events
+PENDING(on_screenShareStartComplete(), "on_screenShareStartComplete")
+PENDING(on_screenShareEndComplete(), "on_screenShareEndComplete")
+PENDING(on_screenShareEvents(ScreenShareMessage), "on_screenShareEvents")
+PENDING(on_cameraCaptureEvents(ScreenShareMessage), "on_cameraCaptureEvents")
+// Stream viewing
+PENDING(on_displayFrame(QSharedPointer<unsigned char>, int, int), "on_displayFrame")
+PENDING(on_displayRemoteViewFrame(int, QSharedPointer<unsigned char>, int, int, int64), "on_displayRemoteViewFrame")
+PENDING(on_viewerInitComplete(), "on_viewerInitComplete")
+PENDING(on_screenShareViewerUninitComplete(int, bool), "on_screenShareViewerUninitComplete")

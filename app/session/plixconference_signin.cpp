@@ -1,0 +1,112 @@
+// Sign-in and sign-out.
+
+#include "audio/pjsipwrapper.h"
+#include "session/plixconference.h"
+#include "session/plixconferenceoperations.h"
+#include "shell/writelog.h"
+
+void PlixConference::login(QString userName, QString passwordHash, QString token, bool preferencesLogin) {
+  m_operations->getRestAPIHandle();
+  m_preferencesLogin = preferencesLogin;
+  m_inMeeting = false;
+  m_requestInProgress = true;
+  m_proxyPromptDeclined = false;
+  m_operations->getAccountDetails(userName, passwordHash, token);
+}
+
+void PlixConference::loginWithIdentityProvider(QString identityProviderId) {
+  emit sig_displayWebView(identityProviderId);
+}
+
+void PlixConference::getIDPInfo(QString email) { m_operations->getIDPInfo(email); }
+
+void PlixConference::validateIDPToken(QString token, QString identityProvider) {
+  m_operations->validateIDPToken(token, identityProvider);
+}
+
+void PlixConference::recoverPasswordfromUsername(QString userName) {
+  m_operations->recoverPasswordfromUsername(userName);
+}
+
+void PlixConference::OnComplete_GetAccountDetails(pConferenceInfo pInfo) {
+  m_sipWrapper = PjsipWrapper::getInstance();
+  if (m_sipWrapper) {
+    connectSipWrapper();
+    fillSipAccount(*pInfo);
+  }
+  emit sig_getAccountsSuccess(QString::fromStdString(pInfo->user.signInName));
+  if (pInfo->accountSetting.billingCodeRequired)
+    emit sig_BillingCodeRequired();
+  else
+    m_operations->startConferenceMeeting();
+  m_videoAllowed = pInfo->videoAllowed;
+  m_backgroundReplacementAllowed = pInfo->backgroundReplacementAllowed;
+}
+
+// Each signal is connected once, however often the user signs in.
+void PlixConference::connectSipWrapper() {
+  QObject *wrapper = m_sipWrapper;
+  const auto unique = Qt::UniqueConnection;
+  connect(wrapper, SIGNAL(sig_callConnecting()), this, SLOT(on_callConnecting()), unique);
+  connect(wrapper, SIGNAL(sig_callConnected()), this, SLOT(on_callConnected()), unique);
+  connect(wrapper, SIGNAL(sig_callDisConnected()), this, SLOT(on_callDisConnected()), unique);
+  connect(wrapper, SIGNAL(sig_callFailed(VOIPCALL::eAudioCallFailedErrorCode)), this,
+          SLOT(on_callFailed(VOIPCALL::eAudioCallFailedErrorCode)), Qt::ConnectionType(Qt::QueuedConnection | unique));
+  connect(wrapper, SIGNAL(sig_playbackComplete()), this, SLOT(on_playbackComplete()), unique);
+  connect(wrapper, SIGNAL(sig_callHangup(bool)), this, SLOT(on_voipCallHangup(bool)), unique);
+  connect(wrapper, SIGNAL(sig_initStatus(bool)), this, SLOT(on_initStatus(bool)), unique);
+  connect(wrapper, SIGNAL(sig_uninitComplete()), this, SLOT(on_uninitComplete()), unique);
+}
+
+void PlixConference::fillSipAccount(const ConferenceInfo &account) {
+  VOIPCallConfig &call = m_sipWrapper->voipCallConfig;
+  call.conferenceCode = account.conferenceCode;
+  call.accountExtra = account.sipCode;
+  call.hostCode = account.hostCode;
+  call.sessionId = account.meetingId;
+  call.operationsValue = m_operations->getSelfParticipantId();
+  call.billingCodeRequired = account.accountSetting.billingCodeRequired != 0;
+}
+
+void PlixConference::OnLoginFailed(QString errorString) {
+  WRITE_LOG(LOG_SEVERITY_ERROR, "PlixConference::OnLoginFailed", "Login Failed [%s]",
+            errorString.toUtf8().constData());
+  m_inMeeting = false;
+  m_requestInProgress = false;
+  if (m_preferencesLogin)
+    emit sig_getAccountsErrorPref(errorString);
+  else
+    emit sig_getAccountsError(errorString);
+}
+
+void PlixConference::OnComplete_IDPInfoReceived(IDPResponse response) { emit sig_idpInfoReceived(response); }
+
+void PlixConference::OnComplete_ValidateIDPToken(SSOUser user) { emit sig_validateIDPToken(user); }
+
+void PlixConference::OnComplete_RecoverPasswordfromUsername(ServerResponse response) {
+  emit sig_passwordLinkcomplete(response);
+}
+
+void PlixConference::logoutUser() {
+  m_operations->setSigningOut();
+  m_signingOut = true;
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::logoutUser", "Logout");
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::removeUser", "removeUser");
+  if (!m_operations->removeUserFromConference()) endMeetingForSignOut();
+}
+
+void PlixConference::OnComplete_RemoveUserFromConference() {
+  if (m_signingOut) {
+    endMeetingForSignOut();
+    return;
+  }
+  m_inMeeting = false;
+  m_requestInProgress = false;
+  emit sig_removedUser();
+}
+
+void PlixConference::endMeetingForSignOut() {
+  m_voipEnabled = false;
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::endConferenceMeeting", "endConferenceMeeting");
+  m_operations->endConferenceMeeting();
+}

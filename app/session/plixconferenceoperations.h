@@ -1,0 +1,272 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QString>
+
+#include <string>
+
+#include "session/enginemetatypes.h"
+#include "session/meetinginterface.h"
+
+class PlixConference;
+class QTimer;
+
+// The session controller's gateway to the meeting server: one request
+// method, one running-request watcher and one completion slot per server
+// operation, each result turned into a signal that reaches the controller.
+// It keeps the account and meeting record last received (the current
+// record, pConferenceInfo) and the engine bindings of the meeting.
+//
+// Created once by the controller and kept for the whole run. Everything
+// runs on the GUI thread; the engine calls run on the bindings' pool, and
+// the channel callbacks reach this object only through its signals.
+//
+// A request that cannot start (its binding is absent or the same operation
+// is still running) writes "Function already in progress or MeetingInterface
+// is nullptr" at level 4 and nothing else follows.
+class PlixConferenceOperations : public QObject {
+  Q_OBJECT
+ public:
+  explicit PlixConferenceOperations(PlixConference *controller);
+  ~PlixConferenceOperations() override;
+
+  // The record of the last account or meeting details taken; null before.
+  pConferenceInfo currentRecord() const { return m_currentInfo; }
+  int getSelfParticipantId() const { return m_selfParticipantId; }
+  bool isListenStopped() const { return m_listenStopped; }
+
+  // --- Handles, system information, proxy (plixconferenceoperations_handles.cpp)
+  // Ensures the main REST binding and its engine handle (synchronously).
+  void getRestAPIHandle();
+  // The client description sent with the meeting start and join requests.
+  System_Info getSystemInfo();
+  // Hands the current proxy to every binding that exists.
+  void changeProxySettings();
+  // The proxy of NetworkInterface as the engine takes it. Any thread.
+  static RestProxySetting currentProxySetting();
+
+  // --- Server errors (plixconferenceoperations_errors.cpp)
+  // Turns a failed response into sig_ServerConnectivityError or
+  // sig_RestAPIError (nothing for the statuses 16 and 26).
+  void checkServerResponseError(ServerResponse response);
+
+  // --- Sign-in (plixconferenceoperations_signin.cpp)
+  void getAccountDetails(QString userName, QString passwordHash, QString token);
+  void getIDPInfo(QString email);
+  void validateIDPToken(QString token, QString identityProvider);
+  void recoverPasswordfromUsername(QString userName);
+  void setSigningOut();
+  bool isSigningOut() const { return m_signingOut; }
+
+  // --- Meeting start and join (plixconferenceoperations_meeting.cpp)
+  void startConferenceMeeting();
+  void getConferenceMeetingDetails(bool started);
+  void getVOIPConfiguration();
+  void addUserToConference();
+  void notifyMeetingStart();
+  void notifyParticipantJoin();
+  // The user's own leaving, and the end of the meeting for this user; false
+  // when the request was refused. During a sign-out a failed leaving still
+  // ends the meeting, and an end refused for want of a binding still
+  // reports the end (unsuccessful), so that a sign-out always finishes.
+  bool removeUserFromConference();
+  bool endConferenceMeeting();
+
+  // --- Meeting-details poll (plixconferenceoperations_poll.cpp)
+  void getConferenceMeetingDetailsTimer(bool inMeeting);
+
+  // --- Interrupt channel (plixconferenceoperations_channels.cpp)
+  void InitializeInterruptChannel();
+  void listenNodeStart();
+  // Stops the listener and releases every binding; sig_listenNodeStopped follows.
+  void listenNodeStop();
+
+  // --- Statistics of the audio call, upload (not built yet)
+  void uploadAudioCallStatistics();
+
+  // The channels' C callbacks (engine threads); userData is this object.
+  static void interruptChannelCallback(void *userData, CtrlIntrptMessage *message);
+  static void channelHttpErrorCallback(void *userData, int httpStatus, char *proxyCredentials);
+
+ signals:
+  // Errors
+  void sig_ProxyRequired(QString userName, QString password);
+  void sig_HTTPErrorReceived(int httpStatus);
+  void sig_LoginApiError(QString errorText);
+  void sig_RestAPIError(QString errorText);
+  void sig_ServerConnectivityError(int httpStatus);
+  // Interrupt channel
+  void sig_CtrlIntrptMessageReceived(CtrlIntrptMessage ctrlIntrptMessage);
+  void sig_MeetingAlreadyInProgress(bool waiting, bool admitted);
+  void sig_MeetingRequestReceived();
+  void sig_meetingRequestStatusNotified(bool accepted);
+  void sig_listenNodeStopped();
+  void sig_MeetingTimerStart(bool isAuthReq);
+  void sig_MeetingTimerStop();
+  // Presenter-role channel
+  void sig_PresenterRoleEventReceived(PresenterRoleEvent presenterRoleEvent);
+  void sig_MessageReceivedFromViewer(QString message, QString senderId);
+  // Sign-in
+  void sig_AccountDetailReceived(pConferenceInfo info);
+  void sig_RecoverPasswordfromUsername(ServerResponse response);
+  void sig_ValidateIDPToken(SSOUser user);
+  void sig_IDPInfoReceived(IDPResponse response);
+  // Meeting
+  void sig_StartMeeting();
+  void sig_NotifyMeetingStart();
+  void sig_AddUserToConference();
+  void sig_NotifyParticipantJoin();
+  void sig_VOIPConfigurationComplete(VOIPConfig config);
+  void sig_StartSession(bool success, QString token);
+  void sig_EndSession(bool success);
+  void sig_EndConferenceMeeting(bool success);
+  void sig_EndConferenceComplete(ServerResponse response);
+  // Meeting-details poll
+  void sig_GetMeetingDetails(pConferenceInfo info);
+  void sig_RemovedByServer();
+  void sig_prevHostPresent(bool isPreviousHostPresent);
+  // Participant actions
+  void sig_RemoveUserFromConference();
+  void sig_RemoveUserFromConferenceParticipant();
+  void sig_MuteUnmuteComplete(ServerResponse response);
+  void sig_LowerAllHandsComplete(ServerResponse response);
+  void sig_LowerParticipantHandComplete(ServerResponse response);
+  void sig_UnmuteParticipantWithLowerHandComplete(ServerResponse response);
+  void sig_HangUpParticipantComplete(ServerResponse response);
+  void sig_LockMeetingComplete();
+  void sig_LockConferenceComplete();
+  void sig_SetConferenceModeComplete();
+  void sig_MeetingTopicUpdated();
+  // Call-me, billing code and own video
+  void sig_CallMeHostComplete(ServerResponse response);
+  void sig_BillingCodeUpdated();
+  void sig_RequestVideoAccess(ServerResponse response);
+  void sig_StartVideo(bool success, QString token);
+  void sig_StopVideo(bool success);
+  // Meeting settings
+  void sig_SendMeetingCustomInfo();
+  // Presenter role and remote control
+  void sig_returnPresenterRole(PresenterRoleState state);
+  void sig_returnRemoteControl(RemoteControlState state);
+  // Remote presenter
+  void sig_GetMeetingDetailsViewer(pConferenceInfo info);
+  void sig_AddUserToConferenceViewer(QString participantId);
+  void sig_RemoveUserFromConferenceViewer();
+  void sig_startScreenShareRemotePresenter();
+  void sig_viewerNotAvailable();
+  void sig_PresenterRoleInit();
+  void sig_invalidMeeting();
+  // Recording
+  void sig_StartMeetingRecording(ServerResponse response);
+  void sig_StopMeetingRecording(ServerResponse response);
+  void sig_RecordingAPIFailed(ServerResponse response);
+  // Statistics
+  void sig_UploadMeetingStatistics();
+  void sig_UploadAudioCallStatistics();
+  void sig_UploadScreenShareStatistics();
+  void sig_UploadVideoTransmitStatistics();
+  void sig_UploadVideoReceiveStatistics();
+  // Files and crash logs
+  void sig_UploadCrashLog(ServerResponse response);
+  void sig_FileDownloaded(int httpStatus);
+
+ private slots:
+  // Completions, reached from their watchers' finished() on the GUI thread.
+  void OnComplete_GetAccountDetails();
+  void OnComplete_GetIDPInfo();
+  void OnComplete_ValidateIDPToken();
+  void OnComplete_RecoverPasswordfromUsername();
+  void OnComplete_StartConferenceMeeting();
+  void OnComplete_GetConferenceMeetingDetails();
+  void OnComplete_GetConferenceMeetingDetailsTimer();
+  void OnComplete_GetVOIPConfiguration();
+  void OnComplete_AddUserToConference();
+  void OnComplete_NotifyMeetingStart();
+  void OnComplete_NotifyParticipantJoin();
+  void OnComplete_RemoveUserFromConference();
+  void OnComplete_EndConferenceMeeting();
+  void OnComplete_ListenInterruptNodeStart();
+  void OnComplete_ListenInterruptNodeStop();
+
+  // Errors
+  void OnRestApiError(QString error);
+  void on_HTTPErrorReceived(int httpStatus);
+  // Channels (not built yet beyond logging)
+  void on_CtrlIntrptMessageReceived(CtrlIntrptMessage ctrlIntrptMessage);
+  void on_PresenterRoleEventReceived(PresenterRoleEvent presenterRoleEvent);
+
+ private:
+  void connectToController();
+  // A new binding whose errors and proxy requests reach this object and the
+  // controller.
+  MeetingInterface *newBinding();
+  void releaseBindings();
+  // Copies a returned meeting record into the current record.
+  void takeRecord(const ConferenceInfo *record);
+  // The main binding while there is a current record to take the meeting's
+  // values from; null otherwise (the request guard refuses then).
+  MeetingInterface *meetingBinding() const { return m_currentInfo ? m_restApi : nullptr; }
+  // The meeting-details request shared by the one-shot and the poll form.
+  MeetingInfo meetingInfo() const;
+  void retryMeetingDetailsLater();
+  bool hasMeetingParticipantInRole(const char *role) const;
+  bool isSelfAmongMeetingParticipants() const;
+  void storeProfileSettings();
+  bool isSingleSignOnAnswer(const char *completion, const ServerResponse &response);
+  bool isNotificationAccepted(const ServerResponse &response);
+  void notePollRequest();
+
+  PlixConference *m_controller;
+  MeetingInterface *m_restApi = nullptr;
+  MeetingInterface *m_interruptApi = nullptr;
+
+  ConferenceInfo m_conferenceInfo;
+  pConferenceInfo m_currentInfo = nullptr;
+  RestHandleConfig m_restConfig;
+
+  bool m_listenStopped = false;
+  bool m_joined = false;
+  bool m_hostApprovalMode = false;
+  bool m_signingOut = false;
+  bool m_hostPresenceCheck = false;
+  bool m_presenceCheck = false;
+  bool m_presenceGrace = true;
+  bool m_previousHostQuery = false;
+  std::string m_interruptInstanceId;
+  int m_selfParticipantId = 0;
+  QString m_audioId = "-1";
+  std::string m_sharingSessionToken;
+
+  // One-shot details that got no answer: consecutive count and back-off.
+  int m_detailsRetryCount = 0;
+  int m_detailsRetryDelayMs = 0;
+  QTimer *m_detailsRetryTimer;
+
+  // Meeting-details poll.
+  bool m_pollReady = true;
+  qint64 m_lastPollTime = 0;
+  int m_pollCount = 0;
+  double m_pollIntervalAverage = 0;
+  QElapsedTimer m_pollClock;
+  qint64 m_lastRequestElapsed = 0;
+  qint64 m_lastAverageReport = 0;
+
+  // Running requests.
+  QFutureWatcher<ConferenceInfo *> *m_watcherGetAccountDetails = nullptr;
+  QFutureWatcher<IDPResponse *> *m_watcherGetIDPInfo = nullptr;
+  QFutureWatcher<SSOUser *> *m_watcherValidateIDPToken = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherRecoverPassword = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherStartConferenceMeeting = nullptr;
+  QFutureWatcher<ConferenceInfo *> *m_watcherGetConferenceMeetingDetails = nullptr;
+  QFutureWatcher<ConferenceInfo *> *m_watcherGetConferenceMeetingDetailsTimer = nullptr;
+  QFutureWatcher<VOIPConfig *> *m_watcherGetVOIPConfiguration = nullptr;
+  QFutureWatcher<JoinResult> *m_watcherAddUserToConference = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherNotifyMeetingStart = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherNotifyParticipantJoin = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherRemoveUserFromConference = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherEndConferenceMeeting = nullptr;
+  QFutureWatcher<void> *m_watcherListenInterruptNodeStart = nullptr;
+  QFutureWatcher<void> *m_watcherListenInterruptNodeStop = nullptr;
+};

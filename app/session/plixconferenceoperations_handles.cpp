@@ -1,0 +1,115 @@
+// REST handles, the client's system information and proxy changes.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "session/plixconference.h"
+#include "session/plixconferenceoperations.h"
+#include "shell/apppaths.h"
+#include "shell/configfileparser.h"
+#include "shell/networkinterface.h"
+#include "shell/writelog.h"
+
+namespace {
+
+// The distribution's own name of itself ("PRETTY_NAME" of os-release).
+std::string operatingSystemName() {
+  for (const char *path : {"/etc/os-release", "/usr/lib/os-release"}) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
+    while (!file.atEnd()) {
+      const QString line = QString::fromUtf8(file.readLine()).trimmed();
+      if (!line.startsWith("PRETTY_NAME=")) continue;
+      QString value = line.mid(int(strlen("PRETTY_NAME=")));
+      if (value.size() >= 2 && (value.startsWith('"') || value.startsWith('\'')) && value.endsWith(value[0]))
+        value = value.mid(1, value.size() - 2);
+      if (!value.isEmpty()) return value.toStdString();
+    }
+  }
+  return "Linux";
+}
+
+// The size of the screen at the desktop's origin, else of the first screen.
+std::string screenResolution() {
+  if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return std::string();
+  const QList<QScreen *> screens = QGuiApplication::screens();
+  if (screens.isEmpty()) return std::string();
+  QScreen *chosen = screens.first();
+  for (QScreen *screen : screens)
+    if (screen->geometry().topLeft() == QPoint(0, 0)) {
+      chosen = screen;
+      break;
+    }
+  const QSize size = chosen->size();
+  return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+void fillProxy(RestHandleConfig &config, const RestProxySetting &proxy) {
+  config.useProxy = proxy.useProxy;
+  config.proxyHostPort = proxy.hostPort;
+  config.proxyUser = proxy.user;
+  config.proxyPassword = proxy.password;
+}
+
+}  // namespace
+
+RestProxySetting PlixConferenceOperations::currentProxySetting() {
+  const ProxyInfo info = NetworkInterface::getInstance()->getProxySettings();
+  RestProxySetting proxy;
+  proxy.hostPort = info.hostPort;
+  proxy.user = info.userName;
+  proxy.password = info.password;
+  proxy.useProxy = info.hasProxy;
+  return proxy;
+}
+
+void PlixConferenceOperations::getRestAPIHandle() {
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::getRestAPIHandle", "getRestAPIHandle");
+  if (m_restApi) return;
+  m_restConfig = RestHandleConfig();
+  m_restConfig.serverUrl =
+      ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "WebConferenceURL").toStdString();
+  fillProxy(m_restConfig, currentProxySetting());
+  m_restConfig.caFile = (AppPaths::programFolder() + "/resource/cacert.pem").toStdString();
+  m_restApi = newBinding();
+  m_restApi->init(m_restConfig);
+}
+
+MeetingInterface *PlixConferenceOperations::newBinding() {
+  auto *binding = new MeetingInterface();
+  connect(binding, SIGNAL(sig_RestApiError(QString)), this, SLOT(OnRestApiError(QString)));
+  connect(binding, SIGNAL(sig_ProxyRequired(QString, QString)), m_controller, SLOT(on_ProxyError(QString, QString)),
+          Qt::BlockingQueuedConnection);
+  return binding;
+}
+
+void PlixConferenceOperations::releaseBindings() {
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::releaseRestApiHandle", "releaseRestApiHandle");
+  for (MeetingInterface **binding : {&m_restApi, &m_interruptApi}) {
+    if (!*binding) continue;
+    m_currentInfo = nullptr;
+    (*binding)->releaseRestHandle();
+    (*binding)->dispose();
+    *binding = nullptr;
+  }
+}
+
+System_Info PlixConferenceOperations::getSystemInfo() {
+  System_Info info;
+  info.osName = operatingSystemName();
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::getSystemInfo", "OS : %s", info.osName.c_str());
+  info.screenResolution = screenResolution();
+  info.appVersion = QCoreApplication::applicationVersion().toStdString();
+  info.ipAddress = "127.0.0.1";
+  return info;
+}
+
+void PlixConferenceOperations::changeProxySettings() {
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::changeProxySettings", "Proxy Configuration");
+  const RestProxySetting proxy = currentProxySetting();
+  fillProxy(m_restConfig, proxy);
+  for (MeetingInterface *binding : {m_restApi, m_interruptApi})
+    if (binding) binding->changeProxySettings(proxy);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include "session/enginemetatypes.h"
+#include "session/screensharemessage.h"
+
+class PlixConference;
+
+// Sharing a monitor or a window through the engine, as the session
+// controller drives it. Not built yet: every operation only logs its entry.
+// GUI thread.
+class ScreenShareOperations : public QObject {
+  Q_OBJECT
+ public:
+  explicit ScreenShareOperations(PlixConference *controller);
+
+  void ScreenShareInit(pConferenceInfo info, QMap<QString, QString> tokens, QString sessionToken);
+  void ScreenShareStop();
+  void ScreenSharePause();
+  void ScreenShareResume();
+  // Reconfigures the running share for the parts named by the flags (1 key
+  // frame, 2 proxy, 4 channel tokens).
+  void ScreenShareConfiguration(int flags, pConferenceInfo info, QMap<QString, QString> tokens);
+  void ScreenShareSetAppHideState(int state);
+  bool isSharedMonitorConnected();
+  void SimulateLibraryCrash();
+
+ signals:
+  void sig_screenShareStarted();
+  void sig_screenShareStopped();
+  void sig_screenShareInvalidConfig(QString invalidSettings);
+  void sig_monitorDisconnected();
+  void sig_redrawBorder();
+  void sig_StatsReceived(ScreenShareStatistics statistics);
+  void sig_EventReceived(ScreenShareMessage message);
+  // Engine thread, HTTP 407: the refused proxy user name and password.
+  void sig_ProxyRequired(QString userName, QString password);
+};

@@ -1,0 +1,312 @@
+// A proxy that asks for authentication: the controller's proxy prompt with
+// the proxy dialog, answered through simulated input, the calls that go
+// through after it, and the dialog's own checks.
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <functional>
+
+#include "controllertesting.h"
+#include "home/alertdialog.h"
+#include "home/programlook.h"
+#include "session/plixconference.h"
+#include "shell/launchmodes.h"
+#include "shell/proxyscreen.h"
+#include "shell/settingsstores.h"
+#include "shell/utilities.h"
+#include "testsupport.h"
+
+using namespace ControllerTesting;
+
+namespace {
+
+const int kWaitMs = 15000;
+
+Proxyscreen *openProxyDialog() {
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *dialog = qobject_cast<Proxyscreen *>(widget); dialog && dialog->isVisible()) return dialog;
+  return nullptr;
+}
+
+int openProxyDialogs() {
+  int open = 0;
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (qobject_cast<Proxyscreen *>(widget) && widget->isVisible()) ++open;
+  return open;
+}
+
+void typeInto(QWidget *dialog, const char *edit, const QString &text) {
+  auto *field = dialog->findChild<QLineEdit *>(edit);
+  field->clear();
+  QTest::keyClicks(field, text);
+}
+
+void click(QWidget *dialog, const char *button) {
+  QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
+}
+
+// Plays the user in front of the proxy dialog: each time one is shown (and
+// the given condition holds) it answers with the next answer. The dialog
+// runs in a nested event loop of the controller, so the answers come from a
+// timer of this loop.
+class ProxyDialogUser : public QObject {
+ public:
+  struct Answer {
+    QString user;
+    QString password;
+    bool cancel = false;
+  };
+
+  ProxyDialogUser() {
+    connect(&m_timer, &QTimer::timeout, this, [this] { look(); });
+    m_timer.start(10);
+  }
+
+  void answerWith(QList<Answer> answers) { m_answers = answers; }
+  // Answers only once this holds.
+  void answerWhen(std::function<bool()> condition) { m_condition = std::move(condition); }
+
+  int dialogsSeen = 0;
+  int mostOpenAtOnce = 0;
+
+ private:
+  void look() {
+    mostOpenAtOnce = qMax(mostOpenAtOnce, openProxyDialogs());
+    Proxyscreen *dialog = openProxyDialog();
+    if (!dialog || dialog == m_answered || (m_condition && !m_condition())) return;
+    m_answered = dialog;
+    ++dialogsSeen;
+    const Answer answer = m_answers.isEmpty() ? Answer{QString(), QString(), true} : m_answers.takeFirst();
+    if (answer.cancel) {
+      click(dialog, "cancelButton");
+      return;
+    }
+    typeInto(dialog, "userNameEdit", answer.user);
+    typeInto(dialog, "passwordEdit", answer.password);
+    click(dialog, "loginButton");
+  }
+
+  QTimer m_timer;
+  QList<Answer> m_answers;
+  std::function<bool()> m_condition;
+  QPointer<Proxyscreen> m_answered;  // a new dialog may take a deleted one's address
+};
+
+QString storedProxyPassword() {
+  QString user, password;
+  Utilities::getInstance()->readProxyCredentials(user, password);
+  return password;
+}
+
+}  // namespace
+
+class ControllerProxyTest : public QObject {
+  Q_OBJECT
+
+ private:
+  void requireProxy(const char *user, const char *password) {
+    m_control.qvstub_reset();
+    m_control.qvstub_requireProxyCredentials(user, password);
+    m_control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
+  }
+
+  EngineControl m_control;
+  PlixConference *m_controller = nullptr;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(prepare(m_control));
+    ProgramLook::loadImages();
+    // A manual HTTP proxy; the engine plays it.
+    auto store = SettingsStores::open(SettingsStores::kUserStore);
+    store->setValue("ProxyType", 1);
+    store->setValue("ProxyHost", "127.0.0.1");
+    store->setValue("ProxyPort", 3128);
+    store->sync();
+    m_controller = PlixConference::getInstance();
+  }
+
+  void cleanup() { VERIFY_NO_CONNECTION_WARNINGS(); }
+
+  void signInThroughAnAuthenticatingProxy() {
+    requireProxy("proxy-user", "proxy-pass-1");
+    ProxyDialogUser user;
+    user.answerWith({{"proxy-user", "proxy-pass-1"}});
+    QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
+    QSignalSpy proxyChanged(m_controller, SIGNAL(sig_ProxyChanged()));
+    TestSupport::TraceCapture trace;
+    signIn(kDemoUser, kDemoPassword);
+    QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, kWaitMs);
+    QCOMPARE(user.dialogsSeen, 1);
+    QCOMPARE(proxyChanged.count(), 1);
+    QVERIFY(trace.contains("Display Proxy Window"));
+    // The credentials went to the keyring and, from there, to the engine.
+    QCOMPARE(storedProxyPassword(), QString("proxy-pass-1"));
+    QVERIFY(m_control.calls("ChangeProxySettings").size() >= 1);
+    QCOMPARE(m_control.calls("GetAccountDetails").size(), 2);
+    for (const QString &line : trace.lines()) QVERIFY2(!line.contains("proxy-pass-1"), qPrintable(line));
+  }
+
+  void storedButWrongPasswordStillAsks() {
+    Utilities::getInstance()->saveProxyCredentials("proxy-user", "proxy-pass-1");
+    requireProxy("proxy-user", "proxy-pass-2");
+    ProxyDialogUser user;
+    user.answerWith({{"proxy-user", "proxy-pass-2"}});
+    QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
+    signIn(kDemoUser, kDemoPassword);
+    QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, kWaitMs);
+    QCOMPARE(user.dialogsSeen, 1);
+    QCOMPARE(storedProxyPassword(), QString("proxy-pass-2"));
+  }
+
+  // A cancelled prompt is not shown again for the same settings: the call
+  // fails instead; the next sign-in may ask again.
+  void cancelledPromptDoesNotComeBack() {
+    requireProxy("proxy-user", "proxy-pass-3");
+    ProxyDialogUser user;
+    user.answerWith({{QString(), QString(), true}, {QString(), QString(), true}});
+    QSignalSpy error(m_controller, SIGNAL(sig_getAccountsError(QString)));
+    signIn(kDemoUser, kDemoPassword);
+    QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, kWaitMs);
+    QCOMPARE(error.first().first().toString(), QString("Login Failed"));
+    QCOMPARE(user.dialogsSeen, 1);
+    QCOMPARE(storedProxyPassword(), QString("proxy-pass-2"));
+
+    signIn(kDemoUser, kDemoPassword);
+    QTRY_COMPARE_WITH_TIMEOUT(error.count(), 2, kWaitMs);
+    QCOMPARE(user.dialogsSeen, 2);
+  }
+
+  // Two calls refused at once: one dialog; the second call waits for it and
+  // goes on with its answer.
+  void oneDialogAtATime() {
+    Utilities::getInstance()->saveProxyCredentials("proxy-user", "stale");
+    requireProxy("proxy-user", "proxy-pass-4");
+    TestSupport::TraceCapture trace;
+    ProxyDialogUser user;
+    user.answerWith({{"proxy-user", "proxy-pass-4"}});
+    user.answerWhen([&] { return trace.lines().filter("on_ProxyError start").size() >= 2; });
+    QSignalSpy idpInfo(m_controller, SIGNAL(sig_idpInfoReceived(IDPResponse)));
+    QSignalSpy recovery(m_controller, SIGNAL(sig_passwordLinkcomplete(ServerResponse)));
+    m_controller->getIDPInfo(kDemoUser);
+    m_controller->recoverPasswordfromUsername(kDemoUser);
+    QTRY_COMPARE_WITH_TIMEOUT(idpInfo.count() + recovery.count(), 2, kWaitMs);
+    QCOMPARE(user.dialogsSeen, 1);
+    QCOMPARE(user.mostOpenAtOnce, 1);
+    QCOMPARE(recovery.first().first().value<ServerResponse>().httpStatus, 200);
+    QCOMPARE(idpInfo.first().first().value<IDPResponse>().response.httpStatus, 200);
+  }
+
+  // A channel's proxy request names the credentials it was refused; the
+  // engine gets the answer back in its buffer.
+  void channelProxyRequest() {
+    m_control.qvstub_reset();
+    QSignalSpy entered(m_controller, SIGNAL(sig_loginComplete(QString)));
+    signIn(kDemoUser, kDemoPassword);
+    QVERIFY(entered.wait(kWaitMs));
+    m_controller->stopMeetingTimer();
+    const int channel = m_control.calls("ListenInterruptNodeStart").at(0).toObject().value("handle").toInt();
+
+    ProxyDialogUser user;
+    user.answerWith({{"proxy-user", "proxy-pass-5"}});
+    const int ticket = m_control.qvstub_fireChannelHttpError(channel, 407, "proxy-user", "proxy-pass-4");
+    QVERIFY(ticket);
+    char buffer[kProxyCredentialBufferSize] = {};
+    QTRY_VERIFY_WITH_TIMEOUT(m_control.qvstub_channelHttpErrorResult(ticket, buffer), kWaitMs);
+    QCOMPARE(user.dialogsSeen, 1);
+    QCOMPARE(QString(buffer), QString("proxy-user"));
+    QCOMPARE(QString(buffer + kProxyCredentialFieldSize), QString("proxy-pass-5"));
+
+    // Credentials refused that are no longer in use ask nobody.
+    const int stale = m_control.qvstub_fireChannelHttpError(channel, 407, "someone-else", "proxy-pass-4");
+    QTRY_VERIFY_WITH_TIMEOUT(m_control.qvstub_channelHttpErrorResult(stale, buffer), kWaitMs);
+    QCOMPARE(user.dialogsSeen, 1);
+    QCOMPARE(QString(buffer + kProxyCredentialFieldSize), QString("proxy-pass-5"));
+
+    QSignalSpy stopped(m_controller, SIGNAL(sig_listenNodeStopped()));
+    m_controller->listenNodeStop();
+    QVERIFY(stopped.wait(kWaitMs));
+  }
+
+  void changedProxySettingsReachTheBindings() {
+    requireProxy(nullptr, nullptr);
+    QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
+    signIn(kDemoUser, kDemoPassword);
+    QVERIFY(success.wait(kWaitMs));
+    auto store = SettingsStores::open(SettingsStores::kUserStore);
+    store->setValue("ProxyHost", "192.0.2.7");
+    store->sync();
+    m_controller->changeProxySettings();
+    const QJsonArray changes = m_control.calls("ChangeProxySettings");
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(changes.at(0).toObject().value("args").toArray().at(0).toString().contains("192.0.2.7:3128"));
+    store->setValue("ProxyHost", "127.0.0.1");
+  }
+
+  void dialogChecksItsFields_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("error");  // empty: accepted
+    const QString longest(Proxyscreen::kMaxUserNameLength, 'u');
+    QTest::newRow("empty") << "" << "" << "Username and/or Password cannot be Empty";
+    QTest::newRow("blanks only") << "   " << "pw" << "Username and/or Password cannot be Empty";
+    QTest::newRow("empty before too long") << "" << QString(21, 'p') << "Username and/or Password cannot be Empty";
+    QTest::newRow("longest user name") << longest << "pw" << "";
+    QTest::newRow("user name too long") << longest + "u" << "pw"
+                                        << "User Name maximum character limit exceeded [max 320 char].";
+    QTest::newRow("longest password") << "someone" << QString(20, 'p') << "";
+    QTest::newRow("password too long") << "someone" << QString(21, 'p')
+                                       << "Password maximum character limit exceeded [max 20 char]. ";
+    QTest::newRow("any text is a user name") << "DOMAIN\\someone" << " pw " << "";
+  }
+
+  void dialogChecksItsFields() {
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, error);
+    Proxyscreen dialog(nullptr);
+    dialog.show();
+    typeInto(&dialog, "userNameEdit", user);
+    typeInto(&dialog, "passwordEdit", password);
+    click(&dialog, "loginButton");
+    auto *banner = dialog.findChild<QLabel *>("errorBannerLbl");
+    if (error.isEmpty()) {
+      QCOMPARE(dialog.result(), int(QDialog::Accepted));
+      QVERIFY(!dialog.isVisible());
+      QCOMPARE(storedProxyPassword(), password.trimmed());
+    } else {
+      QVERIFY(dialog.isVisible());
+      QVERIFY(banner->isVisible());
+      QCOMPARE(banner->text(), error);
+    }
+  }
+
+  // Closing asks whether to go on without proxy authentication; either
+  // answer leaves without storing anything.
+  void closingTheDialogStoresNothing() {
+    Utilities::getInstance()->saveProxyCredentials("kept-user", "kept-pass");
+    LaunchState::instance().windows.createAlert = [] { return new AlertDialog(nullptr); };
+    Proxyscreen dialog(nullptr);
+    dialog.show();
+    typeInto(&dialog, "userNameEdit", "typed-user");
+    typeInto(&dialog, "passwordEdit", "typed-pass");
+    click(&dialog, "closeButton");
+    auto *warning = dialog.findChild<AlertDialog *>();
+    QVERIFY(warning && warning->isVisible());
+    QTest::mouseClick(warning->findChild<QPushButton *>("centerButton"), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(storedProxyPassword(), QString("kept-pass"));
+    LaunchState::instance().windows.createAlert = nullptr;
+  }
+};
+
+QTEST_MAIN(ControllerProxyTest)
+#include "tst_controllerproxy.moc"
