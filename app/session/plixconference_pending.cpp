@@ -26,9 +26,6 @@ PENDING(on_LockMeetingComplete(), "on_LockMeetingComplete")
 PENDING(on_LockConferenceComplete(), "on_LockConferenceComplete")
 PENDING(on_SetConferenceModeComplete(), "on_SetConferenceModeComplete")
 PENDING(on_RemoveUserFromConferenceParticipant(), "on_RemoveUserFromConferenceParticipant")
-// Files and crash log
-PENDING(OnComplete_FileDownload(int), "OnComplete_FileDownload")
-PENDING(OnComplete_UploadCrashLog(ServerResponse), "OnComplete_UploadCrashLog")
 // Statistics
 PENDING(on_ScreenShareStats(ScreenShareStatistics), "on_ScreenShareStats")
 PENDING(on_VideoTransmitStats(ScreenShareStatistics), "on_VideoTransmitStats")
