@@ -208,6 +208,7 @@ void Loginscreen::on_loginError(QString message) {
   setLoginControlsVisible(true);
   userNameError = passwordError = true;
   showLoginError(message);
+  ui.passwordEdit->setFocus();
 }
 
 // --- Errors --------------------------------------------------------------------------------

@@ -77,7 +77,7 @@ void PlixConferenceHomeDialog::buildForm() {
   ui.presenceStatus = button(this, "PresenceStatus", QRect(8, 30, 12, 12), QString());
   ui.meetingIdLabel = label(this, "MeetingIDlbl", QRect(28, 28, 61, 15));
   ui.meetingIdLabel->setText("Meeting ID:");
-  ui.meetingId = label(this, "MeetingID", QRect(92, 29, 64, 16));
+  ui.meetingId = label(this, "MeetingID", QRect(92, 29, 120, 16));
   ui.meetingId->setContextMenuPolicy(Qt::CustomContextMenu);
   ui.meetingId->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   ui.participantList = button(this, "ParticipantList", QRect(217, 28, 24, 16), "Copy/Paste Invite");
