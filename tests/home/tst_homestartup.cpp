@@ -76,8 +76,8 @@ class HomeStartUpTest : public QObject {
 
   QWidget *waitForWindow(const char *className) {
     QWidget *window = nullptr;
-    QTest::qWaitFor([&] { return (window = visibleWindow(className)) != nullptr; }, kWaitMs);
-    return window;
+    return QTest::qWaitFor([&] { return (window = visibleWindow(className)) != nullptr; }, kWaitMs) ? window
+                                                                                                  : nullptr;
   }
 
   int downloads() const { return m_control.calls("FileDownload").size(); }
@@ -134,6 +134,8 @@ class HomeStartUpTest : public QObject {
     QWidget *offer = waitForWindow("VersionUpdateDialog");
     QVERIFY(offer);
     QVERIFY(button(offer, "updateLater")->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(offer));
+    QVERIFY(saveScreenshot(offer, "home", "update-offer"));
     QTest::mouseClick(button(offer, "updateLater"), Qt::LeftButton);
     QVERIFY(waitForWindow("Loginscreen"));
     QCOMPARE(m_bar->quits, 0);
