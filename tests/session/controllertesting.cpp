@@ -97,7 +97,8 @@ QJsonObject shippedServiceData() {
 }
 
 bool loadServiceData(EngineControl &control, const std::function<void(QJsonObject &)> &change) {
-  if (!change) return control.qvstub_loadServiceData(qPrintable(AppPaths::programFolder() + "/resource/quorvantis_service.json")) == 1;
+  if (!change)
+    return control.qvstub_loadServiceData(qPrintable(AppPaths::programFolder() + "/resource/quorvantis_service.json"));
   QJsonObject data = shippedServiceData();
   change(data);
   const QString path = TestSupport::sandbox() + "/service-variant.json";
@@ -129,12 +130,12 @@ bool ServiceClient::signIn(const QString &user, const QString &password) {
   return account->response.httpStatus == 200 && account->response.status == 1;
 }
 
-int ServiceClient::join(const std::string &meetingId) {
+int ServiceClient::join(const std::string &meetingId, const std::string &firstName, const std::string &lastName) {
   auto addUser = reinterpret_cast<decltype(&::AddUserToConference)>(m_control.library().resolve("AddUserToConference"));
   if (!addUser) return 0;
   User user;
-  user.firstName = "Gale";
-  user.lastName = "Guest";
+  user.firstName = firstName;
+  user.lastName = lastName;
   System_Info system;
   std::string audioId = "-1", joinValue = "30";
   int participantId = 0;

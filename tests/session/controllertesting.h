@@ -62,7 +62,8 @@ class ServiceClient {
   ~ServiceClient();
   bool signIn(const QString &user, const QString &password);
   // The participant id the service gave; 0 when it refused.
-  int join(const std::string &meetingId);
+  int join(const std::string &meetingId, const std::string &firstName = "Gale",
+           const std::string &lastName = "Guest");
   // Asks the service to dial a phone into the meeting; true when it did.
   bool dialIn(const std::string &meetingId, const std::string &phoneNumber);
 
