@@ -81,6 +81,35 @@ void signInWithoutMeeting(EngineControl &control) {
   QVERIFY(refused.wait(10000));
 }
 
+namespace {
+const int kRoadWaitMs = 15000;
+}
+
+void stopListening() {
+  PlixConference *controller = PlixConference::getInstance();
+  QSignalSpy stopped(controller, SIGNAL(sig_listenNodeStopped()));
+  controller->stopMeetingTimer();
+  controller->listenNodeStop();
+  QVERIFY(stopped.wait(kRoadWaitMs));
+}
+
+void startOver(EngineControl &control) {
+  stopListening();
+  QVERIFY(loadServiceData(control, {}));
+  control.qvstub_reset();
+}
+
+void enterMeeting() {
+  QSignalSpy entered(PlixConference::getInstance(), SIGNAL(sig_loginComplete(QString)));
+  signIn(kDemoUser, kDemoPassword);
+  QVERIFY(entered.wait(kRoadWaitMs));
+}
+
+bool recordShows(const std::function<bool(const ConferenceInfo &)> &condition) {
+  const ConferenceInfo *record = PlixConference::getInstance()->getConferenceInfo();
+  return record && condition(*record);
+}
+
 QStringList callArguments(const EngineControl &control, const QString &entry, int index) {
   QStringList arguments;
   const QJsonArray calls = control.calls(entry);

@@ -43,6 +43,19 @@ void signIn(const QString &user, const QString &password);
 // step, which the server refuses; the SIP wrapper exists then.
 void signInWithoutMeeting(EngineControl &control);
 
+// Stops the poll and the interrupt listener as the home bar does when it
+// leaves: every binding is released and the current record is gone; the
+// meeting goes on at the server.
+void stopListening();
+// Between two tests: no bindings, the shipped service data with every
+// meeting ended, nothing scripted.
+void startOver(EngineControl &control);
+// Signs the demo user in and waits until the first details completed the
+// entry into the meeting.
+void enterMeeting();
+// True when the controller's current record fulfils the condition.
+bool recordShows(const std::function<bool(const ConferenceInfo &)> &condition);
+
 // The arguments of the engine journal's calls of an entry point, decoded.
 QStringList callArguments(const EngineControl &control, const QString &entry, int index = 0);
 

@@ -48,19 +48,6 @@ class ControllerCallMeTest : public QObject {
   Q_OBJECT
 
  private:
-  void stopListening() {
-    QSignalSpy stopped(m_controller, SIGNAL(sig_listenNodeStopped()));
-    m_controller->stopMeetingTimer();
-    m_controller->listenNodeStop();
-    QVERIFY(stopped.wait(kWaitMs));
-  }
-
-  void enterMeeting() {
-    QSignalSpy entered(m_controller, SIGNAL(sig_loginComplete(QString)));
-    signIn(kDemoUser, kDemoPassword);
-    QVERIFY(entered.wait(kWaitMs));
-  }
-
   QString selfId() const { return QString::number(m_controller->getSelfParticipantId()); }
 
   EngineControl m_control;
@@ -73,9 +60,7 @@ class ControllerCallMeTest : public QObject {
   }
 
   void init() {
-    stopListening();
-    QVERIFY(loadServiceData(m_control, {}));
-    m_control.qvstub_reset();
+    startOver(m_control);
   }
 
   void cleanup() {

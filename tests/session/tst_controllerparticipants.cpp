@@ -40,20 +40,6 @@ class ControllerParticipantsTest : public QObject {
   Q_OBJECT
 
  private:
-  void stopListening() {
-    QSignalSpy stopped(m_controller, SIGNAL(sig_listenNodeStopped()));
-    m_controller->stopMeetingTimer();
-    m_controller->listenNodeStop();
-    QVERIFY(stopped.wait(kWaitMs));
-  }
-
-  // True when the controller's current record fulfils the condition.
-  template <class Condition>
-  bool recordShows(Condition condition) {
-    const ConferenceInfo *record = m_controller->getConferenceInfo();
-    return record && condition(*record);
-  }
-
   // Runs one of the table's actions on the attendee, the attendee's phone
   // line or the meeting.
   void runAction(const QString &action) {
@@ -92,11 +78,8 @@ class ControllerParticipantsTest : public QObject {
   // Every test starts in a fresh meeting of the demo host, which the guest
   // has joined from another program and by phone.
   void init() {
-    stopListening();
-    m_control.qvstub_reset();
-    QSignalSpy entered(m_controller, SIGNAL(sig_loginComplete(QString)));
-    signIn(kDemoUser, kDemoPassword);
-    QVERIFY(entered.wait(kWaitMs));
+    startOver(m_control);
+    enterMeeting();
 
     m_guest.reset(new ServiceClient(m_control));
     QVERIFY(m_guest->signIn(kGuestUser, kGuestPassword));

@@ -23,17 +23,9 @@ class ControllerRecordingTest : public QObject {
   Q_OBJECT
 
  private:
-  void stopListening() {
-    QSignalSpy stopped(m_controller, SIGNAL(sig_listenNodeStopped()));
-    m_controller->stopMeetingTimer();
-    m_controller->listenNodeStop();
-    QVERIFY(stopped.wait(kWaitMs));
-  }
-
-  void enterMeeting() {
-    QSignalSpy entered(m_controller, SIGNAL(sig_loginComplete(QString)));
-    signIn(kDemoUser, kDemoPassword);
-    QVERIFY(entered.wait(kWaitMs));
+  // The home window resets the meeting's state when it enters a meeting.
+  void enterNewMeeting() {
+    enterMeeting();
     m_controller->initMeetingState();
   }
 
@@ -58,9 +50,7 @@ class ControllerRecordingTest : public QObject {
   }
 
   void init() {
-    stopListening();
-    QVERIFY(loadServiceData(m_control, {}));
-    m_control.qvstub_reset();
+    startOver(m_control);
     m_heard.clear();
     recordSignals();
   }
@@ -72,7 +62,7 @@ class ControllerRecordingTest : public QObject {
   }
 
   void startAndStop() {
-    enterMeeting();
+    enterNewMeeting();
     QVERIFY(!m_controller->isRecordingActive());
     m_controller->startMeetingRecording();
     QTRY_COMPARE_WITH_TIMEOUT(m_heard, QStringList({"started"}), kWaitMs);
@@ -103,7 +93,7 @@ class ControllerRecordingTest : public QObject {
     QFETCH(bool, start);
     QFETCH(QString, text);
     if (text == kBusy) QVERIFY(loadServiceData(m_control, withoutRecorders));
-    enterMeeting();
+    enterNewMeeting();
     if (recordingBefore) {
       m_controller->startMeetingRecording();
       QTRY_COMPARE_WITH_TIMEOUT(m_heard, QStringList({"started"}), kWaitMs);
@@ -124,7 +114,7 @@ class ControllerRecordingTest : public QObject {
 
   void stopWhileTheStartRuns() {
     QFETCH(bool, startAnsweredFirst);
-    enterMeeting();
+    enterNewMeeting();
     m_control.qvstub_scriptAnswer("StopMeetingRecording", 200, 1, "");
     m_control.qvstub_setGate("StartMeetingRecording", 1);
     m_control.qvstub_setGate("StopMeetingRecording", 1);
@@ -143,7 +133,7 @@ class ControllerRecordingTest : public QObject {
   }
 
   void startTwiceQuickly() {
-    enterMeeting();
+    enterNewMeeting();
     TestSupport::TraceCapture trace;
     m_control.qvstub_setGate("StartMeetingRecording", 1);
     m_controller->startMeetingRecording();

@@ -111,25 +111,6 @@ class ControllerSettingsTest : public QObject {
   Q_OBJECT
 
  private:
-  void stopListening() {
-    QSignalSpy stopped(m_controller, SIGNAL(sig_listenNodeStopped()));
-    m_controller->stopMeetingTimer();
-    m_controller->listenNodeStop();
-    QVERIFY(stopped.wait(kWaitMs));
-  }
-
-  void enterMeeting() {
-    QSignalSpy entered(m_controller, SIGNAL(sig_loginComplete(QString)));
-    signIn(kDemoUser, kDemoPassword);
-    QVERIFY(entered.wait(kWaitMs));
-  }
-
-  template <class Condition>
-  bool recordShows(Condition condition) {
-    const ConferenceInfo *record = m_controller->getConferenceInfo();
-    return record && condition(*record);
-  }
-
   // Sends the settings with the password and waits until the meeting's
   // details carry the password back; returns the journal entry of the send.
   QJsonObject sendAndWaitForTheRecord(const ConferenceCallDetails &details) {
@@ -155,10 +136,8 @@ class ControllerSettingsTest : public QObject {
   }
 
   void init() {
-    stopListening();
+    startOver(m_control);
     QFile::remove(ConfigFileParser::overlayFilePath());
-    QVERIFY(loadServiceData(m_control, {}));
-    m_control.qvstub_reset();
   }
 
   void cleanup() {
