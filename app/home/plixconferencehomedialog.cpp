@@ -355,7 +355,7 @@ void PlixConferenceHomeDialog::on_PreferencesButton_clicked() {
 
 void PlixConferenceHomeDialog::on_destroyPreferenceDialog() { dismissPopup(preferencesDialog); }
 
-void PlixConferenceHomeDialog::on_updateCustomizeData() { logPendingFeature("PlixConference::updateCustomInformation"); }
+void PlixConferenceHomeDialog::on_updateCustomizeData() { conference->updateCustomInformation(); }
 
 void PlixConferenceHomeDialog::on_updateConnectionSettings() { conference->changeProxySettings(); }
 

@@ -333,8 +333,7 @@ void PlixConferenceHomeDialog::on_closeQuickTourDialog() {
 }
 
 bool PlixConferenceHomeDialog::hasCustomConferenceText() const {
-  const pConferenceInfo info = conference->getConferenceInfo();
-  return info && !info->customInfo.info.empty();
+  return !conference->getMeetingCustomInfo().customInfo.isEmpty();
 }
 
 // A meeting with its own conference-call text shows that text; any other

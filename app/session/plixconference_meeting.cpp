@@ -66,9 +66,15 @@ void PlixConference::handVoipConfigurationToWrapper(const VOIPConfig &config) {
   m_sipWrapper->voipEnabled = config.voipEnabled;
 }
 
+// A billing code is sent first; its completion lets the next poll answer
+// complete the entry into the meeting.
 void PlixConference::OnComplete_AddUserToConference() {
-  m_awaitingFirstDetails = true;
-  m_operations->getConferenceMeetingDetailsTimer(true);
+  if (!m_billingCode.isEmpty()) {
+    m_operations->updateBillingCode(m_billingCode);
+  } else {
+    m_awaitingFirstDetails = true;
+    m_operations->getConferenceMeetingDetailsTimer(true);
+  }
   m_pollRunning = true;
   WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::startMeetingTimer", "Meeting Timer started");
   createPollThread();
@@ -110,6 +116,7 @@ void PlixConference::OnComplete_GetConferenceMeetingDetailsTimer(pConferenceInfo
   if (!m_pollRunning || !pInfo) return;
   if (pInfo->response.httpStatus != 200 && pInfo->response.httpStatus != 204) return;
   if (m_awaitingFirstDetails) {
+    m_operations->setMeetingCustomInfo(pInfo->customInfo);
     m_inMeeting = true;
     m_requestInProgress = false;
     m_awaitingFirstDetails = false;

@@ -70,7 +70,7 @@ class OtherClient {
   xcb_atom_t atom(const char *name) {
     xcb_intern_atom_reply_t *reply =
         xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return value;
   }
