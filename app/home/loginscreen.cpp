@@ -14,6 +14,7 @@
 
 #include "home/busyanimationlabel.h"
 #include "home/forgotdialog.h"
+#include "home/formwiring.h"
 #include "home/preloaderdialog.h"
 #include "home/programlook.h"
 #include "home/ssoemaildialog.h"
@@ -95,15 +96,12 @@ Loginscreen::Loginscreen(QWidget *parent)
 Loginscreen::~Loginscreen() = default;
 
 void Loginscreen::connectButtons() {
-  const std::pair<QPushButton *, const char *> buttons[] = {
-      {ui.closeButton, SLOT(on_closeButton_clicked())},
-      {ui.loginButton, SLOT(on_loginButton_clicked())},
-      {ui.cancelButton, SLOT(on_cancelButton_clicked())},
-      {ui.forgotPwdButton, SLOT(on_forgotPwdButton_clicked())},
-      {ui.needAccountButton, SLOT(on_needAccountButton_clicked())},
-      {ui.loginWithOctaButton, SLOT(on_loginWithOctaButton_clicked())},
-  };
-  for (const auto &button : buttons) connect(button.first, SIGNAL(clicked()), this, button.second);
+  FormWiring::connectClicks(this, {{ui.closeButton, SLOT(on_closeButton_clicked())},
+                                  {ui.loginButton, SLOT(on_loginButton_clicked())},
+                                  {ui.cancelButton, SLOT(on_cancelButton_clicked())},
+                                  {ui.forgotPwdButton, SLOT(on_forgotPwdButton_clicked())},
+                                  {ui.needAccountButton, SLOT(on_needAccountButton_clicked())},
+                                  {ui.loginWithOctaButton, SLOT(on_loginWithOctaButton_clicked())}});
   connect(ui.rememberMeChkButton, SIGNAL(stateChanged(int)), this, SLOT(on_rememberMeChkButton_stateChanged(int)));
   connect(ui.rememberMeChkButton, SIGNAL(clicked()), this, SLOT(on_rememberMeChkButton_clicked()));
 }

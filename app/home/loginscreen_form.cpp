@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "home/busyanimationlabel.h"
+#include "home/formwiring.h"
 #include "home/loginscreen.h"
 #include "home/programlook.h"
 
@@ -110,13 +111,8 @@ void Loginscreen::buildForm() {
   ui.preloaderAnimation->setAlignment(Qt::AlignCenter);
   ui.preloaderAnimation->setStyleSheet(kBusyPlateStyle);
 
-  setTabOrder(ui.userNameEdit, ui.passwordEdit);
-  setTabOrder(ui.passwordEdit, ui.rememberMeChkButton);
-  setTabOrder(ui.rememberMeChkButton, ui.forgotPwdButton);
-  setTabOrder(ui.forgotPwdButton, ui.cancelButton);
-  setTabOrder(ui.cancelButton, ui.loginButton);
-  setTabOrder(ui.loginButton, ui.loginWithOctaButton);
-  setTabOrder(ui.loginWithOctaButton, ui.needAccountButton);
+  FormWiring::chainTabOrder({ui.userNameEdit, ui.passwordEdit, ui.rememberMeChkButton, ui.forgotPwdButton,
+                             ui.cancelButton, ui.loginButton, ui.loginWithOctaButton, ui.needAccountButton});
 }
 
 void Loginscreen::applyLooks() {

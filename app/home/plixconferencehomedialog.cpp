@@ -16,6 +16,7 @@
 
 #include "chat/chatdialog.h"
 #include "home/alertdialog.h"
+#include "home/formwiring.h"
 #include "home/loginscreen.h"
 #include "home/popupholder.h"
 #include "home/preloaderdialog.h"
@@ -204,20 +205,17 @@ void PlixConferenceHomeDialog::connectController() {
 
 // The form's buttons reach the slots named after them.
 void PlixConferenceHomeDialog::connectButtons() {
-  const std::pair<QPushButton *, const char *> buttons[] = {
-      {ui.closeButton, SLOT(on_CloseButton_clicked())},
-      {ui.minimizeButton, SLOT(on_MinimizeButton_clicked())},
-      {ui.preferencesButton, SLOT(on_PreferencesButton_clicked())},
-      {ui.playButton, SLOT(on_PlayButton_clicked())},
-      {ui.conferenceServiceInfoButton, SLOT(on_ConferenceServiceInfoButton_clicked())},
-      {ui.recordMeetingButton, SLOT(on_RecordMeetingButton_clicked())},
-      {ui.videoButton, SLOT(on_VideoButton_clicked())},
-      {ui.chatButton, SLOT(on_ChatButton_clicked())},
-      {ui.presenceStatus, SLOT(on_PresenceStatus_clicked())},
-      {ui.lockMenu, SLOT(on_LockMenu_clicked())},
-      {ui.participantList, SLOT(on_ParticipantList_clicked())},
-  };
-  for (const auto &button : buttons) connect(button.first, SIGNAL(clicked()), this, button.second);
+  FormWiring::connectClicks(this, {{ui.closeButton, SLOT(on_CloseButton_clicked())},
+                                  {ui.minimizeButton, SLOT(on_MinimizeButton_clicked())},
+                                  {ui.preferencesButton, SLOT(on_PreferencesButton_clicked())},
+                                  {ui.playButton, SLOT(on_PlayButton_clicked())},
+                                  {ui.conferenceServiceInfoButton, SLOT(on_ConferenceServiceInfoButton_clicked())},
+                                  {ui.recordMeetingButton, SLOT(on_RecordMeetingButton_clicked())},
+                                  {ui.videoButton, SLOT(on_VideoButton_clicked())},
+                                  {ui.chatButton, SLOT(on_ChatButton_clicked())},
+                                  {ui.presenceStatus, SLOT(on_PresenceStatus_clicked())},
+                                  {ui.lockMenu, SLOT(on_LockMenu_clicked())},
+                                  {ui.participantList, SLOT(on_ParticipantList_clicked())}});
 }
 
 void PlixConferenceHomeDialog::escapeHotKeyPressed() { conference->on_hotKeyPressed(); }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "home/formwiring.h"
 #include "home/plixconferencehomedialog.h"
 #include "home/programlook.h"
 
@@ -105,12 +106,8 @@ void PlixConferenceHomeDialog::buildForm() {
   ui.recordMeetingButton = button(this, "RecordMeetingButton", QRect(154, 47, 54, 42), "Record Meeting");
   ui.chatButton = button(this, "ChatButton", QRect(204, 47, 60, 42), "Chat");
 
-  setTabOrder(ui.preferencesButton, ui.minimizeButton);
-  setTabOrder(ui.minimizeButton, ui.closeButton);
-  setTabOrder(ui.closeButton, ui.playButton);
-  setTabOrder(ui.playButton, ui.videoButton);
-  setTabOrder(ui.videoButton, ui.conferenceServiceInfoButton);
-  setTabOrder(ui.conferenceServiceInfoButton, ui.chatButton);
+  FormWiring::chainTabOrder({ui.preferencesButton, ui.minimizeButton, ui.closeButton, ui.playButton, ui.videoButton,
+                             ui.conferenceServiceInfoButton, ui.chatButton});
 }
 
 void PlixConferenceHomeDialog::applyButtonLooks() {

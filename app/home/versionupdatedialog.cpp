@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "home/busyanimationlabel.h"
+#include "home/formwiring.h"
 #include "home/programlook.h"
 #include "session/plixconference.h"
 #include "shell/apppaths.h"
@@ -56,9 +57,9 @@ VersionUpdateDialog::VersionUpdateDialog(QWidget *parent, QString updateUrl, boo
   }
   progressBar->hide();
   connect(PlixConference::getInstance(), SIGNAL(sig_escapeKeyPressed()), this, SLOT(on_hotKeyEvent()));
-  connect(updateNow, SIGNAL(clicked()), this, SLOT(on_updateNow_clicked()));
-  connect(updateLater, SIGNAL(clicked()), this, SLOT(on_updateLater_clicked()));
-  connect(closeButton, SIGNAL(clicked()), this, SLOT(on_closeButton_clicked()));
+  FormWiring::connectClicks(this, {{updateNow, SLOT(on_updateNow_clicked())},
+                                  {updateLater, SLOT(on_updateLater_clicked())},
+                                  {closeButton, SLOT(on_closeButton_clicked())}});
 }
 
 void VersionUpdateDialog::buildForm() {
@@ -82,8 +83,7 @@ void VersionUpdateDialog::buildForm() {
   progressBar->setGeometry(130, 100, 128, 30);
   progressBar->setStyleSheet("background:transparent;");
   backgroundFrame->lower();
-  setTabOrder(updateNow, updateLater);
-  setTabOrder(updateLater, closeButton);
+  FormWiring::chainTabOrder({updateNow, updateLater, closeButton});
 }
 
 void VersionUpdateDialog::on_updateNow_clicked() {
