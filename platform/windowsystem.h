@@ -26,6 +26,7 @@ struct WindowInfo {
   bool viewable = false;   // mapped and shown on the desktop
   bool minimized = false;  // iconified / hidden by the window manager
   bool maximized = false;  // maximized in both directions, or full screen
+  bool keptAbove = false;  // kept above ordinary windows (always on top)
 };
 
 // One display monitor as the window system sees it, in physical pixels.
@@ -54,6 +55,10 @@ class WindowSystem {
   // Activates the window (raising and de-iconifying it) and gives it the
   // keyboard focus; false when that could not even be asked for.
   virtual bool bringToFront(WindowId window) = 0;
+  // Asks the window manager to keep the window above ordinary windows (the
+  // state windowInfo() reports as keptAbove); false when that could not even
+  // be asked for.
+  virtual bool keepAbove(WindowId window) = 0;
 
   // Monitors, in the window system's order.
   virtual QList<MonitorInfo> monitors() = 0;

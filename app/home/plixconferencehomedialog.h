@@ -1,30 +1,342 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
+#include <QPointer>
+#include <QString>
 
+#include "audio/computeraudio.h"
+#include "home/framelessdrag.h"
+#include "session/audioconferencing.h"
+#include "session/enginemetatypes.h"
+#include "sharing/wallpaper.h"
 #include "shell/launchwindows.h"
 
+class AlertDialog;
+class ChatDialog;
+class Loginscreen;
 class PlixConference;
+class PreferencesDialog;
+class PreloaderDialog;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QuickTourDialog;
+class ScreenShareDialog;
+class Utilities;
+class VersionController;
+class VersionUpdateDialog;
+class VideoDialog;
 
-// The always-on-top home window of the normal and the single sign-on launch.
-// Not built yet: this window holds the session controller and hands it the
-// Esc hot key, and only logs the rest of what start-up hands it, so that each
-// launch mode ends in a visible entry point. GUI thread.
-class PlixConferenceHomeDialog : public QWidget, public HomeLaunchWindow {
+// The home bar: the first window of a normal launch and the one window that
+// lives for the whole process. A small frameless strip (261 x 88) kept above
+// all other windows, with the logo and the preferences, minimise and close
+// buttons, the meeting ID, participant count, presence and lock status, and
+// the five meeting buttons. It owns every pop-up of a meeting, follows the
+// session controller's signals, runs the start-up and sign-in sequence, and
+// reacts to system, network and server events.
+//
+// Pop-ups are kept in QPointer members, null while not shown; to dismiss one
+// is to hide it, schedule its deletion and forget it (dismissPopup).
+//
+// The implementation is split by area: plixconferencehomedialog.cpp
+// (construction, wiring, timers, dragging, keys, preferences),
+// _form.cpp (the form), _startup.cpp (update result, configuration and
+// version checks, sign-in, first screen) and _pending.cpp (slots of areas
+// not built yet, which only log). GUI thread only.
+class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   Q_OBJECT
  public:
   explicit PlixConferenceHomeDialog(QWidget *parent = nullptr);
+  ~PlixConferenceHomeDialog() override;
 
-  void setSSOLoginCredentials(QString token, QString email, QString idpId) override;
+  // HomeLaunchWindow: the shell's start of a launch.
+  QWidget *launchWidget() override { return this; }
+  bool holdsController() const override { return conference; }
+  void escapeHotKeyPressed() override;
+  // The launch URL's single sign-on values (the token as Base64 text); all
+  // empty in an ordinary start.
+  void setSSOLoginCredentials(QString idpToken, QString userEmail, QString idpId) override;
+  // Ctrl+Shift+S: keep the program's windows out of a shared picture.
   void setHideAllWindows(bool hide) override;
 
-  QWidget *launchWidget() override { return this; }
-  bool holdsController() const override { return m_controller; }
-  void escapeHotKeyPressed() override;
+  // --- Start-up and sign-in (_startup.cpp) ----------------------------------
+  bool isConfigFilePresent();
+  // Signs in (skipVersionCheck) or runs the version check first.
+  void startUp(bool skipVersionCheck);
+  // Shows the sign-in dialog (created once) with the last sign-in error.
+  void displayLoginDialog();
+
+  // --- Later areas (_pending.cpp) ---------------------------------------------
+  void displayCallSelectionDialog();
+  void displayCustomConfInfoDialog();
+  static QString formatMeetingId(const QString &meetingId);
 
  public slots:
+  // --- The bar itself -----------------------------------------------------------
+  void onSetZOrder();
+  void onDisableSleepTimerExpired();
+  void showContextMenu(const QPoint &pos);
+  void copyMeetingID();
+  void on_MinimizeButton_clicked();
+  void on_PreferencesButton_clicked();
+  void on_destroyPreferenceDialog();
+  void on_updateCustomizeData();
+  void on_updateConnectionSettings();
+  void on_updateCustCompleted();
+  void on_hotKeyEvent();
+
+  // --- Start-up and sign-in (_startup.cpp) --------------------------------------
+  void showLoginDialog();
+  void on_VersionCheck(QString updateUrl, bool mandatory);
+  void on_VersionCheckFailed(int httpStatus);
+  void on_ApplicationVersionUpdateCancel(bool mandatory);
+  void on_ApplicationVersionUpdateComplete(int httpStatus);
+  void on_getAccountsAPISuccess(QString signInName);
+  void on_LoginCompleted(QString signInName);
+  void on_LoginError(QString errorText);
+  void on_destroyLoginWindow();
+  void on_closeQuickTourDialog();
+
+  // --- Leaving (_pending.cpp) ----------------------------------------------------
+  void on_CloseButton_clicked();
   void onQuitApp();
+  void on_closeVideoCallingScreen();
+  void on_AlertDialogOKButtonPressed();
+  void on_AlertDialogCancelButtonPressed();
+  void on_endConfLogout();
+  void on_endMeetingConfDlgOKBtnPressed();
+  void on_endMeetingConfDlgCancelBtnPressed();
+  void on_EndConferenceOKButtonPressed();
+  void on_EndConferenceCancelButtonPressed();
+  void on_quitMeeting();
+  void on_ListenNodeStopped();
+  void on_preferenceLogout();
+  void on_logoutComplete();
+  void on_showLoginAfterAlert();
+  void on_RemovedUser();
+  void on_removedByServer();
+
+  // --- System, network and server events (_pending.cpp) ---------------------------
+  void on_networkChanged(bool available, bool addressChanged);
+  void on_networkDialogClose();
+  void on_checkNetworkConnection();
+  void on_handleSleepMode();
+  void on_handleWakeupMode();
+  void on_handleLockScreen();
+  void on_screenShareStopInVideo();
+  void on_handleSwitchUserDisconnect();
+  void on_handleSwitchUserConnect();
+  void on_serverConnectivityError(int httpStatus);
+  void on_acceptError();
+  void on_tokenExpiry();
+  void on_RestApiError(QString errorText);
+  void on_closeNetworkDialog();
+  void on_closeNetworkFailedError();
+
+  // --- Single sign-on (_pending.cpp) ---------------------------------------------------
+  void on_displayWebView(QString identityProviderId);
+  void on_ssoLoginCheckTimerExpired();
+  void on_webViewClose();
+  void on_validateIDPToken(SSOUser user);
+
+  // --- Call selection, meeting details, controls, audio, admission (_pending.cpp)
+  void on_ConferenceServiceInfoButton_clicked();
+  void on_EndMeeting();
+  void on_UpdateMeetingDetails(pConferenceInfo info);
+  void on_destroyToast();
+  void on_MeetingAlreadyInProgress(bool waiting, bool admitted);
+  void on_MeetingRequestReceived();
+  void on_BillingCodeRequired();
+  void on_BillingCodeUpdated();
+  void on_BillingCodeCancelled();
+  void on_meetingRequestStatusNotified(bool accepted);
+  void on_activeMeetingDetectedTimerExpired();
+  void on_destroyCustomConfInfoDialog();
+  void on_chatInitCompleted();
+  void on_chatUnInitCompleted();
+  void on_chatHistoryFetchCompleted();
+  void on_destroyMeetingInvite();
+  void on_addUserDone();
+  void on_hostPresenceStatus(bool previousHost);
+  void on_chatHTTPError(QString errorText);
+  void on_chatBubble(bool showBubble);
+  void on_conferenceStarted();
+  void on_hideChatDialog(bool hide);
+  void on_closeChatDialog();
+  void on_closeCallConnectionDialog();
+  void on_displayComputerAudioSettings(bool audioCall, bool videoCall, bool third);
+  void on_closeComputerAudioSettingsDialog();
+  void on_displayAudioMenuDialog();
+  void on_closeAudioMenuDialog();
+  void on_displayComputerAudioConnected(bool audioCall, bool videoCall);
+  void on_closeAudioDialog();
+  void on_displayHangUpCallOptions();
+  void on_closeHangupCall();
+  void on_updateAudioIcon(AudioConferencing::eAudioConferencingIcon icon);
+  void on_callMeOptionSelected();
+  void on_destroyConferenceCallInfo();
+  void on_conferenceCallInfoJoinMeeting();
+  void on_audioDeviceFailed();
+  void on_audioVideoDeviceFailed();
+  void on_audioVideoDeviceClosed();
+  void on_audioCallRetryConnection();
+  void on_audioCallCancelConnection();
+  void on_networkSwitchPhone();
+  void on_networkSwitchAudio();
+  void on_clickedonGIF();
+  void on_dialInByPhoneOptionSelected();
+  void on_endCall();
+  void on_displayJoinByPhone();
+  void on_AudioCallNetworkError(AudioConferencing::eAudioCallFailedErrorCode reason);
+  void on_phoneAudioEndConferenceComplete();
+  void on_closeAudioSettingsStartCall(eConnectAction action, bool audio, bool video);
+  void on_callCleanup();
+  void on_ParticipantList_clicked();
+  void on_ChatButton_clicked();
+  void on_audioConferenceButtonClickFromVideoDialog();
+  void on_audioConferencePopupDialogCloseFromVideoDialog();
+  void on_inviteParticipantButtonClickFromVideoDialog();
+  void on_preferencesButtonClickFromVideoDialog();
+  void on_meetingLockButtonClickFromVideoDialog();
+  void on_videoCallCancelConnection();
+  void on_cameraCaptureError(QString errorText);
+  void on_audioVideoCallRetryConnection();
+  void on_audioVideoCallCancelConnection();
+  void on_chatButtonOnVideoCallScreen();
+
+  // --- Sharing, recording, lock, presence, video, small dialogs (_pending.cpp)
+  void on_PlayButton_clicked();
+  void on_RecordMeetingButton_clicked();
+  void on_sessionStarted(bool started);
+  void on_sessionEnded(bool ended, bool notify);
+  void on_displayAlertServerError();
+  void on_screenShareStop();
+  void on_screenShareHeaderFailure();
+  void on_screenShareCaptureFailure();
+  void on_screenShareInvalidConfig(QString invalidSettings);
+  void on_monitorDisconnected();
+  void on_unhideAllWindows(bool hide);
+  void onBorderUpdateTimer();
+  void on_StartRecordingComplete(ServerResponse response);
+  void on_StopRecordingComplete(ServerResponse response);
+  void on_StartMeetingRecordingComplete(ServerResponse response);
+  void on_StopMeetingRecordingComplete(ServerResponse response);
+  void on_RecordingAPIFailed(ServerResponse response);
+  void on_displayToastForSharePresenterRole();
+  void on_screenShareStopDialog();
+  void on_screenShareDonotStop();
+  void on_screenScreenShareCanStart();
+  void on_displayToastForRemoteControl();
+  void on_PresenceStatus_clicked();
+  void on_LockMenu_clicked();
+  void on_screenSharingEnd();
+  void on_shareScreenOrApp(int id, QString type);
+  void on_closeSharingOptionsDialog();
+  void on_AcceptButtonClicked();
+  void on_RejectButtonClicked();
+  void on_RecordContinueButtonClicked();
+  void on_RecordStopButtonClicked();
+  void on_CloseInvalidMeetingAlert();
+  void on_mouseMoved();
+  void on_restoreChatButton();
+  void on_MonitorResized(int monitor);
+  void on_applicationSharingStop();
+  void on_RedrawBorder();
+  void on_videoDeviceFailed();
+  void on_stopVideoCall();
+  void on_videoCallScreenMoved();
+  void on_VideoButton_clicked();
+  void on_videoCallStarted();
+  void on_setVideoCallingDimensions();
+  void on_screenShareStartInVideo();
+  void onCameraCheckTimerExpired();
+  void OnComplete_GetCameraDeviceList();
+  void on_conferenceRecordButtonClickFromVideoDialog();
+  void on_remoteVideoInitlaunchVideoDialog();
+  void on_videoCallRetryConnection();
+  void on_videoCallStart();
+  void on_displayPresenterRoleStopping();
+  void on_closePresenterRoleStopping();
+  void on_presenterRoleRevoked();
+  void on_displayAlertVideoError();
+  void on_closeVideoError();
+  void on_destroyVideoCallingScreen();
+  void on_closeVideoPresenterRole();
+  void on_videoAccessRequest();
+  void on_videoAccessCancel();
+  void on_videoAccessComplete(ServerResponse response);
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void changeEvent(QEvent *event) override;
+
+  // Ends the process; tests replace it.
+  virtual void quitApplication();
 
  private:
-  PlixConference *m_controller;
+  // The widgets of the form (_form.cpp).
+  struct Form {
+    QLabel *titleBackground, *appLogo, *meetingIdBackground, *meetingIdLabel, *meetingId, *participantCount;
+    QPushButton *preferencesButton, *minimizeButton, *closeButton, *presenceStatus, *participantList;
+    QPushButton *lockMenu, *playButton, *conferenceServiceInfoButton, *videoButton, *recordMeetingButton;
+    QPushButton *chatButton;
+    QFrame *lockFrame;
+    QLabel *audioConferencingLabel;
+  };
+  void buildForm();
+  void applyButtonLooks();
+  void connectController();
+  void connectButtons();
+  void keepAbove();
+  // Where pop-ups go: over the video window while it exists.
+  QWidget *popupParent();
+  void showPreloaderBelowBar();
+  // A modal single-button alert; runs it and schedules its deletion.
+  void runAlert(QWidget *parent, const QString &title, int image, const QString &text, bool defaultSize);
+  void showConfigFileMissingAlert(QWidget *parent);
+  void startVersionCheck();
+  void signInWithoutDialog();
+  void showUpdateResult(const QString &outcome);
+  void startDownloadedInstaller(const QString &installer);
+  void continueAfterQuickTourChoice();
+  bool hasCustomConferenceText() const;
+  void createChatDialog();
+
+  Form ui{};
+  PlixConference *conference;
+  PreloaderDialog *preloader;
+  Utilities *utilities;
+  QFrame *backgroundFrame = nullptr;
+  QTimer *zOrderTimer = nullptr;
+  QTimer *disableSleepTimer = nullptr;
+  WallPaper wallPaper;
+  FramelessDrag drag;
+
+  VersionController *versionController = nullptr;
+  QPointer<VersionUpdateDialog> versionUpdateDialog;
+  QString installerDigest;
+  QPointer<Loginscreen> loginScreen;
+  QPointer<QuickTourDialog> quickTourDialog;
+  QPointer<PreferencesDialog> preferencesDialog;
+  QPointer<ChatDialog> chatDialog;
+  QPointer<ScreenShareDialog> screenShareDialog;
+  QPointer<VideoDialog> videoDialog;
+  QPointer<AlertDialog> endMeetingAlert, serverErrorAlert, meetingInProgressAlert, removedByServerAlert,
+      invalidMeetingAlert;
+
+  bool networkConnected = false;
+  bool meetingQuit = false;
+  bool quitApplicationOnLeave = true;
+  bool quickTourPending = true;
+  bool updateCancelled = false;
+  bool chatInitPending = false;
+  bool timeLimitAlertShown = false;
+  bool shareErrorAlertShown = false;
+  QString loginErrorText;
+  QString ssoIdpToken, ssoUserEmail, ssoIdpId;
 };

@@ -16,6 +16,11 @@ struct SharedDialogServices {
 
   static SharedDialogServices &instance();
 
+  // Fills both, and the dialog placement of Utilities, with the program's
+  // own: Utilities::placeDialog and the session controller's share, video
+  // call and video window state (programdialogservices.cpp).
+  static void useProgramServices();
+
   void place(QWidget *dialog) const;
   bool screenShareActive() const;
 };

@@ -1,12 +1,14 @@
 #include "home/alertdialog.h"
 #include "home/plixconferencehomedialog.h"
 #include "home/programlook.h"
+#include "home/shareddialogservices.h"
 #include "session/plixconference.h"
 #include "sharing/mainwindow.h"
 #include "shell/startup.h"
 
 int main(int argc, char **argv) {
   ProgramLook::install();
+  SharedDialogServices::useProgramServices();
   LaunchWindows windows;
   windows.createHomeWindow = [] { return new PlixConferenceHomeDialog(nullptr); };
   windows.createRemotePresenterWindow = [] { return new MainWindow(nullptr); };

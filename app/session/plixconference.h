@@ -19,6 +19,7 @@
 #include "session/conferencecalldetails.h"
 #include "session/enginemetatypes.h"
 #include "session/screensharemessage.h"
+#include "shell/filedownloader.h"
 #include "shell/proxyinfo.h"
 #include "video/videorecords.h"
 
@@ -46,11 +47,11 @@ class ScreenViewerOperations;
 //
 // The implementation is split by area: plixconference.cpp (construction and
 // wiring), _signin, _meeting (start, join, poll, leaving), _audio, _proxy,
-// _participants (actions on participants and on the own connection),
-// _settings (meeting settings and information queries), _recording, _relays
-// (signals re-emitted unchanged) and _pending (slots of features not built
-// yet, which only log).
-class PlixConference : public QObject {
+// _files (downloads and the crash-log upload), _participants (actions on
+// participants and on the own connection), _settings (meeting settings and
+// information queries), _recording, _relays (signals re-emitted unchanged)
+// and _pending (slots of features not built yet, which only log).
+class PlixConference : public QObject, public FileDownloader {
   Q_OBJECT
  public:
   static PlixConference *getInstance();
@@ -184,6 +185,36 @@ class PlixConference : public QObject {
   // A value kept for the windows; the camera's stop sets it to 7.
   int getCallState() const { return m_callState; }
   void setCallState(int state) { m_callState = state; }
+
+  // --- Files and crash log (plixconference_files.cpp) ------------------------
+  // Downloads url into localPath through the engine; the HTTP status arrives
+  // as sig_latestSetupDownloaded while the setup-download flag is set, else
+  // as sig_versionFileDownloaded. A refused download answers status 0.
+  void fileDownload(QString url, QString localPath) override;
+  // Whether the next downloads are the installer; kept until changed.
+  void setSetupDownloadFlag(bool setupDownload) override { m_setupDownload = setupDownload; }
+  // Makes a running download end early; its completion follows as usual.
+  void fileDownloadAbort() override;
+  QObject *downloadNotifier() override { return this; }
+  // Uploads a zipped log package (needs the main REST binding: after a
+  // sign-in or a download); sig_crashLogSent follows unless refused.
+  void uploadCrashLog(QString zipPath, QString description);
+  // The chat panel's file transfers, handed to the chat operations.
+  int chatFileDownload(QString fileId, qint64 fileSize, QString fileUrl, QString savePath);
+  int chatFileDownloadAbort(QString fileId);
+  // True while a sign-in or a download runs.
+  bool isRequestInProgress() const { return m_requestInProgress; }
+
+  // --- What dialog placement asks of the meeting -----------------------------
+  // True from the start of a screen share until it ends.
+  bool isScreenShareActive() const { return m_screenShareActive; }
+  // The video window's flag and rectangle (global x1, y1, x2, y2), which the
+  // home window stores when asked by notifyVideoCallingDimensions().
+  bool isVideoCallActive() const { return m_videoCallActive; }
+  void setVideoCallActive(bool active) { m_videoCallActive = active; }
+  void notifyVideoCallingDimensions() { emit sig_setVideoCallingDimensions(); }
+  void setVideoCallingDimensions(QRect rect) { m_videoCallingDimensions = rect; }
+  QRect getVideoCallingDimensions() const { return m_videoCallingDimensions; }
 
   // --- Proxy (plixconference_proxy.cpp) -------------------------------------
   // The proxy settings changed in the preferences: hands them to every
@@ -573,6 +604,9 @@ class PlixConference : public QObject {
   int m_remotePresenterControlState = 0;
   int m_computerAudioState = 0;
   int m_callState = 0;
+  bool m_setupDownload = false;
+  bool m_videoCallActive = false;
+  QRect m_videoCallingDimensions;
 
   // Proxy prompt: the proxy settings a cancelled prompt left in place; a
   // request refused with them again is not asked about until they change or

@@ -11,9 +11,6 @@
 PENDING(OnComplete_StartSession(bool, QString), "OnComplete_StartSession")
 PENDING(OnComplete_EndSession(bool), "OnComplete_EndSession")
 PENDING(OnComplete_EndConference(ServerResponse), "OnComplete_EndConference")
-// Files and crash log
-PENDING(OnComplete_FileDownload(int), "OnComplete_FileDownload")
-PENDING(OnComplete_UploadCrashLog(ServerResponse), "OnComplete_UploadCrashLog")
 // Statistics
 PENDING(on_ScreenShareStats(ScreenShareStatistics), "on_ScreenShareStats")
 PENDING(on_VideoTransmitStats(ScreenShareStatistics), "on_VideoTransmitStats")

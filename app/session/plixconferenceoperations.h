@@ -157,6 +157,16 @@ class PlixConferenceOperations : public QObject {
   // --- Statistics of the audio call, upload (not built yet)
   void uploadAudioCallStatistics();
 
+  // --- Files and crash logs (plixconferenceoperations_files.cpp)
+  // Downloads url into localPath; sig_FileDownloaded(HTTP status) follows.
+  // False when the request was refused (nothing follows then).
+  bool fileDownload(QString url, QString localPath);
+  // Makes a running download return early; false without a main binding.
+  bool fileDownloadAbort();
+  // Uploads a zipped log package; sig_UploadCrashLog follows. False when
+  // refused (no main binding yet, or an upload runs).
+  bool uploadCrashLog(QString zipPath, QString description);
+
   // The channels' C callbacks (engine threads); userData is this object.
   static void interruptChannelCallback(void *userData, CtrlIntrptMessage *message);
   static void channelHttpErrorCallback(void *userData, int httpStatus, char *proxyCredentials);
@@ -278,6 +288,8 @@ class PlixConferenceOperations : public QObject {
   void OnComplete_StopMeetingRecording();
   void OnComplete_ListenInterruptNodeStart();
   void OnComplete_ListenInterruptNodeStop();
+  void OnComplete_FileDownload();
+  void OnComplete_UploadCrashLog();
 
   // Errors
   void OnRestApiError(QString error);
@@ -394,4 +406,6 @@ class PlixConferenceOperations : public QObject {
   QFutureWatcher<ServerResponse *> *m_watcherStopMeetingRecording = nullptr;
   QFutureWatcher<void> *m_watcherListenInterruptNodeStart = nullptr;
   QFutureWatcher<void> *m_watcherListenInterruptNodeStop = nullptr;
+  QFutureWatcher<int> *m_watcherFileDownload = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherUploadCrashLog = nullptr;
 };

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -47,6 +49,23 @@ QString userConfigFolder() {
   return folder;
 }
 
-QString downloadedInstallerPath() { return userDataFolder() + "/PlixConferenceSetup.exe"; }
+QString downloadFolder() {
+  const QString folder = userDataFolder() + "/downloads";
+  makePrivateFolder(folder);
+  return folder;
+}
+
+QString newDownloadFile(const QString &fileName) {
+  const QFileInfo name(fileName);
+  const QString suffix = name.completeSuffix().isEmpty() ? QString() : "." + name.completeSuffix();
+  QTemporaryFile file(downloadFolder() + "/" + name.baseName() + "-XXXXXXXX" + suffix);
+  file.setAutoRemove(false);
+  return file.open() ? file.fileName() : QString();
+}
+
+void removeDownloads() {
+  QDir folder(downloadFolder());
+  for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) folder.remove(name);
+}
 
 }  // namespace AppPaths

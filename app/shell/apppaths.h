@@ -20,9 +20,18 @@ QString userDataFolder();
 // owner-only access on first use.
 QString userConfigFolder();
 
-// Where a downloaded installer of a newer version is kept until it has run:
-// below the user's data folder, never a shared temporary folder.
-QString downloadedInstallerPath();
+// Where downloaded files (the version file, an installer of a newer
+// version) are kept until used: "downloads" below the user's data folder,
+// owner-only, never a shared temporary folder.
+QString downloadFolder();
+
+// A new empty file of the download folder (owner-only), its name made
+// unique from the given one ("PlixConferenceSetup.exe" becomes
+// "PlixConferenceSetup-<random>.exe"); empty text when it cannot be made.
+QString newDownloadFile(const QString &fileName);
+
+// Removes every file of the download folder (an installer that has run).
+void removeDownloads();
 
 // Creates the folder and its parents, giving the new leaf owner-only access.
 bool makePrivateFolder(const QString &folder);

@@ -36,5 +36,11 @@ struct Timings {
   // SIP audio: seconds without media after which a call counts as lost.
   int sipNoRtpTimeoutS = 30;
 
+  // Home bar: wait after construction before the first screen (update
+  // result, checks, sign-in) starts.
+  int homeFirstScreenDelayMs = 100;
+  // Home bar: period of the check that keeps the bar above other windows.
+  int homeZOrderPeriodMs = 5000;
+
   static Timings &instance();
 };

@@ -214,7 +214,7 @@ bool Utilities::migrateTempSettings(bool &showNotification) {
     return false;
   }
   showNotification = temp->contains("ShowUpdateNotification") ? temp->value("ShowUpdateNotification").toBool() : true;
-  QFile::remove(AppPaths::downloadedInstallerPath());
+  AppPaths::removeDownloads();
   return true;
 }
 

@@ -34,6 +34,11 @@ bool NoneWindowSystem::bringToFront(WindowId) {
   return false;
 }
 
+bool NoneWindowSystem::keepAbove(WindowId) {
+  unavailable("Keeping a window on top");
+  return false;
+}
+
 QList<MonitorInfo> NoneWindowSystem::monitors() {
   unavailable("Monitor list");
   return {};

@@ -18,6 +18,7 @@ class NoneWindowSystem : public WindowSystem {
   WindowInfo windowInfo(WindowId window) override;
   WindowId foregroundWindow() override;
   bool bringToFront(WindowId window) override;
+  bool keepAbove(WindowId window) override;
   QList<MonitorInfo> monitors() override;
   double windowDpi(WindowId window) override;
   double monitorDpi(const QString &monitorName) override;

@@ -61,6 +61,7 @@ void X11Connection::internAtoms() {
       {"_NET_WM_STATE_MAXIMIZED_VERT", &m_atoms.netWmStateMaximizedVert},
       {"_NET_WM_STATE_MAXIMIZED_HORZ", &m_atoms.netWmStateMaximizedHorz},
       {"_NET_WM_STATE_FULLSCREEN", &m_atoms.netWmStateFullscreen},
+      {"_NET_WM_STATE_ABOVE", &m_atoms.netWmStateAbove},
       {"EDID", &m_atoms.edid},
   };
   std::vector<xcb_intern_atom_cookie_t> cookies;

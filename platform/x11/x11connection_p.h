@@ -40,6 +40,7 @@ struct X11Atoms {
   xcb_atom_t netWmStateMaximizedVert = XCB_ATOM_NONE;
   xcb_atom_t netWmStateMaximizedHorz = XCB_ATOM_NONE;
   xcb_atom_t netWmStateFullscreen = XCB_ATOM_NONE;
+  xcb_atom_t netWmStateAbove = XCB_ATOM_NONE;
   xcb_atom_t edid = XCB_ATOM_NONE;
 };
 

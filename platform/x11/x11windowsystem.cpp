@@ -98,6 +98,7 @@ WindowInfo X11WindowSystem::windowInfo(WindowId id) {
     if (state == atoms.netWmStateMaximizedVert) maximizedVertically = true;
     if (state == atoms.netWmStateMaximizedHorz) maximizedHorizontally = true;
     if (state == atoms.netWmStateFullscreen) fullScreen = true;
+    if (state == atoms.netWmStateAbove) info.keptAbove = true;
   }
   info.maximized = fullScreen || (maximizedVertically && maximizedHorizontally);
   return info;
@@ -113,6 +114,16 @@ WindowId X11WindowSystem::foregroundWindow() {
   const auto focus = takeReply(xcb_get_input_focus_reply, c, xcb_get_input_focus(c));
   if (!focus || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return 0;
   return WindowId(focus->focus);
+}
+
+bool X11WindowSystem::keepAbove(WindowId id) {
+  xcb_ewmh_connection_t *ewmh = m_x11->ewmh();
+  if (!ewmh || !m_x11->hasEwmhWindowManager()) return false;
+  xcb_ewmh_request_change_wm_state(ewmh, m_x11->screenNumber(), static_cast<xcb_window_t>(id),
+                                   XCB_EWMH_WM_STATE_ADD, m_x11->atoms().netWmStateAbove, XCB_ATOM_NONE,
+                                   XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+  xcb_flush(m_x11->connection());
+  return true;
 }
 
 bool X11WindowSystem::bringToFront(WindowId id) {

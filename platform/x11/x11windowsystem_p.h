@@ -25,6 +25,7 @@ class X11WindowSystem : public WindowSystem {
   WindowInfo windowInfo(WindowId window) override;
   WindowId foregroundWindow() override;
   bool bringToFront(WindowId window) override;
+  bool keepAbove(WindowId window) override;
   QList<MonitorInfo> monitors() override;
   double windowDpi(WindowId window) override;
   double monitorDpi(const QString &monitorName) override;

@@ -163,12 +163,16 @@ void TestPreferences::migrateReportsNotification() {
 }
 
 void TestPreferences::migrateDeletesDownloadedInstaller() {
-  touch(AppPaths::downloadedInstallerPath(), 0);
+  const QString installer = AppPaths::newDownloadFile("PlixConferenceSetup.exe");
+  QVERIFY(QFile::exists(installer));
+  QVERIFY(!installer.startsWith(QDir::tempPath()));
+  QVERIFY(installer != AppPaths::newDownloadFile("PlixConferenceSetup.exe"));
+  QCOMPARE(QFileInfo(installer).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+           QFileDevice::Permissions());
   store(SettingsStores::kTempStore)->setValue("AutoUpdateComplete", 1);
   bool showNotification = false;
   QVERIFY(Utilities::getInstance()->migrateTempSettings(showNotification));
-  QVERIFY(!QFile::exists(AppPaths::downloadedInstallerPath()));
-  QVERIFY(!AppPaths::downloadedInstallerPath().startsWith(QDir::tempPath()));
+  QVERIFY(QDir(AppPaths::downloadFolder()).entryList(QDir::Files).isEmpty());
 }
 
 void TestPreferences::legacyTempStoreMigratesOnlyWithoutCurrentUpdate() {

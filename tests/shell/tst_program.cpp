@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "otherxclient.h"
+#include "programrunner.h"
 #include "shell/configfileparser.h"
 #include "shell/messagehandler.h"
 #include "shell/settingsstores.h"
@@ -31,68 +32,23 @@ class TestProgram : public QObject {
   void holdsTheHideHotKeyWhileRunning();
 
  private:
-  QProcess *start(const QStringList &args = {});
-  QString logFolder() const { return TestSupport::sandbox() + "/configured-logs"; }
-  QString logText() const;
-  bool waitForLog(const QString &text, int count = 1);
-  static void terminate(QProcess *program);
+  QProcess *start(const QStringList &args = {}) { return runner.start(args); }
+  QString logFolder() const { return runner.logFolder(); }
+  QString logText() const { return runner.logText(); }
+  bool waitForLog(const QString &text, int count = 1) { return runner.waitForLog(text, count); }
+  static void terminate(QProcess *program) { ProgramRunner::terminate(program); }
 
-  std::vector<std::unique_ptr<QProcess>> programs;
+  ProgramRunner runner;
 };
 
 void TestProgram::initTestCase() {
   QVERIFY(QFile::exists(TestSupport::binDir() + "/PlixConference"));
-  // The log folder is configured through the per-user configuration overlay.
-  const QString overlay = ConfigFileParser::overlayFilePath();
-  QDir().mkpath(QFileInfo(overlay).absolutePath());
-  QFile file(overlay);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(QString("<?xml version='1.0' encoding='UTF-8'?>\n<root><QuorvantisSettings><LogFilePath>%1</LogFilePath>"
-                     "</QuorvantisSettings></root>\n").arg(logFolder()).toUtf8());
+  QVERIFY(runner.configureLogFolder());
 }
 
-void TestProgram::init() {
-  QDir(logFolder()).removeRecursively();
-  for (const char *name : {SettingsStores::kUserStore, SettingsStores::kTempStore, SettingsStores::kLegacyTempStore,
-                           SettingsStores::kLegacyUserStore})
-    SettingsStores::empty(*SettingsStores::open(name));
-}
+void TestProgram::init() { runner.resetState(); }
 
-void TestProgram::cleanup() {
-  for (auto &program : programs)
-    if (program->state() != QProcess::NotRunning) {
-      program->kill();
-      program->waitForFinished();
-    }
-  programs.clear();
-}
-
-QProcess *TestProgram::start(const QStringList &args) {
-  programs.push_back(std::make_unique<QProcess>());
-  QProcess *program = programs.back().get();
-  program->setProcessChannelMode(QProcess::ForwardedChannels);
-  program->start(TestSupport::binDir() + "/PlixConference", args);
-  program->waitForStarted();
-  return program;
-}
-
-QString TestProgram::logText() const {
-  QString text;
-  for (const QFileInfo &file : QDir(logFolder()).entryInfoList({"PlixConference_*_*_*.log"}, QDir::Files)) {
-    QFile log(file.absoluteFilePath());
-    if (log.open(QIODevice::ReadOnly)) text += QString::fromUtf8(log.readAll());
-  }
-  return text;
-}
-
-bool TestProgram::waitForLog(const QString &text, int count) {
-  return QTest::qWaitFor([&] { return logText().count(text) >= count; }, 20000);
-}
-
-void TestProgram::terminate(QProcess *program) {
-  ::kill(pid_t(program->processId()), SIGTERM);
-  program->waitForFinished(20000);
-}
+void TestProgram::cleanup() { runner.killAll(); }
 
 void TestProgram::startsRefusesSecondInstanceAndSurvivesKill() {
   QProcess *first = start();
@@ -103,7 +59,7 @@ void TestProgram::startsRefusesSecondInstanceAndSurvivesKill() {
   QVERIFY(text.contains("Debug: PlixConference Application Input Arguments Count:  1\n"));
   QVERIFY(text.contains("Debug: Application Argument Check Timer start\n"));
   QVERIFY(text.indexOf("Application Argument Check Timer start") < text.indexOf("home window created"));
-  QVERIFY(text.contains("Info: PlixConferenceHomeDialog::setSSOLoginCredentials: single sign-on not requested"));
+  QVERIFY(text.contains("PlixConferenceHomeDialog::setSSOLoginCredentials"));
 
   // A second start shows the alert and ends with 0 once its button is pressed.
   QProcess *second = start({"plixconference://x?idptoken=abc"});
@@ -122,11 +78,11 @@ void TestProgram::startsRefusesSecondInstanceAndSurvivesKill() {
   ::kill(pid_t(first->processId()), SIGKILL);
   QVERIFY(first->waitForFinished());
   QProcess *third = start();
-  QVERIFY(waitForLog("PlixConferenceHomeDialog: home window created", 2));
+  QVERIFY(waitForLog("home window created", 2));
   terminate(third);
   QCOMPARE(third->exitStatus(), QProcess::NormalExit);
   QCOMPARE(third->exitCode(), 0);
-  QVERIFY(logText().contains("Info: PlixConferenceHomeDialog::onQuitApp"));
+  QVERIFY(logText().contains("PlixConferenceHomeDialog::onQuitApp"));
 }
 
 void TestProgram::urlLaunchesRemotePresenter() {
@@ -179,7 +135,7 @@ void TestProgram::holdsTheHideHotKeyWhileRunning() {
   OtherClient other;
   const xcb_keycode_t s = other.keycode(XK_s), escape = other.keycode(XK_Escape);
   QProcess *program = start();
-  QVERIFY(waitForLog("PlixConferenceHomeDialog: home window created"));
+  QVERIFY(waitForLog("home window created"));
   QVERIFY(other.isTakenInEveryLockState(s, kControl | kShift));
   QVERIFY(other.isFreeInEveryLockState(escape, 0));
   terminate(program);

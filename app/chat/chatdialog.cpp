@@ -1,0 +1,3 @@
+#include "chat/chatdialog.h"
+
+ChatDialog::ChatDialog(QWidget *parent) : PendingWindow(parent, "ChatDialog") {}

@@ -1,0 +1,398 @@
+#include "home/loginscreen.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "home/busyanimationlabel.h"
+#include "home/forgotdialog.h"
+#include "home/formwiring.h"
+#include "home/preloaderdialog.h"
+#include "home/programlook.h"
+#include "home/ssoemaildialog.h"
+#include "session/plixconference.h"
+#include "shell/configfileparser.h"
+#include "shell/settingsstores.h"
+#include "shell/utilities.h"
+#include "shell/writelog.h"
+
+namespace {
+
+const int kMaxUserNameLength = 320;
+const int kMaxPasswordLength = 20;
+const int kErrorRowShift = 10;
+const char kEmptyFields[] = "Username and/or Password cannot be Empty";
+const char kInvalidCredentials[] = "Invalid Username and/or Password";
+const char kNoAccountForSingleSignOn[] = "Plix Conference user does not exists for this SSO user";
+const char kEditMenuStyle[] =
+    "QMenu {background-color: rgb(255, 255, 255);border: 1px solid black;}QMenu::item{background-color: rgb(255, "
+    "255, 255);color: rgb(0, 0, 0);}QMenu::item:selected{background-color: rgb(128, 128, 128);color: rgb(0, 0, "
+    "0);}QMenu::item:disabled{background-color: rgb(255, 255, 255);color: rgb(128, 128, 128);}";
+
+bool rememberMe() { return SettingsStores::open(SettingsStores::kUserStore)->value("RememberMe").toBool(); }
+
+// The text under one field for a message about it.
+QString fieldText(const QString &message, const char *emptyText, const char *invalidText) {
+  if (message == QLatin1String(kEmptyFields)) return emptyText;
+  if (message == QLatin1String(kInvalidCredentials)) return invalidText;
+  return message;
+}
+
+// A letter typed with Caps Lock on comes out in the other case than Shift asks for.
+bool typedWithCapsLock(const QString &text) {
+  if (text.isEmpty() || !text.back().isLetter() || text.back().isLower() == text.back().isUpper()) return false;
+  const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+  return text.back().isUpper() != shift;
+}
+
+}  // namespace
+
+Loginscreen::Loginscreen(QWidget *parent)
+    : QDialog(parent), conference(PlixConference::getInstance()), preloader(PreloaderDialog::getInstance()) {
+  ProgramLook::loadImages();
+  buildForm();
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+  backgroundFrame = new QFrame(this);
+  backgroundFrame->setGeometry(rect());
+  backgroundFrame->lower();
+  baseFrameHeight = backgroundFrame->height();
+  Utilities::getInstance()->placeDialog(this);
+  applyLooks();
+  ui.errorNameLbl->hide();
+  ui.errorPasswordLbl->hide();
+  ui.capsLockAlertLbl->hide();
+  ui.preloaderAnimation->hide();
+
+  connect(ui.userNameEdit, SIGNAL(customContextMenuRequested(const QPoint &)), this,
+          SLOT(showContextMenu(const QPoint &)));
+  connect(ui.passwordEdit, SIGNAL(customContextMenuRequested(const QPoint &)), this,
+          SLOT(showContextMenu(const QPoint &)));
+  connect(ui.passwordEdit, SIGNAL(editingFinished()), this, SLOT(passwordEditFocusOut()));
+  connect(ui.passwordEdit, SIGNAL(textChanged(QString)), this, SLOT(on_passwordTextChanged(QString)));
+  connect(conference, SIGNAL(sig_escapeKeyPressed()), this, SLOT(on_hotKeyEvent()));
+  connectButtons();
+
+  const QRect frame = frameGeometry();
+  preloader->placeNearRect(true, frame.x(), frame.y(), frame.width(), frame.height());
+  if (rememberMe()) {
+    ui.rememberMeChkButton->setChecked(true);
+    fillRememberedProfile();
+  } else {
+    ui.rememberMeChkButton->setChecked(false);
+  }
+  ui.userNameEdit->setFocusPolicy(Qt::StrongFocus);
+}
+
+Loginscreen::~Loginscreen() = default;
+
+void Loginscreen::connectButtons() {
+  FormWiring::connectClicks(this, {{ui.closeButton, SLOT(on_closeButton_clicked())},
+                                  {ui.loginButton, SLOT(on_loginButton_clicked())},
+                                  {ui.cancelButton, SLOT(on_cancelButton_clicked())},
+                                  {ui.forgotPwdButton, SLOT(on_forgotPwdButton_clicked())},
+                                  {ui.needAccountButton, SLOT(on_needAccountButton_clicked())},
+                                  {ui.loginWithOctaButton, SLOT(on_loginWithOctaButton_clicked())}});
+  connect(ui.rememberMeChkButton, SIGNAL(stateChanged(int)), this, SLOT(on_rememberMeChkButton_stateChanged(int)));
+  connect(ui.rememberMeChkButton, SIGNAL(clicked()), this, SLOT(on_rememberMeChkButton_clicked()));
+}
+
+bool Loginscreen::isValidUserName(const QString &userName) {
+  static const QRegularExpression pattern("^([A-Za-z0-9_\\-\\.\\`\\'])+\\@([A-Za-z0-9_\\-\\.])+\\.([A-Za-z]{2,16})$",
+                                          QRegularExpression::CaseInsensitiveOption);
+  return pattern.match(userName).hasMatch();
+}
+
+// The password field of a remembered profile holds the first characters of
+// the remembered credential, never a password.
+void Loginscreen::fillRememberedProfile() {
+  QString rememberedUser, rememberedCredential;
+  Utilities::getInstance()->readProfileCredentials(rememberedUser, rememberedCredential);
+  ui.userNameEdit->setText(rememberedUser);
+  ui.passwordEdit->setText(rememberedCredential.left(kMaxPasswordLength));
+}
+
+// --- Signing in ----------------------------------------------------------------------------
+
+void Loginscreen::on_loginButton_clicked() {
+  clearLoginErrors();
+  const QString typedUser = ui.userNameEdit->text();
+  const QString name = typedUser.toLower().trimmed();
+  const QString password = ui.passwordEdit->text().trimmed();
+  userNameError = passwordError = false;
+
+  QString problem;
+  if (name.isEmpty()) {
+    userNameError = true;
+    passwordError = password.isEmpty();
+    problem = kEmptyFields;
+  } else if (password.isEmpty()) {
+    passwordError = true;
+    problem = kEmptyFields;
+  } else if (name.size() > kMaxUserNameLength) {
+    userNameError = true;
+    problem = "User Name maximum character limit exceeded [max 320 char].";
+  } else if (password.size() > kMaxPasswordLength) {
+    passwordError = true;
+    problem = "Password maximum character limit exceeded [max 20 char]. ";
+  } else if (!isValidUserName(name)) {
+    userNameError = true;
+    problem = kInvalidCredentials;
+  }
+  if (!problem.isEmpty()) {
+    showLoginError(problem);
+    return;
+  }
+
+  userName = typedUser;
+  credential = credentialFor(name, password);
+  connectResultSignals(true);
+  conference->login(name, credential, QString(), false);
+  setLoginControlsVisible(false);
+  ui.preloaderAnimation->move(width() / 2 - ui.preloaderAnimation->width() / 2,
+                              height() / 2 - ui.preloaderAnimation->height() / 2);
+  ui.preloaderAnimation->show();
+}
+
+QString Loginscreen::credentialFor(const QString &name, const QString &password) {
+  QString rememberedUser, rememberedCredential;
+  Utilities::getInstance()->readProfileCredentials(rememberedUser, rememberedCredential);
+  if (!rememberedCredential.isEmpty() && rememberedUser.compare(name, Qt::CaseInsensitive) == 0 &&
+      rememberedCredential.left(kMaxPasswordLength) == password)
+    return rememberedCredential;
+  return QString::fromStdString(Utilities::getInstance()->hashPassword(name.toStdString(), password.toStdString()));
+}
+
+// Both results are taken once per attempt, whichever comes.
+void Loginscreen::connectResultSignals(bool connectThem) {
+  if (connectThem) {
+    connect(conference, SIGNAL(sig_getAccountsSuccess(QString)), this, SLOT(on_loginComplete(QString)),
+            Qt::UniqueConnection);
+    connect(conference, SIGNAL(sig_getAccountsError(QString)), this, SLOT(on_loginError(QString)),
+            Qt::UniqueConnection);
+  } else {
+    disconnect(conference, SIGNAL(sig_getAccountsSuccess(QString)), this, SLOT(on_loginComplete(QString)));
+    disconnect(conference, SIGNAL(sig_getAccountsError(QString)), this, SLOT(on_loginError(QString)));
+  }
+}
+
+// The profile is remembered, in the keyring, only when the user asked for it.
+void Loginscreen::on_loginComplete(QString) {
+  connectResultSignals(false);
+  if (ui.rememberMeChkButton->isChecked())
+    Utilities::getInstance()->saveProfileCredentials(userName.toLower().trimmed(), credential);
+  else
+    Utilities::getInstance()->saveProfileCredentials(QString(), QString());
+  ui.preloaderAnimation->hide();
+  restoreLogin();
+  emit sig_destroyLoginWindow();
+  close();
+}
+
+void Loginscreen::on_loginError(QString message) {
+  connectResultSignals(false);
+  preloader->hide();
+  ui.preloaderAnimation->hide();
+  show();
+  setLoginControlsVisible(true);
+  userNameError = passwordError = true;
+  showLoginError(message);
+  ui.passwordEdit->setFocus();
+}
+
+// --- Errors --------------------------------------------------------------------------------
+
+void Loginscreen::showLoginError(QString message) {
+  if (message.isEmpty()) return;
+  if (message == QLatin1String(kNoAccountForSingleSignOn)) {
+    hide();
+    const bool created = !ssoEmailDialog;
+    replaceBy(ssoEmailDialog);
+    if (created) ssoEmailDialog->showError(message);
+    return;
+  }
+  expandForError();
+  showFieldErrors(message);
+}
+
+void Loginscreen::showFieldErrors(const QString &message) {
+  ui.errorPasswordLbl->setVisible(passwordError);
+  if (passwordError) {
+    ui.errorPasswordLbl->setText(fieldText(message, "Password cannot be Empty", "Invalid Password"));
+    setFieldBackground(ui.passwordBGImgLbl, true);
+  }
+  ui.errorNameLbl->setVisible(userNameError);
+  if (userNameError) {
+    ui.errorNameLbl->setText(fieldText(message, "Username cannot be Empty", "Invalid Username"));
+    setFieldBackground(ui.usernameBGImgLbl, true);
+  }
+  if (!userNameError && !passwordError) {
+    ui.errorNameLbl->setText(message);
+    ui.errorNameLbl->show();
+    setFieldBackground(ui.usernameBGImgLbl, true);
+  }
+}
+
+// The window follows the card's height in both directions.
+void Loginscreen::expandForError() {
+  if (backgroundFrame->height() != baseFrameHeight) return;
+  backgroundFrame->resize(backgroundFrame->width(), baseFrameHeight + kErrorRowShift);
+  resize(width(), backgroundFrame->height());
+  shiftRows(kErrorRowShift, 2 * kErrorRowShift);
+}
+
+void Loginscreen::collapseErrors() {
+  if (backgroundFrame->height() <= baseFrameHeight) return;
+  backgroundFrame->resize(backgroundFrame->width(), baseFrameHeight);
+  userNameError = passwordError = false;
+  ui.errorNameLbl->hide();
+  ui.errorPasswordLbl->hide();
+  resize(width(), backgroundFrame->height());
+  shiftRows(-kErrorRowShift, -2 * kErrorRowShift);
+}
+
+void Loginscreen::shiftRows(int passwordRow, int belowPassword) {
+  for (QWidget *widget : std::initializer_list<QWidget *>{ui.passwordBGImgLbl, ui.passwordEdit, ui.passwordImage,
+                                                          ui.capsLockAlertLbl, ui.errorPasswordLbl})
+    widget->move(widget->x(), widget->y() + passwordRow);
+  for (QWidget *widget : std::initializer_list<QWidget *>{ui.rememberMeChkButton, ui.forgotPwdButton,
+                                                          ui.cancelButton, ui.loginButton, ui.loginWithOctaButton,
+                                                          ui.needAccountLabel, ui.needAccountButton})
+    widget->move(widget->x(), widget->y() + belowPassword);
+}
+
+void Loginscreen::clearLoginErrors() {
+  if (ui.errorNameLbl->isVisible()) ui.errorNameLbl->hide();
+  setFieldBackground(ui.usernameBGImgLbl, false);
+  if (ui.errorPasswordLbl->isVisible()) setFieldBackground(ui.passwordBGImgLbl, false);
+  collapseErrors();
+}
+
+// --- State -----------------------------------------------------------------------------------
+
+void Loginscreen::setLoginControlsVisible(bool visible) {
+  for (QWidget *widget : std::initializer_list<QWidget *>{
+           ui.cancelButton, ui.loginButton, ui.forgotPwdButton, ui.needAccountButton, ui.passwordEdit,
+           ui.passwordBGImgLbl, ui.userNameEdit, ui.usernameBGImgLbl, ui.rememberMeChkButton,
+           ui.loginWithOctaButton, ui.usernameImage, ui.passwordImage, ui.needAccountLabel})
+    widget->setVisible(visible);
+}
+
+void Loginscreen::restoreLogin() {
+  WRITE_LOG(LOG_SEVERITY_WARNING, "Loginscreen::restoreLogin", "restoreLogin");
+  clearLoginErrors();
+  if (ui.rememberMeChkButton->isChecked() && rememberMe()) {
+    fillRememberedProfile();
+  } else {
+    ui.userNameEdit->clear();
+    ui.passwordEdit->clear();
+    ui.rememberMeChkButton->setChecked(false);
+  }
+  ui.userNameEdit->setFocusPolicy(Qt::StrongFocus);
+  ui.userNameEdit->clearFocus();
+}
+
+void Loginscreen::on_rememberMeChkButton_stateChanged(int state) {
+  auto store = SettingsStores::open(SettingsStores::kUserStore);
+  store->setValue("RememberMe", state == Qt::Checked ? 1 : 0);
+  store->sync();
+}
+
+void Loginscreen::on_rememberMeChkButton_clicked() {
+  if (ui.rememberMeChkButton->isChecked()) return;
+  ui.userNameEdit->clear();
+  ui.passwordEdit->clear();
+}
+
+// --- Leaving the window ------------------------------------------------------------------------
+
+void Loginscreen::on_cancelButton_clicked() {
+  restoreLogin();
+  emit sig_destroyLoginWindow();
+}
+
+void Loginscreen::on_closeButton_clicked() {
+  restoreLogin();
+  emit sig_destroyLoginWindow();
+  close();
+}
+
+void Loginscreen::on_hotKeyEvent() { on_closeButton_clicked(); }
+
+template <class Child>
+void Loginscreen::replaceBy(QPointer<Child> &child) {
+  hide();
+  if (child) return;
+  child = new Child(this);
+  child->setAttribute(Qt::WA_ShowModal);
+  child->show();
+  connect(child, SIGNAL(sig_showLoginWnd()), this, SLOT(on_showLoginWnd()));
+}
+
+void Loginscreen::on_forgotPwdButton_clicked() {
+  ui.userNameEdit->setFocus();
+  replaceBy(forgotDialog);
+}
+
+void Loginscreen::on_loginWithOctaButton_clicked() { replaceBy(ssoEmailDialog); }
+
+void Loginscreen::on_showLoginWnd() {
+  for (QDialog *child : std::initializer_list<QDialog *>{forgotDialog, ssoEmailDialog}) {
+    if (!child) continue;
+    disconnect(child, SIGNAL(sig_showLoginWnd()), this, SLOT(on_showLoginWnd()));
+    child->hide();
+    child->deleteLater();
+  }
+  forgotDialog.clear();
+  ssoEmailDialog.clear();
+  show();
+}
+
+// The provider's sign-up page lies on the web host of the meeting service.
+void Loginscreen::on_needAccountButton_clicked() {
+  const QUrl service(ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "WebConferenceURL"));
+  QUrl page;
+  page.setScheme(service.scheme().isEmpty() ? "https" : service.scheme());
+  page.setHost(service.host());
+  page.setPath("/pricing.html");
+  QDesktopServices::openUrl(page);
+}
+
+// --- Input ---------------------------------------------------------------------------------------
+
+void Loginscreen::showContextMenu(const QPoint &pos) {
+  QLineEdit *edit = ui.passwordEdit->hasFocus() ? ui.passwordEdit : ui.userNameEdit;
+  QMenu *menu = edit->createStandardContextMenu();
+  menu->setStyleSheet(kEditMenuStyle);
+  menu->exec(qobject_cast<QWidget *>(sender())->mapToGlobal(pos));
+  delete menu;
+}
+
+void Loginscreen::passwordEditFocusOut() { ui.capsLockAlertLbl->hide(); }
+
+void Loginscreen::on_passwordTextChanged(QString text) {
+  if (typedWithCapsLock(text)) ui.capsLockAlertLbl->show();
+}
+
+void Loginscreen::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_CapsLock && ui.passwordEdit->hasFocus())
+    ui.capsLockAlertLbl->setVisible(!ui.capsLockAlertLbl->isVisible());
+  if (event->key() == Qt::Key_Escape) {
+    on_closeButton_clicked();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void Loginscreen::mousePressEvent(QMouseEvent *event) { drag.press(this, event); }
+
+void Loginscreen::mouseMoveEvent(QMouseEvent *event) { drag.move(this, event); }

@@ -1,0 +1,3 @@
+#include "home/quicktourdialog.h"
+
+QuickTourDialog::QuickTourDialog(QWidget *parent) : PendingWindow(parent, "QuickTourDialog") {}

@@ -1,0 +1,13 @@
+#include "home/ssoemaildialog.h"
+
+#include <QTimer>
+
+#include "shell/writelog.h"
+
+SSOEmailDialog::SSOEmailDialog(QWidget *parent) : PendingWindow(parent, "SSOEmailDialog") {
+  QTimer::singleShot(0, this, &SSOEmailDialog::sig_showLoginWnd);
+}
+
+void SSOEmailDialog::showError(QString text) {
+  WRITE_LOG(LOG_SEVERITY_INFO, "SSOEmailDialog::showError", "%s", text.toUtf8().constData());
+}

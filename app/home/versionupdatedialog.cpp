@@ -1,0 +1,120 @@
+#include "home/versionupdatedialog.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "home/busyanimationlabel.h"
+#include "home/formwiring.h"
+#include "home/programlook.h"
+#include "session/plixconference.h"
+#include "shell/apppaths.h"
+#include "shell/utilities.h"
+
+namespace {
+
+const char kPanelStyle[] =
+    ".QFrame{background-color: rgb(86,79,130); border: 2px solid rgb(86,79,130); border-radius: 12px;}";
+const char kTextStyle[] = "color:white;background:transparent;";
+const int kMandatoryShift = 80;
+
+QPushButton *imageButton(QWidget *parent, const char *name, const QRect &geometry, const QString &toolTip,
+                         const ProgramLook::ImageButtonLook &look) {
+  auto *button = new QPushButton(parent);
+  button->setObjectName(name);
+  button->setGeometry(geometry);
+  button->setFlat(true);
+  button->setToolTip(toolTip);
+  button->setAutoDefault(false);
+  button->setStyleSheet(ProgramLook::imageButtonStyle(look));
+  return button;
+}
+
+QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text, int pixels) {
+  auto *label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setGeometry(geometry);
+  label->setTextFormat(Qt::PlainText);
+  label->setStyleSheet(kTextStyle);
+  label->setFont(ProgramLook::pixelFont("Arial", pixels));
+  return label;
+}
+
+}  // namespace
+
+VersionUpdateDialog::VersionUpdateDialog(QWidget *parent, QString updateUrl, bool mandatory)
+    : QDialog(parent), m_updateUrl(std::move(updateUrl)), m_mandatory(mandatory) {
+  ProgramLook::loadImages();
+  buildForm();
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+  Utilities::getInstance()->placeDialog(this);
+  if (mandatory) {
+    updateNow->move(updateNow->x() + kMandatoryShift, updateNow->y());
+    updateLater->hide();
+  }
+  progressBar->hide();
+  connect(PlixConference::getInstance(), SIGNAL(sig_escapeKeyPressed()), this, SLOT(on_hotKeyEvent()));
+  FormWiring::connectClicks(this, {{updateNow, SLOT(on_updateNow_clicked())},
+                                  {updateLater, SLOT(on_updateLater_clicked())},
+                                  {closeButton, SLOT(on_closeButton_clicked())}});
+}
+
+void VersionUpdateDialog::buildForm() {
+  setObjectName("VersionUpdateDialog");
+  setWindowTitle("Dialog");
+  resize(387, 198);
+  setStyleSheet("background-color:rgb(86,79,130);");
+  backgroundFrame = new QFrame(this);
+  backgroundFrame->setGeometry(rect());
+  backgroundFrame->setStyleSheet(kPanelStyle);
+  title = whiteLabel(this, "title", QRect(30, 10, 291, 51), "Update Available", 24);
+  closeButton = imageButton(this, "closeButton", QRect(360, 10, 16, 16), "Close", {"close", "close_hover", {}, false});
+  closeButton->setFocusPolicy(Qt::NoFocus);
+  description = whiteLabel(this, "description", QRect(30, 70, 341, 41), "Plix Conference update is available.", 15);
+  updateLater = imageButton(this, "updateLater", QRect(208, 132, 160, 47), "Update Later",
+                            {"update_later_default", "update_later_hover", "update_later_pressed", true});
+  updateNow = imageButton(this, "updateNow", QRect(28, 132, 160, 47), "Update Now",
+                          {"update_now_default", "update_now_hover", "update_now_pressed", true});
+  progressBar = new BusyAnimationLabel(this);
+  progressBar->setObjectName("progressBar");
+  progressBar->setGeometry(130, 100, 128, 30);
+  progressBar->setStyleSheet("background:transparent;");
+  backgroundFrame->lower();
+  FormWiring::chainTabOrder({updateNow, updateLater, closeButton});
+}
+
+void VersionUpdateDialog::on_updateNow_clicked() {
+  m_installerPath = AppPaths::newDownloadFile("PlixConferenceSetup.exe");
+  PlixConference *controller = PlixConference::getInstance();
+  controller->setSetupDownloadFlag(true);
+  controller->fileDownload(m_updateUrl, m_installerPath);
+  updateLater->hide();
+  updateNow->hide();
+  description->hide();
+  progressBar->show();
+}
+
+void VersionUpdateDialog::on_updateLater_clicked() {
+  emit sig_versionUpdateCancel(m_mandatory);
+  close();
+}
+
+void VersionUpdateDialog::on_closeButton_clicked() {
+  PlixConference::getInstance()->fileDownloadAbort();
+  emit sig_versionUpdateCancel(m_mandatory);
+  close();
+}
+
+void VersionUpdateDialog::on_hotKeyEvent() { on_closeButton_clicked(); }
+
+void VersionUpdateDialog::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Escape) on_closeButton_clicked();
+  event->accept();
+}
+
+void VersionUpdateDialog::mousePressEvent(QMouseEvent *event) { drag.press(this, event); }
+
+void VersionUpdateDialog::mouseMoveEvent(QMouseEvent *event) { drag.move(this, event); }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "shell/pendingwindow.h"
+
+// The floating control of a running screen share. Not built yet: it answers
+// what the home window asks of it and shows nothing. GUI thread.
+class ScreenShareDialog : public PendingWindow {
+  Q_OBJECT
+ public:
+  ScreenShareDialog(QWidget *parent, int mode);
+
+  // True while the home window is at its own place (not moved away by the
+  // control's hide action).
+  bool isMainDialogVisible() const { return true; }
+  // Hides the home window to a corner of the screen or brings it back.
+  void screenSharingOnButtonAction();
+  // Resets the hide and pause button looks after the home window came back.
+  void updateHideButton();
+
+ signals:
+  void sig_stopScreenSharing();
+};

@@ -1,0 +1,48 @@
+#include "hometesting.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+#include "home/alertdialog.h"
+#include "testsupport.h"
+
+namespace HomeTesting {
+
+AlertAnswerer::AlertAnswerer() {
+  connect(&m_timer, &QTimer::timeout, this, &AlertAnswerer::answerVisibleAlerts);
+  m_timer.start(20);
+}
+
+void AlertAnswerer::answerVisibleAlerts() {
+  for (QWidget *window : QApplication::topLevelWidgets()) {
+    auto *alert = qobject_cast<AlertDialog *>(window);
+    if (!alert || !alert->isVisible() || alert->property("answered").toBool()) continue;
+    alert->setProperty("answered", true);
+    m_seen << SeenAlert{alert->findChild<QLabel *>("alertTitle")->text(),
+                        alert->findChild<QLabel *>("description")->text()};
+    QPushButton *centre = alert->findChild<QPushButton *>("centerButton");
+    QPushButton *answer = centre->isVisible() ? centre : alert->findChild<QPushButton *>("okButton");
+    QTest::mouseClick(answer, Qt::LeftButton);
+  }
+}
+
+QWidget *visibleWindow(const char *className) {
+  for (QWidget *window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window->inherits(className)) return window;
+  return nullptr;
+}
+
+bool saveScreenshot(QWidget *window, const QString &folder, const QString &name) {
+  const QImage own = window->grab().toImage();
+  QImage shot(own.size() + QSize(40, 40), QImage::Format_ARGB32);
+  shot.fill(QColor(224, 224, 230));
+  QPainter(&shot).drawImage(20, 20, own);
+  const QString path = TestSupport::artifactsDir() + "/" + folder;
+  return QDir().mkpath(path) && shot.save(path + "/" + name + ".png");
+}
+
+}  // namespace HomeTesting

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include "home/plixconferencehomedialog.h"
+
+class QWidget;
+
+// Shared by the home window's test programs.
+namespace HomeTesting {
+
+// The home bar with its quitting recorded instead of ending the process.
+class TestHomeBar : public PlixConferenceHomeDialog {
+ public:
+  int quits = 0;
+
+ protected:
+  void quitApplication() override { ++quits; }
+};
+
+// An alert as the user saw it.
+struct SeenAlert {
+  QString title;
+  QString description;
+};
+
+// Answers every alert that shows up, the way a user would: reads its texts
+// and clicks its answer button (the centre button of single-button alerts,
+// else OK). Alerts run modally, so it looks from a timer.
+class AlertAnswerer : public QObject {
+  Q_OBJECT
+ public:
+  AlertAnswerer();
+  QList<SeenAlert> seen() const { return m_seen; }
+
+ private:
+  void answerVisibleAlerts();
+
+  QTimer m_timer;
+  QList<SeenAlert> m_seen;
+};
+
+// The visible top-level widget of the class, or null.
+QWidget *visibleWindow(const char *className);
+
+// Saves the window over a plain background as <artifacts>/<folder>/<name>.png.
+bool saveScreenshot(QWidget *window, const QString &folder, const QString &name);
+
+}  // namespace HomeTesting

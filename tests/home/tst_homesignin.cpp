@@ -1,0 +1,212 @@
+// Signing in on a real X server, against the engine's simulated service and
+// a private keyring: the sign-in window's own checks and texts, a wrong and
+// the right password, the home bar that follows (above other windows, with
+// the meeting's ID), the remembered profile, and screenshots of both windows.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <memory>
+
+#include "controllertesting.h"
+#include "home/loginscreen.h"
+#include "home/shareddialogservices.h"
+#include "hometesting.h"
+#include "session/plixconference.h"
+#include "shell/settingsstores.h"
+#include "shell/timings.h"
+#include "shell/utilities.h"
+
+using namespace HomeTesting;
+
+namespace {
+
+const int kWaitMs = 15000;
+
+// The window's _NET_WM_STATE as another X client sees it.
+class OtherClient {
+ public:
+  OtherClient() : m_connection(xcb_connect(nullptr, nullptr)) {
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    m_state = atom("_NET_WM_STATE");
+    m_above = atom("_NET_WM_STATE_ABOVE");
+  }
+  ~OtherClient() { xcb_disconnect(m_connection); }
+
+  bool isKeptAbove(WId window) {
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, xcb_window_t(window), m_state, XCB_ATOM_ATOM, 0, 32), nullptr);
+    bool above = false;
+    if (reply) {
+      const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+      for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i) above = above || atoms[i] == m_above;
+    }
+    free(reply);
+    return above;
+  }
+
+  // Asks the window manager to let the window down, as a pager would.
+  void lowerFromAbove(WId window) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window);
+    event.type = m_state;
+    event.data.data32[0] = 0;  // remove
+    event.data.data32[1] = m_above;
+    event.data.data32[3] = 2;
+    xcb_send_event(m_connection, 0, m_root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(m_connection);
+  }
+
+ private:
+  xcb_atom_t atom(const char *name) {
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return value;
+  }
+
+  xcb_connection_t *m_connection;
+  xcb_window_t m_root;
+  xcb_atom_t m_state, m_above;
+};
+
+template <class Widget>
+Widget *child(QWidget *window, const char *name) {
+  return window->findChild<Widget *>(name);
+}
+
+void enter(QWidget *window, const QString &user, const QString &password) {
+  for (const char *name : {"userNameEdit", "passwordEdit"}) child<QLineEdit>(window, name)->clear();
+  QTest::keyClicks(child<QLineEdit>(window, "userNameEdit"), user);
+  QTest::keyClicks(child<QLineEdit>(window, "passwordEdit"), password);
+}
+
+QString shownError(QWidget *window, const char *label) {
+  QLabel *error = child<QLabel>(window, label);
+  return error->isVisible() ? error->text() : QString();
+}
+
+}  // namespace
+
+class HomeSignInTest : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  std::unique_ptr<TestHomeBar> m_bar;
+  QWidget *m_signIn = nullptr;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(ControllerTesting::prepare(m_control));
+    Timings::instance().homeFirstScreenDelayMs = 0;
+    Timings::instance().homeZOrderPeriodMs = 100;
+    SharedDialogServices::useProgramServices();
+    m_bar = std::make_unique<TestHomeBar>();
+    m_bar->show();
+    QVERIFY(QTest::qWaitFor([&] { return (m_signIn = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
+    QVERIFY(QTest::qWaitForWindowExposed(m_signIn));
+    QVERIFY(saveScreenshot(m_signIn, "home", "signin"));
+  }
+
+  void cleanup() { VERIFY_NO_CONNECTION_WARNINGS(); }
+
+  void localChecks_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("userError");
+    QTest::addColumn<QString>("passwordError");
+    QTest::newRow("both empty") << "" << "" << "Username cannot be Empty" << "Password cannot be Empty";
+    QTest::newRow("no password") << "demo@plix.example" << "" << "" << "Password cannot be Empty";
+    QTest::newRow("blanks only") << "   " << "secret" << "Username cannot be Empty" << "";
+    QTest::newRow("not an e-mail address") << "demo" << "secret" << "Invalid Username" << "";
+    QTest::newRow("password of 21") << "demo@plix.example" << QString(21, 'x') << ""
+                                    << "Password maximum character limit exceeded [max 20 char]. ";
+    QTest::newRow("user name of 321") << QString(309, 'a') + "@plix.example" << "secret"
+                                      << "User Name maximum character limit exceeded [max 320 char]." << "";
+  }
+
+  // Checked in the window: nothing reaches the service, and the window grows
+  // for the error line only once.
+  void localChecks() {
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, userError);
+    QFETCH(QString, passwordError);
+    m_control.qvstub_clearJournal();
+    enter(m_signIn, user, password);
+    for (int attempt = 0; attempt < 2; ++attempt) QTest::mouseClick(child<QPushButton>(m_signIn, "loginButton"), Qt::LeftButton);
+    QCOMPARE(shownError(m_signIn, "errorNameLbl"), userError);
+    QCOMPARE(shownError(m_signIn, "errorPasswordLbl"), passwordError);
+    QTRY_COMPARE_WITH_TIMEOUT(m_signIn->height(), 454, kWaitMs);
+    QCOMPARE(m_control.calls("GetAccountDetails").size(), 0);
+  }
+
+  void wrongPassword() {
+    enter(m_signIn, "Demo@Plix.Example ", "not-the-password");
+    QTest::mouseClick(child<QPushButton>(m_signIn, "loginButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(shownError(m_signIn, "errorPasswordLbl"), QString("Invalid Password"), kWaitMs);
+    QCOMPARE(shownError(m_signIn, "errorNameLbl"), QString("Invalid Username"));
+    QVERIFY(child<QPushButton>(m_signIn, "loginButton")->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(m_signIn->height(), 454, kWaitMs);
+    // Sent lower-cased and trimmed, with the derived credential.
+    const QStringList sent = ControllerTesting::callArguments(m_control, "GetAccountDetails");
+    QCOMPARE(sent.at(0), QString("demo@plix.example"));
+    QCOMPARE(sent.at(1), ControllerTesting::signInHash("demo@plix.example", "not-the-password"));
+    QVERIFY(saveScreenshot(m_signIn, "home", "signin-wrong-password"));
+  }
+
+  void rightPasswordShowsTheHomeBar() {
+    enter(m_signIn, " demo@plix.example", ControllerTesting::kDemoPassword);
+    QTest::mouseClick(child<QCheckBox>(m_signIn, "rememberMeChkButton"), Qt::LeftButton,
+                      Qt::NoModifier, QPoint(9, 13));
+    QVERIFY(child<QCheckBox>(m_signIn, "rememberMeChkButton")->isChecked());
+    QTest::keyClick(child<QLineEdit>(m_signIn, "passwordEdit"), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("Loginscreen"), kWaitMs);
+    auto *meetingId = child<QLabel>(m_bar.get(), "MeetingID");
+    QTRY_COMPARE_WITH_TIMEOUT(meetingId->text(), QString("555-0100-001"), kWaitMs);
+    QVERIFY(m_bar->isVisible());
+    QCOMPARE(m_bar->quits, 0);
+    QVERIFY(saveScreenshot(m_bar.get(), "home", "homebar"));
+
+    // Remembered: the keyring holds the trimmed name and the credential.
+    QVERIFY(SettingsStores::open(SettingsStores::kUserStore)->value("RememberMe").toBool());
+    QString user, credential;
+    Utilities::getInstance()->readProfileCredentials(user, credential);
+    QCOMPARE(user, QString("demo@plix.example"));
+    QCOMPARE(credential, ControllerTesting::signInHash("demo@plix.example", ControllerTesting::kDemoPassword));
+  }
+
+  // The bar stays above other windows: let down by another client, it asks
+  // to be kept above again.
+  void homeBarStaysOnTop() {
+    OtherClient other;
+    QTRY_VERIFY_WITH_TIMEOUT(other.isKeptAbove(m_bar->winId()), kWaitMs);
+    other.lowerFromAbove(m_bar->winId());
+    QTRY_VERIFY_WITH_TIMEOUT(!other.isKeptAbove(m_bar->winId()), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(other.isKeptAbove(m_bar->winId()), kWaitMs);
+  }
+
+  // A new sign-in window offers the remembered profile: the password field
+  // holds the credential's first 20 characters, and sending them sends the
+  // remembered credential unchanged.
+  void rememberedProfileFillsTheWindow() {
+    Loginscreen window(m_bar.get());
+    const QString credential = ControllerTesting::signInHash("demo@plix.example", ControllerTesting::kDemoPassword);
+    QVERIFY(child<QCheckBox>(&window, "rememberMeChkButton")->isChecked());
+    QCOMPARE(child<QLineEdit>(&window, "userNameEdit")->text(), QString("demo@plix.example"));
+    QCOMPARE(child<QLineEdit>(&window, "passwordEdit")->text(), credential.left(20));
+  }
+};
+
+QTEST_MAIN(HomeSignInTest)
+#include "tst_homesignin.moc"

@@ -1,0 +1,95 @@
+// Stand-ins for logind's sleep inhibitor and the desktop's screen-saver
+// inhibitor on a private bus, with a control object that tells tests what
+// is held.
+//   plix_fake_inhibitors [logind] [screensaver]
+// Serves on the session bus, which the tests also make the system bus.
+#include <poll.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusUnixFileDescriptor>
+#include <QList>
+#include <QObject>
+#include <QSet>
+
+// logind keeps an inhibition while the descriptor it handed out is open.
+class Login1Manager : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+ public:
+  QList<int> readEnds;
+  QString lastRequest;
+
+ public slots:
+  QDBusUnixFileDescriptor Inhibit(const QString &what, const QString &who, const QString &why, const QString &mode) {
+    lastRequest = QStringList{what, who, why, mode}.join('|');
+    int fds[2];
+    if (pipe(fds) != 0) return QDBusUnixFileDescriptor();
+    readEnds << fds[0];
+    QDBusUnixFileDescriptor handedOut(fds[1]);
+    close(fds[1]);
+    return handedOut;
+  }
+};
+
+class ScreenSaver : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+ public:
+  QSet<uint> cookies;
+  QString lastRequest;
+
+ public slots:
+  uint Inhibit(const QString &application, const QString &reason) {
+    lastRequest = application + '|' + reason;
+    cookies << ++m_next;
+    return m_next;
+  }
+  void UnInhibit(uint cookie) { cookies.remove(cookie); }
+
+ private:
+  uint m_next = 41;
+};
+
+class Control : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.plix.FakeInhibitors")
+ public:
+  Control(Login1Manager *login1, ScreenSaver *screenSaver) : m_login1(login1), m_screenSaver(screenSaver) {}
+
+ public slots:
+  // Inhibitions still held: open descriptors and cookies not given back.
+  uint Held() {
+    for (int i = m_login1->readEnds.size() - 1; i >= 0; --i) {
+      pollfd entry{m_login1->readEnds[i], POLLIN, 0};
+      if (::poll(&entry, 1, 0) > 0 && (entry.revents & POLLHUP)) close(m_login1->readEnds.takeAt(i));
+    }
+    return uint(m_login1->readEnds.size() + m_screenSaver->cookies.size());
+  }
+  QString LastRequest() { return m_login1->lastRequest + m_screenSaver->lastRequest; }
+
+ private:
+  Login1Manager *m_login1;
+  ScreenSaver *m_screenSaver;
+};
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  Login1Manager login1;
+  ScreenSaver screenSaver;
+  Control control(&login1, &screenSaver);
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  const auto exported = QDBusConnection::ExportAllSlots;
+  if (args.contains("logind") && !(bus.registerObject("/org/freedesktop/login1", &login1, exported) &&
+                                   bus.registerService("org.freedesktop.login1")))
+    return 1;
+  if (args.contains("screensaver") && !(bus.registerObject("/org/freedesktop/ScreenSaver", &screenSaver, exported) &&
+                                        bus.registerService("org.freedesktop.ScreenSaver")))
+    return 1;
+  if (!bus.registerObject("/fake", &control, exported) || !bus.registerService("org.plix.FakeInhibitors")) return 1;
+  return app.exec();
+}
+
+#include "fakeinhibitors_service.moc"

@@ -1,0 +1,188 @@
+// The version check and the session controller's file download against the
+// engine's simulated service: version files of every shape, download
+// failures, the installer flag, aborts, refusals and the crash-log upload.
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include "controllertesting.h"
+#include "session/plixconference.h"
+#include "shell/apppaths.h"
+#include "shell/versioncontroller.h"
+#include "testsupport.h"
+
+namespace {
+
+const int kWaitMs = 10000;
+const char kRunningVersion[] = "10.0.120";
+
+// One scripted download answer: its status and, for a success, the file.
+void scriptDownload(EngineControl &control, int httpStatus, const QByteArray &bytes = QByteArray()) {
+  QJsonObject answer{{"entry", "FileDownload"}, {"http", httpStatus}};
+  if (!bytes.isNull()) answer.insert("fileBytes", QString::fromLatin1(bytes.toBase64()));
+  const QByteArray script = QJsonDocument(QJsonArray{answer}).toJson(QJsonDocument::Compact);
+  QVERIFY(control.qvstub_loadScript(script.constData()));
+}
+
+QStringList downloadedFiles() { return QDir(AppPaths::downloadFolder()).entryList(QDir::Files); }
+
+}  // namespace
+
+class VersionCheckTest : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  PlixConference *m_controller = nullptr;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(ControllerTesting::prepare(m_control));
+    QCoreApplication::setApplicationVersion(kRunningVersion);
+    m_controller = PlixConference::getInstance();
+  }
+
+  void init() {
+    m_control.qvstub_reset();
+    m_controller->setSetupDownloadFlag(false);
+    AppPaths::removeDownloads();
+  }
+
+  void cleanup() { VERIFY_NO_CONNECTION_WARNINGS(); }
+
+  void versionFiles_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("mandatory");
+    QTest::addColumn<QString>("digest");
+    const QByteArray newer =
+        "<v><windows><version name=\"10.0.121\" mandatory=\"true\"/>"
+        "<updateurl name=\"https://x.example/setup\" sha256=\"ABCDEF\"/></windows></v>";
+    QTest::newRow("newer, mandatory") << newer << "https://x.example/setup" << true << "abcdef";
+    QTest::newRow("newer at the second part")
+        << QByteArray("<v><windows><version name=\"10.1\"/><updateurl name=\"u\"/></windows></v>") << "u" << false
+        << "";
+    QTest::newRow("older") << QByteArray("<v><windows><version name=\"9.9.999\"/><updateurl name=\"u\"/></windows></v>")
+                           << "" << false << "";
+    QTest::newRow("equal, mandatory ignored")
+        << QByteArray("<v><windows><version name=\"10.0.120\" mandatory=\"true\"/><updateurl name=\"u\"/></windows></v>")
+        << "" << false << "";
+    QTest::newRow("longer but equal parts")
+        << QByteArray("<v><windows><version name=\"10.0.120.7\"/><updateurl name=\"u\"/></windows></v>") << "" << false
+        << "";
+    QTest::newRow("mandatory only as exact true")
+        << QByteArray("<v><windows><version name=\"11\" mandatory=\"True\"/><updateurl name=\"u\"/></windows></v>")
+        << "u" << false << "";
+    QTest::newRow("no windows section")
+        << QByteArray("<v><mac><version name=\"99\" mandatory=\"true\"/><updateurl name=\"m\"/></mac></v>") << ""
+        << false << "";
+    QTest::newRow("other platforms around")
+        << QByteArray("<v><mac><version name=\"99\"/><updateurl name=\"m\"/></mac>"
+                      "<windows><version name=\"10.0.125\"/><updateurl name=\"w\"/></windows>"
+                      "<linux><version name=\"98\"/><updateurl name=\"l\"/></linux></v>")
+        << "w" << false << "";
+    QTest::newRow("section left open takes the next")
+        << QByteArray("<v><windows><version name=\"10.0.121\"/></windows>"
+                      "<mac><version name=\"12\" mandatory=\"true\"/><updateurl name=\"m\"/></mac></v>")
+        << "m" << true << "";
+    QTest::newRow("malformed") << QByteArray("<v><windows><version name=\"11\"/><updateurl name=\"u\"") << "" << false
+                               << "";
+  }
+
+  // The running version is 10.0.120.
+  void versionFiles() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, link);
+    QFETCH(bool, mandatory);
+    QFETCH(QString, digest);
+    scriptDownload(m_control, 200, file);
+    VersionController check(nullptr, m_controller);
+    QSignalSpy answer(&check, SIGNAL(sig_VersionCheck(QString, bool)));
+    QSignalSpy failure(&check, SIGNAL(sig_VersionCheckFailed(int)));
+    check.checkVersion();
+    QVERIFY(answer.wait(kWaitMs));
+    QCOMPARE(answer.at(0).at(0).toString(), link);
+    QCOMPARE(answer.at(0).at(1).toBool(), mandatory);
+    QCOMPARE(check.getInstallerDigest(), digest);
+    QCOMPARE(failure.count(), 0);
+    // The file came from XMLURL into the private download folder and is gone.
+    const QStringList arguments = ControllerTesting::callArguments(m_control, "FileDownload");
+    QCOMPARE(arguments.at(0), QString("https://conference.plix.example/versioninfo.xml"));
+    QVERIFY(arguments.at(1).startsWith(AppPaths::downloadFolder() + "/versioninfo-"));
+    QVERIFY(downloadedFiles().isEmpty());
+  }
+
+  void downloadFailures_data() {
+    QTest::addColumn<int>("httpStatus");
+    QTest::newRow("not found") << 404;
+    QTest::newRow("server error") << 500;
+    QTest::newRow("no answer") << 0;
+  }
+
+  void downloadFailures() {
+    QFETCH(int, httpStatus);
+    scriptDownload(m_control, httpStatus);
+    TestSupport::TraceCapture trace;
+    VersionController check(nullptr, m_controller);
+    QSignalSpy failure(&check, SIGNAL(sig_VersionCheckFailed(int)));
+    check.checkVersion();
+    QVERIFY(failure.wait(kWaitMs));
+    QCOMPARE(failure.at(0).at(0).toInt(), httpStatus);
+    QVERIFY(trace.contains(QString("file download failed - Error %1").arg(httpStatus)));
+    QVERIFY(trace.contains("versioninfo.xml download failed"));
+    QVERIFY(!m_controller->isRequestInProgress());
+    QVERIFY(downloadedFiles().isEmpty());
+  }
+
+  // The installer's completion has its own signal; a later version check
+  // still gets its answer.
+  void installerFlagChoosesTheSignal() {
+    scriptDownload(m_control, 404);
+    QSignalSpy setup(m_controller, SIGNAL(sig_latestSetupDownloaded(int)));
+    QSignalSpy versionFile(m_controller, SIGNAL(sig_versionFileDownloaded(int)));
+    m_controller->setSetupDownloadFlag(true);
+    m_controller->fileDownload("https://x.example/setup", AppPaths::newDownloadFile("setup"));
+    QVERIFY(m_controller->isRequestInProgress());
+    QVERIFY(setup.wait(kWaitMs));
+    QCOMPARE(setup.at(0).at(0).toInt(), 404);
+    QCOMPARE(versionFile.count(), 0);
+
+    VersionController check(nullptr, m_controller);
+    QSignalSpy answer(&check, SIGNAL(sig_VersionCheck(QString, bool)));
+    check.checkVersion();
+    QVERIFY(answer.wait(kWaitMs));
+    QCOMPARE(setup.count(), 1);
+  }
+
+  // A download refused while another runs still completes, with status 0;
+  // an abort makes the held download return at once.
+  void refusedAndAbortedDownloads() {
+    m_control.qvstub_setGate("FileDownload", 1);
+    QSignalSpy done(m_controller, SIGNAL(sig_versionFileDownloaded(int)));
+    m_controller->fileDownload("https://x.example/a", AppPaths::newDownloadFile("a"));
+    QVERIFY(m_control.qvstub_waitBlocked("FileDownload", 1, kWaitMs));
+    m_controller->fileDownload("https://x.example/b", AppPaths::newDownloadFile("b"));
+    QVERIFY(done.wait(kWaitMs));
+    QCOMPARE(done.at(0).at(0).toInt(), 0);
+    m_controller->fileDownloadAbort();
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, kWaitMs);
+    QCOMPARE(done.at(1).at(0).toInt(), 0);
+    QCOMPARE(m_control.calls("FileDownloadAbort").size(), 1);
+    m_control.qvstub_setGate("FileDownload", 0);
+  }
+
+  void crashLogUpload() {
+    const QString zip = AppPaths::newDownloadFile("log.zip");
+    QSignalSpy sent(m_controller, SIGNAL(sig_crashLogSent(ServerResponse)));
+    m_controller->uploadCrashLog(zip, "described");
+    QVERIFY(sent.wait(kWaitMs));
+    const ServerResponse response = sent.at(0).at(0).value<ServerResponse>();
+    QCOMPARE(response.httpStatus, 200);
+    QCOMPARE(ControllerTesting::callArguments(m_control, "UploadCrashLog"), QStringList({zip, "described"}));
+  }
+};
+
+QTEST_MAIN(VersionCheckTest)
+#include "tst_versioncheck.moc"

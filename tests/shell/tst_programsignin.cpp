@@ -1,0 +1,76 @@
+// The whole program under a real X server with a private keyring, driven
+// with xdotool as a user would: signing in with the demo account and "Keep
+// me signed in", the home bar kept above other windows, and the next start
+// signing in by itself with the remembered profile.
+
+#include <QProcess>
+#include <QtTest>
+
+#include "programrunner.h"
+#include "testsupport.h"
+
+namespace {
+
+// Runs xdotool with the arguments; true when it succeeded.
+bool xdotool(const QStringList &args) {
+  QProcess tool;
+  tool.start("xdotool", args);
+  return tool.waitForFinished(20000) && tool.exitCode() == 0;
+}
+
+QString windowState(const QString &windowName) {
+  QProcess search;
+  search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", windowName});
+  if (!search.waitForFinished(20000)) return QString();
+  QString states;
+  for (const QByteArray &id : search.readAllStandardOutput().split('\n')) {
+    if (id.isEmpty()) continue;
+    QProcess property;
+    property.start("xprop", {"-id", QString::fromLatin1(id), "_NET_WM_STATE"});
+    property.waitForFinished(20000);
+    states += QString::fromUtf8(property.readAllStandardOutput());
+  }
+  return states;
+}
+
+}  // namespace
+
+class TestProgramSignIn : public QObject {
+  Q_OBJECT
+
+  ProgramRunner runner;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(runner.configureLogFolder());
+    runner.resetState();
+  }
+
+  void signInThenRememberedProfile() {
+    QProcess *first = runner.start();
+    QVERIFY(xdotool({"search", "--sync", "--onlyvisible", "--name", "^Sign In$", "windowactivate", "--sync"}));
+    QVERIFY(xdotool({"type", "--delay", "20", "demo@plix.example"}));
+    QVERIFY(xdotool({"key", "Tab"}));
+    QVERIFY(xdotool({"type", "--delay", "20", "PlixDemo-2024"}));  // the README's demo account
+    QVERIFY(xdotool({"key", "Tab", "space", "Return"}));
+    QVERIFY(runner.waitForLog("on_LoginCompleted"));
+    QVERIFY(windowState("^PlixConference$").contains("_NET_WM_STATE_ABOVE"));
+    QCOMPARE(runner.logText().count(") displayLoginDialog\n"), 1);
+    QVERIFY(!runner.logText().contains("PlixDemo-2024"));
+    // Ending the program while the SIP stack starts up is not this test's case.
+    QVERIFY(runner.waitForLog("As the VOIP initialization"));
+    ProgramRunner::terminate(first);
+    QCOMPARE(first->exitCode(), 0);
+
+    // The next start signs in with the remembered profile, without the window.
+    QProcess *second = runner.start();
+    QVERIFY(runner.waitForLog("on_LoginCompleted", 2));
+    QCOMPARE(runner.logText().count(") displayLoginDialog\n"), 1);
+    QVERIFY(windowState("^PlixConference$").contains("_NET_WM_STATE_ABOVE"));
+    QVERIFY(runner.waitForLog("As the VOIP initialization", 2));
+    ProgramRunner::terminate(second);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestProgramSignIn)
+#include "tst_programsignin.moc"
