@@ -1,5 +1,7 @@
 #include "audio/pjsipwrapper.h"
 
+#include <QCoreApplication>
+
 #include <QMutexLocker>
 
 #include "audio/bridgeaddress.h"
@@ -37,6 +39,10 @@ PjsipWrapper *PjsipWrapper::getInstance() {
 PjsipWrapper::PjsipWrapper() : QObject(nullptr) {
   Q_UNUSED(kRegisteredMetaTypes);
   WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::PjsipWrapper", "PjsipWrapper");
+  // The stack and its protocol thread must be gone before the process exits:
+  // a stack still starting up while the program's libraries unload aborts.
+  if (QCoreApplication *app = QCoreApplication::instance())
+    connect(app, &QCoreApplication::aboutToQuit, this, &PjsipWrapper::audioApplicationDestroy);
   createPJSIP();
 }
 

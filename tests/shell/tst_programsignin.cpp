@@ -57,8 +57,7 @@ class TestProgramSignIn : public QObject {
     QVERIFY(windowState("^PlixConference$").contains("_NET_WM_STATE_ABOVE"));
     QCOMPARE(runner.logText().count(") displayLoginDialog\n"), 1);
     QVERIFY(!runner.logText().contains("PlixDemo-2024"));
-    // Ending the program while the SIP stack starts up is not this test's case.
-    QVERIFY(runner.waitForLog("As the VOIP initialization"));
+    // Ended while its SIP stack may still be starting: the program still exits cleanly.
     ProgramRunner::terminate(first);
     QCOMPARE(first->exitCode(), 0);
 
@@ -67,8 +66,9 @@ class TestProgramSignIn : public QObject {
     QVERIFY(runner.waitForLog("on_LoginCompleted", 2));
     QCOMPARE(runner.logText().count(") displayLoginDialog\n"), 1);
     QVERIFY(windowState("^PlixConference$").contains("_NET_WM_STATE_ABOVE"));
-    QVERIFY(runner.waitForLog("As the VOIP initialization", 2));
+    QVERIFY(runner.waitForLog("As the VOIP initialization"));
     ProgramRunner::terminate(second);
+    QCOMPARE(second->exitCode(), 0);
   }
 };
 
