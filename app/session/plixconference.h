@@ -44,7 +44,8 @@ class ScreenViewerOperations;
 // asking thread waits until the prompt has been answered.
 //
 // The implementation is split by area: plixconference.cpp (construction and
-// wiring), _signin, _meeting (start, join, poll, leaving), _audio, _proxy,
+// wiring), _signin, _meeting (start, join, poll, channel, leaving), _sharing
+// (sharing session), _audio, _proxy,
 // _relays (signals re-emitted unchanged) and _pending (slots of features not
 // built yet, which only log).
 class PlixConference : public QObject {
@@ -70,8 +71,12 @@ class PlixConference : public QObject {
   void notifyMeetingStart();
   void notifyParticipantJoin();
   void endConferenceMeeting();
+  // Ends the telephone conference for everybody.
+  void endConference();
   void listenNodeStart();
   void listenNodeStop();
+  // Answers another client's host request (sig_meetingRequestReceived).
+  void meetingRequestStatus(bool accept);
   // Resets the per-meeting state when the home window enters a meeting.
   void initMeetingState();
   // The current meeting record (owned by the operations object); null
@@ -82,6 +87,13 @@ class PlixConference : public QObject {
   bool isNetworkAvailable();
   // Emits sig_registerHotKey: every global hot key follows the flag.
   void registerHotKeyEscEvent(bool registerFlag);
+
+  // --- Sharing session (plixconference_sharing.cpp) --------------------------
+  // Open and close the meeting's sharing session on the server around the
+  // screen capture; stopCapture: the session's end also stops the capture.
+  void screenShareStart();
+  void screenShareStartAgain();
+  void screenShareStop(bool stopCapture);
 
   // --- Computer audio (plixconference_audio.cpp) ----------------------------
   // Without a SIP wrapper (before sign-in, after the audio teardown) every
@@ -486,6 +498,8 @@ class PlixConference : public QObject {
   int m_voipInitRetries = 0;
   bool m_preferencesLogin = false;
   QString m_remotePresenterSessionId;
+  // Channel name to token, handed to the capture starts; nothing adds entries yet.
+  QMap<QString, QString> m_channelTokens;
   QString m_billingCode;
   QThread *m_pollThread = nullptr;
   QThreadTimer *m_pollTimer = nullptr;

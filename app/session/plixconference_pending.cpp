@@ -7,10 +7,6 @@
 #define PENDING(signature, name) \
   void PlixConference::signature { logPendingFeature("PlixConference::" name); }
 
-// Sharing session, host answer and meeting end
-PENDING(OnComplete_StartSession(bool, QString), "OnComplete_StartSession")
-PENDING(OnComplete_EndSession(bool), "OnComplete_EndSession")
-PENDING(OnComplete_EndConference(ServerResponse), "OnComplete_EndConference")
 // Participant actions, call-me and own video
 PENDING(OnComplete_MuteUnmute(ServerResponse), "OnComplete_MuteUnmute")
 PENDING(OnComplete_LowerAllHands(ServerResponse), "OnComplete_LowerAllHands")
