@@ -38,6 +38,25 @@ void signInWithoutMeeting(EngineControl &control);
 // The arguments of the engine journal's calls of an entry point, decoded.
 QStringList callArguments(const EngineControl &control, const QString &entry, int index = 0);
 
+// Longest wait of the helpers below for the controller's signals.
+constexpr int kMeetingWaitMs = 15000;
+
+// Signs the demo user in and waits until the first details of the poll
+// have completed the entry into the meeting.
+void enterMeeting();
+// Stops the poll and the listener as the home bar does when it leaves;
+// every binding is released. The meeting goes on at the server.
+void stopListening();
+// Ends the meeting, then stops listening.
+void leaveMeeting();
+
+// Waits, serving events, until count calls of the entry wait at its
+// closed gate (calls the GUI thread has still to make can happen).
+bool waitBlocked(EngineControl &control, const char *entry, int count = 1);
+
+// How many meeting-details poll threads this process has.
+int pollThreadCount();
+
 }  // namespace ControllerTesting
 
 // Fails the running test when a connection warning was seen.
