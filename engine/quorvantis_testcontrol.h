@@ -69,6 +69,10 @@ QV_TEST_API int qvstub_openHandles();
 QV_TEST_API int qvstub_releasedHandles();
 QV_TEST_API int qvstub_runningListeners();
 
+// Hands the meeting's host role to another account of the service data; 1
+// when both are known. Host-only actions of the former host are refused then.
+QV_TEST_API int qvstub_setMeetingHost(const char *meetingId, const char *userName);
+
 // The simulated attendees: a period of 0 pauses them; a step moves them once.
 QV_TEST_API void qvstub_setSimulationPeriod(int milliseconds);
 QV_TEST_API void qvstub_simulationStep();
@@ -82,4 +86,5 @@ QV_TEST_API void qvstub_simulationStep();
   X(qvstub_requireProxyCredentials) X(qvstub_fireInterrupt) X(qvstub_firePresenterRoleEvent)      \
   X(qvstub_fireKeyFrameRequest) X(qvstub_fireChannelHttpError) X(qvstub_channelHttpErrorResult)   \
   X(qvstub_journal) X(qvstub_clearJournal) X(qvstub_openHandles) X(qvstub_releasedHandles)        \
-  X(qvstub_runningListeners) X(qvstub_setSimulationPeriod) X(qvstub_simulationStep)
+  X(qvstub_runningListeners) X(qvstub_setMeetingHost) X(qvstub_setSimulationPeriod)             \
+  X(qvstub_simulationStep)

@@ -16,6 +16,7 @@
 #include "chat/chatrecords.h"
 #include "chat/confmeetingparticipant.h"
 #include "session/audioconferencing.h"
+#include "session/conferencecalldetails.h"
 #include "session/enginemetatypes.h"
 #include "session/screensharemessage.h"
 #include "shell/proxyinfo.h"
@@ -45,9 +46,10 @@ class ScreenViewerOperations;
 //
 // The implementation is split by area: plixconference.cpp (construction and
 // wiring), _signin, _meeting (start, join, poll, channel, leaving), _sharing
-// (sharing session), _audio, _proxy,
-// _relays (signals re-emitted unchanged) and _pending (slots of features not
-// built yet, which only log).
+// (sharing session), _audio, _proxy, _participants (actions on participants
+// and on the own connection), _settings (meeting settings and information
+// queries), _recording, _relays (signals re-emitted unchanged) and _pending
+// (slots of features not built yet, which only log).
 class PlixConference : public QObject {
   Q_OBJECT
  public:
@@ -94,6 +96,66 @@ class PlixConference : public QObject {
   void screenShareStart();
   void screenShareStartAgain();
   void screenShareStop(bool stopCapture);
+
+  // --- Participant actions (plixconference_participants.cpp) ----------------
+  // Participant ids are decimal texts; kind 0 with id "0" is everybody, 1 one
+  // participant. Unmuting everybody also lowers every hand; unmuting one
+  // participant whose hand is raised lowers it too.
+  void muteUnmute(QString participantId, bool mute, int kind);
+  void lowerAllHands();
+  void lowerParticipantHand(QString participantId);
+  void hangUpParticipant(QString participantId);
+  // The user leaves the meeting (sig_removedUser); false when refused.
+  bool removeUser();
+  void removeUserFromConferenceParticipant(int participantId);
+  void lockMeeting(bool lock);
+  void lockConference(bool lock);
+  void setConferenceMode(bool lectureMode);
+  void setMeetingTopic(QString topic);
+
+  // --- Call-me, billing code and own video (plixconference_participants.cpp)
+  void callMeHost(QString phoneNumber);
+  void callMeOptionSelected();
+  // Keeps the code and starts the meeting; the code is sent once the user
+  // has joined.
+  void updateBillingCode(QString code);
+  void requestVideoAccess();
+  void videoStart();
+  void videoStop();
+  bool isVideoActive() const { return m_ownVideoActive; }
+
+  // --- Meeting settings and information (plixconference_settings.cpp) ------
+  ConferenceCallDetails getMeetingCustomInfo();
+  void setMeetingCustomInfo(MeetingCustomInfo_s info);
+  ConferencePreference getConferenceSettings();
+  void setConferenceSettings(ConferencePreference settings);
+  AccountSetting getAccountSetting();
+  void setAccountSetting(AccountSetting setting);
+  void updateConferenceSettings(ConferenceCallDetails details, ConferencePreference settings, AccountSetting setting);
+  // Sends the kept custom information while in a meeting.
+  void updateCustomInformation();
+  QStringList getConferenceCallInfo();
+  QString getDefaultDialInNumber();
+  QString getDialInNumbers(QString location);
+  QString getDialInNumbersText(QString location);
+  QStringList getMeetingInvitation();
+  QStringList getMeetingInvitationLinks();
+  QString getMeetingID();
+  void getMeetingJoinDetails(QString &tollNumber, QString &tollFreeNumber);
+  void getConferenceCallDetails(QString &hostCode, QString &conferenceCode);
+  QString getParticipantName(QString participantId);
+  QString getParticipantDisplayName(QString participantId);
+  int getHostParticipant();
+  bool getConferenceHostPresent();
+  bool getMuteStatus(int participantId);
+  int getSelfParticipantId();
+  // Asks for the meeting details at once; sig_hostPresenceStatus follows.
+  void getConferenceCallMeetingDetails();
+
+  // --- Recording (plixconference_recording.cpp) ------------------------------
+  void startMeetingRecording();
+  void stopMeetingRecording();
+  bool isRecordingActive() const { return m_recordingStatus != 0; }
 
   // --- Computer audio (plixconference_audio.cpp) ----------------------------
   // Without a SIP wrapper (before sign-in, after the audio teardown) every
@@ -475,7 +537,6 @@ class PlixConference : public QObject {
   void spreadProxySettings();
   void askForProxyCredentials();
   void waitForOpenProxyPrompt();
-  bool isOwnVideoActive() const { return m_ownVideoActive; }
 
   PlixConferenceOperations *m_operations;
   ChatOperations *m_chatOperations;
@@ -498,8 +559,6 @@ class PlixConference : public QObject {
   int m_voipInitRetries = 0;
   bool m_preferencesLogin = false;
   QString m_remotePresenterSessionId;
-  // Channel name to token, handed to the capture starts; nothing adds entries yet.
-  QMap<QString, QString> m_channelTokens;
   QString m_billingCode;
   QThread *m_pollThread = nullptr;
   QThreadTimer *m_pollTimer = nullptr;
@@ -512,6 +571,12 @@ class PlixConference : public QObject {
   int m_recordingStatus = 0;
   bool m_voipEnabled = false;
   bool m_ownVideoActive = false;
+  QString m_videoSessionId;
+  // Channel name to token, handed to the camera and the screen share;
+  // nothing adds entries.
+  QMap<QString, QString> m_channelTokens;
+  // Set while the host's own phone line is being hung up.
+  bool m_hangUpInProgress = false;
   bool m_screenShareActive = false;
   bool m_videoAllowed = false;
   bool m_backgroundReplacementAllowed = false;

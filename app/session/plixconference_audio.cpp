@@ -99,7 +99,7 @@ void PlixConference::hangupAudioCall() {
 
 void PlixConference::changeAudioCallFailed() {
   m_computerAudioState = eFailed;
-  if (isOwnVideoActive()) emit sig_audioCallFailedInVideoCall();
+  if (isVideoActive()) emit sig_audioCallFailedInVideoCall();
 }
 
 bool PlixConference::isInPhoneCall() const {
@@ -135,7 +135,7 @@ void PlixConference::on_callConnecting() {
 
 void PlixConference::on_callConnected() {
   m_computerAudioState = eConnected;
-  if (isOwnVideoActive()) emit sig_audioCallReconnected();
+  if (isVideoActive()) emit sig_audioCallReconnected();
 }
 
 void PlixConference::on_callDisConnected() {

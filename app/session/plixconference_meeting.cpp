@@ -68,11 +68,16 @@ void PlixConference::handVoipConfigurationToWrapper(const VOIPConfig &config) {
   m_sipWrapper->voipEnabled = config.voipEnabled;
 }
 
-// The first details after joining are asked at once; the poll asks again
-// every period.
+// A billing code is sent first; its completion lets the next poll answer
+// complete the entry into the meeting. Else the first details after joining
+// are asked at once. The poll asks again every period.
 void PlixConference::OnComplete_AddUserToConference() {
-  m_awaitingFirstDetails = true;
-  m_operations->getConferenceMeetingDetailsTimer(true);
+  if (!m_billingCode.isEmpty()) {
+    m_operations->updateBillingCode(m_billingCode);
+  } else {
+    m_awaitingFirstDetails = true;
+    m_operations->getConferenceMeetingDetailsTimer(true);
+  }
   startMeetingTimer(true);
   emit sig_addUserDone();
 }
@@ -123,6 +128,7 @@ void PlixConference::OnComplete_GetConferenceMeetingDetailsTimer(pConferenceInfo
   if (!m_pollRunning || !pInfo) return;
   if (pInfo->response.httpStatus != 200 && pInfo->response.httpStatus != 204) return;
   if (m_awaitingFirstDetails) {
+    m_operations->setMeetingCustomInfo(pInfo->customInfo);
     m_inMeeting = true;
     m_requestInProgress = false;
     m_awaitingFirstDetails = false;

@@ -7,21 +7,6 @@
 #define PENDING(signature, name) \
   void PlixConference::signature { logPendingFeature("PlixConference::" name); }
 
-// Participant actions, call-me and own video
-PENDING(OnComplete_MuteUnmute(ServerResponse), "OnComplete_MuteUnmute")
-PENDING(OnComplete_LowerAllHands(ServerResponse), "OnComplete_LowerAllHands")
-PENDING(OnComplete_LowerParticipantHand(ServerResponse), "OnComplete_LowerParticipantHand")
-PENDING(OnComplete_UnmuteParticipantWithLowerHand(ServerResponse), "OnComplete_UnmuteParticipantWithLowerHand")
-PENDING(OnComplete_HangUpParticipant(ServerResponse), "OnComplete_HangUpParticipant")
-PENDING(OnComplete_CallMeHost(ServerResponse), "OnComplete_CallMeHost")
-PENDING(OnComplete_RequestVideoAccess(ServerResponse), "OnComplete_RequestVideoAccess")
-PENDING(OnComplete_UpdateBillingCode(), "OnComplete_UpdateBillingCode")
-PENDING(OnComplete_StartVideo(bool, QString), "OnComplete_StartVideo")
-PENDING(OnComplete_StopVideo(bool), "OnComplete_StopVideo")
-PENDING(on_LockMeetingComplete(), "on_LockMeetingComplete")
-PENDING(on_LockConferenceComplete(), "on_LockConferenceComplete")
-PENDING(on_SetConferenceModeComplete(), "on_SetConferenceModeComplete")
-PENDING(on_RemoveUserFromConferenceParticipant(), "on_RemoveUserFromConferenceParticipant")
 // Files and crash log
 PENDING(OnComplete_FileDownload(int), "OnComplete_FileDownload")
 PENDING(OnComplete_UploadCrashLog(ServerResponse), "OnComplete_UploadCrashLog")
@@ -32,12 +17,6 @@ PENDING(on_MeetingStats(MeetingStatistics), "on_MeetingStats")
 PENDING(on_uploadViewerStatistics(VPXPacketStatsData, MouseStatsData, VPXDecoderStatsData), "on_uploadViewerStatistics")
 PENDING(on_uploadVideoReceiveStatistics(VPXPacketStatsData, MouseStatsData, VPXDecoderStatsData, int, int),
         "on_uploadVideoReceiveStatistics")
-// Recording
-PENDING(OnComplete_StartRecording(ServerResponse), "OnComplete_StartRecording")
-PENDING(OnComplete_StopRecording(ServerResponse), "OnComplete_StopRecording")
-PENDING(OnComplete_StartMeetingRecording(ServerResponse), "OnComplete_StartMeetingRecording")
-PENDING(OnComplete_StopMeetingRecording(ServerResponse), "OnComplete_StopMeetingRecording")
-PENDING(OnRecordingAPIFailed(ServerResponse), "OnRecordingAPIFailed")
 // Presenter role, remote control and remote presenter
 PENDING(on_returnPresenterRole(PresenterRoleState), "on_returnPresenterRole")
 PENDING(on_PresenterRoleInit(), "on_PresenterRoleInit")

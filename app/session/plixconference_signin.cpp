@@ -11,6 +11,8 @@ void PlixConference::login(QString userName, QString passwordHash, QString token
   m_inMeeting = false;
   m_requestInProgress = true;
   m_proxyPromptDeclined = false;
+  // A billing code belongs to the sign-in it was entered for.
+  m_billingCode.clear();
   m_operations->getAccountDetails(userName, passwordHash, token);
 }
 
@@ -91,8 +93,7 @@ void PlixConference::logoutUser() {
   m_operations->setSigningOut();
   m_signingOut = true;
   WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::logoutUser", "Logout");
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::removeUser", "removeUser");
-  if (!m_operations->removeUserFromConference()) endMeetingForSignOut();
+  if (!removeUser()) endMeetingForSignOut();
 }
 
 void PlixConference::OnComplete_RemoveUserFromConference() {

@@ -4,10 +4,12 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <string>
 
+#include "session/conferencecalldetails.h"
 #include "session/enginemetatypes.h"
 #include "session/meetinginterface.h"
 
@@ -72,6 +74,7 @@ class PlixConferenceOperations : public QObject {
   // when the request was refused. During a sign-out a failed leaving still
   // ends the meeting, and an end refused for want of a binding still
   // reports the end (unsuccessful), so that a sign-out always finishes.
+  // The leaving shares its running request with the removal of a participant.
   bool removeUserFromConference();
   bool endConferenceMeeting();
   // Ends the telephone conference for everybody.
@@ -86,6 +89,74 @@ class PlixConferenceOperations : public QObject {
 
   // --- Meeting-details poll (plixconferenceoperations_poll.cpp)
   void getConferenceMeetingDetailsTimer(bool inMeeting);
+
+  // --- Participant actions (plixconferenceoperations_participants.cpp)
+  // Participant ids are decimal texts; kind 0 with id "0" is everybody, 1 one
+  // participant.
+  void muteUnmute(QString participantId, bool mute, int kind);
+  void lowerAllHands();
+  void lowerParticipantHand(QString participantId);
+  void unmuteParticipantWithLowerHand(QString participantId);
+  // False when the request was refused.
+  bool hangUpParticipant(QString participantId);
+  void removeUserFromConferenceParticipant(int participantId);
+  void lockMeeting(bool lock);
+  void lockConference(bool lock);
+  void setConferenceMode(bool lectureMode);
+  void setMeetingTopic(QString topic);
+
+  // --- Call-me, billing code and own video (plixconferenceoperations_ownconnection.cpp)
+  void callMeHost(QString phoneNumber);
+  // Keeps the code (also when the request is refused) and sends it.
+  void updateBillingCode(QString code);
+  void requestVideoAccess();
+  void startVideo(QString participantId);
+  void stopVideo(QString participantId);
+
+  // --- Meeting settings (plixconferenceoperations_settings.cpp)
+  // The kept custom information, conference settings and account setting,
+  // refreshed from the meeting records by the windows.
+  ConferenceCallDetails getMeetingCustomInfo() const { return m_meetingCustomInfo; }
+  // Takes the custom information over from the current record (the record's
+  // own copy is the one read); the password is deciphered.
+  void setMeetingCustomInfo(MeetingCustomInfo_s info);
+  ConferencePreference getConferenceSettings() const { return m_conferenceSettings; }
+  // Keeps every byte but byte 13.
+  void setConferenceSettings(ConferencePreference settings);
+  AccountSetting getAccountSetting() const { return m_accountSetting; }
+  // Keeps byte 7 only.
+  void setAccountSetting(AccountSetting setting);
+  // The two sends share one running request. A password that cannot be
+  // enciphered is reported as a server error and nothing is sent.
+  void sendMeetingConferenceSettings(ConferenceCallDetails details, ConferencePreference settings,
+                                     AccountSetting setting);
+  void sendMeetingCustomInformation();
+
+  // --- Meeting information queries (plixconferenceoperations_queries.cpp)
+  // Answers from the current record; neutral values (empty, 0, false) while
+  // there is none.
+  QStringList getConferenceCallInfo() const;
+  QString getDefaultDialInNumber() const;
+  QString getDialInNumbers(QString location) const;
+  QString getDialInNumbersText(QString location) const;
+  QStringList getMeetingInvitation() const;
+  QStringList getMeetingInvitationLinks() const;
+  QString getMeetingID() const;
+  void getMeetingJoinDetails(QString &tollNumber, QString &tollFreeNumber) const;
+  void getConferenceCallDetails(QString &hostCode, QString &conferenceCode) const;
+  QString getParticipantName(QString participantId) const;
+  QString getParticipantDisplayName(QString participantId) const;
+  int getHostParticipant() const;
+  bool getConferenceHostPresent() const;
+  bool getMuteStatus(int participantId) const;
+  bool isHandRaised(int participantId) const;
+  // Asks for the meeting details at once; the answer tells whether a host is
+  // present (sig_prevHostPresent).
+  void getConferenceCallMeetingDetails();
+
+  // --- Recording (plixconferenceoperations_recording.cpp)
+  void startMeetingRecording();
+  void stopMeetingRecording();
 
   // --- Interrupt channel (plixconferenceoperations_channels.cpp)
   void InitializeInterruptChannel();
@@ -200,6 +271,24 @@ class PlixConferenceOperations : public QObject {
   void OnComplete_NotifyParticipantJoin();
   void OnComplete_RemoveUserFromConference();
   void OnComplete_EndConferenceMeeting();
+  void OnComplete_MuteAndUnmute();
+  void OnComplete_LowerAllHands();
+  void OnComplete_LowerParticipantHand();
+  void OnComplete_UnmuteParticipantWithLowerHand();
+  void OnComplete_HangUpParticipant();
+  void OnComplete_LockMeeting();
+  void OnComplete_LockConference();
+  void OnComplete_SetConferenceMode();
+  void OnComplete_SetMeetingTopic();
+  void OnComplete_CallMeHost();
+  void OnComplete_UpdateBillingCode();
+  void OnComplete_RequestVideoAccess();
+  void OnComplete_StartVideo();
+  void OnComplete_StopVideo();
+  void OnComplete_SendMeetingConferenceSettings();
+  void OnComplete_SendMeetingCustomInformation();
+  void OnComplete_StartMeetingRecording();
+  void OnComplete_StopMeetingRecording();
   void OnComplete_ListenInterruptNodeStart();
   void OnComplete_ListenInterruptNodeStop();
   void OnComplete_SendCtrlIntrptMessage();
@@ -235,6 +324,19 @@ class PlixConferenceOperations : public QObject {
   bool isSingleSignOnAnswer(const char *completion, const ServerResponse &response);
   bool isNotificationAccepted(const ServerResponse &response);
   void notePollRequest();
+  // The check of a completion's ServerResponse: writes "<logName>
+  // HTTP_Response_Code <HTTP status> <status>" at level 2 under the
+  // completion's name when a log name is given, and hands a failure to
+  // checkServerResponseError unless the caller reports it. True when the
+  // server accepted (HTTP 200 or 204, status 1).
+  bool acceptServerResponse(const ServerResponse &response, const char *completion, const char *logName,
+                            bool reportFailure = true);
+  // The engine's form of custom information, with the password and its key
+  // RSA-enciphered under the server's key; false when that fails.
+  bool toEngineCustomInfo(const ConferenceCallDetails &details, MeetingCustomInfo_s &info);
+  void completeSettingsSend(const char *completion);
+  void completeRecording(QFutureWatcher<ServerResponse *> *&watcher, const char *completion,
+                         void (PlixConferenceOperations::*success)(ServerResponse));
   // Interrupt channel (plixconferenceoperations_channels.cpp).
   void releaseInterruptChannel();
   void forgetChannelOperations();
@@ -266,6 +368,12 @@ class PlixConferenceOperations : public QObject {
   std::string m_interruptInstanceId;
   int m_selfParticipantId = 0;
   QString m_audioId = "-1";
+  // Participant actions, call-me, billing code and meeting settings.
+  bool m_removalTarget = false;
+  QString m_billingCode = "-1";
+  ConferenceCallDetails m_meetingCustomInfo;
+  ConferencePreference m_conferenceSettings;
+  AccountSetting m_accountSetting;
   std::string m_sharingSessionToken;
   int m_sharingSessionState = 0;
 
@@ -314,6 +422,23 @@ class PlixConferenceOperations : public QObject {
   QFutureWatcher<ServerResponse *> *m_watcherNotifyParticipantJoin = nullptr;
   QFutureWatcher<ServerResponse *> *m_watcherRemoveUserFromConference = nullptr;
   QFutureWatcher<ServerResponse *> *m_watcherEndConferenceMeeting = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherMuteAndUnmute = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherLowerAllHands = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherLowerParticipantHand = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherUnmuteParticipantWithLowerHand = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherHangUpParticipant = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherLockMeeting = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherLockConference = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherSetConferenceMode = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherSetMeetingTopic = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherCallMeHost = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherUpdateBillingCode = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherRequestVideoAccess = nullptr;
+  QFutureWatcher<SessionResult> *m_watcherStartVideo = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherStopVideo = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherSendMeetingSettings = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherStartMeetingRecording = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherStopMeetingRecording = nullptr;
   QFutureWatcher<void> *m_watcherListenInterruptNodeStart = nullptr;
   QFutureWatcher<void> *m_watcherListenInterruptNodeStop = nullptr;
   QFutureWatcher<int> *m_watcherSendCtrlIntrptMessage = nullptr;

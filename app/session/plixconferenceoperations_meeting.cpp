@@ -205,6 +205,7 @@ void PlixConferenceOperations::OnComplete_NotifyParticipantJoin() {
 }
 
 bool PlixConferenceOperations::removeUserFromConference() {
+  m_removalTarget = false;
   return startOperation("PlixConferenceOperations::removeUserFromConference", meetingBinding(),
                         m_watcherRemoveUserFromConference, [&](MeetingInterface *api) {
                           return api->startRemoveUserFromConference(
@@ -212,11 +213,23 @@ bool PlixConferenceOperations::removeUserFromConference() {
                         });
 }
 
+// Completes the user's own leaving and the removal of another participant.
+// The server's refusal of a removal is a failure, whatever its HTTP status.
 void PlixConferenceOperations::OnComplete_RemoveUserFromConference() {
+  // An answer after the bindings were released belongs to no meeting; a
+  // sign-out still goes on to its end.
+  if (!m_restApi) {
+    if (m_signingOut && !m_removalTarget) endConferenceMeeting();
+    return;
+  }
   const ServerResponse response = *takeResult(m_watcherRemoveUserFromConference);
   if (!isSuccess(response)) {
     checkServerResponseError(response);
-    if (m_signingOut) endConferenceMeeting();
+    if (m_signingOut && !m_removalTarget) endConferenceMeeting();
+    return;
+  }
+  if (m_removalTarget) {
+    emit sig_RemoveUserFromConferenceParticipant();
     return;
   }
   m_joined = false;

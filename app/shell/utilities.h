@@ -54,8 +54,9 @@ class Utilities : public QObject {
   void saveProxyCredentials(QString userName, QString password);
   void readProxyCredentials(QString &userName, QString &password);
 
-  // PBKDF2-HMAC-SHA1 of input under the built-in salt, 1000 iterations, 16
-  // bytes into out; returns 16, or 0 for an empty input (out untouched).
+  // PBKDF2-HMAC-SHA1 of input under the salt of the configuration key
+  // "MeetingKeySalt", 1000 iterations, 16 bytes into out; returns 16, or 0
+  // for an empty input or a missing salt (out untouched).
   int deriveKey(unsigned char out[16], std::string input);
   // PBKDF2-HMAC-SHA1 of password under salt, 1000 iterations, 16 bytes as 32
   // upper-case hex digits.

@@ -33,7 +33,6 @@ namespace {
 using SettingsStores::kTempStore;
 using SettingsStores::kUserStore;
 
-const char kDerivationSalt[] = "Kirbadu_Fenolystrax";
 constexpr unsigned kDerivationIterations = 1000;
 constexpr int kKeptLogFiles = 10;
 
@@ -285,7 +284,13 @@ void Utilities::readProxyCredentials(QString &userName, QString &password) {
 
 int Utilities::deriveKey(unsigned char out[16], std::string input) {
   if (input.empty()) return 0;
-  derive(input, kDerivationSalt, out);
+  const QString salt =
+      ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "MeetingKeySalt");
+  if (salt.isEmpty()) {
+    WRITE_LOG(LOG_SEVERITY_ERROR, "Utilities::deriveKey", "No MeetingKeySalt in the configuration");
+    return 0;
+  }
+  derive(input, salt.toStdString(), out);
   return 16;
 }
 

@@ -64,6 +64,10 @@ ServerResponse *recording(const char *entry, bool start, int handle, const std::
                            setResponse(result, 200, 18, "Stop Recording Failed");
                            return;
                          }
+                         if (start && !engine().service().recorderAvailable(meeting)) {
+                           setResponse(result, 200, 17, "Recording server is busy");
+                           return;
+                         }
                          meeting.properties.recordingStatus = start ? 1 : 0;
                        });
 }

@@ -5,6 +5,7 @@
 
 #include "engine/quorvantis_entrypoints.h"
 #include "meetingaction.h"
+#include "meetingcipher.h"
 #include "recordtext.h"
 
 using namespace qv;
@@ -21,6 +22,24 @@ void setMuted(Meeting &meeting, bool mute) {
       participant.info.muted = mute;
       if (mute) participant.info.flags.talking = false;
     }
+}
+
+// Keeps the custom information a host sent. The password arrives
+// RSA-enciphered with its key; the meeting keeps it enciphered with that key,
+// the form every later meeting record carries.
+void keepCustomInfo(Meeting &meeting, MeetingCustomInfo_s info, ServerResponse &result) {
+  if (!info.encryptedPassword.empty()) {
+    const std::string privateKey = engine().service().serverPrivateKeyPem();
+    const auto password = rsaDecryptBase64(privateKey, info.encryptedPassword);
+    const auto key = rsaDecryptBase64(privateKey, info.encryptedKey);
+    if (!password || !key || key->size() != 16) {
+      setResponse(result, 200, 0, "Meeting password could not be read");
+      return;
+    }
+    info.encryptedPassword = aesEcbEncryptBase64(*key, *password);
+  }
+  info.encryptedKey.clear();
+  meeting.customInfo = info;
 }
 
 }  // namespace
@@ -166,7 +185,7 @@ ServerResponse *SendMeetingCustomInformation(int handle, const std::string &meet
   const MeetingCustomInfo_s info = customInfo ? *customInfo : MeetingCustomInfo_s();
   return meetingAction("SendMeetingCustomInformation", handle, {meetingId, recordText(info), info.info, info.thirdText},
                        meetingId, Access::Host,
-                       [&](Meeting &meeting, ServerResponse &, Handle &) { meeting.customInfo = info; });
+                       [&](Meeting &meeting, ServerResponse &result, Handle &) { keepCustomInfo(meeting, info, result); });
 }
 
 ServerResponse *SendMeetingConferenceSettings(int handle, const std::string &meetingId,
@@ -179,8 +198,9 @@ ServerResponse *SendMeetingConferenceSettings(int handle, const std::string &mee
   return meetingAction("SendMeetingConferenceSettings", handle,
                        {meetingId, conferenceCode, recordText(info), info.info, info.thirdText,
                         argBytes(&settings, sizeof settings), argBytes(&account, sizeof account)},
-                       meetingId, Access::Host, [&](Meeting &meeting, ServerResponse &, Handle &) {
-                         meeting.customInfo = info;
+                       meetingId, Access::Host, [&](Meeting &meeting, ServerResponse &result, Handle &) {
+                         keepCustomInfo(meeting, info, result);
+                         if (result.status != 1) return;
                          meeting.preference = settings;
                          meeting.accountSettingClientByte = account.flags[kAccountSettingClientByte - 4];
                        });

@@ -131,6 +131,8 @@ bool Service::load(const std::string &path) {
   defaultTollNumber_ = text(dialIn, "defaultTollNumber");
   usCanadaTollFreeNumber_ = text(dialIn, "usCanadaTollFreeNumber");
   serverPublicKeyPem_ = text(root, "serverPublicKeyPem");
+  serverPrivateKeyPem_ = text(root, "serverPrivateKeyPem");
+  recorders_ = root.value("recorders").toInt(1);
   latestVersion_ = text(root, "latestVersion");
   const QJsonObject simulation = root.value("simulation").toObject();
   simulationPeriodMs_ = simulation.value("periodMs").toInt(0);
@@ -186,6 +188,23 @@ bool Service::isHost(const Handle &handle, const Meeting &meeting) const {
 }
 
 std::string Service::newToken(const char *prefix) { return prefix + std::to_string(nextToken_++); }
+
+bool Service::recorderAvailable(const Meeting &meeting) const {
+  if (meeting.properties.recordingStatus != 0) return true;
+  int recording = 0;
+  for (const auto &entry : meetings_)
+    if (entry.second.properties.recordingStatus != 0) ++recording;
+  return recording < recorders_;
+}
+
+bool Service::setMeetingHost(const std::string &meetingId, const std::string &userName) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = meetings_.find(meetingId);
+  const Account *account = accountByName(userName);
+  if (it == meetings_.end() || !account) return false;
+  it->second.ownerUserName = account->userName;
+  return true;
+}
 
 MeetingParticipant *Service::findParticipant(Meeting &meeting, int participantId) {
   for (auto *list : {&meeting.web, &meeting.phone})

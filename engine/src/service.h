@@ -113,6 +113,16 @@ class Service {
   static bool ownsParticipant(const Handle &handle, const Meeting &meeting, int participantId);
   bool isHost(const Handle &handle, const Meeting &meeting) const;
   std::string newToken(const char *prefix);
+  // The service's RSA private key (PEM), matching the public key handed out
+  // in every meeting record.
+  std::string serverPrivateKeyPem() const { return serverPrivateKeyPem_; }
+  // True when a recorder is free for this meeting: it records already, or
+  // fewer meetings record than the service has recorders (call inside
+  // withMeeting).
+  bool recorderAvailable(const Meeting &meeting) const;
+  // Hands a meeting's host role to another account; false when the meeting
+  // or the account is unknown (tests of host-only actions).
+  bool setMeetingHost(const std::string &meetingId, const std::string &userName);
   int newParticipantId() { return nextParticipantId_++; }
 
   // One step of the simulated attendees of every started meeting.
@@ -146,6 +156,8 @@ class Service {
   std::string defaultTollNumber_;
   std::string usCanadaTollFreeNumber_;
   std::string serverPublicKeyPem_;
+  std::string serverPrivateKeyPem_;
+  int recorders_ = 1;
   std::string latestVersion_;
   int ssoValidationPolls_ = 2;
   int simulationPeriodMs_ = 0;

@@ -109,6 +109,10 @@ int qvstub_releasedHandles() { return engine().releasedHandleCount(); }
 
 int qvstub_runningListeners() { return engine().runningListenerCount(); }
 
+int qvstub_setMeetingHost(const char *meetingId, const char *userName) {
+  return engine().service().setMeetingHost(textOf(meetingId), textOf(userName)) ? 1 : 0;
+}
+
 void qvstub_setSimulationPeriod(int milliseconds) { Simulation::instance().setPeriod(milliseconds); }
 
 void qvstub_simulationStep() { engine().service().simulationStep(); }

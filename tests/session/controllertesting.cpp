@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QPasswordDigestor>
 #include <QTest>
 
 #include "session/plixconference.h"
+#include "shell/apppaths.h"
 #include "shell/networkinterface.h"
 #include "shell/timings.h"
 #include "testsupport.h"
@@ -18,6 +20,9 @@ namespace ControllerTesting {
 
 const char kDemoUser[] = "demo@plix.example";
 const char kDemoPassword[] = "PlixDemo-2024";  // the demo account documented in the README
+const char kGuestUser[] = "guest@plix.example";
+const char kGuestPassword[] = "PlixGuest-2024";
+const char kDemoMeetingId[] = "5550100001";
 
 namespace {
 
@@ -77,18 +82,29 @@ void signInWithoutMeeting(EngineControl &control) {
   QVERIFY(refused.wait(10000));
 }
 
-void enterMeeting() {
-  QSignalSpy entered(PlixConference::getInstance(), SIGNAL(sig_loginComplete(QString)));
-  signIn(kDemoUser, kDemoPassword);
-  QVERIFY(entered.wait(kMeetingWaitMs));
-}
-
 void stopListening() {
   PlixConference *controller = PlixConference::getInstance();
   QSignalSpy stopped(controller, SIGNAL(sig_listenNodeStopped()));
   controller->stopMeetingTimer();
   controller->listenNodeStop();
   QVERIFY(stopped.wait(kMeetingWaitMs));
+}
+
+void startOver(EngineControl &control) {
+  stopListening();
+  QVERIFY(loadServiceData(control, {}));
+  control.qvstub_reset();
+}
+
+void enterMeeting() {
+  QSignalSpy entered(PlixConference::getInstance(), SIGNAL(sig_loginComplete(QString)));
+  signIn(kDemoUser, kDemoPassword);
+  QVERIFY(entered.wait(kMeetingWaitMs));
+}
+
+bool recordShows(const std::function<bool(const ConferenceInfo &)> &condition) {
+  const ConferenceInfo *record = PlixConference::getInstance()->getConferenceInfo();
+  return record && condition(*record);
 }
 
 void leaveMeeting() {
@@ -119,6 +135,69 @@ QStringList callArguments(const EngineControl &control, const QString &entry, in
     for (const QJsonValue &argument : calls.at(index).toObject().value("args").toArray())
       arguments << argument.toString();
   return arguments;
+}
+
+QJsonObject shippedServiceData() {
+  QFile file(TestSupport::binDir() + "/resource/quorvantis_service.json");
+  if (!file.open(QIODevice::ReadOnly)) return QJsonObject();
+  return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+bool loadServiceData(EngineControl &control, const std::function<void(QJsonObject &)> &change) {
+  if (!change)
+    return control.qvstub_loadServiceData(qPrintable(AppPaths::programFolder() + "/resource/quorvantis_service.json"));
+  QJsonObject data = shippedServiceData();
+  change(data);
+  const QString path = TestSupport::sandbox() + "/service-variant.json";
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  file.write(QJsonDocument(data).toJson());
+  file.close();
+  return control.qvstub_loadServiceData(qPrintable(path)) == 1;
+}
+
+ServiceClient::ServiceClient(EngineControl &control) : m_control(control) {
+  auto getRestHandle = reinterpret_cast<decltype(&::GetRestHandle)>(control.library().resolve("GetRestHandle"));
+  RestHandleConfig config;
+  config.serverUrl = "https://conference.plix.example/webconference/v3";
+  if (getRestHandle) m_handle = getRestHandle(&config);
+}
+
+ServiceClient::~ServiceClient() {
+  auto release = reinterpret_cast<decltype(&::ReleaseRestHandle)>(m_control.library().resolve("ReleaseRestHandle"));
+  if (release && m_handle) release(m_handle);
+}
+
+bool ServiceClient::signIn(const QString &user, const QString &password) {
+  auto getAccountDetails =
+      reinterpret_cast<decltype(&::GetAccountDetails)>(m_control.library().resolve("GetAccountDetails"));
+  if (!getAccountDetails) return false;
+  const ConferenceInfo *account = getAccountDetails(m_handle, user.toStdString(),
+                                                    signInHash(user, password).toStdString(), "", nullptr, nullptr);
+  return account->response.httpStatus == 200 && account->response.status == 1;
+}
+
+int ServiceClient::join(const std::string &meetingId, const std::string &firstName, const std::string &lastName) {
+  auto addUser = reinterpret_cast<decltype(&::AddUserToConference)>(m_control.library().resolve("AddUserToConference"));
+  if (!addUser) return 0;
+  User user;
+  user.firstName = firstName;
+  user.lastName = lastName;
+  System_Info system;
+  std::string audioId = "-1", joinValue = "30";
+  int participantId = 0;
+  const ServerResponse *response = addUser(m_handle, meetingId, user, ClientType_Desktop, system, audioId, joinValue,
+                                           1, &participantId, nullptr, nullptr);
+  return response->status == 1 ? participantId : 0;
+}
+
+bool ServiceClient::dialIn(const std::string &meetingId, const std::string &phoneNumber) {
+  auto callMe = reinterpret_cast<decltype(&::CallMeHost)>(m_control.library().resolve("CallMeHost"));
+  if (!callMe) return false;
+  CallMEHost_s request;
+  request.meetingId = meetingId;
+  request.phoneNumber = phoneNumber;
+  return callMe(m_handle, &request, nullptr, nullptr)->status == 1;
 }
 
 }  // namespace ControllerTesting

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <string>
 
 #include "enginecontrol.h"
 
@@ -13,6 +17,10 @@ namespace ControllerTesting {
 // The demo accounts of the engine's simulated service (see the README).
 extern const char kDemoUser[];
 extern const char kDemoPassword[];
+extern const char kGuestUser[];
+extern const char kGuestPassword[];
+// The demo user's meeting.
+extern const char kDemoMeetingId[];
 
 // What the sign-in dialog sends as the password hash.
 QString signInHash(const QString &user, const QString &password);
@@ -35,18 +43,51 @@ void signIn(const QString &user, const QString &password);
 // step, which the server refuses; the SIP wrapper exists then.
 void signInWithoutMeeting(EngineControl &control);
 
+// Stops the poll and the interrupt listener as the home bar does when it
+// leaves: every binding is released and the current record is gone; the
+// meeting goes on at the server.
+void stopListening();
+// Between two tests: no bindings, the shipped service data with every
+// meeting ended, nothing scripted.
+void startOver(EngineControl &control);
+// Signs the demo user in and waits until the first details completed the
+// entry into the meeting.
+void enterMeeting();
+// True when the controller's current record fulfils the condition.
+bool recordShows(const std::function<bool(const ConferenceInfo &)> &condition);
+
 // The arguments of the engine journal's calls of an entry point, decoded.
 QStringList callArguments(const EngineControl &control, const QString &entry, int index = 0);
 
-// Longest wait of the helpers below for the controller's signals.
+// The shipped service data of the simulated service (the file beside the
+// engine library).
+QJsonObject shippedServiceData();
+// Makes the simulated service use a changed copy of its shipped data; every
+// meeting starts over. qvstub_reset keeps the copy; loadServiceData(control,
+// {}) goes back to the shipped data.
+bool loadServiceData(EngineControl &control, const std::function<void(QJsonObject &)> &change);
+
+// Another client of the simulated service on an engine handle of its own,
+// doing what an attendee's program would do in a meeting.
+class ServiceClient {
+ public:
+  explicit ServiceClient(EngineControl &control);
+  ~ServiceClient();
+  bool signIn(const QString &user, const QString &password);
+  // The participant id the service gave; 0 when it refused.
+  int join(const std::string &meetingId, const std::string &firstName = "Gale",
+           const std::string &lastName = "Guest");
+  // Asks the service to dial a phone into the meeting; true when it did.
+  bool dialIn(const std::string &meetingId, const std::string &phoneNumber);
+
+ private:
+  EngineControl &m_control;
+  int m_handle = 0;
+};
+
+// Longest wait of the helpers for the controller's signals.
 constexpr int kMeetingWaitMs = 15000;
 
-// Signs the demo user in and waits until the first details of the poll
-// have completed the entry into the meeting.
-void enterMeeting();
-// Stops the poll and the listener as the home bar does when it leaves;
-// every binding is released. The meeting goes on at the server.
-void stopListening();
 // Ends the meeting, then stops listening.
 void leaveMeeting();
 

@@ -22,7 +22,6 @@ using namespace ControllerTesting;
 
 namespace {
 
-const char kMeetingId[] = "5550100001";
 // The demo user's number, to which host requests are addressed.
 const char kUserNumber[] = "1001";
 const int kLongTimeoutMs = 15000;
@@ -121,7 +120,7 @@ class ControllerChannelsTest : public QObject {
     QCOMPARE(m_control.calls("GetCtrlIntrpRestHandle").size(), 1);
     const QJsonObject config = interruptConfig(m_control);
     QCOMPARE(config.value("displayName").toString(), QString("Dana Demo"));
-    QCOMPARE(config.value("meetingId").toString(), QString(kMeetingId));
+    QCOMPARE(config.value("meetingId").toString(), QString(kDemoMeetingId));
     QCOMPARE(config.value("meetingNumber").toString(),
              QString::number(m_controller->getConferenceInfo()->properties.meetingNumericId));
     QCOMPARE(config.value("provider").toString(), QString("pubnub"));
@@ -257,8 +256,8 @@ class ControllerChannelsTest : public QObject {
     QFETCH(int, answerTimeoutMs);
     QFETCH(bool, admitted);
     setTimeouts(ackTimeoutMs, answerTimeoutMs);
-    ChannelPeer peer(kMeetingId, "31001");
-    ChannelPeer other(kMeetingId, "31002");
+    ChannelPeer peer(kDemoMeetingId, "31001");
+    ChannelPeer other(kDemoMeetingId, "31002");
     QSignalSpy inProgress(m_controller, SIGNAL(sig_meetingAlreadyInProgress(bool, bool)));
     QSignalSpy entered(m_controller, SIGNAL(sig_loginComplete(QString)));
     TestSupport::TraceCapture trace;
@@ -308,7 +307,7 @@ class ControllerChannelsTest : public QObject {
 
   // A client that waits for its own host decision answers nobody.
   void requestWhileWaitingForTheHostIsIgnored() {
-    ChannelPeer peer(kMeetingId, "31001");
+    ChannelPeer peer(kDemoMeetingId, "31001");
     QSignalSpy inProgress(m_controller, SIGNAL(sig_meetingAlreadyInProgress(bool, bool)));
     QSignalSpy asked(m_controller, SIGNAL(sig_meetingRequestReceived()));
     TestSupport::TraceCapture trace;
@@ -331,7 +330,7 @@ class ControllerChannelsTest : public QObject {
   void hostRequestAsTheRunningClient() {
     QFETCH(bool, accept);
     enterMeeting();
-    ChannelPeer asker(kMeetingId, "31003");
+    ChannelPeer asker(kDemoMeetingId, "31003");
     QSignalSpy asked(m_controller, SIGNAL(sig_meetingRequestReceived()));
     QSignalSpy notified(m_controller, SIGNAL(sig_meetingRequestStatusNotified(bool)));
     QCOMPARE(asker.send("Request", kUserNumber), 200);
@@ -355,7 +354,7 @@ class ControllerChannelsTest : public QObject {
   // An answer is reported only once it went out; a failed one can be given again.
   void answerNotSentIsNotReported() {
     enterMeeting();
-    ChannelPeer asker(kMeetingId, "31003");
+    ChannelPeer asker(kDemoMeetingId, "31003");
     QSignalSpy asked(m_controller, SIGNAL(sig_meetingRequestReceived()));
     QSignalSpy notified(m_controller, SIGNAL(sig_meetingRequestStatusNotified(bool)));
     QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));

@@ -16,7 +16,6 @@ using namespace ControllerTesting;
 
 namespace {
 
-const char kMeetingId[] = "5550100001";
 const char kConferenceCode[] = "8675309";
 const char kRefused[] = "Function already in progress or MeetingInterface is nullptr";
 
@@ -92,7 +91,7 @@ class ControllerMeetingEndTest : public QObject {
     m_control.qvstub_scriptAnswer("EndConferenceMeeting", httpStatus, status, "");
     m_controller->endConferenceMeeting();
     QVERIFY(ended.wait(kMeetingWaitMs));
-    QCOMPARE(callArguments(m_control, "EndConferenceMeeting"), QStringList({kMeetingId}));
+    QCOMPARE(callArguments(m_control, "EndConferenceMeeting"), QStringList({kDemoMeetingId}));
     QVERIFY(trace.contains("2 PlixConference::endConferenceMeeting endConferenceMeeting"));
     QVERIFY(trace.contains("2 PlixConferenceOperations::endConferenceMeeting endConferenceMeeting"));
     QVERIFY(trace.contains(QString("endConferenceMeeting complete - %1").arg(success ? 1 : 0)));
@@ -150,7 +149,7 @@ class ControllerMeetingEndTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(
         trace.contains(QString("OnComplete_EndConference HTTP_Response_Code %1 %2").arg(httpStatus).arg(status)),
         kMeetingWaitMs);
-    QCOMPARE(callArguments(m_control, "EndConference"), QStringList({kMeetingId, kConferenceCode}));
+    QCOMPARE(callArguments(m_control, "EndConference"), QStringList({kDemoMeetingId, kConferenceCode}));
     QVERIFY(trace.contains("2 PlixConferenceOperations::endConference endConference"));
     verifyServerErrors(connectivity, rest);
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), completed ? 1 : 0, kMeetingWaitMs);
@@ -206,7 +205,7 @@ class ControllerMeetingEndTest : public QObject {
     m_control.qvstub_scriptAnswer("RemoveUserFromConference", httpStatus, status, "");
     m_controller->logoutUser();
     QVERIFY(ended.wait(kMeetingWaitMs));
-    QCOMPARE(callArguments(m_control, "RemoveUserFromConference"), QStringList({kMeetingId, own}));
+    QCOMPARE(callArguments(m_control, "RemoveUserFromConference"), QStringList({kDemoMeetingId, own}));
     const QJsonArray removal = m_control.calls("RemoveUserFromConference");
     const QJsonArray end = m_control.calls("EndConferenceMeeting");
     QCOMPARE(end.size(), 1);
@@ -228,7 +227,7 @@ class ControllerMeetingEndTest : public QObject {
     TestSupport::TraceCapture trace;
     m_controller->screenShareStart();
     QTRY_VERIFY_WITH_TIMEOUT(trace.contains("ScreenShareOperations::ScreenShareInit"), kMeetingWaitMs);
-    QCOMPARE(callArguments(m_control, "StartSession"), QStringList({kMeetingId, own}));
+    QCOMPARE(callArguments(m_control, "StartSession"), QStringList({kDemoMeetingId, own}));
     QCOMPARE(started.size(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(m_controller->getConferenceInfo()->properties.screenShareActive, kMeetingWaitMs);
     QVERIFY(QString::fromStdString(m_controller->getConferenceInfo()->properties.sharingSessionToken)

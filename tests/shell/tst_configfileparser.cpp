@@ -54,6 +54,7 @@ void TestConfigFileParser::readsEveryShippedKey_data() {
   QTest::newRow("LogSeverity") << s << "LogSeverity" << "2";
   QTest::newRow("LogFilePath") << s << "LogFilePath" << "";
   QTest::newRow("GenerateCrash") << s << "GenerateCrash" << "0";
+  QTest::newRow("MeetingKeySalt") << s << "MeetingKeySalt" << "Kirbadu_Fenolystrax";
   QTest::newRow("DisplayCrashDialog") << "QuorvantisSupportSettings" << "DisplayCrashDialog" << "1";
 }
 

@@ -287,6 +287,12 @@ void TestPreferences::keyDerivation() {
   QCOMPARE(credential.size(), size_t(32));
   QVERIFY(QRegularExpression("^[0-9A-F]{32}$").match(QString::fromStdString(credential)).hasMatch());
   QVERIFY(credential != utilities->hashPassword("other@example.com", "secret"));
+
+  // The salt is the configuration's: without it nothing is derived.
+  TestSupport::makeProgramFolder("<?xml version='1.0'?><root><QuorvantisSettings/></root>");
+  memset(out, 0xAB, sizeof out);
+  QCOMPARE(utilities->deriveKey(out, "meeting-42"), 0);
+  for (unsigned char byte : out) QCOMPARE(byte, (unsigned char)0xAB);
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)

@@ -1,0 +1,299 @@
+// The host's actions on the meeting and its participants through the
+// session controller, against the engine's simulated service: what reaches
+// the service, what the windows learn, and the service's refusals once the
+// host role has passed to another account.
+
+#include <QTest>
+
+#include <memory>
+
+#include "controllertesting.h"
+#include "session/plixconference.h"
+#include "shell/timings.h"
+#include "testsupport.h"
+
+using namespace ControllerTesting;
+
+namespace {
+
+const int kWaitMs = 15000;
+const char kConferenceCode[] = "8675309";
+const char kAttendeePhone[] = "+1 555 0100 777";
+const char kHostPhone[] = "+1 555 0100 101";
+const char kNotAuthorised[] = "Accout Not Autherised";
+
+const ParticipantInfo *findParticipant(const std::list<ParticipantInfo> &list, int id) {
+  for (const ParticipantInfo &participant : list)
+    if (participant.participantId == id) return &participant;
+  return nullptr;
+}
+
+int lineOf(const ConferenceInfo &record, const std::string &phone) {
+  for (const ParticipantInfo &participant : record.conferenceParticipants)
+    if (participant.user.mobile == phone) return participant.participantId;
+  return 0;
+}
+
+}  // namespace
+
+class ControllerParticipantsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // Runs one of the table's actions on the attendee, the attendee's phone
+  // line or the meeting.
+  void runAction(const QString &action) {
+    const QString attendee = QString::number(m_attendee);
+    if (action == "mute everybody") m_controller->muteUnmute("0", true, 0);
+    if (action == "mute one participant") m_controller->muteUnmute(attendee, true, 1);
+    if (action == "unmute one participant") m_controller->muteUnmute(attendee, false, 1);
+    if (action == "lower all hands") m_controller->lowerAllHands();
+    if (action == "lower one hand") m_controller->lowerParticipantHand(attendee);
+    if (action == "hang up a phone line") m_controller->hangUpParticipant(QString::number(m_attendeeLine));
+    if (action == "remove a participant") m_controller->removeUserFromConferenceParticipant(m_attendee);
+    if (action == "lock the meeting") m_controller->lockMeeting(true);
+    if (action == "lock the conference") m_controller->lockConference(true);
+    if (action == "lecture mode") m_controller->setConferenceMode(true);
+    if (action == "meeting topic") m_controller->setMeetingTopic("Quarterly review");
+  }
+
+  QStringList withIds(QStringList arguments) const {
+    arguments.replaceInStrings("{attendee}", QString::number(m_attendee));
+    arguments.replaceInStrings("{line}", QString::number(m_attendeeLine));
+    return arguments;
+  }
+
+  EngineControl m_control;
+  PlixConference *m_controller = nullptr;
+  std::unique_ptr<ServiceClient> m_guest;
+  int m_attendee = 0;
+  int m_attendeeLine = 0;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(prepare(m_control));
+    m_controller = PlixConference::getInstance();
+  }
+
+  // Every test starts in a fresh meeting of the demo host, which the guest
+  // has joined from another program and by phone.
+  void init() {
+    startOver(m_control);
+    enterMeeting();
+
+    m_guest.reset(new ServiceClient(m_control));
+    QVERIFY(m_guest->signIn(kGuestUser, kGuestPassword));
+    m_attendee = m_guest->join(kDemoMeetingId);
+    QVERIFY(m_attendee != 0);
+    QVERIFY(m_guest->dialIn(kDemoMeetingId, kAttendeePhone));
+    QTRY_VERIFY_WITH_TIMEOUT(recordShows([&](const ConferenceInfo &record) {
+                               return findParticipant(record.meetingParticipants, m_attendee) &&
+                                      lineOf(record, kAttendeePhone) != 0;
+                             }),
+                             kWaitMs);
+    m_attendeeLine = lineOf(*m_controller->getConferenceInfo(), kAttendeePhone);
+    m_control.qvstub_clearJournal();
+  }
+
+  void cleanup() {
+    m_guest.reset();
+    m_controller->stopMeetingTimer();
+    VERIFY_NO_CONNECTION_WARNINGS();
+  }
+
+  void actionsAndTheirRefusals_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("arguments");
+    // "signal:<signature>", "trace:<text>" or "topic": how the success shows.
+    QTest::addColumn<QString>("success");
+    const QString m = kDemoMeetingId, c = kConferenceCode;
+    const QString muted = SIGNAL(sig_muteUnmuteComplete());
+    QTest::newRow("mute everybody") << "MuteUnMute" << QStringList{m, c, "0", "1", "0"} << "signal:" + muted;
+    QTest::newRow("mute one participant") << "MuteUnMute" << QStringList{m, c, "{attendee}", "1", "1"}
+                                          << "signal:" + muted;
+    QTest::newRow("unmute one participant") << "MuteUnMute" << QStringList{m, c, "{attendee}", "0", "1"}
+                                            << "signal:" + muted;
+    QTest::newRow("lower all hands") << "LowerAllHands" << QStringList{m, c} << "trace:LowerAllHands Success";
+    QTest::newRow("lower one hand") << "LowerParticipantHand" << QStringList{m, c, "{attendee}"}
+                                    << "trace:LowerParticipantHand Success";
+    QTest::newRow("hang up a phone line") << "HangUpParticipant" << QStringList{m, c, "{line}"}
+                                          << "signal:" + QString(SIGNAL(sig_hangupConfParticipantComplete()));
+    QTest::newRow("remove a participant") << "RemoveUserFromConference" << QStringList{m, "{attendee}"}
+                                          << "signal:" + QString(SIGNAL(sig_ParticipantRemoved()));
+    QTest::newRow("lock the meeting") << "LockMeeting" << QStringList{m, "true"} << "trace:on_LockMeetingComplete";
+    QTest::newRow("lock the conference") << "LockConference" << QStringList{m, c, "true"}
+                                         << "trace:on_LockConferenceComplete";
+    QTest::newRow("lecture mode") << "SetConferenceMode" << QStringList{m, c, "true"}
+                                  << "trace:on_SetConferenceModeComplete";
+    QTest::newRow("meeting topic") << "SetMeetingTopic" << QStringList{m, "Quarterly review"} << "topic";
+  }
+
+  // Refused first, while the host role is the guest's; then done by the host.
+  void actionsAndTheirRefusals() {
+    QFETCH(QString, entry);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, success);
+    const QString action = QTest::currentDataTag();
+    const QString kind = success.section(':', 0, 0);
+    const QString detail = success.section(':', 1);
+    TestSupport::TraceCapture trace;
+    auto succeeded = [&](QSignalSpy *spy) {
+      if (kind == "signal") return spy->count() > 0;
+      if (kind == "trace") return trace.contains(detail);
+      return recordShows([](const ConferenceInfo &r) { return r.properties.meetingTopic == "Quarterly review"; });
+    };
+    std::unique_ptr<QSignalSpy> successSpy(
+        kind == "signal" ? new QSignalSpy(m_controller, detail.toLatin1().constData()) : nullptr);
+    QSignalSpy errors(m_controller, SIGNAL(sig_restApiError(QString)));
+
+    QVERIFY(m_control.qvstub_setMeetingHost(kDemoMeetingId, kGuestUser));
+    runAction(action);
+    QVERIFY(errors.wait(kWaitMs));
+    QCOMPARE(errors.first().first().toString(), QString(kNotAuthorised));
+    QCOMPARE(callArguments(m_control, entry, 0), withIds(arguments));
+    // The next details still show the meeting as it was.
+    QSignalSpy details(m_controller, SIGNAL(sig_updateMeetingDetails(pConferenceInfo)));
+    QVERIFY(details.wait(kWaitMs));
+    QVERIFY(!succeeded(successSpy.get()));
+
+    QVERIFY(m_control.qvstub_setMeetingHost(kDemoMeetingId, kDemoUser));
+    errors.clear();
+    runAction(action);
+    QTRY_VERIFY_WITH_TIMEOUT(succeeded(successSpy.get()), kWaitMs);
+    QCOMPARE(callArguments(m_control, entry, 1), withIds(arguments));
+    QCOMPARE(errors.count(), 0);
+  }
+
+  void unmutingEverybodyLowersEveryHand_data() {
+    QTest::addColumn<bool>("mute");
+    QTest::addColumn<int>("handsLowered");
+    QTest::newRow("mute everybody") << true << 0;
+    QTest::newRow("unmute everybody") << false << 1;
+  }
+
+  void unmutingEverybodyLowersEveryHand() {
+    QFETCH(bool, mute);
+    QFETCH(int, handsLowered);
+    TestSupport::TraceCapture trace;
+    QSignalSpy done(m_controller, SIGNAL(sig_muteUnmuteComplete()));
+    m_controller->muteUnmute("0", mute, 0);
+    QVERIFY(done.wait(kWaitMs));
+    if (handsLowered) QTRY_VERIFY_WITH_TIMEOUT(trace.contains("LowerAllHands Success"), kWaitMs);
+    QCOMPARE(m_control.calls("LowerAllHands").size(), handsLowered);
+    QCOMPARE(callArguments(m_control, "MuteUnMute").value(3), QString(mute ? "1" : "0"));
+  }
+
+  // A phone participant whose hand is up is unmuted and has the hand lowered
+  // in one request.
+  void unmutingARaisedHand() {
+    ConferenceInfo raised = *m_controller->getConferenceInfo();
+    for (ParticipantInfo &participant : raised.conferenceParticipants)
+      if (participant.participantId == m_attendeeLine) participant.handRaised = participant.muted = true;
+    m_control.qvstub_scriptConferenceInfo("GetConferenceMeetingDetails", &raised);
+    QTRY_VERIFY_WITH_TIMEOUT(recordShows([&](const ConferenceInfo &record) {
+                               const ParticipantInfo *line =
+                                   findParticipant(record.conferenceParticipants, m_attendeeLine);
+                               return line && line->handRaised;
+                             }),
+                             kWaitMs);
+    TestSupport::TraceCapture trace;
+    m_controller->muteUnmute(QString::number(m_attendeeLine), false, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(trace.contains("UnmuteParticipantWithLowerHand Success"), kWaitMs);
+    QCOMPARE(callArguments(m_control, "UnmuteParticipantWithLowerHand"),
+             QStringList({kDemoMeetingId, kConferenceCode, QString::number(m_attendeeLine)}));
+    QCOMPARE(m_control.calls("MuteUnMute").size(), 0);
+  }
+
+  // Hanging up the host's own line shows the audio button without audio;
+  // any other line reports the hang-up. A failed host-line hang-up leaves no
+  // trace on the next one.
+  void hangingUpTheHostsOwnLine() {
+    QSignalSpy icons(m_controller, SIGNAL(sig_updateAudioIcon(AudioConferencing::eAudioConferencingIcon)));
+    QSignalSpy hungUp(m_controller, SIGNAL(sig_hangupConfParticipantComplete()));
+    m_controller->callMeHost(kHostPhone);
+    QCOMPARE(icons.count(), 1);
+    QCOMPARE(icons.takeFirst().first().value<AudioConferencing::eAudioConferencingIcon>(),
+             AudioConferencing::eIconPhoneConnecting);
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->getHostParticipant() != 0, kWaitMs);
+    const QString hostLine = QString::number(m_controller->getHostParticipant());
+    QVERIFY(m_controller->getConferenceHostPresent());
+
+    QSignalSpy errors(m_controller, SIGNAL(sig_restApiError(QString)));
+    m_control.qvstub_scriptAnswer("HangUpParticipant", 200, 0, "Line busy");
+    m_controller->hangUpParticipant(hostLine);
+    QVERIFY(errors.wait(kWaitMs));
+    QCOMPARE(errors.first().first().toString(), QString("Line busy"));
+
+    m_controller->hangUpParticipant(QString::number(m_attendeeLine));
+    QVERIFY(hungUp.wait(kWaitMs));
+    QCOMPARE(icons.count(), 0);
+
+    m_controller->hangUpParticipant(hostLine);
+    QTRY_COMPARE_WITH_TIMEOUT(icons.count(), 1, kWaitMs);
+    QCOMPARE(icons.first().first().value<AudioConferencing::eAudioConferencingIcon>(), AudioConferencing::eIconNoAudio);
+    QCOMPARE(hungUp.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->getHostParticipant(), 0, kWaitMs);
+  }
+
+  // A removal the server refuses is no removal, whatever its HTTP status.
+  void removalAnsweredWithAFailureStatus() {
+    QSignalSpy removed(m_controller, SIGNAL(sig_ParticipantRemoved()));
+    QSignalSpy errors(m_controller, SIGNAL(sig_restApiError(QString)));
+    m_control.qvstub_scriptAnswer("RemoveUserFromConference", 200, 0, "Participant cannot be removed");
+    m_controller->removeUserFromConferenceParticipant(m_attendee);
+    QVERIFY(errors.wait(kWaitMs));
+    QCOMPARE(errors.first().first().toString(), QString("Participant cannot be removed"));
+    QCOMPARE(removed.count(), 0);
+  }
+
+  // The user leaves: the meeting goes on without the user, and the next
+  // details are not taken for a removal by the server.
+  void leavingTheMeeting() {
+    QSignalSpy left(m_controller, SIGNAL(sig_removedUser()));
+    QSignalSpy removedByServer(m_controller, SIGNAL(sig_removedByServer()));
+    QSignalSpy details(m_controller, SIGNAL(sig_updateMeetingDetails(pConferenceInfo)));
+    const int self = m_controller->getSelfParticipantId();
+    QVERIFY(m_controller->removeUser());
+    QVERIFY(left.wait(kWaitMs));
+    QCOMPARE(callArguments(m_control, "RemoveUserFromConference"),
+             QStringList({kDemoMeetingId, QString::number(self)}));
+    QTRY_VERIFY_WITH_TIMEOUT(details.count() >= 2, kWaitMs);
+    QCOMPARE(removedByServer.count(), 0);
+    QVERIFY(!findParticipant(m_controller->getConferenceInfo()->meetingParticipants, self));
+  }
+
+  void conferenceModeTwice() {
+    TestSupport::TraceCapture trace;
+    auto completions = [&] { return trace.lines().filter("on_SetConferenceModeComplete").size(); };
+    m_controller->setConferenceMode(true);
+    QTRY_COMPARE_WITH_TIMEOUT(completions(), 1, kWaitMs);
+    m_controller->setConferenceMode(false);
+    QTRY_COMPARE_WITH_TIMEOUT(completions(), 2, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(recordShows([](const ConferenceInfo &r) { return !r.lectureMode; }), kWaitMs);
+  }
+
+  void failedTopicReportsItsOwnAnswer() {
+    QSignalSpy errors(m_controller, SIGNAL(sig_restApiError(QString)));
+    m_control.qvstub_scriptAnswer("SetMeetingTopic", 200, 0, "Topic too long");
+    m_controller->setMeetingTopic(QString(300, 'x'));
+    QVERIFY(errors.wait(kWaitMs));
+    QCOMPARE(errors.first().first().toString(), QString("Topic too long"));
+  }
+
+  // One request of an action at a time; the second is dropped.
+  void secondRequestWhileOneRuns() {
+    TestSupport::TraceCapture trace;
+    m_control.qvstub_setGate("LockMeeting", 1);
+    m_controller->lockMeeting(true);
+    QVERIFY(m_control.qvstub_waitBlocked("LockMeeting", 1, kWaitMs));
+    m_controller->lockMeeting(false);
+    QVERIFY(trace.contains("Function already in progress or MeetingInterface is nullptr"));
+    m_control.qvstub_setGate("LockMeeting", 0);
+    QTRY_VERIFY_WITH_TIMEOUT(trace.contains("on_LockMeetingComplete"), kWaitMs);
+    QCOMPARE(m_control.calls("LockMeeting").size(), 1);
+    QCOMPARE(callArguments(m_control, "LockMeeting").value(1), QString("true"));
+  }
+};
+
+QTEST_MAIN(ControllerParticipantsTest)
+#include "tst_controllerparticipants.moc"
