@@ -6,8 +6,6 @@
 
 namespace {
 
-using OperationRequest::isSuccess;
-
 constexpr int kSessionStarted = 2;
 constexpr int kSessionEnded = 1;
 
@@ -26,13 +24,9 @@ void PlixConferenceOperations::OnComplete_StartSession() {
   const SessionResult result = takeResult(m_watcherStartSession);
   m_sharingSessionToken = result.token;
   const QString token = QString::fromStdString(m_sharingSessionToken);
-  if (isSuccess(*result.response)) {
-    m_sharingSessionState = kSessionStarted;
-    emit sig_StartSession(true, token);
-  } else {
-    checkServerResponseError(*result.response);
-    emit sig_StartSession(false, token);
-  }
+  const bool started = acceptServerResponse(*result.response, "OnComplete_StartSession", nullptr);
+  if (started) m_sharingSessionState = kSessionStarted;
+  emit sig_StartSession(started, token);
 }
 
 void PlixConferenceOperations::endSession(QString sessionId) {
@@ -44,12 +38,7 @@ void PlixConferenceOperations::endSession(QString sessionId) {
 }
 
 void PlixConferenceOperations::OnComplete_EndSession() {
-  const ServerResponse response = *takeResult(m_watcherEndSession);
-  if (isSuccess(response)) {
-    m_sharingSessionState = kSessionEnded;
-    emit sig_EndSession(true);
-  } else {
-    checkServerResponseError(response);
-    emit sig_EndSession(false);
-  }
+  const bool ended = acceptServerResponse(*takeResult(m_watcherEndSession), "OnComplete_EndSession", nullptr);
+  if (ended) m_sharingSessionState = kSessionEnded;
+  emit sig_EndSession(ended);
 }
