@@ -28,6 +28,19 @@ bool isIdle(const QFutureWatcher<Result> *watcher) {
   return !watcher || watcher->isFinished();
 }
 
+// The server answered (HTTP 200 or 204).
+inline bool isHttpSuccess(int httpStatus) { return httpStatus == 200 || httpStatus == 204; }
+
+// The server answered and the operation succeeded (status 1).
+inline bool isSuccess(const ServerResponse &response) {
+  return isHttpSuccess(response.httpStatus) && response.status == 1;
+}
+
+// Meeting details are also taken with status 16.
+inline bool isDetailsSuccess(const ServerResponse &response) {
+  return isHttpSuccess(response.httpStatus) && (response.status == 1 || response.status == 16);
+}
+
 }  // namespace OperationRequest
 
 template <class Result, class Start>

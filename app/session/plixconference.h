@@ -46,11 +46,12 @@ class ScreenViewerOperations;
 // asking thread waits until the prompt has been answered.
 //
 // The implementation is split by area: plixconference.cpp (construction and
-// wiring), _signin, _meeting (start, join, poll, leaving), _audio, _proxy,
-// _files (downloads and the crash-log upload), _participants (actions on
-// participants and on the own connection), _settings (meeting settings and
-// information queries), _recording, _relays (signals re-emitted unchanged)
-// and _pending (slots of features not built yet, which only log).
+// wiring), _signin, _meeting (start, join, poll, channel, leaving), _sharing
+// (sharing session), _audio, _proxy, _files (downloads and the crash-log
+// upload), _participants (actions on participants and on the own
+// connection), _settings (meeting settings and information queries),
+// _recording, _relays (signals re-emitted unchanged) and _pending (slots of
+// features not built yet, which only log).
 class PlixConference : public QObject, public FileDownloader {
   Q_OBJECT
  public:
@@ -74,8 +75,12 @@ class PlixConference : public QObject, public FileDownloader {
   void notifyMeetingStart();
   void notifyParticipantJoin();
   void endConferenceMeeting();
+  // Ends the telephone conference for everybody.
+  void endConference();
   void listenNodeStart();
   void listenNodeStop();
+  // Answers another client's host request (sig_meetingRequestReceived).
+  void meetingRequestStatus(bool accept);
   // Resets the per-meeting state when the home window enters a meeting.
   void initMeetingState();
   // The current meeting record (owned by the operations object); null
@@ -86,6 +91,13 @@ class PlixConference : public QObject, public FileDownloader {
   bool isNetworkAvailable();
   // Emits sig_registerHotKey: every global hot key follows the flag.
   void registerHotKeyEscEvent(bool registerFlag);
+
+  // --- Sharing session (plixconference_sharing.cpp) --------------------------
+  // Open and close the meeting's sharing session on the server around the
+  // screen capture; stopCapture: the session's end also stops the capture.
+  void screenShareStart();
+  void screenShareStartAgain();
+  void screenShareStop(bool stopCapture);
 
   // --- Participant actions (plixconference_participants.cpp) ----------------
   // Participant ids are decimal texts; kind 0 with id "0" is everybody, 1 one
@@ -592,7 +604,8 @@ class PlixConference : public QObject, public FileDownloader {
   bool m_voipEnabled = false;
   bool m_ownVideoActive = false;
   QString m_videoSessionId;
-  // Channel name to token, handed to the camera; nothing adds entries.
+  // Channel name to token, handed to the camera and the screen share;
+  // nothing adds entries.
   QMap<QString, QString> m_channelTokens;
   // Set while the host's own phone line is being hung up.
   bool m_hangUpInProgress = false;

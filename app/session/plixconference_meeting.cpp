@@ -1,5 +1,6 @@
 // The road into the meeting (start, details, VOIP configuration, join), the
-// meeting-details poll, and the end of the meeting.
+// meeting-details poll, the interrupt channel's listener and host answer,
+// and the end of the meeting and of the telephone conference.
 
 #include <QThread>
 
@@ -8,6 +9,7 @@
 #include "session/plixconferenceoperations.h"
 #include "session/qthreadtimer.h"
 #include "shell/settingsstores.h"
+#include "shell/timings.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -67,7 +69,8 @@ void PlixConference::handVoipConfigurationToWrapper(const VOIPConfig &config) {
 }
 
 // A billing code is sent first; its completion lets the next poll answer
-// complete the entry into the meeting.
+// complete the entry into the meeting. Else the first details after joining
+// are asked at once. The poll asks again every period.
 void PlixConference::OnComplete_AddUserToConference() {
   if (!m_billingCode.isEmpty()) {
     m_operations->updateBillingCode(m_billingCode);
@@ -75,9 +78,7 @@ void PlixConference::OnComplete_AddUserToConference() {
     m_awaitingFirstDetails = true;
     m_operations->getConferenceMeetingDetailsTimer(true);
   }
-  m_pollRunning = true;
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::startMeetingTimer", "Meeting Timer started");
-  createPollThread();
+  startMeetingTimer(true);
   emit sig_addUserDone();
 }
 
@@ -90,22 +91,33 @@ void PlixConference::startMeetingTimer(bool) {
 void PlixConference::createPollThread() {
   if (m_pollTimer) return;
   m_pollThread = new QThread();
-  m_pollThread->setObjectName("MeetingDetailsPoll");
+  m_pollThread->setObjectName("MeetingPoll");
   m_pollTimer = new QThreadTimer();
   m_pollTimer->moveToThread(m_pollThread);
   m_pollThread->start(QThread::InheritPriority);
 }
 
+// Waits at most one period in all: the poll thread acknowledges the stop at
+// once and then ends its event loop. The timer object and the thread are
+// deleted when the thread has ended, even when that takes longer.
 void PlixConference::stopMeetingTimer() {
   WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::stopMeetingTimer", "Meeting Timer stopped");
   m_pollRunning = false;
   if (!m_pollTimer) return;
-  delete m_pollTimer;
+  QElapsedTimer waited;
+  waited.start();
+  const int period = Timings::instance().meetingDetailsPollMs;
+  QThreadTimer *timer = m_pollTimer;
+  QThread *thread = m_pollThread;
   m_pollTimer = nullptr;
-  m_pollThread->quit();
-  m_pollThread->wait();
-  m_pollThread->deleteLater();
   m_pollThread = nullptr;
+  if (!timer->stop(period))
+    WRITE_LOG(LOG_SEVERITY_WARNING, "PlixConference::stopMeetingTimer", "The poll thread did not acknowledge the stop");
+  connect(thread, &QThread::finished, timer, &QObject::deleteLater);
+  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  thread->quit();
+  if (!thread->wait(qMax<qint64>(period - waited.elapsed(), 0)))
+    WRITE_LOG(LOG_SEVERITY_WARNING, "PlixConference::stopMeetingTimer", "The poll thread ends later");
 }
 
 void PlixConference::runPollStep() {
@@ -137,7 +149,17 @@ void PlixConference::OnComplete_EndConferenceMeeting(bool success) {
   m_signingOut = false;
   m_inMeeting = false;
   m_requestInProgress = false;
+  m_billingCode.clear();
   emit sig_meetingEnded();
+}
+
+void PlixConference::endConference() { m_operations->endConference(); }
+
+void PlixConference::OnComplete_EndConference(ServerResponse response) {
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_EndConference", "OnComplete_EndConference");
+  if (response.httpStatus != 200 && response.httpStatus != 204) return;
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_EndConference", "endConference Success");
+  emit sig_phoneAudioEndConferenceComplete();
 }
 
 void PlixConference::listenNodeStart() { m_operations->listenNodeStart(); }
@@ -149,3 +171,5 @@ void PlixConference::listenNodeStop() {
 }
 
 void PlixConference::OnComplete_listenNodeStopped() { emit sig_listenNodeStopped(); }
+
+void PlixConference::meetingRequestStatus(bool accept) { m_operations->meetingRequestStatus(accept); }

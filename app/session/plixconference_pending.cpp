@@ -7,10 +7,6 @@
 #define PENDING(signature, name) \
   void PlixConference::signature { logPendingFeature("PlixConference::" name); }
 
-// Sharing session, host answer and meeting end
-PENDING(OnComplete_StartSession(bool, QString), "OnComplete_StartSession")
-PENDING(OnComplete_EndSession(bool), "OnComplete_EndSession")
-PENDING(OnComplete_EndConference(ServerResponse), "OnComplete_EndConference")
 // Statistics
 PENDING(on_ScreenShareStats(ScreenShareStatistics), "on_ScreenShareStats")
 PENDING(on_VideoTransmitStats(ScreenShareStatistics), "on_VideoTransmitStats")

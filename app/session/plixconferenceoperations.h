@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <string>
 
 #include "session/conferencecalldetails.h"
@@ -76,6 +77,15 @@ class PlixConferenceOperations : public QObject {
   // The leaving shares its running request with the removal of a participant.
   bool removeUserFromConference();
   bool endConferenceMeeting();
+  // Ends the telephone conference for everybody.
+  void endConference();
+
+  // --- Sharing session (plixconferenceoperations_sharing.cpp)
+  // Opens and closes the meeting's sharing session on the server.
+  void startSession(QString sessionId, QString participantId);
+  void endSession(QString sessionId);
+  // 0 before any session, 2 after a started one, 1 after an ended one.
+  int sharingSessionState() const { return m_sharingSessionState; }
 
   // --- Meeting-details poll (plixconferenceoperations_poll.cpp)
   void getConferenceMeetingDetailsTimer(bool inMeeting);
@@ -153,6 +163,9 @@ class PlixConferenceOperations : public QObject {
   void listenNodeStart();
   // Stops the listener and releases every binding; sig_listenNodeStopped follows.
   void listenNodeStop();
+  // Answers the host request last received: "Accept" or "Reject" to the
+  // client that asked; sig_meetingRequestStatusNotified once it was sent.
+  void meetingRequestStatus(bool accept);
 
   // --- Statistics of the audio call, upload (not built yet)
   void uploadAudioCallStatistics();
@@ -290,11 +303,16 @@ class PlixConferenceOperations : public QObject {
   void OnComplete_ListenInterruptNodeStop();
   void OnComplete_FileDownload();
   void OnComplete_UploadCrashLog();
+  void OnComplete_SendCtrlIntrptMessage();
+  void OnComplete_StartSession();
+  void OnComplete_EndSession();
+  void OnComplete_EndConference();
+  void onActiveMeetingDetectedTimerExpired();
 
   // Errors
   void OnRestApiError(QString error);
   void on_HTTPErrorReceived(int httpStatus);
-  // Channels (not built yet beyond logging)
+  // Channels
   void on_CtrlIntrptMessageReceived(CtrlIntrptMessage ctrlIntrptMessage);
   void on_PresenterRoleEventReceived(PresenterRoleEvent presenterRoleEvent);
 
@@ -331,6 +349,17 @@ class PlixConferenceOperations : public QObject {
   void completeSettingsSend(const char *completion);
   void completeRecording(QFutureWatcher<ServerResponse *> *&watcher, const char *completion,
                          void (PlixConferenceOperations::*success)(ServerResponse));
+  // Interrupt channel (plixconferenceoperations_channels.cpp).
+  void releaseInterruptChannel();
+  void forgetChannelOperations();
+  void resetHostRequest();
+  void sendHostRequest();
+  void endHostRequest();
+  void goAheadWithJoin();
+  void onHostRequestReceived(const std::string &sender, const std::string &target);
+  void onHostRequestAnswered(const std::string &message, const std::string &sender, const std::string &target);
+  void queueControlMessage(const std::string &message, const std::string &target);
+  void sendNextControlMessage();
 
   PlixConference *m_controller;
   MeetingInterface *m_restApi = nullptr;
@@ -358,6 +387,24 @@ class PlixConferenceOperations : public QObject {
   ConferencePreference m_conferenceSettings;
   AccountSetting m_accountSetting;
   std::string m_sharingSessionToken;
+  int m_sharingSessionState = 0;
+
+  // Host request between two clients of the same user. On the client that
+  // asks: the request's progress, the client that acknowledged it, and the
+  // timer that bounds the wait for the acknowledgement and then the answer.
+  // On the client that answers: who asked.
+  enum class HostRequest { None, Sent, Acknowledged };
+  HostRequest m_hostRequest = HostRequest::None;
+  std::string m_hostRequestAcknowledgedBy;
+  QTimer *m_activeMeetingTimer = nullptr;
+  std::string m_requesterInstanceId;
+  // Control messages go out one at a time, in order; the first one is the
+  // one being sent.
+  struct ControlMessage {
+    std::string message;
+    std::string target;
+  };
+  std::deque<ControlMessage> m_outgoingMessages;
 
   // One-shot details that got no answer: consecutive count and back-off.
   int m_detailsRetryCount = 0;
@@ -408,4 +455,8 @@ class PlixConferenceOperations : public QObject {
   QFutureWatcher<void> *m_watcherListenInterruptNodeStop = nullptr;
   QFutureWatcher<int> *m_watcherFileDownload = nullptr;
   QFutureWatcher<ServerResponse *> *m_watcherUploadCrashLog = nullptr;
+  QFutureWatcher<int> *m_watcherSendCtrlIntrptMessage = nullptr;
+  QFutureWatcher<SessionResult> *m_watcherStartSession = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherEndSession = nullptr;
+  QFutureWatcher<ServerResponse *> *m_watcherEndConference = nullptr;
 };

@@ -13,11 +13,9 @@
 
 namespace {
 
-bool isHttpSuccess(int httpStatus) { return httpStatus == 200 || httpStatus == 204; }
-bool isSuccess(const ServerResponse &response) { return isHttpSuccess(response.httpStatus) && response.status == 1; }
-bool isDetailsSuccess(const ServerResponse &response) {
-  return isHttpSuccess(response.httpStatus) && (response.status == 1 || response.status == 16);
-}
+using OperationRequest::isHttpSuccess;
+using OperationRequest::isSuccess;
+using OperationRequest::isDetailsSuccess;
 
 // Consecutive details answers without a server answer that are reported once.
 constexpr int kUnansweredDetailsReport = 4;
@@ -74,11 +72,20 @@ void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetails() {
     m_detailsRetryCount = 0;
     m_detailsRetryDelayMs = 0;
     InitializeInterruptChannel();
-    listenNodeStart();
-    if (m_hostApprovalMode)
-      emit sig_MeetingAlreadyInProgress(true, false);
-    else
+    if (!m_hostApprovalMode) {
+      if (m_interruptApi) listenNodeStart();
       getVOIPConfiguration();
+      return;
+    }
+    // The running client decides once the listener runs; without a channel
+    // nobody can be asked.
+    emit sig_MeetingAlreadyInProgress(true, false);
+    if (m_interruptApi) {
+      listenNodeStart();
+    } else {
+      m_hostApprovalMode = false;
+      goAheadWithJoin();
+    }
   } else if (response.httpStatus == 0) {
     retryMeetingDetailsLater();
     if (++m_detailsRetryCount < kUnansweredDetailsReport) return;
@@ -251,4 +258,24 @@ void PlixConferenceOperations::OnComplete_EndConferenceMeeting() {
   if (!success) checkServerResponseError(response);
   m_signingOut = false;
   emit sig_EndConferenceMeeting(success);
+}
+
+void PlixConferenceOperations::endConference() {
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::endConference", "endConference");
+  startOperation("PlixConferenceOperations::endConference", meetingBinding(), m_watcherEndConference,
+                 [&](MeetingInterface *api) {
+                   return api->startEndConference(m_currentInfo->meetingId, m_currentInfo->conferenceCode,
+                                                  CallbackInfo_s(), this);
+                 });
+}
+
+// Any answer the server gave counts, whatever its status.
+void PlixConferenceOperations::OnComplete_EndConference() {
+  const ServerResponse response = *takeResult(m_watcherEndConference);
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::OnComplete_EndConference",
+            "OnComplete_EndConference HTTP_Response_Code %d %d", response.httpStatus, response.status);
+  if (isHttpSuccess(response.httpStatus))
+    emit sig_EndConferenceComplete(response);
+  else
+    checkServerResponseError(response);
 }

@@ -10,7 +10,8 @@
 
 namespace {
 
-bool isHttpSuccess(int httpStatus) { return httpStatus == 200 || httpStatus == 204; }
+using OperationRequest::isDetailsSuccess;
+using OperationRequest::isHttpSuccess;
 
 // Consecutive poll answers without a server answer that are reported once.
 constexpr int kUnansweredPollReport = 4;
@@ -75,7 +76,7 @@ void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer() {
   if (!record || !m_restApi) return;
   // A failed answer carries no meeting: the windows keep the last good record.
   const ServerResponse response = record->response;
-  if (isHttpSuccess(response.httpStatus) && (response.status == 1 || response.status == 16)) {
+  if (isDetailsSuccess(response)) {
     takeRecord(record.get());
     m_detailsRetryCount = 0;
     if (m_currentInfo->properties.screenShareActive)

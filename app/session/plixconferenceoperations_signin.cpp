@@ -8,7 +8,7 @@
 
 namespace {
 
-bool isHttpSuccess(int httpStatus) { return httpStatus == 200 || httpStatus == 204; }
+using OperationRequest::isHttpSuccess;
 
 bool isAccountAccepted(const ConferenceInfo &account) {
   return isHttpSuccess(account.response.httpStatus) && account.response.status == 1 && account.productEnabled;

@@ -1,5 +1,6 @@
 #include "session/qthreadtimer.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QTimer>
 
@@ -12,18 +13,25 @@ QThreadTimer::QThreadTimer() : QObject(nullptr), m_controller(PlixConference::ge
   m_timer->start(Timings::instance().meetingDetailsPollMs);
 }
 
-QThreadTimer::~QThreadTimer() {
+// The stop is acknowledged by a tick run at once rather than at the next
+// period.
+bool QThreadTimer::stop(int timeoutMs) {
   QMutexLocker lock(&m_stopLock);
+  if (m_stopped) return true;
   m_stopFlag = true;
-  while (m_stopFlag) m_stopCondition.wait(&m_stopLock);
-  delete m_timer;
-  m_timer = nullptr;
+  QMetaObject::invokeMethod(this, "tick", Qt::QueuedConnection);
+  const QDeadlineTimer deadline(timeoutMs);
+  while (m_stopFlag)
+    if (!m_stopCondition.wait(&m_stopLock, deadline)) break;
+  return m_stopped;
 }
 
 void QThreadTimer::tick() {
   QMutexLocker lock(&m_stopLock);
+  if (m_stopped) return;
   if (m_stopFlag) {
     m_stopFlag = false;
+    m_stopped = true;
     disconnect(m_timer, SIGNAL(timeout()), this, SLOT(tick()));
     m_timer->stop();
     m_stopCondition.wakeAll();

@@ -11,15 +11,17 @@ class QTimer;
 // lives on the poll thread and, at each tick, posts one poll step to the
 // session controller on the GUI thread. The tick never blocks.
 //
-// Created on the GUI thread and then moved to the poll thread; destroyed on
-// the GUI thread, where the destructor waits (at most one period) until the
-// next tick has acknowledged the stop and stopped the timer on its own
-// thread.
+// Created on the GUI thread and then moved to the poll thread; stopped from
+// the GUI thread with stop(), destroyed on the poll thread when it ends.
 class QThreadTimer : public QObject {
   Q_OBJECT
  public:
   QThreadTimer();
-  ~QThreadTimer() override;
+
+  // GUI thread: asks the poll thread to stop the timer and waits at most
+  // timeoutMs until it has; true when it has. No tick posts a poll step
+  // once it returned true.
+  bool stop(int timeoutMs);
 
  public slots:
   // Poll thread.
@@ -31,4 +33,5 @@ class QThreadTimer : public QObject {
   QWaitCondition m_stopCondition;
   QMutex m_stopLock;
   bool m_stopFlag = false;
+  bool m_stopped = false;
 };

@@ -25,6 +25,13 @@ struct Timings {
   // the server are asked again; it doubles with each further failure up to
   // the poll period.
   int meetingDetailsRetryFirstMs = 500;
+  // Session controller: a client that asked the running client of its user
+  // to admit it into the meeting joins by itself when no acknowledgement
+  // has come this long after the request went out.
+  int hostRequestAckTimeoutMs = 15000;
+  // Session controller: how long an acknowledged host request waits for the
+  // running client's answer; no answer counts as a refusal.
+  int hostRequestAnswerTimeoutMs = 120000;
   // Session controller: a proxy request that finds a proxy prompt open
   // serves events in slices of this length until the prompt has ended.
   int proxyPromptWaitSliceMs = 100;

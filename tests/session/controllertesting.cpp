@@ -1,6 +1,7 @@
 #include "controllertesting.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -81,16 +82,12 @@ void signInWithoutMeeting(EngineControl &control) {
   QVERIFY(refused.wait(10000));
 }
 
-namespace {
-const int kRoadWaitMs = 15000;
-}
-
 void stopListening() {
   PlixConference *controller = PlixConference::getInstance();
   QSignalSpy stopped(controller, SIGNAL(sig_listenNodeStopped()));
   controller->stopMeetingTimer();
   controller->listenNodeStop();
-  QVERIFY(stopped.wait(kRoadWaitMs));
+  QVERIFY(stopped.wait(kMeetingWaitMs));
 }
 
 void startOver(EngineControl &control) {
@@ -102,12 +99,33 @@ void startOver(EngineControl &control) {
 void enterMeeting() {
   QSignalSpy entered(PlixConference::getInstance(), SIGNAL(sig_loginComplete(QString)));
   signIn(kDemoUser, kDemoPassword);
-  QVERIFY(entered.wait(kRoadWaitMs));
+  QVERIFY(entered.wait(kMeetingWaitMs));
 }
 
 bool recordShows(const std::function<bool(const ConferenceInfo &)> &condition) {
   const ConferenceInfo *record = PlixConference::getInstance()->getConferenceInfo();
   return record && condition(*record);
+}
+
+void leaveMeeting() {
+  QSignalSpy ended(PlixConference::getInstance(), SIGNAL(sig_meetingEnded()));
+  PlixConference::getInstance()->endConferenceMeeting();
+  QVERIFY(ended.wait(kMeetingWaitMs));
+  stopListening();
+}
+
+bool waitBlocked(EngineControl &control, const char *entry, int count) {
+  return QTest::qWaitFor([&] { return control.qvstub_waitBlocked(entry, count, 0) == 1; }, kMeetingWaitMs);
+}
+
+// Threads carry their Qt object name as their system name.
+int pollThreadCount() {
+  int count = 0;
+  for (const QString &task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile name("/proc/self/task/" + task + "/comm");
+    if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "MeetingPoll") ++count;
+  }
+  return count;
 }
 
 QStringList callArguments(const EngineControl &control, const QString &entry, int index) {

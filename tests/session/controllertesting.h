@@ -85,6 +85,19 @@ class ServiceClient {
   int m_handle = 0;
 };
 
+// Longest wait of the helpers for the controller's signals.
+constexpr int kMeetingWaitMs = 15000;
+
+// Ends the meeting, then stops listening.
+void leaveMeeting();
+
+// Waits, serving events, until count calls of the entry wait at its
+// closed gate (calls the GUI thread has still to make can happen).
+bool waitBlocked(EngineControl &control, const char *entry, int count = 1);
+
+// How many meeting-details poll threads this process has.
+int pollThreadCount();
+
 }  // namespace ControllerTesting
 
 // Fails the running test when a connection warning was seen.

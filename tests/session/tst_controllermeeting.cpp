@@ -42,30 +42,6 @@ class ControllerMeetingTest : public QObject {
   Q_OBJECT
 
  private:
-  // Signs in and waits until the first details have completed the entry.
-  void enterMeeting() {
-    QSignalSpy entered(m_controller, SIGNAL(sig_loginComplete(QString)));
-    signIn(kDemoUser, kDemoPassword);
-    QVERIFY(entered.wait(kWaitMs));
-  }
-
-  // Stops the poll and the listener as the home bar does when it leaves;
-  // every binding is released. The meeting goes on at the server.
-  void stopListening() {
-    QSignalSpy stopped(m_controller, SIGNAL(sig_listenNodeStopped()));
-    m_controller->stopMeetingTimer();
-    m_controller->listenNodeStop();
-    QVERIFY(stopped.wait(kWaitMs));
-  }
-
-  // Ends the meeting, then stops listening.
-  void leaveMeeting() {
-    QSignalSpy ended(m_controller, SIGNAL(sig_meetingEnded()));
-    m_controller->endConferenceMeeting();
-    QVERIFY(ended.wait(kWaitMs));
-    stopListening();
-  }
-
   // Signs in with the meeting start answered as given.
   void signInWithStartAnswer(int httpStatus, int status, const QString &message) {
     m_control.qvstub_scriptAnswer("StartConferenceMeeting", httpStatus, status, message.toUtf8());

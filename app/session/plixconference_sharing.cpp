@@ -1,0 +1,40 @@
+// The sharing session on the server, opened before and closed after the
+// screen capture.
+
+#include "session/plixconference.h"
+#include "session/plixconferenceoperations.h"
+#include "sharing/screenshareoperations.h"
+#include "shell/writelog.h"
+
+void PlixConference::screenShareStart() {
+  if (m_presenterRolePassed) {
+    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::screenShareStart", "Presenter role passed. Can not start sharing.");
+    return;
+  }
+  m_operations->startSession(m_remotePresenterSessionId, QString::number(m_operations->getSelfParticipantId()));
+}
+
+void PlixConference::screenShareStartAgain() {
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::screenShareStartAgain", "isPresenterRemoteControlInProgress = %d",
+            m_remotePresenterControlState);
+  m_operations->startSession(m_remotePresenterSessionId, QString::number(m_operations->getSelfParticipantId()));
+}
+
+// The capture reports its start later through on_screenShareStartComplete.
+void PlixConference::OnComplete_StartSession(bool success, QString token) {
+  if (success)
+    m_screenShareOperations->ScreenShareInit(m_operations->currentRecord(), m_channelTokens, token);
+  else
+    emit sig_sessionStarted(false);
+}
+
+void PlixConference::screenShareStop(bool stopCapture) {
+  m_stopCaptureOnSessionEnd = stopCapture;
+  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::screenShareStop", "screenShareStop");
+  m_operations->endSession(m_remotePresenterSessionId);
+}
+
+// Whatever the server answered, the capture stops when the caller asked.
+void PlixConference::OnComplete_EndSession(bool) {
+  if (m_stopCaptureOnSessionEnd) m_screenShareOperations->ScreenShareStop();
+}

@@ -1,0 +1,310 @@
+// The ways out of a meeting and the sharing session through the session
+// controller against the engine's simulated service: ending the meeting,
+// ending the telephone conference, leaving on sign-out, opening and closing
+// the sharing session; each with its server answers and its refusals.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include "controllertesting.h"
+#include "session/plixconference.h"
+#include "shell/timings.h"
+#include "testsupport.h"
+
+using namespace ControllerTesting;
+
+namespace {
+
+const char kConferenceCode[] = "8675309";
+const char kRefused[] = "Function already in progress or MeetingInterface is nullptr";
+
+}  // namespace
+
+class ControllerMeetingEndTest : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  PlixConference *m_controller = nullptr;
+
+  // The participant id the service gave the user, as the poll reports it.
+  QString ownParticipantId() const {
+    const pConferenceInfo info = m_controller->getConferenceInfo();
+    for (const ParticipantInfo &participant : info->meetingParticipants)
+      if (participant.role == "Host") return QString::number(participant.participantId);
+    return QString();
+  }
+
+  void addServerErrorColumns() {
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("connectivityError");  // -1: none
+    QTest::addColumn<QString>("restError");      // null: none
+  }
+
+  // The server errors reported since the spies were made, as expected.
+  void verifyServerErrors(const QSignalSpy &connectivity, const QSignalSpy &rest) {
+    QFETCH(int, connectivityError);
+    QFETCH(QString, restError);
+    QTRY_COMPARE_WITH_TIMEOUT(connectivity.size(), connectivityError < 0 ? 0 : 1, kMeetingWaitMs);
+    if (connectivityError >= 0) QCOMPARE(connectivity.first().first().toInt(), connectivityError);
+    QTRY_COMPARE_WITH_TIMEOUT(rest.size(), restError.isNull() ? 0 : 1, kMeetingWaitMs);
+    if (!restError.isNull()) QCOMPARE(rest.first().first().toString(), restError);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(prepare(m_control));
+    m_controller = PlixConference::getInstance();
+  }
+
+  void init() {
+    stopListening();
+    m_control.qvstub_reset();
+  }
+
+  void cleanup() {
+    m_controller->stopMeetingTimer();
+    VERIFY_NO_CONNECTION_WARNINGS();
+  }
+
+  // The meeting ends locally whatever the server answered.
+  void endMeeting_data() {
+    addServerErrorColumns();
+    QTest::addColumn<bool>("success");
+    QTest::newRow("ended") << 200 << 1 << -1 << QString() << true;
+    QTest::newRow("ended, HTTP 204") << 204 << 1 << -1 << QString() << true;
+    QTest::newRow("HTTP 500") << 500 << 1 << 500 << QString() << false;
+    QTest::newRow("no answer") << 0 << 0 << 0 << QString() << false;
+    QTest::newRow("status 7") << 200 << 7 << -1 << "Invalid Meeting" << false;
+  }
+
+  void endMeeting() {
+    QFETCH(int, httpStatus);
+    QFETCH(int, status);
+    QFETCH(bool, success);
+    enterMeeting();
+    QSignalSpy ended(m_controller, SIGNAL(sig_meetingEnded()));
+    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
+    QSignalSpy rest(m_controller, SIGNAL(sig_restApiError(QString)));
+    TestSupport::TraceCapture trace;
+    m_control.qvstub_scriptAnswer("EndConferenceMeeting", httpStatus, status, "");
+    m_controller->endConferenceMeeting();
+    QVERIFY(ended.wait(kMeetingWaitMs));
+    QCOMPARE(callArguments(m_control, "EndConferenceMeeting"), QStringList({kDemoMeetingId}));
+    QVERIFY(trace.contains("2 PlixConference::endConferenceMeeting endConferenceMeeting"));
+    QVERIFY(trace.contains("2 PlixConferenceOperations::endConferenceMeeting endConferenceMeeting"));
+    QVERIFY(trace.contains(QString("endConferenceMeeting complete - %1").arg(success ? 1 : 0)));
+    verifyServerErrors(connectivity, rest);
+    QTest::qWait(100);
+    QCOMPARE(ended.size(), 1);
+    stopListening();
+  }
+
+  // Refused requests are only logged: without a meeting, and while the
+  // same request runs.
+  void endMeetingRefused() {
+    QSignalSpy ended(m_controller, SIGNAL(sig_meetingEnded()));
+    TestSupport::TraceCapture trace;
+    m_controller->endConferenceMeeting();
+    QVERIFY(trace.contains(QString("4 PlixConferenceOperations::endConferenceMeeting %1").arg(kRefused)));
+
+    enterMeeting();
+    m_control.qvstub_setGate("EndConferenceMeeting", 1);
+    m_controller->endConferenceMeeting();
+    QVERIFY(waitBlocked(m_control, "EndConferenceMeeting"));
+    trace.clear();
+    m_controller->endConferenceMeeting();
+    QVERIFY(trace.contains(QString("4 PlixConferenceOperations::endConferenceMeeting %1").arg(kRefused)));
+    m_control.qvstub_setGate("EndConferenceMeeting", 0);
+    QVERIFY(ended.wait(kMeetingWaitMs));
+    QTest::qWait(100);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(m_control.calls("EndConferenceMeeting").size(), 1);
+    stopListening();
+  }
+
+  // Any answer of the server ends the telephone conference, whatever its status.
+  void endConference_data() {
+    addServerErrorColumns();
+    QTest::addColumn<bool>("completed");
+    QTest::newRow("ended") << 200 << 1 << -1 << QString() << true;
+    QTest::newRow("HTTP 200 with status 7") << 200 << 7 << -1 << QString() << true;
+    QTest::newRow("HTTP 204 with status 2") << 204 << 2 << -1 << QString() << true;
+    QTest::newRow("HTTP 500") << 500 << 1 << 500 << QString() << false;
+    QTest::newRow("no answer") << 0 << 0 << 0 << QString() << false;
+  }
+
+  void endConference() {
+    QFETCH(int, httpStatus);
+    QFETCH(int, status);
+    QFETCH(bool, completed);
+    enterMeeting();
+    QSignalSpy done(m_controller, SIGNAL(sig_phoneAudioEndConferenceComplete()));
+    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
+    QSignalSpy rest(m_controller, SIGNAL(sig_restApiError(QString)));
+    TestSupport::TraceCapture trace;
+    m_control.qvstub_scriptAnswer("EndConference", httpStatus, status, "");
+    m_controller->endConference();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        trace.contains(QString("OnComplete_EndConference HTTP_Response_Code %1 %2").arg(httpStatus).arg(status)),
+        kMeetingWaitMs);
+    QCOMPARE(callArguments(m_control, "EndConference"), QStringList({kDemoMeetingId, kConferenceCode}));
+    QVERIFY(trace.contains("2 PlixConferenceOperations::endConference endConference"));
+    verifyServerErrors(connectivity, rest);
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), completed ? 1 : 0, kMeetingWaitMs);
+    QCOMPARE(trace.contains("endConference Success"), completed);
+    leaveMeeting();
+  }
+
+  void endConferenceRefusedWithoutMeeting() {
+    QSignalSpy done(m_controller, SIGNAL(sig_phoneAudioEndConferenceComplete()));
+    TestSupport::TraceCapture trace;
+    m_controller->endConference();
+    QVERIFY(trace.contains(QString("4 PlixConferenceOperations::endConference %1").arg(kRefused)));
+    QTest::qWait(100);
+    QCOMPARE(done.size(), 0);
+    QCOMPARE(m_control.calls("EndConference").size(), 0);
+  }
+
+  // The simulated service: the phone participants go with the conference.
+  void endConferenceAtTheService() {
+    enterMeeting();
+    // Simulated attendees come and go until one has dialled in.
+    auto dialledIn = [this] {
+      m_control.qvstub_simulationStep();
+      return m_controller->getConferenceInfo()->conferenceState;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(dialledIn(), kMeetingWaitMs);
+    QSignalSpy done(m_controller, SIGNAL(sig_phoneAudioEndConferenceComplete()));
+    m_controller->endConference();
+    QVERIFY(done.wait(kMeetingWaitMs));
+    // The next details that the poll asked for after the end show it.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->getConferenceInfo()->conferenceState, kMeetingWaitMs);
+    QVERIFY(m_controller->getConferenceInfo()->conferenceParticipants.empty());
+    leaveMeeting();
+  }
+
+  // Signing out leaves the meeting, then ends it; a failed leave still ends it.
+  void signOutLeavesThenEnds_data() {
+    addServerErrorColumns();
+    QTest::newRow("left") << 200 << 1 << -1 << QString();
+    QTest::newRow("leaving failed") << 500 << 1 << 500 << QString();
+  }
+
+  void signOutLeavesThenEnds() {
+    QFETCH(int, httpStatus);
+    QFETCH(int, status);
+    enterMeeting();
+    const QString own = ownParticipantId();
+    QVERIFY(!own.isEmpty());
+    QSignalSpy ended(m_controller, SIGNAL(sig_meetingEnded()));
+    QSignalSpy left(m_controller, SIGNAL(sig_removedUser()));
+    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
+    QSignalSpy rest(m_controller, SIGNAL(sig_restApiError(QString)));
+    m_control.qvstub_scriptAnswer("RemoveUserFromConference", httpStatus, status, "");
+    m_controller->logoutUser();
+    QVERIFY(ended.wait(kMeetingWaitMs));
+    QCOMPARE(callArguments(m_control, "RemoveUserFromConference"), QStringList({kDemoMeetingId, own}));
+    const QJsonArray removal = m_control.calls("RemoveUserFromConference");
+    const QJsonArray end = m_control.calls("EndConferenceMeeting");
+    QCOMPARE(end.size(), 1);
+    QVERIFY(end.at(0).toObject().value("sequence").toInt() > removal.at(0).toObject().value("sequence").toInt());
+    verifyServerErrors(connectivity, rest);
+    QCOMPARE(left.size(), 0);
+    QVERIFY(!m_controller->isVoipEnabled());
+    stopListening();
+    QCOMPARE(m_control.qvstub_openHandles(), 0);
+  }
+
+  // The session is opened for the own participant; the capture starts with
+  // the token the engine returned; the poll keeps the token current.
+  void sharingSession() {
+    enterMeeting();
+    m_controller->initMeetingState();
+    const QString own = ownParticipantId();
+    QSignalSpy started(m_controller, SIGNAL(sig_sessionStarted(bool)));
+    TestSupport::TraceCapture trace;
+    m_controller->screenShareStart();
+    QTRY_VERIFY_WITH_TIMEOUT(trace.contains("ScreenShareOperations::ScreenShareInit"), kMeetingWaitMs);
+    QCOMPARE(callArguments(m_control, "StartSession"), QStringList({kDemoMeetingId, own}));
+    QCOMPARE(started.size(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->getConferenceInfo()->properties.screenShareActive, kMeetingWaitMs);
+    QVERIFY(QString::fromStdString(m_controller->getConferenceInfo()->properties.sharingSessionToken)
+                .startsWith("share-"));
+
+    trace.clear();
+    m_controller->screenShareStop(true);
+    QTRY_VERIFY_WITH_TIMEOUT(trace.contains("ScreenShareOperations::ScreenShareStop"), kMeetingWaitMs);
+    QVERIFY(trace.contains("2 PlixConference::screenShareStop screenShareStop"));
+    QCOMPARE(m_control.calls("EndSession").size(), 1);
+    leaveMeeting();
+  }
+
+  void sharingSessionRefused() {
+    QSignalSpy started(m_controller, SIGNAL(sig_sessionStarted(bool)));
+    TestSupport::TraceCapture trace;
+    m_controller->screenShareStart();
+    m_controller->screenShareStop(true);
+    QVERIFY(trace.contains(QString("4 PlixConferenceOperations::startSession %1").arg(kRefused)));
+    QVERIFY(trace.contains(QString("4 PlixConferenceOperations::endSession %1").arg(kRefused)));
+    QTest::qWait(100);
+    QCOMPARE(started.size(), 0);
+    QVERIFY(!trace.contains("ScreenShareOperations::ScreenShareStop"));
+  }
+
+  // A refused session start is reported twice: as a server error and to the windows.
+  void sessionStartFailure_data() {
+    addServerErrorColumns();
+    QTest::newRow("status 4") << 200 << 4 << -1 << "Meeting Not Started";
+    QTest::newRow("HTTP 503") << 503 << 1 << 503 << QString();
+  }
+
+  void sessionStartFailure() {
+    QFETCH(int, httpStatus);
+    QFETCH(int, status);
+    enterMeeting();
+    QSignalSpy started(m_controller, SIGNAL(sig_sessionStarted(bool)));
+    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
+    QSignalSpy rest(m_controller, SIGNAL(sig_restApiError(QString)));
+    TestSupport::TraceCapture trace;
+    m_control.qvstub_scriptAnswer("StartSession", httpStatus, status, "");
+    m_controller->screenShareStartAgain();
+    QVERIFY(started.wait(kMeetingWaitMs));
+    QCOMPARE(started.first().first().toBool(), false);
+    verifyServerErrors(connectivity, rest);
+    QVERIFY(trace.contains("isPresenterRemoteControlInProgress = 0"));
+    QVERIFY(!trace.contains("ScreenShareOperations::ScreenShareInit"));
+    leaveMeeting();
+  }
+
+  // The capture stops after the session's end when asked, whatever the server answered.
+  void sessionEnd_data() {
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<bool>("stopCapture");
+    QTest::newRow("ended, capture stopped") << 200 << true;
+    QTest::newRow("ended, capture kept") << 200 << false;
+    QTest::newRow("HTTP 500, capture stopped") << 500 << true;
+    QTest::newRow("HTTP 500, capture kept") << 500 << false;
+  }
+
+  void sessionEnd() {
+    QFETCH(int, httpStatus);
+    QFETCH(bool, stopCapture);
+    enterMeeting();
+    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
+    TestSupport::TraceCapture trace;
+    m_control.qvstub_scriptAnswer("EndSession", httpStatus, 1, "");
+    m_controller->screenShareStop(stopCapture);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("EndSession").size(), 1, kMeetingWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(connectivity.size(), httpStatus == 200 ? 0 : 1, kMeetingWaitMs);
+    if (stopCapture)
+      QTRY_VERIFY_WITH_TIMEOUT(trace.contains("ScreenShareOperations::ScreenShareStop"), kMeetingWaitMs);
+    QTest::qWait(100);
+    QCOMPARE(trace.contains("ScreenShareOperations::ScreenShareStop"), stopCapture);
+    leaveMeeting();
+  }
+};
+
+QTEST_MAIN(ControllerMeetingEndTest)
+#include "tst_controllermeetingend.moc"
