@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -35,6 +36,11 @@ class OtherClient {
     m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
     m_state = atom("_NET_WM_STATE");
     m_above = atom("_NET_WM_STATE_ABOVE");
+    // State change requests are sent to the root window; watching it shows
+    // every client's requests.
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_connection);
   }
   ~OtherClient() { xcb_disconnect(m_connection); }
 
@@ -48,6 +54,18 @@ class OtherClient {
     }
     free(reply);
     return above;
+  }
+
+  // Forgets the requests seen so far.
+  void clearRequests() {
+    readRequests();
+    m_keepAboveRequests.clear();
+  }
+
+  // Whether a request to put the window above arrived since clearRequests().
+  bool receivedKeepAboveRequest(WId window) {
+    readRequests();
+    return m_keepAboveRequests.contains(xcb_window_t(window));
   }
 
   // Asks the window manager to let the window down, as a pager would.
@@ -75,6 +93,18 @@ class OtherClient {
     return value;
   }
 
+  void readRequests() {
+    while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+      if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+        const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
+        if (message->type == m_state && message->data.data32[0] == 1 && message->data.data32[1] == m_above)
+          m_keepAboveRequests.insert(message->window);
+      }
+      free(event);
+    }
+  }
+
+  QSet<xcb_window_t> m_keepAboveRequests;
   xcb_connection_t *m_connection;
   xcb_window_t m_root;
   xcb_atom_t m_state, m_above;
@@ -191,8 +221,11 @@ class HomeSignInTest : public QObject {
   void homeBarStaysOnTop() {
     OtherClient other;
     QTRY_VERIFY_WITH_TIMEOUT(other.isKeptAbove(m_bar->winId()), kWaitMs);
+    other.clearRequests();
     other.lowerFromAbove(m_bar->winId());
-    QTRY_VERIFY_WITH_TIMEOUT(!other.isKeptAbove(m_bar->winId()), kWaitMs);
+    // The bar may put itself back before this test could see it let down, so
+    // its request is what shows that it noticed.
+    QTRY_VERIFY_WITH_TIMEOUT(other.receivedKeepAboveRequest(m_bar->winId()), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(other.isKeptAbove(m_bar->winId()), kWaitMs);
   }
 
