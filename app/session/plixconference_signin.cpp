@@ -3,6 +3,7 @@
 #include "audio/pjsipwrapper.h"
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
+#include "shell/backgroundmodel.h"
 #include "shell/writelog.h"
 
 void PlixConference::login(QString userName, QString passwordHash, QString token, bool preferencesLogin) {
@@ -42,7 +43,8 @@ void PlixConference::OnComplete_GetAccountDetails(pConferenceInfo pInfo) {
   else
     m_operations->startConferenceMeeting();
   m_videoAllowed = pInfo->videoAllowed;
-  m_backgroundReplacementAllowed = pInfo->backgroundReplacementAllowed;
+  // Replacing the background also needs the segmentation model beside the program.
+  m_backgroundReplacementAllowed = pInfo->backgroundReplacementAllowed && BackgroundModel::isAvailable();
 }
 
 // Each signal is connected once, however often the user signs in.

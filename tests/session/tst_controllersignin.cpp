@@ -2,7 +2,9 @@
 // service: account and password, remembered credentials, single sign-on,
 // every failure text, password recovery, and sign-out.
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -10,6 +12,7 @@
 #include "controllertesting.h"
 #include "fakenetworkmanager.h"
 #include "session/plixconference.h"
+#include "shell/apppaths.h"
 #include "shell/utilities.h"
 #include "testsupport.h"
 
@@ -53,7 +56,20 @@ class ControllerSignInTest : public QObject {
 
   void cleanup() { VERIFY_NO_CONNECTION_WARNINGS(); }
 
+  static void placeSegmentationModel(bool present) {
+    const QString folder = AppPaths::programFolder() + "/resource/bgrp/models";
+    QDir().mkpath(folder);
+    QFile model(folder + "/deeplab_human_161.pb");
+    if (present) {
+      QVERIFY(model.open(QIODevice::WriteOnly));
+      model.write("model");
+    } else {
+      model.remove();
+    }
+  }
+
   void signInWithAccountAndPassword() {
+    placeSegmentationModel(true);
     QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
     QSignalSpy restError(m_controller, SIGNAL(sig_restApiError(QString)));
     m_control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
@@ -294,6 +310,19 @@ class ControllerSignInTest : public QObject {
     QVERIFY(!m_controller->isVoipEnabled());
     // Nothing else follows.
     QVERIFY(!ended.wait(300));
+  }
+
+  // Without the segmentation model beside the program, background
+  // replacement is off even for an account that allows it.
+  void backgroundReplacementNeedsTheModel() {
+    placeSegmentationModel(false);
+    TestSupport::TraceCapture trace;
+    QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
+    signIn(kDemoUser, kDemoPassword);
+    QVERIFY(success.wait(kWaitMs));
+    QVERIFY(m_controller->isVideoAllowed());
+    QVERIFY(!m_controller->isBackgroundReplacementEnabled());
+    QVERIFY(trace.contains("Background replacement is off: no segmentation model at"));
   }
 
   void eachSignInConnectsTheWrapperOnce() {

@@ -1,0 +1,27 @@
+#include "shell/backgroundmodel.h"
+
+#include <QFileInfo>
+
+#include "shell/apppaths.h"
+#include "shell/configfileparser.h"
+#include "shell/writelog.h"
+
+namespace BackgroundModel {
+
+QString modelPath() {
+  const QString width = ConfigFileParser::getInstance()->getConfigElementsValue(
+      "QuorvantisSettings", "BackgroundReplacementModelWidth");
+  if (width != "161" && width != "193" && width != "481") return QString();
+  return AppPaths::programFolder() + "/resource/bgrp/models/deeplab_human_" + width + ".pb";
+}
+
+bool isAvailable() {
+  const QString path = modelPath();
+  if (!path.isEmpty() && QFileInfo(path).isFile()) return true;
+  WRITE_LOG(LOG_SEVERITY_WARNING, "BackgroundModel::isAvailable",
+            "Background replacement is off: no segmentation model at '%s'",
+            path.toUtf8().constData());
+  return false;
+}
+
+}  // namespace BackgroundModel

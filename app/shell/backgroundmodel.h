@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The person-segmentation model that background replacement needs, chosen by
+// the configuration key "BackgroundReplacementModelWidth" (161, 193 or 481)
+// among the files "resource/bgrp/models/deeplab_human_<width>.pb" beside the
+// program.
+namespace BackgroundModel {
+
+// The model file for the configured width; empty for any other width.
+QString modelPath();
+
+// Whether the model file exists. When it does not, background replacement is
+// off: logs why and returns false.
+bool isAvailable();
+
+}  // namespace BackgroundModel
