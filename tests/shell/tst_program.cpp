@@ -51,7 +51,7 @@ void TestProgram::init() { runner.resetState(); }
 void TestProgram::cleanup() { runner.killAll(); }
 
 void TestProgram::startsRefusesSecondInstanceAndSurvivesKill() {
-  QProcess *first = start();
+  QProcess *first = start({"-platform", "xcb"});  // Qt takes its own options off the list
   QVERIFY(waitForLog("PlixConferenceHomeDialog::setSSOLoginCredentials"));
   QVERIFY(QFile::exists(dailyLogFileName(logFolder(), QDate::currentDate())) ||
           QFile::exists(dailyLogFileName(logFolder(), QDate::currentDate().addDays(-1))));
