@@ -177,10 +177,12 @@ void readCredentials(const CredentialKeys &keys, QString &userName, QString &sec
 }
 
 void derive(const std::string &password, const std::string &salt, unsigned char out[16]) {
-  unsigned char scratch[1024];
-  pbkdf2(hmacSha1, 20, reinterpret_cast<const unsigned char *>(password.data()), int(password.size()),
+  constexpr unsigned kDigestSize = 20;
+  // The scratch holds the salt with the block index, then two digests.
+  std::vector<unsigned char> scratch(salt.size() + 4 + 2 * kDigestSize);
+  pbkdf2(hmacSha1, kDigestSize, reinterpret_cast<const unsigned char *>(password.data()), int(password.size()),
          reinterpret_cast<const unsigned char *>(salt.data()), int(salt.size()), kDerivationIterations,
-         out, 16, scratch);
+         out, 16, scratch.data());
 }
 
 }  // namespace

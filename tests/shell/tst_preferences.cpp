@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPasswordDigestor>
 #include <QSettings>
 #include <QtTest>
 
@@ -57,6 +58,8 @@ class TestPreferences : public QObject {
   void updateAtStartShowsOutcome_data();
   void updateAtStartShowsOutcome();
   void keyDerivation();
+  void passwordHashTakesSaltsOfAnyLength_data();
+  void passwordHashTakesSaltsOfAnyLength();
 };
 
 void TestPreferences::defaultsWriteEveryKey() {
@@ -297,6 +300,23 @@ void TestPreferences::keyDerivation() {
   memset(out, 0xAB, sizeof out);
   QCOMPARE(utilities->deriveKey(out, "meeting-42"), 0);
   for (unsigned char byte : out) QCOMPARE(byte, (unsigned char)0xAB);
+}
+
+void TestPreferences::passwordHashTakesSaltsOfAnyLength_data() {
+  QTest::addColumn<QByteArray>("salt");
+  QTest::newRow("e-mail address") << QByteArray("user@example.com");
+  QTest::newRow("empty") << QByteArray();
+  // A long user name in three-byte characters: longer than any fixed buffer
+  // the derivation could have kept on the stack.
+  QTest::newRow("960 bytes") << QString(320, QChar(0x20AC)).toUtf8();
+  QTest::newRow("4000 bytes") << QByteArray(4000, 's');
+}
+
+void TestPreferences::passwordHashTakesSaltsOfAnyLength() {
+  QFETCH(QByteArray, salt);
+  const QByteArray expected =
+      QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha1, "secret", salt, 1000, 16).toHex().toUpper();
+  QCOMPARE(QByteArray::fromStdString(Utilities::getInstance()->hashPassword(salt.toStdString(), "secret")), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)
