@@ -37,6 +37,10 @@ bool hasControlCharacter(const std::string &text) {
 
 namespace BridgeAddress {
 
+std::string escapedUserPart(const std::string &text) { return escaped(text, kUserExtra); }
+
+std::string escapedPasswordPart(const std::string &text) { return escaped(text, kPasswordExtra); }
+
 bool isValidHostPort(const std::string &text) {
   static const std::regex pattern(
       R"(^(([A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)(\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*\.?|\[[0-9A-Fa-f:.]+\])(:([0-9]{1,5}))?$)");
@@ -51,9 +55,8 @@ bool isValidHostPort(const std::string &text) {
 
 std::string bridgeUri(const VOIPCallConfig &config) {
   if (config.sipUser.empty() || !isValidHostPort(config.sipHost)) return std::string();
-  return "sip:" + escaped(config.sipUser, kUserExtra) + ":" +
-         escaped(config.sipUserPassword, kPasswordExtra) + "@" + config.sipHost +
-         ";transport=tls";
+  return "sip:" + escapedUserPart(config.sipUser) + ":" + escapedPasswordPart(config.sipUserPassword) + "@" +
+         config.sipHost + ";transport=tls";
 }
 
 long long decimalValue(const std::string &text) {

@@ -16,6 +16,11 @@ namespace BridgeAddress {
 // optional port, or the user is empty.
 std::string bridgeUri(const VOIPCallConfig &config);
 
+// The text percent-escaped (upper-case hex digits) where SIP does not allow
+// the character in the user or the password part of a URI.
+std::string escapedUserPart(const std::string &text);
+std::string escapedPasswordPart(const std::string &text);
+
 // True when text is a host name, IPv4 or bracketed IPv6 address, optionally
 // followed by ":port" (1 to 65535).
 bool isValidHostPort(const std::string &text);

@@ -1,7 +1,6 @@
 #include "audio/pjsipwrapper.h"
 
 #include <QCoreApplication>
-
 #include <QMutexLocker>
 
 #include "audio/bridgeaddress.h"
@@ -19,15 +18,6 @@ const int kRegisteredMetaTypes = [] {
   qRegisterMetaType<CallStatisticsSnapshot>("CallStatisticsSnapshot");
   return 0;
 }();
-
-// The secrets of a configuration that no log line may show.
-void maskSecretsOf(const VOIPCallConfig &config) {
-  QStringList secrets;
-  for (const std::string *secret : {&config.sipUserPassword, &config.attendeePin, &config.turnPassword,
-                                    &config.conferenceInfoKey})
-    secrets << QString::fromStdString(*secret);
-  SipSecretMasker::instance().setSecrets(secrets);
-}
 
 }  // namespace
 
@@ -184,7 +174,7 @@ void PjsipWrapper::setState(int state) {
 void PjsipWrapper::takeConfiguration() {
   QMutexLocker lock(&m_configMutex);
   m_requestedConfig = voipCallConfig;
-  maskSecretsOf(m_requestedConfig);
+  SipSecretMasker::instance().setSecretsOf(m_requestedConfig);
 }
 
 VOIPCallConfig PjsipWrapper::requestedConfiguration() const {

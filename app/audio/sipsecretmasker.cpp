@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "audio/bridgeaddress.h"
+
 namespace {
 
 const QString kMask = QStringLiteral("******");
@@ -51,16 +53,29 @@ void SipSecretMasker::setSecrets(const QStringList &secrets) {
   QStringList all;
   for (const QString &secret : secrets) {
     if (secret.isEmpty()) continue;
-    const QString fullyEscaped = QString::fromLatin1(QUrl::toPercentEncoding(secret));
-    const QString sipEscaped = QString::fromLatin1(QUrl::toPercentEncoding(secret, "-_.!~*'()&=+$,;?/"));
-    all << secret << fullyEscaped << withLowerCaseEscapes(fullyEscaped) << sipEscaped
-        << withLowerCaseEscapes(sipEscaped);
+    const std::string text = secret.toStdString();
+    all << secret;
+    for (const QString &escaped : {QString::fromLatin1(QUrl::toPercentEncoding(secret)),
+                                   QString::fromStdString(BridgeAddress::escapedUserPart(text)),
+                                   QString::fromStdString(BridgeAddress::escapedPasswordPart(text))})
+      all << escaped << withLowerCaseEscapes(escaped);
   }
   all.removeDuplicates();
   std::sort(all.begin(), all.end(),
             [](const QString &a, const QString &b) { return a.size() > b.size(); });
   QMutexLocker lock(&m_mutex);
   m_secrets = all;
+}
+
+void SipSecretMasker::setSecretsOf(const VOIPCallConfig &config) {
+  QStringList secrets;
+  for (const std::string *secret : {&config.sipUserPassword, &config.attendeePin, &config.turnPassword,
+                                    &config.conferenceInfoKey})
+    secrets << QString::fromStdString(*secret);
+  // "apin=" carries the PIN as a plain number: "0815" leaves as "815".
+  const long long pin = BridgeAddress::decimalValue(config.attendeePin);
+  if (pin != 0) secrets << QString::number(pin);
+  setSecrets(secrets);
 }
 
 QString SipSecretMasker::mask(QString text) const {

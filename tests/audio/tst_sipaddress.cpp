@@ -18,6 +18,8 @@ class TstSipAddress : public QObject {
   void headerKeepsOneLine();
   void secretsAreMasked_data();
   void secretsAreMasked();
+  void callSecretsAreMaskedAsTheStackPrintsThem_data();
+  void callSecretsAreMaskedAsTheStackPrintsThem();
   void shortCountText_data();
   void shortCountText();
 };
@@ -110,6 +112,33 @@ void TstSipAddress::secretsAreMasked() {
   QFETCH(QString, line);
   QFETCH(QString, expected);
   SipSecretMasker::instance().setSecrets({"s3cret:PW", "4711", "turnPW-123", "K3yK3yK3y"});
+  QCOMPARE(SipSecretMasker::instance().mask(line), expected);
+}
+
+// The stack prints the URI it parsed again, escaping the password with
+// lower-case hex digits; the conference header carries the PIN as a number.
+void TstSipAddress::callSecretsAreMaskedAsTheStackPrintsThem_data() {
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("uri as built") << "Call to [sip:bridge:Pa$$%2Fw%3Brd!@h.example;transport=tls]"
+                                << "Call to [sip:bridge:******@h.example;transport=tls]";
+  QTest::newRow("uri as printed") << "INVITE sip:bridge:Pa$$%2fw%3brd!@h.example;transport=tls SIP/2.0"
+                                  << "INVITE sip:bridge:******@h.example;transport=tls SIP/2.0";
+  QTest::newRow("header") << "X-Conference-Info: sid=m1;apin=815;info=Q0lQ"
+                          << "X-Conference-Info: sid=m1;apin=******;info=Q0lQ";
+  QTest::newRow("from") << "From: \"PJSIP\" <sip:0815@10.0.0.1>" << "From: \"PJSIP\" <sip:******@10.0.0.1>";
+}
+
+void TstSipAddress::callSecretsAreMaskedAsTheStackPrintsThem() {
+  QFETCH(QString, line);
+  QFETCH(QString, expected);
+  VOIPCallConfig config;
+  config.sipUser = "bridge";
+  config.sipHost = "h.example";
+  config.sipUserPassword = "Pa$$/w;rd!";
+  config.attendeePin = "0815";
+  QCOMPARE(BridgeAddress::bridgeUri(config), std::string("sip:bridge:Pa$$%2Fw%3Brd!@h.example;transport=tls"));
+  SipSecretMasker::instance().setSecretsOf(config);
   QCOMPARE(SipSecretMasker::instance().mask(line), expected);
 }
 
