@@ -3,13 +3,16 @@
 // renders it with QtSvg at the listed size into a PNG (or, for entries with
 // frames, an animated GIF turning the drawing about its centre), reads every
 // file back to check it, and writes the resource collection file that lists
-// them under the prefix "/Images" in the folder "images/".
+// them under the prefix "/Images" in the folder "images/". A name may hold a
+// sub-folder ("fileImagesWin/pdf.png"); a name ending in ".bmp" is written
+// as a bitmap over the entry's matte colour.
 //
 //   plixrenderimages <images.json> <svg folder> <output folder> <qrc file>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -167,6 +170,23 @@ void verify(const ImageEntry &entry, const QString &path) {
     fail(QString("%1: %2 frames read back, %3 written").arg(path).arg(frames).arg(expectedFrames));
 }
 
+// A still image in the format its name asks for: PNG, or BMP (which keeps
+// no transparency, so the drawing is laid over the entry's matte colour).
+QByteArray encodeStill(const ImageEntry &entry, const QImage &image) {
+  const bool bitmap = entry.name.endsWith(".bmp", Qt::CaseInsensitive);
+  QImage still = image;
+  if (bitmap) {
+    still = QImage(image.size(), QImage::Format_RGB32);
+    still.fill(entry.matte);
+    QPainter(&still).drawImage(0, 0, image);
+  }
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  if (!still.save(&buffer, bitmap ? "BMP" : "PNG")) fail(entry.name + ": image not written");
+  return data;
+}
+
 void renderEntry(const ImageEntry &entry, const QString &svgFolder, const QString &outFolder) {
   QSvgRenderer renderer(fillTemplate(entry, svgFolder));
   if (!renderer.isValid()) fail(entry.name + ": " + entry.svg + " is not a valid drawing");
@@ -178,11 +198,7 @@ void renderEntry(const ImageEntry &entry, const QString &svgFolder, const QStrin
     if (gif.isEmpty()) fail(entry.name + ": animation could not be encoded");
     writeFile(path, gif);
   } else {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!render(renderer, entry.size, 0).save(&buffer, "PNG")) fail(entry.name + ": PNG not written");
-    writeFile(path, png);
+    writeFile(path, encodeStill(entry, render(renderer, entry.size, 0)));
   }
   verify(entry, path);
 }
@@ -215,8 +231,11 @@ int main(int argc, char **argv) {
     if (names.contains(entry.name)) fail("image listed twice: " + entry.name);
     names.insert(entry.name);
   }
-  if (!QDir().mkpath(args[3])) fail("cannot create " + args[3]);
-  for (const ImageEntry &entry : entries) renderEntry(entry, args[2], args[3]);
+  for (const ImageEntry &entry : entries) {
+    const QString folder = QFileInfo(args[3] + "/" + entry.name).absolutePath();
+    if (!QDir().mkpath(folder)) fail("cannot create " + folder);
+    renderEntry(entry, args[2], args[3]);
+  }
   writeFile(args[4], resourceCollection(entries));
   return 0;
 }
