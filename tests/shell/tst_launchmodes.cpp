@@ -373,11 +373,10 @@ void TestLaunchModes::exceptionInEventHandlerIsLoggedAndSwallowed() {
   receiver.setObjectName("thrower");
   QEvent event(QEvent::User);
   QVERIFY(!QCoreApplication::sendEvent(&receiver, &event));
-  QVERIFY(logged("Error boom sending event"));
-  QVERIFY(logged("to object thrower ("));
+  QVERIFY(logged("Error boom sending event QEvent to object thrower (ThrowingObject)"));
   receiver.standard = false;
   QVERIFY(!QCoreApplication::sendEvent(&receiver, &event));
-  QVERIFY(logged("Error <unknown> sending event"));
+  QVERIFY(logged("Error <unknown> sending event QEvent to object thrower (ThrowingObject)"));
 }
 
 int main(int argc, char **argv) {
