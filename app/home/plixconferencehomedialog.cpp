@@ -91,6 +91,7 @@ PlixConferenceHomeDialog::PlixConferenceHomeDialog(QWidget *parent)
   ui.meetingId->installEventFilter(this);
 
   disableSleepTimer = new QTimer(this);
+  disableSleepTimer->setInterval(Timings::instance().homeKeepAwakePeriodMs);
   connect(disableSleepTimer, SIGNAL(timeout()), this, SLOT(onDisableSleepTimerExpired()));
   zOrderTimer = new QTimer(this);
   connect(zOrderTimer, SIGNAL(timeout()), this, SLOT(onSetZOrder()));

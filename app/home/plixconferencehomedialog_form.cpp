@@ -117,7 +117,8 @@ void PlixConferenceHomeDialog::applyButtonLooks() {
   ui.closeButton->setStyleSheet(barButtonStyle("ic_close", "ic_close_hover", QString()));
   ui.presenceStatus->setStyleSheet(barButtonStyle("dot_disconnect", QString(), QString()));
   ui.participantList->setStyleSheet(barButtonStyle("ic_nav_invite", QString(), QString()));
-  ui.playButton->setStyleSheet(meetingButtonStyle("bt_play"));
+  // The begin-sharing button sits on a lighter plate than the other four.
+  ui.playButton->setStyleSheet(meetingButtonStyle("bt_play") + "QPushButton{background-color: #8475a1;}");
   ui.conferenceServiceInfoButton->setStyleSheet(meetingButtonStyle("phone_audio"));
   ui.videoButton->setStyleSheet(meetingButtonStyle("bt_video"));
   ui.recordMeetingButton->setStyleSheet(

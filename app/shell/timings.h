@@ -48,6 +48,9 @@ struct Timings {
   int homeFirstScreenDelayMs = 100;
   // Home bar: period of the check that keeps the bar above other windows.
   int homeZOrderPeriodMs = 5000;
+  // Home bar: period at which a running call, share or video renews the
+  // request that keeps the computer awake.
+  int homeKeepAwakePeriodMs = 60000;
 
   static Timings &instance();
 };

@@ -28,8 +28,9 @@ VersionController::VersionController(QObject *parent, FileDownloader *downloader
 void VersionController::checkVersion() {
   const QString url = ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "XMLURL");
   m_localPath = AppPaths::newDownloadFile(versionFileName(url));
+  // Once, however often the check is started: one download, one answer.
   connect(m_downloader->downloadNotifier(), SIGNAL(sig_versionFileDownloaded(int)), this,
-          SLOT(on_xmlFileDownloadComplete(int)));
+          SLOT(on_xmlFileDownloadComplete(int)), Qt::UniqueConnection);
   // An earlier installer download must not take this completion.
   m_downloader->setSetupDownloadFlag(false);
   m_downloader->fileDownload(url, m_localPath);
