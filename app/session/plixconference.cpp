@@ -199,7 +199,7 @@ void PlixConference::initMeetingState() {
   m_mainViewerLatencySum = 0;
 }
 
-pConferenceInfo PlixConference::getConferenceInfo() const { return m_operations->currentRecord(); }
+pConferenceInfo PlixConference::getConferenceInfo() const { return m_operations->getPConferenceInfo(); }
 
 bool PlixConference::getListenNodeStopped() const { return m_operations->isListenStopped(); }
 

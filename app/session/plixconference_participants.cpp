@@ -149,7 +149,7 @@ void PlixConference::OnComplete_StartVideo(bool success, QString token) {
     return;
   }
   m_videoSessionId = token;
-  m_cameraOperations->CameraCaptureInit(m_operations->currentRecord(), m_videoSessionId, m_channelTokens,
+  m_cameraOperations->CameraCaptureInit(m_operations->getPConferenceInfo(), m_videoSessionId, m_channelTokens,
                                         m_operations->getSelfParticipantId(), kCameraSending, kCameraMode);
   m_ownVideoActive = true;
   emit sig_videoCallStarted();

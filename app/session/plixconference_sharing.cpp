@@ -23,7 +23,7 @@ void PlixConference::screenShareStartAgain() {
 // The capture reports its start later through on_screenShareStartComplete.
 void PlixConference::OnComplete_StartSession(bool success, QString token) {
   if (success)
-    m_screenShareOperations->ScreenShareInit(m_operations->currentRecord(), m_channelTokens, token);
+    m_screenShareOperations->ScreenShareInit(m_operations->getPConferenceInfo(), m_channelTokens, token);
   else
     emit sig_sessionStarted(false);
 }

@@ -36,7 +36,7 @@ class PlixConferenceOperations : public QObject {
   ~PlixConferenceOperations() override;
 
   // The record of the last account or meeting details taken; null before.
-  pConferenceInfo currentRecord() const { return m_currentInfo; }
+  pConferenceInfo getPConferenceInfo() const { return m_currentInfo; }
   int getSelfParticipantId() const { return m_selfParticipantId; }
   bool isListenStopped() const { return m_listenStopped; }
 
