@@ -221,6 +221,33 @@ class MeetingInterfaceTest : public QObject {
     QCOMPARE(argumentJson(proxyChanges[0].toObject(), 0).value("user").toString(), QString("proxy-user"));
   }
 
+  // A call under way while another worker's prompt is answered is refused
+  // with the old proxy; the new credentials are there, so it calls again
+  // although its own prompt request asks nobody.
+  void callUnderWayDuringAnsweredPromptRetries() {
+    PromptHandler handler;
+    MeetingInterface *first = newBinding();
+    MeetingInterface *second = newBinding();
+    for (MeetingInterface *binding : {first, second})
+      connect(binding, SIGNAL(sig_ProxyRequired(QString, QString)), &handler,
+              SLOT(on_ProxyError(QString, QString)), Qt::BlockingQueuedConnection);
+    m_control.qvstub_requireProxyCredentials("proxy-user", "proxy-secret");
+    m_control.qvstub_setGate("GetIDPInfo", 1);
+    second->startGetIDPInfo("demo@plix.example", CallbackInfo_s(), m_recorder);
+    QVERIFY(m_control.qvstub_waitBlocked("GetIDPInfo", 1, 5000));
+
+    first->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(), m_recorder);
+    QTRY_COMPARE(m_recorder->count("RecoverPasswordfromUsername"), 1);
+    QCOMPARE(m_recorder->result<ServerResponse *>("RecoverPasswordfromUsername")->httpStatus, 200);
+
+    handler.asksUser = false;
+    m_control.qvstub_setGate("GetIDPInfo", 0);
+    QTRY_COMPARE(m_recorder->count("GetIDPInfo"), 1);
+    QCOMPARE(m_recorder->result<IDPResponse *>("GetIDPInfo")->response.httpStatus, 200);
+    QCOMPARE(m_control.calls("GetIDPInfo").size(), 2);
+    QCOMPARE(handler.prompts, 2);
+  }
+
   void proxyRefusalEndsWhenThePromptDidNotAskTheUser() {
     PromptHandler handler;
     handler.asksUser = false;
