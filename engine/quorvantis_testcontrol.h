@@ -44,7 +44,10 @@ QV_TEST_API void qvstub_setGate(const char *entry, int closed);
 QV_TEST_API int qvstub_waitBlocked(const char *entry, int count, int timeoutMs);
 
 // Every server call answers 407 until its handle's proxy (from the handle
-// set-up or ChangeProxySettings) has these credentials; null user: off.
+// set-up or ChangeProxySettings) has these credentials; a channel handle
+// that starts listening without them asks the program through its
+// HTTP-error callback (407) and takes the credentials written back. Null
+// user: off.
 QV_TEST_API void qvstub_requireProxyCredentials(const char *user, const char *password);
 
 // Channel callbacks fired on the handle's listener thread; 1 when queued

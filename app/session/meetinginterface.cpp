@@ -133,12 +133,11 @@ void MeetingInterface::changeAuthToken(AuthTokenInfo token) {
   if (m_entry.ChangeAuthToken) m_entry.ChangeAuthToken(m_handle, &token);
 }
 
-bool MeetingInterface::answerProxyRequest() {
-  const quint64 promptsBefore = ProxyPromptLedger::promptsShown();
+bool MeetingInterface::answerProxyRequest(quint64 promptsBeforeCall) {
   emit sig_ProxyRequired(QString(), QString());
   RestProxySetting proxy = getRestProxySetting();
   if (m_entry.ChangeProxySettings) m_entry.ChangeProxySettings(m_handle, &proxy);
-  return ProxyPromptLedger::promptsShown() != promptsBefore;
+  return ProxyPromptLedger::promptsShown() != promptsBeforeCall;
 }
 
 void MeetingInterface::logMissingEntryPoint(const char *name) const {

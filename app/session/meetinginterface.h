@@ -57,8 +57,9 @@ struct MeetingEntryPoints {
 //
 // A worker whose call is answered with HTTP 407 emits sig_ProxyRequired
 // with two empty strings (the handler connects it blocking queued), hands
-// the current proxy to the engine and calls again when the prompt asked the
-// user (ProxyPromptLedger), else ends with the 407 answer. An entry point
+// the current proxy to the engine and calls again when the user was asked
+// since that call went out (ProxyPromptLedger), else ends with the 407
+// answer. An entry point
 // the library lacks fails only its own operation: the worker returns a
 // result with HTTP status 0.
 //
@@ -386,8 +387,10 @@ class MeetingInterface : public QObject {
   void openChannelHandle(const RestHandleConfig &config, const Channel &channel, Channel &stored,
                          Entry MeetingEntryPoints::*entry);
   // Emits the proxy prompt, hands the current proxy to the engine; true when
-  // the user was asked meanwhile.
-  bool answerProxyRequest();
+  // the user was asked since the refused call went out (promptsBeforeCall is
+  // the prompt count read just before it), so that a prompt answered while
+  // the call was under way counts too.
+  bool answerProxyRequest(quint64 promptsBeforeCall);
   void workerStarted();
   void workerEnded();
   void logMissingEntryPoint(const char *name) const;

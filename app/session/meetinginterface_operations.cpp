@@ -3,6 +3,7 @@
 // its entry point through callServer (407 loop, missing entry point).
 
 #include "session/meetinginterface.h"
+#include "session/proxyprompt.h"
 
 namespace {
 
@@ -50,8 +51,9 @@ auto MeetingInterface::callServer(Entry entry, const char *name, const CallbackI
     return Unavailable<Result>::value();
   }
   for (;;) {
+    const quint64 promptsBeforeCall = ProxyPromptLedger::promptsShown();
     Result result = entry(m_handle, args..., callback.callback, callback.context);
-    if (httpStatusOf(result) != 407 || !answerProxyRequest()) return result;
+    if (httpStatusOf(result) != 407 || !answerProxyRequest(promptsBeforeCall)) return result;
   }
 }
 

@@ -42,12 +42,63 @@ void copyField(char *field, const std::string &text) {
   field[kProxyCredentialFieldSize - 1] = '\0';
 }
 
+std::string fieldText(const char *field) { return std::string(field, strnlen(field, kProxyCredentialFieldSize)); }
+
+// The HTTP-error callback of a channel handle and its user data.
+struct HttpErrorTarget {
+  ChannelHttpErrorCallback callback = nullptr;
+  void *userData = nullptr;
+};
+
+HttpErrorTarget httpErrorTargetOf(const Handle &h) {
+  switch (h.kind) {
+    case HandleKind::Interrupt: return {h.interrupt.onHttpError, h.interrupt.userData};
+    case HandleKind::PresenterRole: return {h.presenterRole.onHttpError, h.presenterRole.userData};
+    case HandleKind::KeyFrame: return {h.keyFrame.onHttpError, h.keyFrame.userData};
+    case HandleKind::Rest: break;
+  }
+  return {};
+}
+
+// A channel whose proxy wants other credentials than the handle has answers
+// 407: the program is asked through the handle's HTTP-error callback (on the
+// listener thread, no lock held) with the credentials that were refused and
+// writes the ones to use into the buffer. The channel goes on with those; it
+// asks again only while the program hands different ones.
+void authenticateChannel(int handleId) {
+  for (;;) {
+    HttpErrorTarget target;
+    RestProxySetting proxy;
+    if (!engine().updateHandle(handleId, [&](Handle &h) {
+          target = httpErrorTargetOf(h);
+          proxy = h.proxy;
+        }))
+      return;
+    if (!target.callback || engine().proxyCredentialsAccepted(proxy)) return;
+    char buffer[kProxyCredentialBufferSize] = {};
+    copyField(buffer, proxy.user);
+    copyField(buffer + kProxyCredentialFieldSize, proxy.password);
+    target.callback(target.userData, 407, buffer);
+    const std::string user = fieldText(buffer);
+    const std::string password = fieldText(buffer + kProxyCredentialFieldSize);
+    if (user == proxy.user && password == proxy.password) return;
+    engine().updateHandle(handleId, [&](Handle &h) {
+      h.proxy.user = user;
+      h.proxy.password = password;
+    });
+  }
+}
+
 }  // namespace
 
 void startListening(int handleId) {
-  engine().updateHandle(handleId, [](Handle &h) {
-    if (!h.listener || h.listener->stopping()) h.listener = Listener::start();
+  std::shared_ptr<Listener> listener;
+  engine().updateHandle(handleId, [&](Handle &h) {
+    if (h.listener && !h.listener->stopping()) return;
+    h.listener = Listener::start();
+    listener = h.listener;
   });
+  if (listener) listener->post([handleId] { authenticateChannel(handleId); });
 }
 
 void stopListening(int handleId, bool join) {
@@ -125,22 +176,10 @@ int publishPresenterRoleEvent(int senderHandle, const std::string &message, cons
 }
 
 int fireHttpError(int handleId, int httpStatus, const std::string &user, const std::string &password) {
-  Handle settings;
-  if (!engine().updateHandle(handleId, [&](Handle &h) {
-        settings.interrupt = h.interrupt;
-        settings.presenterRole = h.presenterRole;
-        settings.keyFrame = h.keyFrame;
-        settings.kind = h.kind;
-      }))
-    return 0;
-  ChannelHttpErrorCallback callback = nullptr;
-  void *userData = nullptr;
-  switch (settings.kind) {
-    case HandleKind::Interrupt: callback = settings.interrupt.onHttpError; userData = settings.interrupt.userData; break;
-    case HandleKind::PresenterRole: callback = settings.presenterRole.onHttpError; userData = settings.presenterRole.userData; break;
-    case HandleKind::KeyFrame: callback = settings.keyFrame.onHttpError; userData = settings.keyFrame.userData; break;
-    case HandleKind::Rest: break;
-  }
+  HttpErrorTarget target;
+  if (!engine().updateHandle(handleId, [&](Handle &h) { target = httpErrorTargetOf(h); })) return 0;
+  ChannelHttpErrorCallback callback = target.callback;
+  void *userData = target.userData;
   if (!callback) return 0;
   auto call = std::make_shared<HttpErrorCall>();
   copyField(call->buffer, user);

@@ -11,6 +11,9 @@
 
 namespace qv {
 
+// Starts the handle's listener. When the required proxy credentials (test
+// script) are not the handle's, the listener first asks the program for them
+// through the handle's HTTP-error callback with status 407.
 void startListening(int handleId);
 // join: wait until the listener thread has ended (never from the GUI thread).
 void stopListening(int handleId, bool join);

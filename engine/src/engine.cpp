@@ -108,11 +108,18 @@ int Engine::releasedHandleCount() {
 
 int Engine::runningListenerCount() { return Listener::runningCount(); }
 
-bool Engine::proxyAccepted(const Handle &handle) {
+bool Engine::proxyCredentialsAccepted(const RestProxySetting &proxy) {
   const std::optional<ProxyCredentials> required = script_.requiredProxy();
-  if (!required) return true;
-  std::lock_guard<std::mutex> lock(mutex_);
-  return handle.proxy.user == required->user && handle.proxy.password == required->password;
+  return !required || (proxy.user == required->user && proxy.password == required->password);
+}
+
+bool Engine::proxyAccepted(const Handle &handle) {
+  RestProxySetting proxy;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    proxy = handle.proxy;
+  }
+  return proxyCredentialsAccepted(proxy);
 }
 
 Admission Engine::admit(const char *entry, int handleId, Args args, bool abortable) {

@@ -89,6 +89,9 @@ class Engine {
   void finish(const Admission &admission);
   void keepResult(int handleId, const char *entry, std::shared_ptr<void> result);
 
+  // False while the script requires other proxy credentials than these.
+  bool proxyCredentialsAccepted(const RestProxySetting &proxy);
+
   // Forgets scripts, journal and service state (tests).
   void reset();
 

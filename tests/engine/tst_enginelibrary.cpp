@@ -24,6 +24,10 @@ struct Received {
   std::vector<CtrlIntrptMessage> messages;
   std::vector<PresenterRoleEvent> events;
   std::vector<Qt::HANDLE> threads;
+  // What the program answers a proxy request with, and the requests seen.
+  std::string proxyUser = "proxy-user";
+  std::string proxyPassword = "proxy-secret";
+  std::vector<Qt::HANDLE> proxyRequestThreads;
 };
 
 void onInterrupt(void *userData, CtrlIntrptMessage *message) {
@@ -39,11 +43,14 @@ void onPresenterRole(void *userData, PresenterRoleEvent *event) {
   received->events.push_back(*event);
 }
 
-// Answers a proxy request with new credentials, as the program does.
-void onHttpError(void *, int httpStatus, char *buffer) {
+// Answers a proxy request with the credentials to use, as the program does.
+void onHttpError(void *userData, int httpStatus, char *buffer) {
   if (httpStatus != 407) return;
-  std::strcpy(buffer, "proxy-user");
-  std::strcpy(buffer + kProxyCredentialFieldSize, "proxy-secret");
+  auto *received = static_cast<Received *>(userData);
+  std::lock_guard<std::mutex> lock(received->mutex);
+  received->proxyRequestThreads.push_back(QThread::currentThreadId());
+  std::strcpy(buffer, received->proxyUser.c_str());
+  std::strcpy(buffer + kProxyCredentialFieldSize, received->proxyPassword.c_str());
 }
 
 size_t countOf(Received &received, bool events) {
@@ -176,6 +183,47 @@ class EngineLibraryTest : public QObject {
     QTRY_VERIFY(m_control.qvstub_channelHttpErrorResult(ticket, buffer));
     QCOMPARE(QByteArray(buffer), QByteArray("proxy-user"));
     QCOMPARE(QByteArray(buffer + kProxyCredentialFieldSize), QByteArray("proxy-secret"));
+    QV_ENTRY(ReleaseRestHandle)(h);
+  }
+
+  // A listening channel behind a proxy that refuses its credentials asks the
+  // program once through its HTTP-error callback and goes on with the
+  // credentials written back; the same refused ones end the asking.
+  void listeningChannelAsksForRefusedProxyCredentials_data() {
+    QTest::addColumn<QString>("answerPassword");
+    QTest::addColumn<int>("sendStatus");
+    QTest::newRow("new credentials") << "proxy-secret" << 200;
+    QTest::newRow("the refused ones again") << "stale" << 407;
+  }
+
+  void listeningChannelAsksForRefusedProxyCredentials() {
+    QFETCH(QString, answerPassword);
+    QFETCH(int, sendStatus);
+    m_control.qvstub_requireProxyCredentials("proxy-user", "proxy-secret");
+    Received received;
+    received.proxyPassword = answerPassword.toStdString();
+    RestHandleConfig rest;
+    rest.useProxy = true;
+    rest.proxyUser = "proxy-user";
+    rest.proxyPassword = "stale";
+    InterruptChannelConfig channel;
+    channel.meetingId = "m1";
+    channel.userData = &received;
+    channel.onMessage = onInterrupt;
+    channel.onHttpError = onHttpError;
+    const int h = QV_ENTRY(GetCtrlIntrpRestHandle)(&rest, &channel);
+    QV_ENTRY(ListenInterruptNodeStart)(h);
+    QTRY_VERIFY([&] {
+      std::lock_guard<std::mutex> lock(received.mutex);
+      return !received.proxyRequestThreads.empty();
+    }());
+    QV_ENTRY(ListenInterruptNodeStop)(h, nullptr, nullptr);  // returns once the listener has ended
+    {
+      std::lock_guard<std::mutex> lock(received.mutex);
+      QCOMPARE(received.proxyRequestThreads.size(), size_t(1));
+      QVERIFY(received.proxyRequestThreads.front() != QThread::currentThreadId());
+    }
+    QCOMPARE(QV_ENTRY(SendCtrlIntrptMessage)(h, "Ack", "MeetingHostRequest", "1", nullptr, nullptr), sendStatus);
     QV_ENTRY(ReleaseRestHandle)(h);
   }
 

@@ -104,6 +104,15 @@ class MeetingInterfaceTest : public QObject {
     return binding;
   }
 
+  // A binding whose proxy prompts go to the handler, as the controller
+  // connects them.
+  MeetingInterface *newPromptingBinding(PromptHandler &handler) {
+    MeetingInterface *binding = newBinding();
+    connect(binding, SIGNAL(sig_ProxyRequired(QString, QString)), &handler, SLOT(on_ProxyError(QString, QString)),
+            Qt::BlockingQueuedConnection);
+    return binding;
+  }
+
   EngineControl m_control;
   QList<QPointer<MeetingInterface>> m_bindings;
   CompletionRecorder *m_recorder = nullptr;
@@ -194,11 +203,8 @@ class MeetingInterfaceTest : public QObject {
   void concurrentProxyRefusalsPromptOneAtATimeAndEachRetries() {
     // Two handles (as the main REST and a channel binding), each answered 407.
     PromptHandler handler;
-    MeetingInterface *first = newBinding();
-    MeetingInterface *second = newBinding();
-    for (MeetingInterface *binding : {first, second})
-      connect(binding, SIGNAL(sig_ProxyRequired(QString, QString)), &handler,
-              SLOT(on_ProxyError(QString, QString)), Qt::BlockingQueuedConnection);
+    MeetingInterface *first = newPromptingBinding(handler);
+    MeetingInterface *second = newPromptingBinding(handler);
     m_control.qvstub_requireProxyCredentials("proxy-user", "proxy-secret");
     m_control.qvstub_setGate("RecoverPasswordfromUsername", 1);
     m_control.qvstub_setGate("GetIDPInfo", 1);
@@ -221,12 +227,34 @@ class MeetingInterfaceTest : public QObject {
     QCOMPARE(argumentJson(proxyChanges[0].toObject(), 0).value("user").toString(), QString("proxy-user"));
   }
 
+  // A call under way while another worker's prompt is answered is refused
+  // with the old proxy; the new credentials are there, so it calls again
+  // although its own prompt request asks nobody.
+  void callUnderWayDuringAnsweredPromptRetries() {
+    PromptHandler handler;
+    MeetingInterface *first = newPromptingBinding(handler);
+    MeetingInterface *second = newPromptingBinding(handler);
+    m_control.qvstub_requireProxyCredentials("proxy-user", "proxy-secret");
+    m_control.qvstub_setGate("GetIDPInfo", 1);
+    second->startGetIDPInfo("demo@plix.example", CallbackInfo_s(), m_recorder);
+    QVERIFY(m_control.qvstub_waitBlocked("GetIDPInfo", 1, 5000));
+
+    first->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(), m_recorder);
+    QTRY_COMPARE(m_recorder->count("RecoverPasswordfromUsername"), 1);
+    QCOMPARE(m_recorder->result<ServerResponse *>("RecoverPasswordfromUsername")->httpStatus, 200);
+
+    handler.asksUser = false;
+    m_control.qvstub_setGate("GetIDPInfo", 0);
+    QTRY_COMPARE(m_recorder->count("GetIDPInfo"), 1);
+    QCOMPARE(m_recorder->result<IDPResponse *>("GetIDPInfo")->response.httpStatus, 200);
+    QCOMPARE(m_control.calls("GetIDPInfo").size(), 2);
+    QCOMPARE(handler.prompts, 2);
+  }
+
   void proxyRefusalEndsWhenThePromptDidNotAskTheUser() {
     PromptHandler handler;
     handler.asksUser = false;
-    MeetingInterface *binding = newBinding();
-    connect(binding, SIGNAL(sig_ProxyRequired(QString, QString)), &handler, SLOT(on_ProxyError(QString, QString)),
-            Qt::BlockingQueuedConnection);
+    MeetingInterface *binding = newPromptingBinding(handler);
     m_control.qvstub_requireProxyCredentials("proxy-user", "proxy-secret");
     binding->startFileDownload("https://conference.plix.example/versioninfo.xml",
                                (TestSupport::sandbox() + "/versioninfo.xml").toStdString(), CallbackInfo_s(),
