@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
+
+#include <optional>
 
 #include "shell/launchmodes.h"
 #include "shell/networkinterface.h"
+#include "shell/utilities.h"
 
 namespace {
 
@@ -44,6 +46,17 @@ QString fieldStyle(const char *normal, const char *hover) {
   return QString("QLabel{%1}QLabel:hover{%2}").arg(imageRule("border-image", normal), imageRule("border-image", hover));
 }
 
+// Whether Caps Lock was on when the last character of the text was typed:
+// a letter comes out in the other case than Shift asks for with Caps Lock
+// on. Unknown (empty) when the last character has no case.
+std::optional<bool> capsLockOnWhenTyped(const QString &text) {
+  if (text.isEmpty()) return std::nullopt;
+  const QChar last = text.back();
+  if (!last.isLetter() || last.isLower() == last.isUpper()) return std::nullopt;
+  const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+  return last.isUpper() != shift;
+}
+
 const char kContextMenuStyle[] =
     "QMenu {background-color: rgb(255, 255, 255);border: 1px solid black;}"
     "QMenu::item{background-color: rgb(255, 255, 255);color: rgb(0, 0, 0);}"
@@ -66,11 +79,10 @@ Proxyscreen::Proxyscreen(QWidget *parent) : QDialog(parent) {
     connect(edit, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(showContextMenu(QPoint)));
   }
   connect(passwordEdit, SIGNAL(editingFinished()), this, SLOT(passwordEditFocusOut()));
+  connect(passwordEdit, SIGNAL(textChanged(QString)), this, SLOT(on_passwordTextChanged(QString)));
   passwordEdit->installEventFilter(this);
 
-  // Centred on the window it belongs to, or on the screen.
-  const QRect area = parent ? parent->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
-  move(area.center() - rect().center());
+  Utilities::getInstance()->placeDialog(this);
   errorBannerLbl->hide();
   capsLockAlertLbl->hide();
   userNameEdit->setFocus();
@@ -229,8 +241,12 @@ void Proxyscreen::on_closeButton_clicked() {
   box->show();
 }
 
-// The keyboard's Caps Lock state is not readable here; the hint follows the
-// Caps Lock key presses in the password field.
+// The keyboard's Caps Lock state is not readable here: the hint follows the
+// letters typed into the password field and the Caps Lock key presses there.
+void Proxyscreen::on_passwordTextChanged(QString text) {
+  if (const std::optional<bool> capsLock = capsLockOnWhenTyped(text)) capsLockAlertLbl->setVisible(*capsLock);
+}
+
 bool Proxyscreen::eventFilter(QObject *watched, QEvent *event) {
   if (watched == passwordEdit && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent *>(event)->key() == Qt::Key_CapsLock)

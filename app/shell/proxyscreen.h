@@ -32,6 +32,7 @@ class Proxyscreen : public QDialog {
   void errorCancelButton();
   void showContextMenu(QPoint pt);
   void passwordEditFocusOut();
+  void on_passwordTextChanged(QString text);
 
  private:
   void buildForm();

@@ -288,6 +288,26 @@ class ControllerProxyTest : public QObject {
     }
   }
 
+  // The Caps Lock hint follows the case of the letters typed into the
+  // password field (no Shift held here); other characters leave it as it is,
+  // and leaving the field hides it.
+  void capsLockHintFollowsTheTypedLetters() {
+    Proxyscreen dialog(nullptr);
+    dialog.show();
+    auto *password = dialog.findChild<QLineEdit *>("passwordEdit");
+    auto *hint = dialog.findChild<QLabel *>("capsLockAlertLbl");
+    const struct {
+      const char *text;
+      bool shown;
+    } steps[] = {{"p", false}, {"pW", true}, {"pW1", true}, {"pW1x", false}, {"pW1xY", true}};
+    for (const auto &step : steps) {
+      password->setText(step.text);
+      QVERIFY2(hint->isVisible() == step.shown, step.text);
+    }
+    QMetaObject::invokeMethod(password, "editingFinished");
+    QVERIFY(!hint->isVisible());
+  }
+
   // Closing asks whether to go on without proxy authentication; either
   // answer leaves without storing anything.
   void closingTheDialogStoresNothing() {
