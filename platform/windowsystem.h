@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 #include "platform/windowid.h"
 
@@ -66,6 +67,10 @@ class WindowSystem {
   // Effective DPI (96 is 100 % scaling) of a window or of a named monitor.
   virtual double windowDpi(WindowId window) = 0;
   virtual double monitorDpi(const QString &monitorName) = 0;
+
+  // Whether the keyboard's Caps Lock is locked on; empty when the desktop
+  // does not tell.
+  virtual std::optional<bool> capsLockOn() = 0;
 
   // Desktop composition: whether a compositor runs, and the global switch
   // (false when the switch could not be made).

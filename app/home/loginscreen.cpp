@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +18,7 @@
 #include "home/programlook.h"
 #include "home/ssoemaildialog.h"
 #include "session/plixconference.h"
+#include "shell/capslock.h"
 #include "shell/configfileparser.h"
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
@@ -44,13 +44,6 @@ QString fieldText(const QString &message, const char *emptyText, const char *inv
   if (message == QLatin1String(kEmptyFields)) return emptyText;
   if (message == QLatin1String(kInvalidCredentials)) return invalidText;
   return message;
-}
-
-// A letter typed with Caps Lock on comes out in the other case than Shift asks for.
-bool typedWithCapsLock(const QString &text) {
-  if (text.isEmpty() || !text.back().isLetter() || text.back().isLower() == text.back().isUpper()) return false;
-  const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
-  return text.back().isUpper() != shift;
 }
 
 }  // namespace
@@ -380,7 +373,7 @@ void Loginscreen::showContextMenu(const QPoint &pos) {
 void Loginscreen::passwordEditFocusOut() { ui.capsLockAlertLbl->hide(); }
 
 void Loginscreen::on_passwordTextChanged(QString text) {
-  if (typedWithCapsLock(text)) ui.capsLockAlertLbl->show();
+  ui.capsLockAlertLbl->setVisible(capsLockOn(text, ui.capsLockAlertLbl->isVisible()));
 }
 
 void Loginscreen::keyPressEvent(QKeyEvent *event) {

@@ -10,8 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include <optional>
-
+#include "shell/capslock.h"
 #include "shell/launchmodes.h"
 #include "shell/networkinterface.h"
 #include "shell/utilities.h"
@@ -44,17 +43,6 @@ void styleImageButton(QPushButton *button, const char *normal, const char *hover
 
 QString fieldStyle(const char *normal, const char *hover) {
   return QString("QLabel{%1}QLabel:hover{%2}").arg(imageRule("border-image", normal), imageRule("border-image", hover));
-}
-
-// Whether Caps Lock was on when the last character of the text was typed:
-// a letter comes out in the other case than Shift asks for with Caps Lock
-// on. Unknown (empty) when the last character has no case.
-std::optional<bool> capsLockOnWhenTyped(const QString &text) {
-  if (text.isEmpty()) return std::nullopt;
-  const QChar last = text.back();
-  if (!last.isLetter() || last.isLower() == last.isUpper()) return std::nullopt;
-  const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
-  return last.isUpper() != shift;
 }
 
 const char kContextMenuStyle[] =
@@ -241,10 +229,8 @@ void Proxyscreen::on_closeButton_clicked() {
   box->show();
 }
 
-// The keyboard's Caps Lock state is not readable here: the hint follows the
-// letters typed into the password field and the Caps Lock key presses there.
 void Proxyscreen::on_passwordTextChanged(QString text) {
-  if (const std::optional<bool> capsLock = capsLockOnWhenTyped(text)) capsLockAlertLbl->setVisible(*capsLock);
+  capsLockAlertLbl->setVisible(capsLockOn(text, capsLockAlertLbl->isVisible()));
 }
 
 bool Proxyscreen::eventFilter(QObject *watched, QEvent *event) {

@@ -54,6 +54,11 @@ double NoneWindowSystem::monitorDpi(const QString &) {
   return kDefaultDpi;
 }
 
+std::optional<bool> NoneWindowSystem::capsLockOn() {
+  unavailable("Keyboard lock state");
+  return std::nullopt;
+}
+
 bool NoneWindowSystem::isCompositionEnabled() {
   unavailable("Desktop composition");
   return false;

@@ -22,6 +22,7 @@ class NoneWindowSystem : public WindowSystem {
   QList<MonitorInfo> monitors() override;
   double windowDpi(WindowId window) override;
   double monitorDpi(const QString &monitorName) override;
+  std::optional<bool> capsLockOn() override;
   bool isCompositionEnabled() override;
   bool setCompositionEnabled(bool enabled) override;
   MouseHook *createMouseHook(QObject *parent) override;

@@ -116,6 +116,13 @@ WindowId X11WindowSystem::foregroundWindow() {
   return WindowId(focus->focus);
 }
 
+std::optional<bool> X11WindowSystem::capsLockOn() {
+  xcb_connection_t *c = m_x11->connection();
+  const auto pointer = takeReply(xcb_query_pointer_reply, c, xcb_query_pointer(c, m_x11->root()));
+  if (!pointer) return std::nullopt;
+  return (pointer->mask & XCB_MOD_MASK_LOCK) != 0;
+}
+
 bool X11WindowSystem::keepAbove(WindowId id) {
   xcb_ewmh_connection_t *ewmh = m_x11->ewmh();
   if (!ewmh || !m_x11->hasEwmhWindowManager()) return false;

@@ -29,6 +29,7 @@ class X11WindowSystem : public WindowSystem {
   QList<MonitorInfo> monitors() override;
   double windowDpi(WindowId window) override;
   double monitorDpi(const QString &monitorName) override;
+  std::optional<bool> capsLockOn() override;
   bool isCompositionEnabled() override;
   bool setCompositionEnabled(bool enabled) override;
   MouseHook *createMouseHook(QObject *parent) override;

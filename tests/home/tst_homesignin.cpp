@@ -17,6 +17,7 @@
 #include "controllertesting.h"
 #include "home/loginscreen.h"
 #include "home/shareddialogservices.h"
+#include "platform/windowsystem.h"
 #include "hometesting.h"
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
@@ -119,6 +120,13 @@ void enter(QWidget *window, const QString &user, const QString &password) {
   for (const char *name : {"userNameEdit", "passwordEdit"}) child<QLineEdit>(window, name)->clear();
   QTest::keyClicks(child<QLineEdit>(window, "userNameEdit"), user);
   QTest::keyClicks(child<QLineEdit>(window, "passwordEdit"), password);
+}
+
+// Locks or unlocks Caps Lock on the X server, as the user's key would.
+void setCapsLock(bool on) {
+  Platform::WindowSystem *windows = Platform::windowSystem();
+  if (windows->capsLockOn() != on) QCOMPARE(QProcess::execute("xdotool", {"key", "Caps_Lock"}), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(windows->capsLockOn(), std::optional<bool>(on), kWaitMs);
 }
 
 QString shownError(QWidget *window, const char *label) {
@@ -238,6 +246,19 @@ class HomeSignInTest : public QObject {
     QVERIFY(child<QCheckBox>(&window, "rememberMeChkButton")->isChecked());
     QCOMPARE(child<QLineEdit>(&window, "userNameEdit")->text(), QString("demo@plix.example"));
     QCOMPARE(child<QLineEdit>(&window, "passwordEdit")->text(), credential.left(20));
+  }
+
+  // The note follows the keyboard's lock, whatever case the letters come in.
+  void capsLockNoteFollowsTheKeyboardLock() {
+    Loginscreen window(m_bar.get());
+    auto *password = child<QLineEdit>(&window, "passwordEdit");
+    auto *note = child<QLabel>(&window, "capsLockAlertLbl");
+    setCapsLock(true);
+    QTest::keyClicks(password, "a1");
+    QVERIFY(!note->isHidden());
+    setCapsLock(false);
+    QTest::keyClicks(password, "B");
+    QVERIFY(note->isHidden());
   }
 };
 

@@ -75,6 +75,7 @@ class TestWindowServices : public QObject {
   void monitorInfoWorker();
   void applicationInfoWorker();
   void hookReportsOnlyMovesWithTheLeftButtonDown();
+  void capsLockFollowsTheKeyboard();
 };
 
 void TestWindowServices::initTestCase() {
@@ -279,6 +280,15 @@ void TestWindowServices::hookReportsOnlyMovesWithTheLeftButtonDown() {
   utilities->destroyHook();
   QVERIFY(trace.contains("destroyHook"));
   QVERIFY(!utilities->findChild<Platform::MouseHook *>());
+}
+
+void TestWindowServices::capsLockFollowsTheKeyboard() {
+  Platform::WindowSystem *windows = PlatformBridge::windowSystem();
+  QCOMPARE(windows->capsLockOn(), std::optional<bool>(false));
+  xdotool({"key", "Caps_Lock"});
+  QTRY_COMPARE(windows->capsLockOn(), std::optional<bool>(true));
+  xdotool({"key", "Caps_Lock"});
+  QTRY_COMPARE(windows->capsLockOn(), std::optional<bool>(false));
 }
 
 QTEST_MAIN(TestWindowServices)

@@ -58,13 +58,15 @@ void TestWindowServicesNoDisplay::everyPlatformServiceAnswersNeutrallyAndSaysSoO
     QVERIFY(windows->monitors().isEmpty());
     QCOMPARE(windows->windowDpi(window.winId()), 96.0);
     QCOMPARE(windows->monitorDpi("screen"), 96.0);
+    QVERIFY(!windows->capsLockOn().has_value());
     QVERIFY(!windows->isCompositionEnabled());
     QVERIFY(!windows->setCompositionEnabled(false));
     QCOMPARE(windows->createMouseHook(this), nullptr);
   }
   const QStringList notices = m_trace.lines().filter("is unavailable");
   for (const char *feature : {"Window geometry", "Foreground window", "Window activation",
-                              "Monitor list", "DPI", "Desktop composition", "Global mouse hook"})
+                              "Monitor list", "DPI", "Keyboard lock state", "Desktop composition",
+                              "Global mouse hook"})
     QCOMPARE(notices.filter(QString(feature) + " is unavailable").size(), 1);
 }
 
