@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <dlfcn.h>
 #include <mutex>
 
 #include "audio/microphonelevelmeter.h"
@@ -54,11 +55,27 @@ int severityOfStackLevel(int number) {
   return LOG_SEVERITY_INFO;
 }
 
+// The TLS layer names the cipher suite of a finished handshake only in its
+// log: "... selected ciphersuite is [<name>]". The suite's number comes from
+// the TLS library the stack has loaded (0 when it offers no lookup).
+void logTlsCipher(const QString &text) {
+  static const QString marker = QStringLiteral("selected ciphersuite is [");
+  const int start = text.indexOf(marker);
+  if (start < 0) return;
+  const int nameStart = start + marker.size();
+  const QByteArray name = text.mid(nameStart, text.indexOf(']', nameStart) - nameStart).toUtf8();
+  using SuiteId = int (*)(const char *);
+  static const auto suiteId = reinterpret_cast<SuiteId>(dlsym(RTLD_DEFAULT, "mbedtls_ssl_get_ciphersuite_id"));
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_transport_state", "TLS cipher used: 0x%06X/%s",
+            suiteId ? static_cast<unsigned>(suiteId(name.constData())) : 0u, name.constData());
+}
+
 void onStackLog(LinphoneLoggingService *, const char *domain, LinphoneLogLevel level, const char *message) {
   const int number = stackLevelNumber(level);
   const QString text = SipSecretMasker::instance().mask(QString::fromUtf8(message).simplified());
   writeLog(severityOfStackLevel(number), __FILE__, "PjsipWrapper::pjsipLog", __LINE__, "[%d] %s", number,
            text.toUtf8().constData());
+  logTlsCipher(text);
   Q_UNUSED(domain);
 }
 

@@ -112,6 +112,7 @@ class SipStack {
   LinphoneCore *m_core = nullptr;
   LinphoneCoreCbs *m_cbs = nullptr;
   LinphoneCall *m_call = nullptr;
+  int m_inviteState = 0;  // of the call, as last logged
   bool m_callConnected = false;
   bool m_callEncrypted = false;
   QTimer *m_encryptionWatch = nullptr;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUdpSocket>
 #include <QSignalSpy>
 #include <QTest>
@@ -202,6 +203,13 @@ void TstSipCall::callCarriesConferenceHeaderMutesAndHangsUp() {
                                  QString::fromStdString(testCipher(config.conferenceInfoKey, "ccode=42;hcode=17;bcode=905"));
   QCOMPARE(m_bridge.waitForLine("INVITE"), expectedHeader);
   QCOMPARE(m_bridge.waitForLine("ENCRYPTION 1"), QString("ENCRYPTION 1 %1").arg(int(3)));  // DTLS-SRTP
+  QVERIFY(m_trace.contains("on_call_state [5] !!"));
+  QVERIFY(m_trace.contains("callinfo.media_status [1] !!"));
+  const QStringList cipherLines = m_trace.lines().filter("TLS cipher used: ");
+  QVERIFY(!cipherLines.isEmpty());
+  QVERIFY2(QRegularExpression("TLS cipher used: 0x00[0-9A-F]{4}/TLS-").match(cipherLines.first()).hasMatch() &&
+               !cipherLines.first().contains("0x000000"),
+           qPrintable(cipherLines.first()));
 
   // The client's sound reaches the bridge (muting is shown with real
   // devices in the device tests: file sound has no capture to mute).
@@ -245,17 +253,19 @@ void TstSipCall::bridgeEndsOrRefuses_data() {
   QTest::addColumn<QString>("answer");
   QTest::addColumn<QString>("action");
   QTest::addColumn<int>("bridgeState");
-  QTest::newRow("bridge hangs up") << "answer" << "hangup" << 14;
-  QTest::newRow("bridge holds") << "answer" << "hold" << 10;
-  QTest::newRow("busy 486") << "busy" << "" << 14;
-  QTest::newRow("not found 404") << "notfound" << "" << 14;
-  QTest::newRow("unavailable 503") << "unavailable" << "" << 14;
+  QTest::addColumn<QString>("logLine");
+  QTest::newRow("bridge hangs up") << "answer" << "hangup" << 14 << "on_call_state [6] !!";
+  QTest::newRow("bridge holds") << "answer" << "hold" << 10 << "callinfo.media_status [3] !!";
+  QTest::newRow("busy 486") << "busy" << "" << 14 << "on_call_state [6] !!";
+  QTest::newRow("not found 404") << "notfound" << "" << 14 << "on_call_state [6] !!";
+  QTest::newRow("unavailable 503") << "unavailable" << "" << 14 << "on_call_state [6] !!";
 }
 
 void TstSipCall::bridgeEndsOrRefuses() {
   QFETCH(QString, answer);
   QFETCH(QString, action);
   QFETCH(int, bridgeState);
+  QFETCH(QString, logLine);
   m_bridge.send(answer);
   m_wrapper = startedWrapper(bridgeConfig(kFront), m_spies);
   QVERIFY(m_wrapper);
@@ -270,6 +280,7 @@ void TstSipCall::bridgeEndsOrRefuses() {
   QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallFailed));
   QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eNoCallAfterFailure));
   QVERIFY(m_spies->callDisConnected.isEmpty());
+  QVERIFY(m_trace.contains(logLine));
 
   // The controller hangs up after a failure; a call still up (held) ends,
   // one the bridge already ended counts as hung up.
