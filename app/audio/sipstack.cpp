@@ -251,6 +251,30 @@ int SipStack::makeTransports(const VOIPCallConfig &config) {
   const int status = linphone_core_set_transports(m_core, transports);
   linphone_transports_unref(transports);
   setPrimaryContact(config.attendeePin);
+  if (status == 0 && !config.turnServer.empty()) return addTurnAccount(config);
+  return status;
+}
+
+// The stack hands the TURN credentials to ICE only for calls of an account,
+// so with a TURN server the call goes out from one: it never registers,
+// names the caller as the primary contact does, in the bridge's domain, and
+// carries the NAT policy.
+int SipStack::addTurnAccount(const VOIPCallConfig &config) {
+  LinphoneAddress *identity =
+      linphone_factory_create_address(linphone_factory_get(), ("sip:" + config.sipHost).c_str());
+  if (!identity) return -1;
+  linphone_address_set_port(identity, 0);
+  linphone_address_set_display_name(identity, "PJSIP");
+  if (!config.attendeePin.empty()) linphone_address_set_username(identity, config.attendeePin.c_str());
+  LinphoneProxyConfig *account = linphone_core_create_proxy_config(m_core);
+  linphone_proxy_config_set_identity_address(account, identity);
+  linphone_proxy_config_set_server_addr(account, ("sip:" + config.sipHost + ";transport=tls").c_str());
+  linphone_proxy_config_enable_register(account, FALSE);
+  linphone_proxy_config_set_nat_policy(account, linphone_core_get_nat_policy(m_core));
+  const int status = linphone_core_add_proxy_config(m_core, account);
+  if (status == 0) linphone_core_set_default_proxy_config(m_core, account);
+  linphone_proxy_config_unref(account);
+  linphone_address_unref(identity);
   return status;
 }
 

@@ -97,6 +97,7 @@ class SipStack {
   void configureCore(const VOIPCallConfig &config);
   void configureNatPolicy(const VOIPCallConfig &config);
   void setPrimaryContact(const std::string &pin);
+  int addTurnAccount(const VOIPCallConfig &config);
   void applyDevices();
   LinphoneAudioDevice *deviceAt(int id) const;
   int indexOf(const QString &stackId) const;

@@ -42,6 +42,7 @@ class TstSipCall : public QObject {
 
   bool connectCall(const VOIPCallConfig &config);
   QStringList stateChanges() const;
+  static QString fileHoldingOneOf(const QList<QByteArray> &secrets);
   int bridgeLevel();
 
  private slots:
@@ -67,6 +68,7 @@ class TstSipCall : public QObject {
   void strayRequestsAnsweredAndIncomingCallRefused();
   void lostBridgeIsANetworkFailure();
   void dtlsRecordsLeaveOneByDatagram();
+  void iceWithTurnOverTcp();
 };
 void TstSipCall::initTestCase() {
   const QString sandbox = TestSupport::sandbox();
@@ -84,6 +86,7 @@ void TstSipCall::initTestCase() {
 void TstSipCall::init() {
   m_trace.clear();
   m_bridge.send("hangup");  // a call a failed test left behind
+  m_bridge.send("noice");
   m_bridge.send("answer");
   QVERIFY(!m_bridge.waitForLine("DONE answer").isEmpty());
   m_bridge.clearLines();
@@ -105,6 +108,24 @@ void TstSipCall::cleanupTestCase() {
   m_front.stop();
   m_bridge.send("quit");
   m_bridge.stop();
+}
+
+// The first file of the program's and the stack's folders that holds one
+// of the secrets; empty when none does.
+QString TstSipCall::fileHoldingOneOf(const QList<QByteArray> &secrets) {
+  const QString sandbox = TestSupport::sandbox();
+  for (const QString &root : {sandbox + "/home", sandbox + "/config", sandbox + "/data", sandbox + "/cache",
+                              sandbox + "/tmp", sandbox + "/program"}) {
+    QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      QFile file(files.next());
+      if (!file.open(QIODevice::ReadOnly)) return file.fileName();
+      const QByteArray content = file.readAll();
+      for (const QByteArray &secret : secrets)
+        if (content.contains(secret)) return file.fileName();
+    }
+  }
+  return QString();
 }
 
 QStringList TstSipCall::stateChanges() const {
@@ -342,17 +363,8 @@ void TstSipCall::nothingSecretReachesDiskOrLog() {
                                      QByteArray::fromStdString(config.turnPassword),
                                      QByteArray::fromStdString(config.conferenceInfoKey)};
   const QString sandbox = TestSupport::sandbox();
-  for (const QString &root : {sandbox + "/home", sandbox + "/config", sandbox + "/data", sandbox + "/cache",
-                              sandbox + "/tmp", sandbox + "/program"}) {
-    QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-      QFile file(files.next());
-      QVERIFY(file.open(QIODevice::ReadOnly));
-      const QByteArray content = file.readAll();
-      for (const QByteArray &secret : secrets)
-        QVERIFY2(!content.contains(secret), qPrintable(file.fileName() + " holds a secret"));
-    }
-  }
+  const QString fileWithSecret = fileHoldingOneOf(secrets);
+  QVERIFY2(fileWithSecret.isEmpty(), qPrintable(fileWithSecret + " holds a secret"));
   bool sawBridgeAddress = false;
   for (const QString &line : m_trace.lines()) {
     for (const QByteArray &secret : secrets)
@@ -473,6 +485,45 @@ void TstSipCall::dtlsRecordsLeaveOneByDatagram() {
   destroyWrapper(m_wrapper);
   m_wrapper = nullptr;
   QCOMPARE(DtlsDatagramFilter::activeContexts(), 0);
+}
+
+// A bridge that offers ICE: the client gathers a relayed candidate from the
+// TURN server over TCP with the configured user and password, and ICE
+// connects the media.
+void TstSipCall::iceWithTurnOverTcp() {
+  const QString sandbox = TestSupport::sandbox();
+  VOIPCallConfig config = bridgeConfig(kFront);
+  config.turnServer = "10.213.0.1:3478";  // the namespace's own address (see enterPrivateNetwork)
+  config.turnUser = "plixturn";
+  PeerProcess turn;
+  QVERIFY(turn.start("turnserver",
+                     {"-n", "--listening-ip=10.213.0.1", "--relay-ip=10.213.0.1", "--listening-port=3478",
+                      "--lt-cred-mech", "--user=plixturn:" + QString::fromStdString(config.turnPassword),
+                      "--realm=plix.test", "--no-tls", "--no-dtls", "--no-cli", "--log-file=stdout", "--simple-log",
+                      "--verbose", "--userdb=" + sandbox + "/turndb", "--pidfile=" + sandbox + "/turnserver.pid"},
+                     sandbox + "/turnserver.log"));
+  QTRY_VERIFY_WITH_TIMEOUT(!turn.lines().filter("Total General servers").isEmpty(), 10000);
+  m_bridge.send("ice");
+  QVERIFY(connectCall(config));
+  QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+  auto bridgeIceState = [this] {
+    m_bridge.send("icestate");
+    return m_bridge.waitForLine("ICE ").mid(4).toInt();
+  };
+  // 3 to 5: connected directly, through a NAT or through the relay.
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeIceState() >= 3, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
+  const QStringList allocations = turn.lines().filter("ALLOCATE processed, success");
+  QVERIFY(!allocations.isEmpty());
+  QVERIFY(allocations.first().contains("user <plixturn>"));
+  QVERIFY(!turn.lines().filter(QRegularExpression("(?i)tcp.*connected|connected.*tcp")).isEmpty());
+  QVERIFY(!m_trace.contains(QString::fromStdString(config.turnPassword)));
+  turn.stop();
+  destroyWrapper(m_wrapper);
+  m_wrapper = nullptr;
+  const QString fileWithSecret = fileHoldingOneOf({QByteArray::fromStdString(config.turnPassword),
+                                                   QByteArray::fromStdString(config.sipUserPassword)});
+  QVERIFY2(fileWithSecret.isEmpty(), qPrintable(fileWithSecret + " holds a secret"));
 }
 
 int main(int argc, char **argv) {
