@@ -272,7 +272,10 @@ int SipStack::addTurnAccount(const VOIPCallConfig &config) {
   linphone_proxy_config_enable_register(account, FALSE);
   linphone_proxy_config_set_nat_policy(account, linphone_core_get_nat_policy(m_core));
   const int status = linphone_core_add_proxy_config(m_core, account);
-  if (status == 0) linphone_core_set_default_proxy_config(m_core, account);
+  if (status == 0)
+    linphone_core_set_default_proxy_config(m_core, account);
+  else
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::audioInit", "TURN account not added [%d]", status);
   linphone_proxy_config_unref(account);
   linphone_address_unref(identity);
   return status;
