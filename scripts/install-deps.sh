@@ -21,7 +21,7 @@ PACKAGES=(
   libssl-dev openssl libspdlog-dev libfmt-dev libzip-dev
   # SIP audio
   liblinphone-dev libmediastreamer-dev libortp-dev libbctoolbox-dev libbellesip-dev util-linux
-  kamailio kamailio-tls-modules sip-tester pulseaudio pulseaudio-utils sox iproute2 tshark
+  kamailio kamailio-tls-modules sip-tester pulseaudio pulseaudio-utils sox iproute2 tshark coturn
   # segmentation
   libopencv-dnn-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-core-dev
   protobuf-compiler python3-protobuf python3

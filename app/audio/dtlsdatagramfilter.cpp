@@ -3,17 +3,23 @@
 #include <bctoolbox/crypto.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
 namespace {
 
 constexpr size_t kRecordHeaderLength = 13;
+// The largest datagram a DTLS context may send: room for the IP, UDP and
+// relay headers on any path within a 1500-byte link.
+constexpr uint16_t kDatagramMtu = 1350;
 
 using SetIoCallbacks = void (*)(bctbx_ssl_context_t *, void *, int (*)(void *, const unsigned char *, size_t),
                                 int (*)(void *, unsigned char *, size_t));
 using ContextFree = void (*)(bctbx_ssl_context_t *);
+using SetMtu = void (*)(bctbx_ssl_context_t *, uint16_t);
 
 // The DTLS layer's own callbacks of one context (they share one data
 // pointer, so both are wrapped).
@@ -115,6 +121,12 @@ __attribute__((visibility("default"))) void bctbx_ssl_set_io_callbacks(
   }
   g_active = true;
   original(ssl, filter, filteredSend, filteredReceive);
+}
+
+// Only DTLS contexts have an MTU: none of their datagrams exceeds ours.
+__attribute__((visibility("default"))) void bctbx_ssl_set_mtu(bctbx_ssl_context_t *ssl, uint16_t mtu) {
+  static const SetMtu original = libraryFunction<SetMtu>("bctbx_ssl_set_mtu");
+  if (original) original(ssl, mtu == 0 ? kDatagramMtu : std::min(mtu, kDatagramMtu));
 }
 
 __attribute__((visibility("default"))) void bctbx_ssl_context_free(bctbx_ssl_context_t *ssl) {

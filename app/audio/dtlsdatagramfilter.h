@@ -9,9 +9,11 @@
 // in which several records may be packed into one buffer. The filter sits
 // between the DTLS layer and that callback: it sends each record as a
 // datagram of its own, in order, so that no datagram carries more than one
-// record. It is placed at the public bctoolbox functions that connect and
-// free a DTLS context (bctbx_ssl_set_io_callbacks, bctbx_ssl_context_free),
-// which this program provides in front of the library's own.
+// record, and it keeps the context's datagrams within 1350 bytes. It is
+// placed at the public bctoolbox functions that connect, size and free a
+// DTLS context (bctbx_ssl_set_io_callbacks, bctbx_ssl_set_mtu,
+// bctbx_ssl_context_free), which this program provides in front of the
+// library's own.
 //
 // The send path runs on the stack's media threads; the filter keeps one
 // small record per DTLS context, made when the context gets its callbacks

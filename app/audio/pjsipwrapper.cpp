@@ -156,6 +156,7 @@ void PjsipWrapper::audioApplicationDestroy() {
     // Waits for the command the protocol thread runs, then stops the stack
     // and the thread.
     m_stack->stopThread();
+    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::PJSIPAppDestroy", "PJSIP Worker Thread destroyed");
     setState(eDestroyed);
     if (g_instance == this) g_instance = nullptr;
     deleteLater();

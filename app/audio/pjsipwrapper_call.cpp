@@ -135,6 +135,9 @@ void PjsipWrapper::onCallConnected() { emit sig_callConnected(); }
 
 void PjsipWrapper::onCallEnded(bool networkLost) {
   const int state = pjsipState();
+  if (networkLost)
+    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_transport_state", "SIP transport shut down PJSIP State is = %d",
+              state);
   WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_call_state", "disconnected pjsip state[%d]", state);
   if (state == eHangingUp) {
     emit sig_callDisConnected();

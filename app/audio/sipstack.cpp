@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <dlfcn.h>
 #include <mutex>
 
 #include "audio/microphonelevelmeter.h"
@@ -54,11 +55,27 @@ int severityOfStackLevel(int number) {
   return LOG_SEVERITY_INFO;
 }
 
+// The TLS layer names the cipher suite of a finished handshake only in its
+// log: "... selected ciphersuite is [<name>]". The suite's number comes from
+// the TLS library the stack has loaded (0 when it offers no lookup).
+void logTlsCipher(const QString &text) {
+  static const QString marker = QStringLiteral("selected ciphersuite is [");
+  const int start = text.indexOf(marker);
+  if (start < 0) return;
+  const int nameStart = start + marker.size();
+  const QByteArray name = text.mid(nameStart, text.indexOf(']', nameStart) - nameStart).toUtf8();
+  using SuiteId = int (*)(const char *);
+  static const auto suiteId = reinterpret_cast<SuiteId>(dlsym(RTLD_DEFAULT, "mbedtls_ssl_get_ciphersuite_id"));
+  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_transport_state", "TLS cipher used: 0x%06X/%s",
+            suiteId ? static_cast<unsigned>(suiteId(name.constData())) : 0u, name.constData());
+}
+
 void onStackLog(LinphoneLoggingService *, const char *domain, LinphoneLogLevel level, const char *message) {
   const int number = stackLevelNumber(level);
   const QString text = SipSecretMasker::instance().mask(QString::fromUtf8(message).simplified());
   writeLog(severityOfStackLevel(number), __FILE__, "PjsipWrapper::pjsipLog", __LINE__, "[%d] %s", number,
            text.toUtf8().constData());
+  logTlsCipher(text);
   Q_UNUSED(domain);
 }
 
@@ -234,6 +251,33 @@ int SipStack::makeTransports(const VOIPCallConfig &config) {
   const int status = linphone_core_set_transports(m_core, transports);
   linphone_transports_unref(transports);
   setPrimaryContact(config.attendeePin);
+  if (status == 0 && !config.turnServer.empty()) return addTurnAccount(config);
+  return status;
+}
+
+// The stack hands the TURN credentials to ICE only for calls of an account,
+// so with a TURN server the call goes out from one: it never registers,
+// names the caller as the primary contact does, in the bridge's domain, and
+// carries the NAT policy.
+int SipStack::addTurnAccount(const VOIPCallConfig &config) {
+  LinphoneAddress *identity =
+      linphone_factory_create_address(linphone_factory_get(), ("sip:" + config.sipHost).c_str());
+  if (!identity) return -1;
+  linphone_address_set_port(identity, 0);
+  linphone_address_set_display_name(identity, "PJSIP");
+  if (!config.attendeePin.empty()) linphone_address_set_username(identity, config.attendeePin.c_str());
+  LinphoneProxyConfig *account = linphone_core_create_proxy_config(m_core);
+  linphone_proxy_config_set_identity_address(account, identity);
+  linphone_proxy_config_set_server_addr(account, ("sip:" + config.sipHost + ";transport=tls").c_str());
+  linphone_proxy_config_enable_register(account, FALSE);
+  linphone_proxy_config_set_nat_policy(account, linphone_core_get_nat_policy(m_core));
+  const int status = linphone_core_add_proxy_config(m_core, account);
+  if (status == 0)
+    linphone_core_set_default_proxy_config(m_core, account);
+  else
+    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::audioInit", "TURN account not added [%d]", status);
+  linphone_proxy_config_unref(account);
+  linphone_address_unref(identity);
   return status;
 }
 

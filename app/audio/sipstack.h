@@ -97,6 +97,7 @@ class SipStack {
   void configureCore(const VOIPCallConfig &config);
   void configureNatPolicy(const VOIPCallConfig &config);
   void setPrimaryContact(const std::string &pin);
+  int addTurnAccount(const VOIPCallConfig &config);
   void applyDevices();
   LinphoneAudioDevice *deviceAt(int id) const;
   int indexOf(const QString &stackId) const;
@@ -112,6 +113,7 @@ class SipStack {
   LinphoneCore *m_core = nullptr;
   LinphoneCoreCbs *m_cbs = nullptr;
   LinphoneCall *m_call = nullptr;
+  int m_inviteState = 0;  // of the call, as last logged
   bool m_callConnected = false;
   bool m_callEncrypted = false;
   QTimer *m_encryptionWatch = nullptr;

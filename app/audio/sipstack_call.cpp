@@ -19,6 +19,42 @@ bool isTlsAddress(const LinphoneAddress *address) {
          !linphone_address_has_uri_param(address, "maddr");
 }
 
+// The SIP dialog's invite state of a call state, as the log lines number
+// it: 0 none, 1 calling, 2 incoming, 3 early, 5 confirmed, 6 disconnected.
+int inviteStateOf(int state) {
+  switch (state) {
+    case LinphoneCallStateIdle: return 0;
+    case LinphoneCallStateOutgoingInit:
+    case LinphoneCallStateOutgoingProgress: return 1;
+    case LinphoneCallStateIncomingReceived:
+    case LinphoneCallStatePushIncomingReceived: return 2;
+    case LinphoneCallStateOutgoingRinging:
+    case LinphoneCallStateOutgoingEarlyMedia:
+    case LinphoneCallStateIncomingEarlyMedia:
+    case LinphoneCallStateEarlyUpdatedByRemote:
+    case LinphoneCallStateEarlyUpdating: return 3;
+    case LinphoneCallStateError:
+    case LinphoneCallStateEnd:
+    case LinphoneCallStateReleased: return 6;
+    default: return 5;
+  }
+}
+
+// The media status of a call whose streams changed: 0 none, 1 active,
+// 2 held here, 3 held by the bridge; -1 for a state that changes no media.
+int mediaStatusOf(LinphoneCall *call, int state) {
+  switch (state) {
+    case LinphoneCallStateStreamsRunning:
+      return linphone_call_params_get_audio_direction(linphone_call_get_current_params(call)) ==
+                     LinphoneMediaDirectionInactive
+                 ? 0
+                 : 1;
+    case LinphoneCallStatePaused: return 2;
+    case LinphoneCallStatePausedByRemote: return 3;
+    default: return -1;
+  }
+}
+
 }  // namespace
 
 int SipStack::placeCall(const std::string &uri, const std::string &header) {
@@ -32,6 +68,7 @@ int SipStack::placeCall(const std::string &uri, const std::string &header) {
   linphone_call_params_add_custom_header(params, "X-Conference-Info", header.c_str());
   releaseCall();
   m_stats = RunningStats();
+  m_inviteState = 0;
   m_callConnected = false;
   m_callEncrypted = false;
   LinphoneCall *call = linphone_core_invite_address_with_params(m_core, target, params);
@@ -79,15 +116,21 @@ void SipStack::handleCallState(LinphoneCall *call, int state) {
     return;
   }
   if (call != m_call) return;  // events of a call before it was placed, or of an old one
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_call_state", "on_call_state [%d] !!", state);
+  const int inviteState = inviteStateOf(state);
+  if (inviteState != m_inviteState) {
+    m_inviteState = inviteState;
+    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_call_state", "on_call_state [%d] !!", inviteState);
+  }
+  const int mediaStatus = mediaStatusOf(call, state);
+  if (mediaStatus >= 0)
+    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_call_media_state", "callinfo.media_status [%d] !!", mediaStatus);
   switch (state) {
     case LinphoneCallStateConnected:
       m_callConnected = true;
       m_owner->onCallConnected();
       break;
-    case LinphoneCallStateStreamsRunning: {
-      const LinphoneCallParams *params = linphone_call_get_current_params(call);
-      if (linphone_call_params_get_audio_direction(params) == LinphoneMediaDirectionInactive) {
+    case LinphoneCallStateStreamsRunning:
+      if (mediaStatus == 0) {
         m_owner->onCallMediaLost("on_call_media_state media: error-PJSUA_CALL_MEDIA_NONE");
         break;
       }
@@ -95,7 +138,6 @@ void SipStack::handleCallState(LinphoneCall *call, int state) {
       protectDtlsIdentity();
       if (!m_callEncrypted) startEncryptionWatch();
       break;
-    }
     case LinphoneCallStatePaused:
       m_owner->onCallMediaLost("on_call_media_state media: error-PJSUA_CALL_MEDIA_LOCAL_HOLD");
       break;

@@ -156,6 +156,14 @@ void SipStack::logDeviceInformation(int id) {
   WRITE_LOG(LOG_SEVERITY_INFO, fn, "Max. Input Channels:   %d", entry.inputChannels);
   WRITE_LOG(LOG_SEVERITY_INFO, fn, "Max. Output Channels:  %d", entry.outputChannels);
   WRITE_LOG(LOG_SEVERITY_INFO, fn, "Default Sample Rate:   %d", entry.defaultSampleRate);
+  // The sound system routes nothing itself and offers no extended formats.
+  WRITE_LOG(LOG_SEVERITY_INFO, fn, "Routes:                %d", 0);
+  WRITE_LOG(LOG_SEVERITY_INFO, fn, "Capability bits:");
+  if (linphone_audio_device_has_capability(device, LinphoneAudioDeviceCapabilityRecord))
+    WRITE_LOG(LOG_SEVERITY_INFO, fn, "  %s", "record");
+  if (linphone_audio_device_has_capability(device, LinphoneAudioDeviceCapabilityPlay))
+    WRITE_LOG(LOG_SEVERITY_INFO, fn, "  %s", "play");
+  WRITE_LOG(LOG_SEVERITY_INFO, fn, "Extended Formats:");
   WRITE_LOG(LOG_SEVERITY_INFO, fn, "Id:                    %s", linphone_audio_device_get_id(device));
   WRITE_LOG(LOG_SEVERITY_INFO, fn, "Driver:                %s", linphone_audio_device_get_driver_name(device));
   WRITE_LOG(LOG_SEVERITY_INFO, fn, "Type:                  %d", static_cast<int>(linphone_audio_device_get_type(device)));

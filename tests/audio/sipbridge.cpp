@@ -7,7 +7,8 @@
 // Commands on standard input, one per line:
 //   answer | busy | notfound | unavailable | silent   how to treat the next INVITE
 //   hangup | hold | resume                           act on the current call
-//   received | level                                 report on the current call
+//   received | level | icestate                      report on the current call
+//   ice | noice                                      offer ICE in the next calls, or not
 //   quit
 // Events on standard output, one per line:
 //   READY
@@ -16,6 +17,7 @@
 //   ENCRYPTION <0|1> <media encryption number>
 //   RECEIVED <rtp packets received so far>
 //   LEVEL <volume of the received audio, dBm0>
+//   ICE <ICE state number of the audio stream>
 //   DONE <command>                                    after each command
 #include <fcntl.h>
 #include <linphone/core.h>
@@ -99,6 +101,20 @@ void reportReceived() {
   linphone_call_stats_unref(stats);
 }
 
+void reportIceState(LinphoneCall *call) {
+  LinphoneCallStats *stats = linphone_call_get_audio_stats(call);
+  if (!stats) return;
+  say("ICE " + std::to_string(static_cast<int>(linphone_call_stats_get_ice_state(stats))));
+  linphone_call_stats_unref(stats);
+}
+
+void offerIce(bool on) {
+  LinphoneNatPolicy *policy = linphone_core_create_nat_policy(g_bridge.core);
+  linphone_nat_policy_enable_ice(policy, on);
+  linphone_core_set_nat_policy(g_bridge.core, policy);
+  linphone_nat_policy_unref(policy);
+}
+
 void runCommand(const std::string &command) {
   LinphoneCall *call = g_bridge.call;
   if (command == "answer") g_bridge.answer = Answer::Accept;
@@ -111,6 +127,8 @@ void runCommand(const std::string &command) {
   else if (command == "resume" && call) linphone_call_resume(call);
   else if (command == "received") reportReceived();
   else if (command == "level" && call) say("LEVEL " + std::to_string(static_cast<int>(linphone_call_get_play_volume(call))));
+  else if (command == "icestate" && call) reportIceState(call);
+  else if (command == "ice" || command == "noice") offerIce(command == "ice");
   else if (command == "quit") g_bridge.quit = true;
   say("DONE " + command);
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUdpSocket>
 #include <QSignalSpy>
 #include <QTest>
@@ -41,6 +42,7 @@ class TstSipCall : public QObject {
 
   bool connectCall(const VOIPCallConfig &config);
   QStringList stateChanges() const;
+  static QString fileHoldingOneOf(const QList<QByteArray> &secrets);
   int bridgeLevel();
 
  private slots:
@@ -66,6 +68,7 @@ class TstSipCall : public QObject {
   void strayRequestsAnsweredAndIncomingCallRefused();
   void lostBridgeIsANetworkFailure();
   void dtlsRecordsLeaveOneByDatagram();
+  void iceWithTurnOverTcp();
 };
 void TstSipCall::initTestCase() {
   const QString sandbox = TestSupport::sandbox();
@@ -83,6 +86,7 @@ void TstSipCall::initTestCase() {
 void TstSipCall::init() {
   m_trace.clear();
   m_bridge.send("hangup");  // a call a failed test left behind
+  m_bridge.send("noice");
   m_bridge.send("answer");
   QVERIFY(!m_bridge.waitForLine("DONE answer").isEmpty());
   m_bridge.clearLines();
@@ -104,6 +108,24 @@ void TstSipCall::cleanupTestCase() {
   m_front.stop();
   m_bridge.send("quit");
   m_bridge.stop();
+}
+
+// The first file of the program's and the stack's folders that holds one
+// of the secrets; empty when none does.
+QString TstSipCall::fileHoldingOneOf(const QList<QByteArray> &secrets) {
+  const QString sandbox = TestSupport::sandbox();
+  for (const QString &root : {sandbox + "/home", sandbox + "/config", sandbox + "/data", sandbox + "/cache",
+                              sandbox + "/tmp", sandbox + "/program"}) {
+    QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      QFile file(files.next());
+      if (!file.open(QIODevice::ReadOnly)) return file.fileName();
+      const QByteArray content = file.readAll();
+      for (const QByteArray &secret : secrets)
+        if (content.contains(secret)) return file.fileName();
+    }
+  }
+  return QString();
 }
 
 QStringList TstSipCall::stateChanges() const {
@@ -202,6 +224,13 @@ void TstSipCall::callCarriesConferenceHeaderMutesAndHangsUp() {
                                  QString::fromStdString(testCipher(config.conferenceInfoKey, "ccode=42;hcode=17;bcode=905"));
   QCOMPARE(m_bridge.waitForLine("INVITE"), expectedHeader);
   QCOMPARE(m_bridge.waitForLine("ENCRYPTION 1"), QString("ENCRYPTION 1 %1").arg(int(3)));  // DTLS-SRTP
+  QVERIFY(m_trace.contains("on_call_state [5] !!"));
+  QVERIFY(m_trace.contains("callinfo.media_status [1] !!"));
+  const QStringList cipherLines = m_trace.lines().filter("TLS cipher used: ");
+  QVERIFY(!cipherLines.isEmpty());
+  QVERIFY2(QRegularExpression("TLS cipher used: 0x00[0-9A-F]{4}/TLS-").match(cipherLines.first()).hasMatch() &&
+               !cipherLines.first().contains("0x000000"),
+           qPrintable(cipherLines.first()));
 
   // The client's sound reaches the bridge (muting is shown with real
   // devices in the device tests: file sound has no capture to mute).
@@ -245,17 +274,19 @@ void TstSipCall::bridgeEndsOrRefuses_data() {
   QTest::addColumn<QString>("answer");
   QTest::addColumn<QString>("action");
   QTest::addColumn<int>("bridgeState");
-  QTest::newRow("bridge hangs up") << "answer" << "hangup" << 14;
-  QTest::newRow("bridge holds") << "answer" << "hold" << 10;
-  QTest::newRow("busy 486") << "busy" << "" << 14;
-  QTest::newRow("not found 404") << "notfound" << "" << 14;
-  QTest::newRow("unavailable 503") << "unavailable" << "" << 14;
+  QTest::addColumn<QString>("logLine");
+  QTest::newRow("bridge hangs up") << "answer" << "hangup" << 14 << "on_call_state [6] !!";
+  QTest::newRow("bridge holds") << "answer" << "hold" << 10 << "callinfo.media_status [3] !!";
+  QTest::newRow("busy 486") << "busy" << "" << 14 << "on_call_state [6] !!";
+  QTest::newRow("not found 404") << "notfound" << "" << 14 << "on_call_state [6] !!";
+  QTest::newRow("unavailable 503") << "unavailable" << "" << 14 << "on_call_state [6] !!";
 }
 
 void TstSipCall::bridgeEndsOrRefuses() {
   QFETCH(QString, answer);
   QFETCH(QString, action);
   QFETCH(int, bridgeState);
+  QFETCH(QString, logLine);
   m_bridge.send(answer);
   m_wrapper = startedWrapper(bridgeConfig(kFront), m_spies);
   QVERIFY(m_wrapper);
@@ -270,6 +301,7 @@ void TstSipCall::bridgeEndsOrRefuses() {
   QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallFailed));
   QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eNoCallAfterFailure));
   QVERIFY(m_spies->callDisConnected.isEmpty());
+  QVERIFY(m_trace.contains(logLine));
 
   // The controller hangs up after a failure; a call still up (held) ends,
   // one the bridge already ended counts as hung up.
@@ -331,17 +363,8 @@ void TstSipCall::nothingSecretReachesDiskOrLog() {
                                      QByteArray::fromStdString(config.turnPassword),
                                      QByteArray::fromStdString(config.conferenceInfoKey)};
   const QString sandbox = TestSupport::sandbox();
-  for (const QString &root : {sandbox + "/home", sandbox + "/config", sandbox + "/data", sandbox + "/cache",
-                              sandbox + "/tmp", sandbox + "/program"}) {
-    QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-      QFile file(files.next());
-      QVERIFY(file.open(QIODevice::ReadOnly));
-      const QByteArray content = file.readAll();
-      for (const QByteArray &secret : secrets)
-        QVERIFY2(!content.contains(secret), qPrintable(file.fileName() + " holds a secret"));
-    }
-  }
+  const QString fileWithSecret = fileHoldingOneOf(secrets);
+  QVERIFY2(fileWithSecret.isEmpty(), qPrintable(fileWithSecret + " holds a secret"));
   bool sawBridgeAddress = false;
   for (const QString &line : m_trace.lines()) {
     for (const QByteArray &secret : secrets)
@@ -462,6 +485,45 @@ void TstSipCall::dtlsRecordsLeaveOneByDatagram() {
   destroyWrapper(m_wrapper);
   m_wrapper = nullptr;
   QCOMPARE(DtlsDatagramFilter::activeContexts(), 0);
+}
+
+// A bridge that offers ICE: the client gathers a relayed candidate from the
+// TURN server over TCP with the configured user and password, and ICE
+// connects the media.
+void TstSipCall::iceWithTurnOverTcp() {
+  const QString sandbox = TestSupport::sandbox();
+  VOIPCallConfig config = bridgeConfig(kFront);
+  config.turnServer = "10.213.0.1:3478";  // the namespace's own address (see enterPrivateNetwork)
+  config.turnUser = "plixturn";
+  PeerProcess turn;
+  QVERIFY(turn.start("turnserver",
+                     {"-n", "--listening-ip=10.213.0.1", "--relay-ip=10.213.0.1", "--listening-port=3478",
+                      "--lt-cred-mech", "--user=plixturn:" + QString::fromStdString(config.turnPassword),
+                      "--realm=plix.test", "--no-tls", "--no-dtls", "--no-cli", "--log-file=stdout", "--simple-log",
+                      "--verbose", "--userdb=" + sandbox + "/turndb", "--pidfile=" + sandbox + "/turnserver.pid"},
+                     sandbox + "/turnserver.log"));
+  QTRY_VERIFY_WITH_TIMEOUT(!turn.lines().filter("Total General servers").isEmpty(), 10000);
+  m_bridge.send("ice");
+  QVERIFY(connectCall(config));
+  QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+  auto bridgeIceState = [this] {
+    m_bridge.send("icestate");
+    return m_bridge.waitForLine("ICE ").mid(4).toInt();
+  };
+  // 3 to 5: connected directly, through a NAT or through the relay.
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeIceState() >= 3, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
+  const QStringList allocations = turn.lines().filter("ALLOCATE processed, success");
+  QVERIFY(!allocations.isEmpty());
+  QVERIFY(allocations.first().contains("user <plixturn>"));
+  QVERIFY(!turn.lines().filter(QRegularExpression("(?i)tcp.*connected|connected.*tcp")).isEmpty());
+  QVERIFY(!m_trace.contains(QString::fromStdString(config.turnPassword)));
+  turn.stop();
+  destroyWrapper(m_wrapper);
+  m_wrapper = nullptr;
+  const QString fileWithSecret = fileHoldingOneOf({QByteArray::fromStdString(config.turnPassword),
+                                                   QByteArray::fromStdString(config.sipUserPassword)});
+  QVERIFY2(fileWithSecret.isEmpty(), qPrintable(fileWithSecret + " holds a secret"));
 }
 
 int main(int argc, char **argv) {
