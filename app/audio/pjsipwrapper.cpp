@@ -31,9 +31,20 @@ PjsipWrapper::PjsipWrapper() : QObject(nullptr) {
   WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::PjsipWrapper", "PjsipWrapper");
   // The stack and its protocol thread must be gone before the process exits:
   // a stack still starting up while the program's libraries unload aborts.
+  // The application's end tears it down; the post routine covers an
+  // application that ends without running its event loop's quit.
   if (QCoreApplication *app = QCoreApplication::instance())
     connect(app, &QCoreApplication::aboutToQuit, this, &PjsipWrapper::audioApplicationDestroy);
+  static const bool kPostRoutineAdded = [] {
+    qAddPostRoutine(destroyAtApplicationEnd);
+    return true;
+  }();
+  Q_UNUSED(kPostRoutineAdded);
   createPJSIP();
+}
+
+void PjsipWrapper::destroyAtApplicationEnd() {
+  if (g_instance) g_instance->audioApplicationDestroy();
 }
 
 PjsipWrapper::~PjsipWrapper() {

@@ -121,6 +121,8 @@ class PjsipWrapper : public QObject {
  private:
   friend class SipStack;
   PjsipWrapper();
+  // Run by the application's destructor.
+  static void destroyAtApplicationEnd();
 
   // Protocol thread.
   void runCommand();
