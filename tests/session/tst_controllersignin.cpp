@@ -24,6 +24,10 @@ const int kWaitMs = 10000;
 
 QString signalText(const QSignalSpy &spy, int index = 0) { return spy.at(index).at(0).toString(); }
 
+// A sign-in ends with the meeting start's refusal; waiting for it keeps its
+// answer out of the next test.
+bool meetingStartRefused(QSignalSpy &refused) { return !refused.isEmpty() || refused.wait(kWaitMs); }
+
 }  // namespace
 
 class ControllerSignInTest : public QObject {
@@ -181,9 +185,11 @@ class ControllerSignInTest : public QObject {
     QVERIFY(m_control.qvstub_waitBlocked("GetAccountDetails", 1, kWaitMs));
     signIn(kDemoUser, kDemoPassword);
     QVERIFY(trace.contains("PlixConferenceOperations::getAccountDetails Function already in progress"));
+    QSignalSpy refused(m_controller, SIGNAL(sig_restApiError(QString)));
     m_control.qvstub_setGate("GetAccountDetails", 0);
     QVERIFY(success.wait(kWaitMs));
     QCOMPARE(m_control.calls("GetAccountDetails").size(), 1);
+    QVERIFY(meetingStartRefused(refused));
   }
 
   void signInWithRememberedCredentials() {
@@ -193,10 +199,12 @@ class ControllerSignInTest : public QObject {
     QCOMPARE(user, QString(kDemoUser));
 
     QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
+    QSignalSpy refused(m_controller, SIGNAL(sig_restApiError(QString)));
     m_control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
     m_controller->login(user, credential, QString(), false);
     QVERIFY(success.wait(kWaitMs));
     QCOMPARE(signalText(success), QString(kDemoUser));
+    QVERIFY(meetingStartRefused(refused));
 
     // The credential lives in the keyring only.
     QDirIterator files(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), QDir::Files,
@@ -232,10 +240,12 @@ class ControllerSignInTest : public QObject {
     QVERIFY(validated.wait(kWaitMs));
     QCOMPARE(validated.last().first().value<SSOUser>().user, std::string(kDemoUser));
 
+    QSignalSpy refused(m_controller, SIGNAL(sig_restApiError(QString)));
     m_control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
     m_controller->login(QString(), QString(), "sso-token-7", false);
     QVERIFY(success.wait(kWaitMs));
     QCOMPARE(signalText(success), QString(kDemoUser));
+    QVERIFY(meetingStartRefused(refused));
   }
 
   void lookupAnswers_data() {
@@ -318,8 +328,11 @@ class ControllerSignInTest : public QObject {
     placeSegmentationModel(false);
     TestSupport::TraceCapture trace;
     QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
+    QSignalSpy refused(m_controller, SIGNAL(sig_restApiError(QString)));
+    m_control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
     signIn(kDemoUser, kDemoPassword);
     QVERIFY(success.wait(kWaitMs));
+    QVERIFY(meetingStartRefused(refused));
     QVERIFY(m_controller->isVideoAllowed());
     QVERIFY(!m_controller->isBackgroundReplacementEnabled());
     QVERIFY(trace.contains("Background replacement is off: no segmentation model at"));
