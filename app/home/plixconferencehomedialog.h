@@ -334,6 +334,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   bool quitApplicationOnLeave = true;
   bool quickTourPending = true;
   bool updateCancelled = false;
+  QString cancelledInstaller;  // the part of an installer download the user cancelled
   bool chatInitPending = false;
   bool timeLimitAlertShown = false;
   bool shareErrorAlertShown = false;

@@ -171,6 +171,9 @@ void PlixConferenceHomeDialog::on_ApplicationVersionUpdateCancel(bool mandatory)
             "on_ApplicationVersionUpdateCancel");
   preloader->hide();
   updateCancelled = true;
+  // A cancelled download leaves nothing behind, also when its end still comes.
+  cancelledInstaller = versionUpdateDialog ? versionUpdateDialog->installerPath() : QString();
+  if (!cancelledInstaller.isEmpty()) QFile::remove(cancelledInstaller);
   dismissPopup(versionUpdateDialog);
   if (mandatory)
     quitApplication();
@@ -181,7 +184,10 @@ void PlixConferenceHomeDialog::on_ApplicationVersionUpdateCancel(bool mandatory)
 void PlixConferenceHomeDialog::on_ApplicationVersionUpdateComplete(int httpStatus) {
   WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::on_ApplicationVersionUpdateComplete",
             "on_ApplicationVersionUpdateComplete");
-  if (updateCancelled) return;
+  if (updateCancelled) {
+    if (!cancelledInstaller.isEmpty()) QFile::remove(cancelledInstaller);
+    return;
+  }
   preloader->hide();
   const QString installer = versionUpdateDialog ? versionUpdateDialog->installerPath() : QString();
   dismissPopup(versionUpdateDialog);

@@ -17,6 +17,7 @@
 
 #include "controllertesting.h"
 #include "home/versionupdatedialog.h"
+#include "session/plixconference.h"
 #include "hometesting.h"
 #include "shell/apppaths.h"
 #include "shell/settingsstores.h"
@@ -207,6 +208,35 @@ class HomeStartUpTest : public QObject {
     QCOMPARE(installer.at(0), QString(kInstallerUrl));
     QVERIFY(installer.at(1).startsWith(AppPaths::downloadFolder() + "/PlixConferenceSetup-"));
     QCOMPARE(QFile::exists(installer.at(1)), runs);
+  }
+
+  // Closing the offer during the installer download stops it and removes
+  // what had arrived; the program carries on to sign-in.
+  void cancelledInstallerDownloadLeavesNothing() {
+    scriptDownloads(m_control, {{200, versionFile("10.0.121", false, digestOf(installerScript()))},
+                                {200, installerScript()}});
+    startBar();
+    QWidget *offer = waitForWindow("VersionUpdateDialog");
+    QVERIFY(offer);
+    m_control.qvstub_setGate("FileDownload", 1);
+    QTest::mouseClick(button(offer, "updateNow"), Qt::LeftButton);
+    QVERIFY(m_control.qvstub_waitBlocked("FileDownload", 1, kWaitMs));
+    const QString installer = ControllerTesting::callArguments(m_control, "FileDownload", 1).at(1);
+    QFile partial(installer);
+    QVERIFY(partial.open(QIODevice::WriteOnly));
+    partial.write(installerScript().left(8));
+    partial.close();
+
+    QSignalSpy ended(PlixConference::getInstance(), SIGNAL(sig_latestSetupDownloaded(int)));
+    QTest::mouseClick(button(offer, "closeButton"), Qt::LeftButton);
+    QVERIFY(waitForWindow("Loginscreen"));
+    QVERIFY(!ended.isEmpty() || ended.wait(kWaitMs));
+    m_control.qvstub_setGate("FileDownload", 0);
+    QCOMPARE(m_control.calls("FileDownloadAbort").size(), 1);
+    QVERIFY(!QFile::exists(installer));
+    QVERIFY(m_alerts->seen().isEmpty());
+    QCOMPARE(m_bar->quits, 0);
+    QVERIFY(!QFile::exists(markerPath()));
   }
 
   void versionCheckFailureEndsTheProgram() {
