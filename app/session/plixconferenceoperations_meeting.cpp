@@ -204,13 +204,17 @@ void PlixConferenceOperations::OnComplete_NotifyParticipantJoin() {
   if (isNotificationAccepted(*takeResult(m_watcherNotifyParticipantJoin))) emit sig_NotifyParticipantJoin();
 }
 
+// The removal target is noted only once the request runs: a request refused
+// because another removal runs must not change what that one reports.
 bool PlixConferenceOperations::removeUserFromConference() {
-  m_removalTarget = false;
-  return startOperation("PlixConferenceOperations::removeUserFromConference", meetingBinding(),
-                        m_watcherRemoveUserFromConference, [&](MeetingInterface *api) {
-                          return api->startRemoveUserFromConference(
-                              m_currentInfo->meetingId, std::to_string(m_selfParticipantId), CallbackInfo_s(), this);
-                        });
+  const bool started = startOperation(
+      "PlixConferenceOperations::removeUserFromConference", meetingBinding(), m_watcherRemoveUserFromConference,
+      [&](MeetingInterface *api) {
+        return api->startRemoveUserFromConference(m_currentInfo->meetingId, std::to_string(m_selfParticipantId),
+                                                  CallbackInfo_s(), this);
+      });
+  if (started) m_removalTarget = false;
+  return started;
 }
 
 // Completes the user's own leaving and the removal of another participant.

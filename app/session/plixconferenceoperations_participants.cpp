@@ -111,12 +111,13 @@ void PlixConferenceOperations::OnComplete_HangUpParticipant() {
 void PlixConferenceOperations::removeUserFromConferenceParticipant(int participantId) {
   WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::removeUserFromConferenceParticipant",
             "PlixConferenceOperations::removeUserFromConferenceParticipant ParticipantID %d", participantId);
-  m_removalTarget = true;
-  startOperation("PlixConferenceOperations::removeUserFromConferenceParticipant", meetingBinding(),
-                 m_watcherRemoveUserFromConference, [&](MeetingInterface *api) {
-                   return api->startRemoveUserFromConference(m_currentInfo->meetingId, std::to_string(participantId),
-                                                             CallbackInfo_s(), this);
-                 });
+  const bool started = startOperation(
+      "PlixConferenceOperations::removeUserFromConferenceParticipant", meetingBinding(),
+      m_watcherRemoveUserFromConference, [&](MeetingInterface *api) {
+        return api->startRemoveUserFromConference(m_currentInfo->meetingId, std::to_string(participantId),
+                                                  CallbackInfo_s(), this);
+      });
+  if (started) m_removalTarget = true;
 }
 
 void PlixConferenceOperations::lockMeeting(bool lock) {

@@ -246,6 +246,45 @@ class ControllerParticipantsTest : public QObject {
     QCOMPARE(removed.count(), 0);
   }
 
+  // A removal refused because another one runs leaves the running one's
+  // report alone: the user's own leaving stays a leaving (and a sign-out
+  // still ends), a participant's removal stays a removal.
+  void crossingRemovals_data() {
+    QTest::addColumn<QString>("running");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("leaving, then a removal") << "leave" << SIGNAL(sig_removedUser());
+    QTest::newRow("sign-out, then a removal") << "sign out" << SIGNAL(sig_meetingEnded());
+    QTest::newRow("removal, then leaving") << "remove" << SIGNAL(sig_ParticipantRemoved());
+  }
+
+  void crossingRemovals() {
+    QFETCH(QString, running);
+    QFETCH(QString, reported);
+    QSignalSpy report(m_controller, reported.toLatin1().constData());
+    QSignalSpy left(m_controller, SIGNAL(sig_removedUser()));
+    QSignalSpy removed(m_controller, SIGNAL(sig_ParticipantRemoved()));
+    TestSupport::TraceCapture trace;
+    m_control.qvstub_setGate("RemoveUserFromConference", 1);
+    if (running == "leave") QVERIFY(m_controller->removeUser());
+    if (running == "sign out") m_controller->logoutUser();
+    if (running == "remove") m_controller->removeUserFromConferenceParticipant(m_attendee);
+    QVERIFY(m_control.qvstub_waitBlocked("RemoveUserFromConference", 1, kWaitMs));
+
+    if (running == "remove")
+      QVERIFY(!m_controller->removeUser());
+    else
+      m_controller->removeUserFromConferenceParticipant(m_attendee);
+    QVERIFY(trace.contains("Function already in progress or MeetingInterface is nullptr"));
+    m_control.qvstub_setGate("RemoveUserFromConference", 0);
+
+    QVERIFY(report.count() == 1 || report.wait(kWaitMs));
+    QTest::qWait(200);
+    QCOMPARE(report.count(), 1);
+    QCOMPARE(left.count(), running == "leave" ? 1 : 0);
+    QCOMPARE(removed.count(), running == "remove" ? 1 : 0);
+    QCOMPARE(m_control.calls("RemoveUserFromConference").size(), 1);
+  }
+
   // The user leaves: the meeting goes on without the user, and the next
   // details are not taken for a removal by the server.
   void leavingTheMeeting() {
