@@ -276,10 +276,6 @@ void PlixConferenceOperations::endConference() {
 // Any answer the server gave counts, whatever its status.
 void PlixConferenceOperations::OnComplete_EndConference() {
   const ServerResponse response = *takeResult(m_watcherEndConference);
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::OnComplete_EndConference",
-            "OnComplete_EndConference HTTP_Response_Code %d %d", response.httpStatus, response.status);
-  if (isHttpSuccess(response.httpStatus))
+  if (acceptServerResponse(response, "OnComplete_EndConference", "OnComplete_EndConference"))
     emit sig_EndConferenceComplete(response);
-  else
-    checkServerResponseError(response);
 }

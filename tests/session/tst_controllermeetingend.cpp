@@ -124,13 +124,14 @@ class ControllerMeetingEndTest : public QObject {
     stopListening();
   }
 
-  // Any answer of the server ends the telephone conference, whatever its status.
+  // Only the service's success ends the telephone conference: a refusal, such
+  // as a non-host's, is reported and the conference goes on.
   void endConference_data() {
     addServerErrorColumns();
     QTest::addColumn<bool>("completed");
     QTest::newRow("ended") << 200 << 1 << -1 << QString() << true;
-    QTest::newRow("HTTP 200 with status 7") << 200 << 7 << -1 << QString() << true;
-    QTest::newRow("HTTP 204 with status 2") << 204 << 2 << -1 << QString() << true;
+    QTest::newRow("HTTP 200 with status 7") << 200 << 7 << -1 << QString("Invalid Meeting") << false;
+    QTest::newRow("HTTP 204 with status 2") << 204 << 2 << -1 << QString("Accout Not Autherised") << false;
     QTest::newRow("HTTP 500") << 500 << 1 << 500 << QString() << false;
     QTest::newRow("no answer") << 0 << 0 << 0 << QString() << false;
   }
