@@ -24,7 +24,6 @@ PACKAGES=(
   kamailio kamailio-tls-modules sip-tester pulseaudio pulseaudio-utils sox iproute2 tshark coturn
   # segmentation
   libopencv-dnn-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-core-dev
-  protobuf-compiler python3-protobuf python3
   # an OpenCL device on the CPU for the tests of the OpenCL target
   pocl-opencl-icd
 )

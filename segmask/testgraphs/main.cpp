@@ -22,7 +22,7 @@ struct Size {
 // "Bright" networks: a 1x1 convolution whose person score is the mean of the
 // normalised colour and whose background score is 0, so pixels brighter than
 // mid-grey are the person. A third class (when asked for) scores the opposite.
-std::string brightGraph(Size size, int stride, int classes, const std::string &outputName) {
+std::string brightGraph(Size size, int classes, const std::string &outputName) {
   GraphWriter g;
   g.placeholder("input", size.height, size.width, 3);
   std::vector<float> weights(3 * classes, 0.0f);  // HWIO [1, 1, 3, classes]
@@ -31,7 +31,7 @@ std::string brightGraph(Size size, int stride, int classes, const std::string &o
     if (classes > 2) weights[channel * classes + 2] = -1.0f / 3.0f;
   }
   g.floatConst("logits/weights", {1, 1, 3, classes}, weights);
-  g.conv2d("logits/Conv2D", "input", "logits/weights", stride);
+  g.conv2d("logits/Conv2D", "input", "logits/weights", 1);
   g.floatConst("logits/biases", {classes}, std::vector<float>(classes, 0.0f));
   g.biasAdd("logits/BiasAdd", "logits/Conv2D", "logits/biases");
   g.intConst(outputName + "/size", {size.height, size.width});
@@ -112,13 +112,11 @@ int main(int argc, char **argv) {
   const Size square{193, 193};
   const Size wide{271, 481};
   bool ok = true;
-  ok &= writeFile(dir + "bright_" + rect.suffix() + ".pb", brightGraph(rect, 1, 2, "ResizeBilinear_1"));
-  ok &= writeFile(dir + "bright_" + square.suffix() + ".pb", brightGraph(square, 1, 2, "ResizeBilinear_1"));
-  ok &= writeFile(dir + "bright_stride2_" + rect.suffix() + ".pb",
-                  brightGraph(rect, 2, 2, "ResizeBilinear_1"));
+  ok &= writeFile(dir + "bright_" + rect.suffix() + ".pb", brightGraph(rect, 2, "ResizeBilinear_1"));
+  ok &= writeFile(dir + "bright_" + square.suffix() + ".pb", brightGraph(square, 2, "ResizeBilinear_1"));
   ok &= writeFile(dir + "three_class_" + rect.suffix() + ".pb",
-                  brightGraph(rect, 1, 3, "ResizeBilinear_1"));
-  ok &= writeFile(dir + "wrong_name_" + rect.suffix() + ".pb", brightGraph(rect, 1, 2, "Resize_out"));
+                  brightGraph(rect, 3, "ResizeBilinear_1"));
+  ok &= writeFile(dir + "wrong_name_" + rect.suffix() + ".pb", brightGraph(rect, 2, "Resize_out"));
   ok &= writeFile(dir + "garbage.pb", std::string("\xff\xfe not a graph\x01", 16));
   ok &= writeFile(dir + "mobile_" + rect.suffix() + ".pb", mobileGraph(rect));
   ok &= writeFile(dir + "mobile_" + wide.suffix() + ".pb", mobileGraph(wide));
