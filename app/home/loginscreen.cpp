@@ -31,7 +31,6 @@ const int kMaxPasswordLength = 20;
 const int kErrorRowShift = 10;
 const char kEmptyFields[] = "Username and/or Password cannot be Empty";
 const char kInvalidCredentials[] = "Invalid Username and/or Password";
-const char kNoAccountForSingleSignOn[] = "Plix Conference user does not exists for this SSO user";
 const char kEditMenuStyle[] =
     "QMenu {background-color: rgb(255, 255, 255);border: 1px solid black;}QMenu::item{background-color: rgb(255, "
     "255, 255);color: rgb(0, 0, 0);}QMenu::item:selected{background-color: rgb(128, 128, 128);color: rgb(0, 0, "

@@ -134,10 +134,14 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_closeNetworkDialog();
   void on_closeNetworkFailedError();
 
-  // --- Single sign-on (_pending.cpp) ---------------------------------------------------
+  // --- Single sign-on (_sso.cpp; the provider's page in _pending.cpp) ----------------
   void on_displayWebView(QString identityProviderId);
   void on_ssoLoginCheckTimerExpired();
+  // Ends the provider's page and its polling.
   void on_webViewClose();
+  // The service's answer to a token validation: a user name signs in with
+  // the token's credential; otherwise back to the sign-in window, unless
+  // polling goes on.
   void on_validateIDPToken(SSOUser user);
 
   // --- Call selection, meeting details, controls, audio, admission (_pending.cpp)
@@ -301,6 +305,8 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void showConfigFileMissingAlert(QWidget *parent);
   void startVersionCheck();
   void signInWithoutDialog();
+  void startSignIn(const QString &userName, const QString &credential, const QString &token);
+  QString singleSignOnCredential() const;
   void showUpdateResult(const QString &outcome);
   void startDownloadedInstaller(const QString &installer);
   void continueAfterQuickTourChoice();
@@ -340,4 +346,5 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   bool shareErrorAlertShown = false;
   QString loginErrorText;
   QString ssoIdpToken, ssoUserEmail, ssoIdpId;
+  QTimer *ssoLoginCheckTimer = nullptr;  // runs while the provider's page is polled
 };

@@ -1,7 +1,8 @@
 // Slots and steps of the home bar whose areas are not built yet (leaving;
-// system, network and server events; single sign-on; call selection,
-// meeting details, controls, audio and admission; sharing, recording, lock,
-// presence, video and the small dialogs): each logs its entry.
+// system, network and server events; the single sign-on page and its
+// polling; call selection, meeting details, controls, audio and admission;
+// sharing, recording, lock, presence, video and the small dialogs): each
+// logs its entry.
 
 #include <QLabel>
 
@@ -72,11 +73,9 @@ PENDING(on_RestApiError(QString), "on_RestApiError")
 PENDING(on_closeNetworkDialog(), "on_closeNetworkDialog")
 PENDING(on_closeNetworkFailedError(), "on_closeNetworkFailedError")
 
-// Single sign-on
+// The single sign-on page and its polling
 PENDING(on_displayWebView(QString), "on_displayWebView")
 PENDING(on_ssoLoginCheckTimerExpired(), "on_ssoLoginCheckTimerExpired")
-PENDING(on_webViewClose(), "on_webViewClose")
-PENDING(on_validateIDPToken(SSOUser), "on_validateIDPToken")
 
 // Call selection, meeting details, controls, audio and admission
 PENDING(on_ConferenceServiceInfoButton_clicked(), "on_ConferenceServiceInfoButton_clicked")

@@ -35,14 +35,6 @@ bool isHttpSuccess(int status) { return status == 200 || status == 204; }
 
 }  // namespace
 
-void PlixConferenceHomeDialog::setSSOLoginCredentials(QString idpToken, QString userEmail, QString idpId) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::setSSOLoginCredentials", "SSOLogin");
-  const QByteArray token = QByteArray::fromBase64(idpToken.toLatin1());
-  ssoIdpToken = QString::fromUtf8(token.left(token.indexOf('\0') < 0 ? token.size() : token.indexOf('\0')));
-  ssoUserEmail = userEmail;
-  ssoIdpId = idpId;
-}
-
 void PlixConferenceHomeDialog::showPreloaderBelowBar() {
   const QRect frame = frameGeometry();
   preloader->placeNearRect(false, frame.x(), frame.y(), frame.width(), frame.bottom());
@@ -240,22 +232,30 @@ void PlixConferenceHomeDialog::startDownloadedInstaller(const QString &installer
 // --- Sign-in -------------------------------------------------------------------------------
 
 void PlixConferenceHomeDialog::signInWithoutDialog() {
+  // A launch's token is validated once; the answer comes to on_validateIDPToken.
   if (!ssoIdpToken.isEmpty()) {
     conference->validateIDPToken(ssoIdpToken, ssoIdpId);
+    showPreloaderBelowBar();
     return;
   }
   if (SettingsStores::open(SettingsStores::kUserStore)->value("RememberMe").toBool()) {
     QString userName, credential;
     utilities->readProfileCredentials(userName, credential);
     if (!userName.isEmpty() && !credential.isEmpty()) {
-      conference->login(userName, credential, QString(), false);
-      showPreloaderBelowBar();
+      startSignIn(userName, credential, QString());
       return;
     }
     WRITE_LOG(LOG_SEVERITY_WARNING, "PlixConferenceHomeDialog::startUp", "No remembered profile to sign in with");
   }
   preloader->hide();
   displayLoginDialog();
+}
+
+// The account request runs with the busy indicator below the bar; its
+// answer comes to on_getAccountsAPISuccess or on_LoginError.
+void PlixConferenceHomeDialog::startSignIn(const QString &userName, const QString &credential, const QString &token) {
+  conference->login(userName, credential, token, false);
+  showPreloaderBelowBar();
 }
 
 void PlixConferenceHomeDialog::displayLoginDialog() {

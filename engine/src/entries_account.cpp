@@ -22,9 +22,15 @@ IDPResponse *GetIDPInfo(int handle, const std::string &email, void *, void *) {
 
 SSOUser *ValidateIDPToken(int handle, const std::string &token, const std::string &identityProvider, void *,
                           void *) {
-  return serve<SSOUser>("ValidateIDPToken", handle, {token, identityProvider}, [&](SSOUser &result, Handle &) {
-    engine().service().validateToken(token, identityProvider, result);
-  });
+  // A scripted answer naming a user stands for the provider's page having
+  // signed that user in, so the token then signs in as well.
+  return serve<SSOUser>(
+      "ValidateIDPToken", handle, {token, identityProvider},
+      [&](SSOUser &result, Handle &) { engine().service().validateToken(token, identityProvider, result); },
+      [&](const ScriptedAnswer &answer) {
+        if (answer.ssoUser && !answer.ssoUser->user.empty())
+          engine().service().acceptToken(token, answer.ssoUser->user);
+      });
 }
 
 ServerResponse *RecoverPasswordfromUsername(int handle, const std::string &userName, void *, void *) {

@@ -43,6 +43,15 @@ std::string text(const QJsonObject &object, const char *key) {
   return object.value(QLatin1String(key)).toString().toStdString();
 }
 
+// The program signs in with a validated token as the standard Base64 of
+// "0:" and the token; empty when the text is not of that form.
+std::string tokenOfSignInCredential(const std::string &credential) {
+  const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(credential),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded || !decoded.decoded.startsWith("0:")) return std::string();
+  return decoded.decoded.mid(2).toStdString();
+}
+
 Account accountFrom(const QJsonObject &object) {
   Account account;
   account.userName = text(object, "userName");
@@ -244,6 +253,7 @@ void Service::signIn(Handle &handle, const std::string &userName, const std::str
   const Account *account = nullptr;
   if (!token.empty()) {
     auto it = validTokens_.find(token);
+    if (it == validTokens_.end()) it = validTokens_.find(tokenOfSignInCredential(token));
     if (it != validTokens_.end()) account = accountByName(it->second);
   } else {
     account = accountByName(userName);
@@ -286,6 +296,11 @@ void Service::validateToken(const std::string &token, const std::string &identit
   validTokens_[token] = account->userName;
   out.user = account->userName;
   out.accountText = account->email;
+}
+
+void Service::acceptToken(const std::string &token, const std::string &userName) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!token.empty()) validTokens_[token] = userName;
 }
 
 void Service::recoverPassword(const std::string &userName, ServerResponse &out) {

@@ -85,11 +85,15 @@ class Service {
   bool reload();
   std::string dataPath() const;
 
-  // Sign-in and single sign-on.
+  // Sign-in and single sign-on. A token sign-in takes a validated token as
+  // it is or as the program sends it: Base64 of "0:" and the token.
   void signIn(Handle &handle, const std::string &userName, const std::string &passwordHash,
               const std::string &token, ConferenceInfo &out);
   void identityProvider(const std::string &email, IDPResponse &out);
   void validateToken(const std::string &token, const std::string &identityProvider, SSOUser &out);
+  // The token counts as signed in for the user, as if the provider's page
+  // had accepted it (a scripted validation that names a user).
+  void acceptToken(const std::string &token, const std::string &userName);
   void recoverPassword(const std::string &userName, ServerResponse &out);
 
   void startMeeting(const Handle &handle, const std::string &meetingId, ServerResponse &out);

@@ -1,10 +1,12 @@
 // The home bar's first screen on a real X server, against the engine's
-// simulated service: the configuration check, the version check with no,
-// an optional and a mandatory update, the installer run only with the right
-// digest, failed downloads, and the result of an update just installed.
+// simulated service and a private keyring: the configuration check, the
+// version check with no, an optional and a mandatory update, the installer
+// run only with the right digest, failed downloads, the result of an update
+// just installed, and the sign-in of a single sign-on launch.
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,12 +18,14 @@
 #include <memory>
 
 #include "controllertesting.h"
+#include "home/preloaderdialog.h"
 #include "home/versionupdatedialog.h"
 #include "session/plixconference.h"
 #include "hometesting.h"
 #include "shell/apppaths.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
+#include "shell/utilities.h"
 #include "testsupport.h"
 
 using namespace HomeTesting;
@@ -60,6 +64,41 @@ void scriptDownloads(EngineControl &control, const QList<QPair<int, QByteArray>>
 
 QPushButton *button(QWidget *window, const char *name) { return window->findChild<QPushButton *>(name); }
 
+// What the program's daily logs hold so far.
+QByteArray logText() {
+  QByteArray text;
+  const QDir folder(Utilities::getInstance()->getLogFilePath());
+  for (const QString &name : folder.entryList({"PlixConference_*.log"}, QDir::Files)) {
+    QFile log(folder.filePath(name));
+    if (log.open(QIODevice::ReadOnly)) text += log.readAll();
+  }
+  return text;
+}
+
+// Whether the log has a line of the function with the text.
+bool hasLogLine(const QByteArray &log, const char *function, const QString &text) {
+  for (const QByteArray &line : log.split('\n'))
+    if (line.contains(QByteArray(" ") + function + " (") && line.endsWith(") " + text.toUtf8())) return true;
+  return false;
+}
+
+// The files under the folder that contain the text.
+QStringList filesContaining(const QString &folder, const QByteArray &text) {
+  QStringList found;
+  QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text)) found << file.fileName();
+  }
+  return found;
+}
+
+// A single sign-on launch: the validation, once, of the launch's token.
+void verifyOneValidation(const EngineControl &control, const QString &token, const QString &provider) {
+  QCOMPARE(control.calls("ValidateIDPToken").size(), 1);
+  QCOMPARE(ControllerTesting::callArguments(control, "ValidateIDPToken"), (QStringList{token, provider}));
+}
+
 }  // namespace
 
 class HomeStartUpTest : public QObject {
@@ -69,10 +108,14 @@ class HomeStartUpTest : public QObject {
   std::unique_ptr<TestHomeBar> m_bar;
   std::unique_ptr<AlertAnswerer> m_alerts;
 
-  void startBar() {
+  // Started as the shell does it, with the launch's single sign-on token
+  // (Base64 in the launch address) or none.
+  void startBar(const QString &launchToken = QString(), const QString &provider = QString()) {
     m_alerts = std::make_unique<AlertAnswerer>();
     m_bar = std::make_unique<TestHomeBar>();
     m_bar->show();
+    const QString token = QString::fromLatin1(launchToken.toUtf8().toBase64());
+    m_bar->setSSOLoginCredentials(token, launchToken.isEmpty() ? QString() : "demo@plix.example", provider);
   }
 
   QWidget *waitForWindow(const char *className) {
@@ -277,6 +320,89 @@ class HomeStartUpTest : public QObject {
     if (!title.isEmpty()) QCOMPARE(m_alerts->seen().at(0).title, title);
     QCOMPARE(downloads(), versionChecks);
     QVERIFY(SettingsStores::open(SettingsStores::kTempStore)->allKeys().isEmpty());
+  }
+
+  void singleSignOnLaunchRefused_data() {
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<QString>("refusal");  // scripted; empty: the service's own answer
+    QTest::addColumn<QString>("signInError");
+    QTest::addColumn<QString>("emailDialogError");
+    QTest::newRow("identity without an account")
+        << "unknown-idp" << "" << "" << "Plix Conference user does not exists for this SSO user";
+    QTest::newRow("not signed in on the provider's page")
+        << "plix-demo-idp" << "" << "SSO validation pending" << "";
+    QTest::newRow("other refusal, as plain text")
+        << "plix-demo-idp" << "<b>Token expired</b>" << "<b>Token expired</b>" << "";
+  }
+
+  // A launch asks once. An identity without an account brings the single
+  // sign-on e-mail dialog with the error; any other refusal the sign-in
+  // window with the service's text. Nothing is signed in or remembered.
+  void singleSignOnLaunchRefused() {
+    QFETCH(QString, provider);
+    QFETCH(QString, refusal);
+    QFETCH(QString, signInError);
+    QFETCH(QString, emailDialogError);
+    if (!refusal.isEmpty()) m_control.qvstub_scriptAnswer("ValidateIDPToken", 200, 0, refusal.toUtf8().constData());
+    const int logSize = logText().size();
+    startBar("launch-token-2", provider);
+    QWidget *signIn = waitForWindow("Loginscreen");
+    QVERIFY(signIn);
+    auto *errorLabel = signIn->findChild<QLabel *>("errorNameLbl");
+    QCOMPARE(errorLabel->isVisible() ? errorLabel->text() : QString(), signInError);
+    QCOMPARE(errorLabel->textFormat(), Qt::PlainText);
+    if (!emailDialogError.isEmpty())
+      QTRY_VERIFY_WITH_TIMEOUT(hasLogLine(logText().mid(logSize), "SSOEmailDialog::showError", emailDialogError),
+                               kWaitMs);
+    verifyOneValidation(m_control, "launch-token-2", provider);
+    QCOMPARE(m_control.calls("GetAccountDetails").size(), 0);
+    QVERIFY(!PreloaderDialog::getInstance()->isVisible());
+    QVERIFY(m_alerts->seen().isEmpty());
+    QCOMPARE(m_bar->quits, 0);
+    QString user, credential;
+    Utilities::getInstance()->readProfileCredentials(user, credential);
+    QVERIFY(user.isEmpty() && credential.isEmpty());
+  }
+
+  // A launch whose token the provider's page has accepted signs in with the
+  // token's credential and shows the bar with the account's meeting, like a
+  // password sign-in. The profile is remembered lower-cased, and "keep me
+  // signed in" is turned off; the credential lies in the keyring only, and
+  // neither it nor the token reaches a file or the log. (Last: the meeting
+  // goes on.)
+  void singleSignOnLaunchSignsIn() {
+    const QString token = "launch-token-1";
+    const QString credential = QString::fromLatin1(QByteArray("0:launch-token-1").toBase64());
+    SSOUser accepted;
+    accepted.user = "Demo@Plix.Example";
+    accepted.response.httpStatus = 200;
+    accepted.response.status = 1;
+    m_control.qvstub_scriptSSOUser(&accepted);
+    SettingsStores::open(SettingsStores::kUserStore)->setValue("RememberMe", 1);
+    startBar(token, "plix-demo-idp");
+    auto *meetingId = m_bar->findChild<QLabel *>("MeetingID");
+    QTRY_COMPARE_WITH_TIMEOUT(meetingId->text(), QString("555-0100-001"), kWaitMs);
+    QVERIFY(m_bar->isVisible());
+    QVERIFY(!visibleWindow("Loginscreen"));
+    QVERIFY(m_alerts->seen().isEmpty());
+    QCOMPARE(m_bar->quits, 0);
+    verifyOneValidation(m_control, token, "plix-demo-idp");
+    QCOMPARE(ControllerTesting::callArguments(m_control, "GetAccountDetails"), (QStringList{"", "", credential}));
+
+    QCOMPARE(SettingsStores::open(SettingsStores::kUserStore)->value("RememberMe").toString(), QString("0"));
+    QString user, remembered;
+    Utilities::getInstance()->readProfileCredentials(user, remembered);
+    QCOMPARE(user, QString("demo@plix.example"));
+    QCOMPARE(remembered, credential);
+
+    const QByteArray log = logText();
+    QVERIFY(log.contains("Validation of IDPToken successful"));
+    for (const QByteArray &secret : {credential.toLatin1(), token.toLatin1()}) {
+      QVERIFY2(!log.contains(secret), secret.constData());
+      const QStringList files =
+          filesContaining(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), secret);
+      QVERIFY2(files.isEmpty(), qPrintable(files.join(", ")));
+    }
   }
 };
 

@@ -155,6 +155,43 @@ class SimulatedMeetingTest : public QObject {
     release(binding);
   }
 
+  void tokenSignIn_data() {
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("polled token, as the program sends it") << QByteArray("0:sso-token-1").toBase64() << true;
+    QTest::newRow("launch token, as the program sends it") << QByteArray("0:launch-token").toBase64() << true;
+    QTest::newRow("launch token itself") << QByteArray("launch-token") << true;
+    QTest::newRow("token never validated") << QByteArray("0:other-token").toBase64() << false;
+    QTest::newRow("other prefix") << QByteArray("1:sso-token-1").toBase64() << false;
+  }
+
+  // The program signs in with Base64 of "0:" and the token. A validation
+  // scripted with a user stands for a provider's page the user already
+  // signed in on (a launch asks only once): its token signs in too.
+  void tokenSignIn() {
+    QFETCH(QByteArray, token);
+    QFETCH(bool, accepted);
+    auto *binding = new MeetingInterface();
+    binding->init(RestHandleConfig());
+    for (int poll = 0; poll < 2; ++poll) {
+      binding->startValidateIDPToken("sso-token-1", "plix-demo-idp", CallbackInfo_s(), &m_recorder);
+      await<SSOUser *>("ValidateIDPToken");
+    }
+    SSOUser signedIn;
+    signedIn.user = "Demo@Plix.Example";
+    signedIn.response.httpStatus = 200;
+    signedIn.response.status = 1;
+    m_control.qvstub_scriptSSOUser(&signedIn);
+    binding->startValidateIDPToken("launch-token", "plix-demo-idp", CallbackInfo_s(), &m_recorder);
+    QCOMPARE(await<SSOUser *>("ValidateIDPToken")->user, signedIn.user);
+
+    binding->startGetAccountDetails("", "", token.toStdString(), CallbackInfo_s(), &m_recorder);
+    ConferenceInfo *account = await<ConferenceInfo *>("GetAccountDetails");
+    QCOMPARE(account->response.httpStatus, accepted ? 200 : 401);
+    QCOMPARE(account->user.signInName, std::string(accepted ? kDemoUser : ""));
+    release(binding);
+  }
+
   void wholeMeetingFromSignInToLeave() {
     ConferenceInfo account;
     MeetingInterface *main = signedIn(kDemoUser, kDemoPassword, &account);

@@ -1,8 +1,10 @@
 // The whole program under a real X server with a private keyring, driven
 // with xdotool as a user would: signing in with the demo account and "Keep
-// me signed in", the home bar kept above other windows, and the next start
-// signing in by itself with the remembered profile.
+// me signed in", the home bar kept above other windows, the next start
+// signing in by itself with the remembered profile, and a single sign-on
+// launch tried as the README shows.
 
+#include <QFile>
 #include <QProcess>
 #include <QtTest>
 
@@ -69,6 +71,29 @@ class TestProgramSignIn : public QObject {
     QVERIFY(runner.waitForLog("As the VOIP initialization"));
     ProgramRunner::terminate(second);
     QCOMPARE(second->exitCode(), 0);
+  }
+
+  // The README's launch: a script answers the validation as the provider's
+  // page would, and the launch address brings the token in Base64.
+  void singleSignOnLaunch() {
+    runner.resetState();
+    const QString script = TestSupport::sandbox() + "/sso-launch.json";
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"entry": "ValidateIDPToken", "ssoUser": {"user": "demo@plix.example"}}])");
+    file.close();
+    qputenv("QV_SCRIPT", script.toUtf8());
+    QProcess *program =
+        runner.start({"plixconference://sso?idptoken=c3NvLWxhdW5jaC10b2tlbi0x&idp=plix-demo-idp"});
+    qunsetenv("QV_SCRIPT");
+    QVERIFY(runner.waitForLog("on_LoginCompleted"));
+    const QString log = runner.logText();
+    QVERIFY(log.contains("Validation of IDPToken successful"));
+    QVERIFY(!log.contains(") displayLoginDialog\n"));
+    for (const char *secret : {"sso-launch-token-1", "c3NvLWxhdW5jaC10b2tlbi0x", "MDpzc28tbGF1bmNoLXRva2VuLTE="})
+      QVERIFY2(!log.contains(secret), secret);
+    ProgramRunner::terminate(program);
+    QCOMPARE(program->exitCode(), 0);
   }
 };
 
