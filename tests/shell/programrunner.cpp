@@ -1,5 +1,6 @@
 #include "programrunner.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,6 +52,25 @@ void ProgramRunner::killAll() {
 void ProgramRunner::terminate(QProcess *program) {
   ::kill(pid_t(program->processId()), SIGTERM);
   program->waitForFinished(20000);
+}
+
+bool ProgramRunner::xdotool(const QStringList &args) {
+  QProcess tool;
+  tool.start("xdotool", args);
+  const bool done = tool.waitForFinished(20000) && tool.exitCode() == 0;
+  if (!done) qWarning() << "xdotool" << args << "failed:" << tool.readAllStandardError();
+  return done;
+}
+
+// The search walks the whole window tree and fails when a window goes away
+// meanwhile, as the program's short-lived windows do while it starts: search
+// again.
+bool ProgramRunner::activateWindow(const QString &windowName) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (xdotool({"search", "--sync", "--onlyvisible", "--name", windowName, "windowactivate", "--sync"})) return true;
+    QTest::qWait(200);
+  }
+  return false;
 }
 
 QString ProgramRunner::logFolder() const { return TestSupport::sandbox() + "/configured-logs"; }

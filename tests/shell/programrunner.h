@@ -24,6 +24,11 @@ class ProgramRunner {
   // SIGTERM, then waits for the end.
   static void terminate(QProcess *program);
 
+  // Runs xdotool with the arguments; true when it succeeded.
+  static bool xdotool(const QStringList &args);
+  // Activates the visible window of that name once it is there.
+  static bool activateWindow(const QString &windowName);
+
   QString logFolder() const;
   QString logText() const;
   bool waitForLog(const QString &text, int count = 1);

@@ -64,10 +64,8 @@ void TestProgram::startsRefusesSecondInstanceAndSurvivesKill() {
   // A second start shows the alert and ends with 0 once its button is pressed.
   QProcess *second = start({"plixconference://x?idptoken=abc"});
   QVERIFY(waitForLog("Another Instance of application is already running"));
-  QProcess press;
-  press.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Error$", "windowactivate", "--sync",
-                          "key", "--clearmodifiers", "Return"});
-  QVERIFY(press.waitForFinished(20000));
+  QVERIFY(ProgramRunner::activateWindow("^Error$"));
+  QVERIFY(ProgramRunner::xdotool({"key", "--clearmodifiers", "Return"}));
   QVERIFY(second->waitForFinished(20000));
   QCOMPARE(second->exitStatus(), QProcess::NormalExit);
   QCOMPARE(second->exitCode(), 0);

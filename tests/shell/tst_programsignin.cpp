@@ -13,13 +13,8 @@
 
 namespace {
 
-// Runs xdotool with the arguments; true when it succeeded.
-bool xdotool(const QStringList &args) {
-  QProcess tool;
-  tool.start("xdotool", args);
-  return tool.waitForFinished(20000) && tool.exitCode() == 0;
-}
-
+// The _NET_WM_STATE of the visible windows of that name, as the window
+// manager has set it so far.
 QString windowState(const QString &windowName) {
   QProcess search;
   search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", windowName});
@@ -48,15 +43,19 @@ class TestProgramSignIn : public QObject {
     runner.resetState();
   }
 
+  // A test that failed half-way leaves no program behind to hold the
+  // single-instance lock against the next one.
+  void cleanup() { runner.killAll(); }
+
   void signInThenRememberedProfile() {
     QProcess *first = runner.start();
-    QVERIFY(xdotool({"search", "--sync", "--onlyvisible", "--name", "^Sign In$", "windowactivate", "--sync"}));
-    QVERIFY(xdotool({"type", "--delay", "20", "demo@plix.example"}));
-    QVERIFY(xdotool({"key", "Tab"}));
-    QVERIFY(xdotool({"type", "--delay", "20", "PlixDemo-2024"}));  // the README's demo account
-    QVERIFY(xdotool({"key", "Tab", "space", "Return"}));
+    QVERIFY(ProgramRunner::activateWindow("^Sign In$"));
+    QVERIFY(ProgramRunner::xdotool({"type", "--delay", "20", "demo@plix.example"}));
+    QVERIFY(ProgramRunner::xdotool({"key", "Tab"}));
+    QVERIFY(ProgramRunner::xdotool({"type", "--delay", "20", "PlixDemo-2024"}));  // the README's demo account
+    QVERIFY(ProgramRunner::xdotool({"key", "Tab", "space", "Return"}));
     QVERIFY(runner.waitForLog("on_LoginCompleted"));
-    QVERIFY(windowState("^PlixConference$").contains("_NET_WM_STATE_ABOVE"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowState("^PlixConference$").contains("_NET_WM_STATE_ABOVE"), 20000);
     QCOMPARE(runner.logText().count(") displayLoginDialog\n"), 1);
     QVERIFY(!runner.logText().contains("PlixDemo-2024"));
     // Ended while its SIP stack may still be starting: the program still exits cleanly.
@@ -67,7 +66,7 @@ class TestProgramSignIn : public QObject {
     QProcess *second = runner.start();
     QVERIFY(runner.waitForLog("on_LoginCompleted", 2));
     QCOMPARE(runner.logText().count(") displayLoginDialog\n"), 1);
-    QVERIFY(windowState("^PlixConference$").contains("_NET_WM_STATE_ABOVE"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowState("^PlixConference$").contains("_NET_WM_STATE_ABOVE"), 20000);
     QVERIFY(runner.waitForLog("As the VOIP initialization"));
     ProgramRunner::terminate(second);
     QCOMPARE(second->exitCode(), 0);
