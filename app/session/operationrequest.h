@@ -23,6 +23,10 @@
 //   ServerResponse *response = takeResult(m_watcherSetMeetingTopic);
 namespace OperationRequest {
 
+// Logged when a request is refused: one of its kind still runs, or there is
+// no binding to send it through.
+constexpr char kRefusedText[] = "Function already in progress or MeetingInterface is nullptr";
+
 template <class Result>
 bool isIdle(const QFutureWatcher<Result> *watcher) {
   return !watcher || watcher->isFinished();
@@ -47,8 +51,7 @@ template <class Result, class Start>
 bool startOperation(const char *requester, MeetingInterface *binding, QFutureWatcher<Result> *&watcher,
                     Start start) {
   if (!binding || !OperationRequest::isIdle(watcher)) {
-    writeLog(LOG_SEVERITY_ERROR, __FILE__, requester, __LINE__, "%s",
-             "Function already in progress or MeetingInterface is nullptr");
+    writeLog(LOG_SEVERITY_ERROR, __FILE__, requester, __LINE__, "%s", OperationRequest::kRefusedText);
     return false;
   }
   delete watcher;

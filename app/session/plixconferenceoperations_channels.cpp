@@ -301,7 +301,7 @@ void PlixConferenceOperations::onHostRequestAnswered(const std::string &message,
 void PlixConferenceOperations::queueControlMessage(const std::string &message, const std::string &target) {
   if (!m_interruptApi) {
     WRITE_LOG(LOG_SEVERITY_ERROR, "PlixConferenceOperations::sendCtrlIntrptMessage", "%s",
-              "Function already in progress or MeetingInterface is nullptr");
+              OperationRequest::kRefusedText);
     return;
   }
   m_outgoingMessages.push_back({message, target});
