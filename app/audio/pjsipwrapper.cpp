@@ -28,7 +28,7 @@ PjsipWrapper *PjsipWrapper::getInstance() {
 
 PjsipWrapper::PjsipWrapper() : QObject(nullptr) {
   Q_UNUSED(kRegisteredMetaTypes);
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::PjsipWrapper", "PjsipWrapper");
+  TRACE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper");
   // The stack and its protocol thread must be gone before the process exits:
   // a stack still starting up while the program's libraries unload aborts.
   // The application's end tears it down; the post routine covers an
@@ -50,7 +50,7 @@ void PjsipWrapper::destroyAtApplicationEnd() {
 PjsipWrapper::~PjsipWrapper() {
   setState(eDestroying);
   m_stack.reset();
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::~PjsipWrapper", "PJSIP Destroyed");
+  TRACE_LOG(LOG_SEVERITY_INFO, "PJSIP Destroyed");
   setState(eDestroyed);
   if (g_instance == this) g_instance = nullptr;
 }
@@ -58,22 +58,22 @@ PjsipWrapper::~PjsipWrapper() {
 // Creation: the protocol thread with its event loop; the stack itself is
 // made by the start, which needs the call configuration.
 void PjsipWrapper::createPJSIP() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::createPJSIP", "createPJSIP Entered");
+  TRACE_LOG(LOG_SEVERITY_INFO, "createPJSIP Entered");
   m_callPending = false;
   m_srtpKeyNotReadyCount = 0;
   m_stack.reset(new SipStack(this));
   if (!m_stack->startThread()) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::createPJSIP", "createPJSIP Entered [Status = %d]", -1);
+    TRACE_LOG(LOG_SEVERITY_INFO, "createPJSIP Entered [Status = %d]", -1);
     setState(eCreateFailed);
     return;
   }
   setState(eCreated);
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::createPJSIP", "PJSIP Default Configured");
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::createPJSIP", "PJSIP Thread started.");
+  TRACE_LOG(LOG_SEVERITY_INFO, "PJSIP Default Configured");
+  TRACE_LOG(LOG_SEVERITY_INFO, "PJSIP Thread started.");
 }
 
 int PjsipWrapper::audioApplicationInit() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioApplicationInit", "audioApplicationInit [ pjsip state = %d ]",
+  TRACE_LOG(LOG_SEVERITY_INFO, "audioApplicationInit [ pjsip state = %d ]",
             pjsipState());
   if (pjsipState() == eDestroyed) createPJSIP();
   const int state = pjsipState();
@@ -90,7 +90,7 @@ void PjsipWrapper::runCommand() {
     case eStartRequested: {
       const int status = audioInit();
       if (status != 0) {
-        WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::worker_proc", "audioInit: %d ", status);
+        TRACE_LOG(LOG_SEVERITY_ERROR, "audioInit: %d ", status);
         m_stack->destroyCore();
         setState(eStartFailed);
         emit sig_initStatus(false);
@@ -102,7 +102,7 @@ void PjsipWrapper::runCommand() {
     }
     case eCallRequested:
       if (startAudioCall() != 0) {
-        WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::worker_proc", "startAudioCall: %d ", -1);
+        TRACE_LOG(LOG_SEVERITY_ERROR, "startAudioCall: %d ", -1);
         emit sig_callFailed(VOIPCALL::eCallFailed);
         setState(eNoCallAfterFailure);
       }
@@ -120,67 +120,67 @@ void PjsipWrapper::runCommand() {
 int PjsipWrapper::audioInit() {
   const VOIPCallConfig config = requestedConfiguration();
   setState(eStarting);
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioInit", "audioInit");
+  TRACE_LOG(LOG_SEVERITY_INFO, "audioInit");
 
   if (BridgeAddress::bridgeUri(config).empty()) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::audioInit", "sip URL is wrong [Status = %d]", -1);
+    TRACE_LOG(LOG_SEVERITY_ERROR, "sip URL is wrong [Status = %d]", -1);
     return -1;
   }
   const int created = m_stack->createCore(config);
   if (created != 0) {
     setState(eStartFailed);
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::audioInit", "Sorry we've had error in pjsua_init(): [%d]",
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Sorry we've had error in pjsua_init(): [%d]",
               created);
     return created;
   }
   setState(eStackInitialized);
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioInit", "PJSIP Initialized");
+  TRACE_LOG(LOG_SEVERITY_INFO, "PJSIP Initialized");
 
   setState(eMakingTransports);
   const int transports = m_stack->makeTransports(config);
   if (transports != 0) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::audioInit", "TLS pjsua_transport_create failed [%d]", transports);
+    TRACE_LOG(LOG_SEVERITY_ERROR, "TLS pjsua_transport_create failed [%d]", transports);
     return transports;
   }
   int capture = -1, playback = -2;
   m_stack->currentDevices(capture, playback);
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioInit", "Capture Device: %d Playback Device: %d", capture,
+  TRACE_LOG(LOG_SEVERITY_INFO, "Capture Device: %d Playback Device: %d", capture,
             playback);
 
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioInit", "pjsua_start");
+  TRACE_LOG(LOG_SEVERITY_INFO, "pjsua_start");
   const int started = m_stack->startCore();
   if (started != 0) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::audioInit", "pjsua_start failed [%d]", started);
+    TRACE_LOG(LOG_SEVERITY_ERROR, "pjsua_start failed [%d]", started);
     m_callPending = false;
     return started;
   }
   setState(eStarted);
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioInit", "pjsua_start Complete");
+  TRACE_LOG(LOG_SEVERITY_INFO, "pjsua_start Complete");
   return 0;
 }
 
 void PjsipWrapper::audioApplicationDestroy() {
   m_callPending = false;
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::PJSIPAppDestroy", "PJSIPAppDestroy start[%d]", pjsipState());
+  TRACE_LOG(LOG_SEVERITY_INFO, "PJSIPAppDestroy start[%d]", pjsipState());
   if (pjsipState() != eDestroyed) {
     stopRecord();
     // Waits for the command the protocol thread runs, then stops the stack
     // and the thread.
     m_stack->stopThread();
-    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::PJSIPAppDestroy", "PJSIP Worker Thread destroyed");
+    TRACE_LOG(LOG_SEVERITY_INFO, "PJSIP Worker Thread destroyed");
     setState(eDestroyed);
     if (g_instance == this) g_instance = nullptr;
     deleteLater();
   }
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::PJSIPAppDestroy", "In PJSIPAppDestroy exit[PJSIPState = %d]",
+  TRACE_LOG(LOG_SEVERITY_INFO, "In PJSIPAppDestroy exit[PJSIPState = %d]",
             pjsipState());
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioApplicationDestroy", "audioApplicationDestroy");
+  TRACE_LOG(LOG_SEVERITY_INFO, "audioApplicationDestroy");
   emit sig_uninitComplete();
 }
 
 void PjsipWrapper::setState(int state) {
   const int previous = m_state.exchange(state);
-  WRITE_LOG(LOG_SEVERITY_DEBUG, "PjsipWrapper::setState", "PJSIPState %d -> %d", previous, state);
+  TRACE_LOG(LOG_SEVERITY_DEBUG, "PJSIPState %d -> %d", previous, state);
 }
 
 void PjsipWrapper::takeConfiguration() {

@@ -30,11 +30,11 @@ void PjsipWrapper::setConferenceInfoCipher(ConferenceInfoCipher cipher) { g_ciph
 
 void PjsipWrapper::audioCallStart() {
   const int state = pjsipState();
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioCallStart", "audioCallStart[PJSIPState = %d]", state);
+  TRACE_LOG(LOG_SEVERITY_INFO, "audioCallStart[PJSIPState = %d]", state);
   if (isStillStarting(state)) {
     takeConfiguration();
     m_callPending = true;
-    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioCallStart", "PJSIP call waiting to complete pjsip init....");
+    TRACE_LOG(LOG_SEVERITY_INFO, "PJSIP call waiting to complete pjsip init....");
     // The start may finish between the state read and the flag: look again
     // once the start command is done.
     m_stack->thread().post([this] { placePendingCall(); });
@@ -52,7 +52,7 @@ void PjsipWrapper::placePendingCall() {
     if (pjsipState() != eStarted && !isStillStarting(pjsipState())) m_callPending = false;
     return;
   }
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioInit", "Call Need to be started...");
+  TRACE_LOG(LOG_SEVERITY_INFO, "Call Need to be started...");
   setState(eCallRequested);
   runCommand();
 }
@@ -60,35 +60,35 @@ void PjsipWrapper::placePendingCall() {
 // Protocol thread: places the call to the bridge.
 int PjsipWrapper::startAudioCall() {
   emit sig_callConnecting();
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::startAudioCall", "startAudioCall");
+  TRACE_LOG(LOG_SEVERITY_INFO, "startAudioCall");
   m_srtpKeyNotReadyCount = 0;
   setState(ePlacingCall);
   const VOIPCallConfig config = requestedConfiguration();
   const ConferenceInfoCipher cipher = g_cipher.load();
   if (!cipher) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::startAudioCall", "no cipher for the conference information");
+    TRACE_LOG(LOG_SEVERITY_ERROR, "no cipher for the conference information");
     return -1;
   }
   const std::string uri = BridgeAddress::bridgeUri(config);
   const std::string header = BridgeAddress::conferenceInfoHeader(
       config, cipher(config.conferenceInfoKey, BridgeAddress::conferenceInfoPlainText(config)));
   if (uri.empty() || header.empty()) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::startAudioCall", "pjsua_verify_url failed[%d]", -1);
+    TRACE_LOG(LOG_SEVERITY_ERROR, "pjsua_verify_url failed[%d]", -1);
     return -1;
   }
   const int status = m_stack->placeCall(uri, header);
   if (status != 0) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::startAudioCall", "pjsua_call_make_call failed[%d]", status);
+    TRACE_LOG(LOG_SEVERITY_ERROR, "pjsua_call_make_call failed[%d]", status);
     return status;
   }
   setState(eCallInProgress);
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::startAudioCall", "pjsua_call_make_call complete [%d]", 0);
+  TRACE_LOG(LOG_SEVERITY_INFO, "pjsua_call_make_call complete [%d]", 0);
   return 0;
 }
 
 void PjsipWrapper::endAudioCall() {
   const int state = pjsipState();
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::endAudioCall", "endAudioCall[pjsipstate = %d]", state);
+  TRACE_LOG(LOG_SEVERITY_INFO, "endAudioCall[pjsipstate = %d]", state);
   if (!acceptsHangup(state)) return;
   setState(eHangupRequested);
   m_stack->thread().post([this] { runCommand(); });
@@ -99,22 +99,22 @@ void PjsipWrapper::endAudioCall() {
 // the bridge had already ended counts as hung up.
 void PjsipWrapper::hangupAudioCall() {
   setState(eHangingUp);
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::hangupAudioCall", "hangupAudioCall");
+  TRACE_LOG(LOG_SEVERITY_INFO, "hangupAudioCall");
   if (!m_stack->hasCall()) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::hangupAudioCall", "hangupAudioCall Complete");
+    TRACE_LOG(LOG_SEVERITY_INFO, "hangupAudioCall Complete");
     emit sig_callHangup(true);
     onCallEnded(false);
     return;
   }
   const int status = m_stack->terminateCall();
   if (status != 0) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::hangupAudioCall", "Hangup call failed[%d]", status);
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Hangup call failed[%d]", status);
     setState(eHangupFailed);
     emit sig_callHangup(false);
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::hangupAudioCall", "Audio Call end failed");
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Audio Call end failed");
     return;
   }
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::hangupAudioCall", "hangupAudioCall Complete");
+  TRACE_LOG(LOG_SEVERITY_INFO, "hangupAudioCall Complete");
   emit sig_callHangup(true);
 }
 
@@ -136,9 +136,9 @@ void PjsipWrapper::onCallConnected() { emit sig_callConnected(); }
 void PjsipWrapper::onCallEnded(bool networkLost) {
   const int state = pjsipState();
   if (networkLost)
-    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_transport_state", "SIP transport shut down PJSIP State is = %d",
+    TRACE_LOG(LOG_SEVERITY_INFO, "SIP transport shut down PJSIP State is = %d",
               state);
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_call_state", "disconnected pjsip state[%d]", state);
+  TRACE_LOG(LOG_SEVERITY_INFO, "disconnected pjsip state[%d]", state);
   if (state == eHangingUp) {
     emit sig_callDisConnected();
     setState(eCallEnded);
@@ -150,18 +150,18 @@ void PjsipWrapper::onCallEnded(bool networkLost) {
 }
 
 void PjsipWrapper::onCallMediaActive() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_call_media_state", "on_call_media_state media is active");
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_call_media_state media is active");
 }
 
 void PjsipWrapper::onCallMediaLost(const char *what) {
-  WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::on_call_media_state", "%s", what);
+  TRACE_LOG(LOG_SEVERITY_ERROR, "%s", what);
   setState(eNoCallAfterFailure);
   emit sig_callFailed(VOIPCALL::eCallFailed);
 }
 
 void PjsipWrapper::onNetworkFailure(bool transportShutDown) {
   if (transportShutDown)
-    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_transport_state", "SIP transport shut down PJSIP State is = %d",
+    TRACE_LOG(LOG_SEVERITY_INFO, "SIP transport shut down PJSIP State is = %d",
               pjsipState());
   if (pjsipState() != eCallInProgress) return;
   setState(eNoCallAfterFailure);
@@ -170,13 +170,13 @@ void PjsipWrapper::onNetworkFailure(bool transportShutDown) {
 
 void PjsipWrapper::onEncryptionTimeout() {
   const int count = ++m_srtpKeyNotReadyCount;
-  WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::pjsipLog", "PJMEDIA_SRTP_EKEYNOTREADY: %d ", count);
+  TRACE_LOG(LOG_SEVERITY_ERROR, "PJMEDIA_SRTP_EKEYNOTREADY: %d ", count);
   setState(eNoCallAfterFailure);
   emit sig_callFailed(VOIPCALL::eCallFailed);
 }
 
 void PjsipWrapper::onPlaybackEnd() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_pjsua_wav_file_end_callback", "on_pjsua_wav_file_end_callback");
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_pjsua_wav_file_end_callback");
   setConferenceVolume(1.0f, 1.0f);
   emit sig_playbackComplete();
 }

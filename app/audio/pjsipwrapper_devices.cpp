@@ -57,7 +57,7 @@ int PjsipWrapper::getAudioDevCount() {
   QVector<SoundDevice> devices;
   if (!deviceTable(devices, "PjsipWrapper::getAudioDevCount", "PJSIP is not initialized...")) return 0;
   if (devices.isEmpty()) {
-    WRITE_LOG(LOG_SEVERITY_WARNING, "PjsipWrapper::getAudioDevCount", "getAudioDevCount No devices Found.");
+    TRACE_LOG(LOG_SEVERITY_WARNING, "getAudioDevCount No devices Found.");
     return 0;
   }
   int inputs = 0, outputs = 0;
@@ -65,7 +65,7 @@ int PjsipWrapper::getAudioDevCount() {
     if (device.entry.inputChannels > 0) ++inputs;
     if (device.entry.outputChannels > 0) ++outputs;
   }
-  WRITE_LOG(LOG_SEVERITY_DEBUG, "PjsipWrapper::getAudioDevCount", "getAudioDevCount[input dev %d output dev %d]",
+  TRACE_LOG(LOG_SEVERITY_DEBUG, "getAudioDevCount[input dev %d output dev %d]",
             inputs, outputs);
   if (inputs == 0) return outputs > 0 ? -1 : 0;
   if (outputs == 0) return -2;
@@ -77,13 +77,13 @@ QList<AudioDeviceEntry> PjsipWrapper::getAudioDevicesList(bool isInput) {
   QVector<SoundDevice> devices;
   if (!deviceTable(devices, "PjsipWrapper::getAudioDevicesList", "PJSIP is not initialized")) return list;
   if (devices.isEmpty()) {
-    WRITE_LOG(LOG_SEVERITY_WARNING, "PjsipWrapper::getAudioDevicesList", "No sound devices found!!!");
+    TRACE_LOG(LOG_SEVERITY_WARNING, "No sound devices found!!!");
     return list;
   }
   for (int i = 0; i < devices.size(); ++i) {
     AudioDeviceEntry entry = devices.at(i).entry;
     entry.inputChannels = usableInputChannels(entry);
-    WRITE_LOG(LOG_SEVERITY_DEBUG, "PjsipWrapper::getAudioDevicesList", "%2d: %s [%s] (%d/%d) %d", i,
+    TRACE_LOG(LOG_SEVERITY_DEBUG, "%2d: %s [%s] (%d/%d) %d", i,
               devices.at(i).driver.toUtf8().constData(), entry.name.toUtf8().constData(), entry.inputChannels,
               entry.outputChannels, entry.defaultSampleRate);
     if (isWaveMapperOrAggregate(entry.name) || !hasDirection(entry, isInput)) continue;
@@ -97,7 +97,7 @@ QList<AudioDeviceEntry> PjsipWrapper::getAudioDevicesList(bool isInput) {
 int PjsipWrapper::getDevIDOfDevice(QString name, bool isInput) {
   QVector<SoundDevice> devices;
   if (!deviceTable(devices, "PjsipWrapper::getDevIDOfDevice", "PJSIP is not initialized...")) return -3;
-  WRITE_LOG(LOG_SEVERITY_DEBUG, "PjsipWrapper::getDevIDOfDevice", "getDevIDOfDevice[ device %s]",
+  TRACE_LOG(LOG_SEVERITY_DEBUG, "getDevIDOfDevice[ device %s]",
             name.toUtf8().constData());
   int found = -3;
   for (int i = 0; i < devices.size() && found < 0; ++i)
@@ -106,7 +106,7 @@ int PjsipWrapper::getDevIDOfDevice(QString name, bool isInput) {
     const AudioDeviceEntry &entry = devices.at(i).entry;
     if (hasDirection(entry, isInput) && !entry.name.isEmpty() && name.contains(entry.name)) found = i;
   }
-  WRITE_LOG(LOG_SEVERITY_DEBUG, "PjsipWrapper::getDevIDOfDevice", "getDevIDOfDevice[%d]", found);
+  TRACE_LOG(LOG_SEVERITY_DEBUG, "getDevIDOfDevice[%d]", found);
   return found;
 }
 
@@ -124,8 +124,8 @@ QString PjsipWrapper::getDeviceNameFromID(int id, bool isInput) {
     }
   }
   if (devices.isEmpty())
-    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::getDeviceNameFromID", "getDefaultMicDeviceNameNo devices Found.");
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::getDeviceNameFromID", "getDefaultMicDeviceName [%s]",
+    TRACE_LOG(LOG_SEVERITY_INFO, "getDefaultMicDeviceNameNo devices Found.");
+  TRACE_LOG(LOG_SEVERITY_INFO, "getDefaultMicDeviceName [%s]",
             name.toUtf8().constData());
   return name;
 }
@@ -133,7 +133,7 @@ QString PjsipWrapper::getDeviceNameFromID(int id, bool isInput) {
 int PjsipWrapper::getDefaultAudioDevice(int &captureId, int &playbackId) {
   if (!isStackReady("PjsipWrapper::getDefaultAudioDevice", "PJSIP is not initialized....")) return 0;
   m_stack->thread().runBlocking([&] { m_stack->currentDevices(captureId, playbackId); });
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::getDefaultAudioDevice", "getDefaultAudioDevice[ capture %d playback %d]",
+  TRACE_LOG(LOG_SEVERITY_INFO, "getDefaultAudioDevice[ capture %d playback %d]",
             captureId, playbackId);
   return 0;
 }
@@ -144,7 +144,7 @@ int PjsipWrapper::getDefaultAudioDevice(int &captureId, int &playbackId) {
 int PjsipWrapper::setDefaultAudioDevice(int captureId, int playbackId, bool openNow) {
   Q_UNUSED(openNow);
   if (!isStackReady("PjsipWrapper::setDefaultAudioDevice", "PJSIP is not initialized....")) return 0;
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::setDefaultAudioDevice", "setDefaultAudioDevice [Capture %d Playback %d]",
+  TRACE_LOG(LOG_SEVERITY_INFO, "setDefaultAudioDevice [Capture %d Playback %d]",
             captureId, playbackId);
   m_stack->thread().runBlocking([&] {
     int currentCapture = -1, currentPlayback = -2;
@@ -159,7 +159,7 @@ void PjsipWrapper::displayDeviceInformation(int id) {
   QVector<SoundDevice> devices;
   if (!deviceTable(devices, "PjsipWrapper::displayDeviceInformation", "PJSIP is not initialized...")) return;
   if (devices.isEmpty()) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::displayDeviceInformation", "getDefaultMicDeviceNameNo devices Found.");
+    TRACE_LOG(LOG_SEVERITY_INFO, "getDefaultMicDeviceNameNo devices Found.");
     return;
   }
   m_stack->thread().runBlocking([this, id] { m_stack->logDeviceInformation(id); });
@@ -175,14 +175,14 @@ unsigned PjsipWrapper::getAudioInputLevel() {
     level = m_stack->microphoneLevel(&failed);
   });
   if (failed && firstUse)
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::getAudioInputLevel", "Recorder create failed[ status = %d]", -1);
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Recorder create failed[ status = %d]", -1);
   else if (failed)
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::getAudioInputLevel", "Failed to connect [ status = %d]", -1);
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Failed to connect [ status = %d]", -1);
   return failed ? 0 : static_cast<unsigned>(level);
 }
 
 void PjsipWrapper::stopRecord() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::stopRecord", "stopRecord");
+  TRACE_LOG(LOG_SEVERITY_INFO, "stopRecord");
   m_stack->thread().runBlocking([this] { m_stack->stopMicrophoneLevel(); });
 }
 
@@ -200,7 +200,7 @@ int PjsipWrapper::playWaveFile(const char *path) {
   const QString file = QString::fromUtf8(path ? path : "");
   m_stack->thread().runBlocking([&] { status = m_stack->playWave(file); });
   if (status != 0) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::playWaveFile", "pjsua_player_create failed [status %d]", status);
+    TRACE_LOG(LOG_SEVERITY_ERROR, "pjsua_player_create failed [status %d]", status);
     return status;
   }
   setConferenceVolume(0.5f, 1.0f);
@@ -209,10 +209,10 @@ int PjsipWrapper::playWaveFile(const char *path) {
 
 int PjsipWrapper::stopWavFilePlayback() {
   if (!isStackReady("PjsipWrapper::stopWavFilePlayback", "PJSIP is not initialized ....")) return 0;
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::stopWavFilePlayback", "stopWavFilePlayback");
+  TRACE_LOG(LOG_SEVERITY_INFO, "stopWavFilePlayback");
   int status = 0;
   m_stack->thread().runBlocking([&] { status = m_stack->stopWave(); });
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::stopWavFilePlayback", "stopWavFilePlayback completely!");
+  TRACE_LOG(LOG_SEVERITY_INFO, "stopWavFilePlayback completely!");
   return status;
 }
 
@@ -223,12 +223,12 @@ void PjsipWrapper::setConferenceVolume(float micLevel, float speakerLevel) {
     float mic = m_stack->micLevel();
     float speaker = m_stack->speakerLevel();
     if (m_stack->hasLevelMeter()) {
-      WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::setConferenceVolume", "%s",
+      TRACE_LOG(LOG_SEVERITY_INFO, "%s",
                 QString::asprintf("Adjust mic level: [%4.1fx] -> [%4.1fx]\n", mic, micLevel).toUtf8().constData());
       mic = micLevel;
     }
     if (m_stack->hasPlayer()) {
-      WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::setConferenceVolume", "%s",
+      TRACE_LOG(LOG_SEVERITY_INFO, "%s",
                 QString::asprintf("Adjust speaker level: [%4.1fx] -> [%4.1fx]\n", speaker, speakerLevel)
                     .toUtf8()
                     .constData());
@@ -246,8 +246,8 @@ CallStatisticsSnapshot PjsipWrapper::callStatistics() {
     if (hasCall && pjsipState() != eHangingUp) snapshot = m_stack->statistics();
   });
   if (!hasCall)
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::callStatistics", "Invalid call ID in call statistics");
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Invalid call ID in call statistics");
   else if (pjsipState() == eHangingUp)
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::callStatistics", "VOIP Call is hanging up....");
+    TRACE_LOG(LOG_SEVERITY_ERROR, "VOIP Call is hanging up....");
   return snapshot;
 }

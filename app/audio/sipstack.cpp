@@ -66,7 +66,7 @@ void logTlsCipher(const QString &text) {
   const QByteArray name = text.mid(nameStart, text.indexOf(']', nameStart) - nameStart).toUtf8();
   using SuiteId = int (*)(const char *);
   static const auto suiteId = reinterpret_cast<SuiteId>(dlsym(RTLD_DEFAULT, "mbedtls_ssl_get_ciphersuite_id"));
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_transport_state", "TLS cipher used: 0x%06X/%s",
+  TRACE_LOG(LOG_SEVERITY_INFO, "TLS cipher used: 0x%06X/%s",
             suiteId ? static_cast<unsigned>(suiteId(name.constData())) : 0u, name.constData());
 }
 
@@ -164,7 +164,7 @@ int SipStack::createCore(const VOIPCallConfig &config) {
   linphone_config_set_string(settings, "storage", "call_logs_db_uri", "null");
   linphone_config_set_string(settings, "storage", "zrtp_secrets_db_uri", "null");
   const int echoTail = echoTailMs();
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::audioInit", "echo canceller tail [%d ms]", echoTail);
+  TRACE_LOG(LOG_SEVERITY_INFO, "echo canceller tail [%d ms]", echoTail);
   linphone_config_set_int(settings, "sound", "ec_tail_len", echoTail);
   linphone_config_set_string(settings, "sound", "ec_filter", "MSSpeexEC");
   linphone_config_set_int(settings, "misc", "tone_indications", 0);
@@ -275,7 +275,7 @@ int SipStack::addTurnAccount(const VOIPCallConfig &config) {
   if (status == 0)
     linphone_core_set_default_proxy_config(m_core, account);
   else
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::audioInit", "TURN account not added [%d]", status);
+    TRACE_LOG(LOG_SEVERITY_ERROR, "TURN account not added [%d]", status);
   linphone_proxy_config_unref(account);
   linphone_address_unref(identity);
   return status;
@@ -299,7 +299,7 @@ int SipStack::startCore() {
   const int tlsPort = linphone_transports_get_tls_port(used);
   linphone_transports_unref(used);
   if (tlsPort <= 0) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::audioInit", "TLS pjsua_transport_create failed [%d]", tlsPort);
+    TRACE_LOG(LOG_SEVERITY_ERROR, "TLS pjsua_transport_create failed [%d]", tlsPort);
     return -1;
   }
   reloadDevices();

@@ -110,7 +110,7 @@ void SipStack::releaseCall() {
 void SipStack::handleCallState(LinphoneCall *call, int state) {
   if (state == LinphoneCallStateIncomingReceived) {
     char *from = linphone_address_as_string(linphone_call_get_remote_address(call));
-    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_incoming_call", "Incoming call from [%s] !!", from);
+    TRACE_LOG(LOG_SEVERITY_INFO, "Incoming call from [%s] !!", from);
     bctbx_free(from);
     linphone_call_decline(call, LinphoneReasonDeclined);
     return;
@@ -119,11 +119,11 @@ void SipStack::handleCallState(LinphoneCall *call, int state) {
   const int inviteState = inviteStateOf(state);
   if (inviteState != m_inviteState) {
     m_inviteState = inviteState;
-    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_call_state", "on_call_state [%d] !!", inviteState);
+    TRACE_LOG(LOG_SEVERITY_INFO, "on_call_state [%d] !!", inviteState);
   }
   const int mediaStatus = mediaStatusOf(call, state);
   if (mediaStatus >= 0)
-    WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_call_media_state", "callinfo.media_status [%d] !!", mediaStatus);
+    TRACE_LOG(LOG_SEVERITY_INFO, "callinfo.media_status [%d] !!", mediaStatus);
   switch (state) {
     case LinphoneCallStateConnected:
       m_callConnected = true;
@@ -151,7 +151,7 @@ void SipStack::handleCallState(LinphoneCall *call, int state) {
       const bool transportLost = m_callConnected && (state == LinphoneCallStateError ||
                                                      reason == LinphoneReasonIOError ||
                                                      reason == LinphoneReasonNoResponse);
-      WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_call_state", "call ended, reason [%s]",
+      TRACE_LOG(LOG_SEVERITY_INFO, "call ended, reason [%s]",
                 linphone_reason_to_string(reason));
       m_owner->onCallEnded(transportLost);
       break;
@@ -166,12 +166,12 @@ void SipStack::handleCallState(LinphoneCall *call, int state) {
 
 void SipStack::handleEncryption(LinphoneCall *call, bool on) {
   if (call != m_call) return;
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_call_media_event", "media encryption %s",
+  TRACE_LOG(LOG_SEVERITY_INFO, "media encryption %s",
             on ? "DTLS-SRTP running" : "off");
   m_callEncrypted = on;
   if (!on) return;
   stopEncryptionWatch();
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_call_media_event", "DTLS records sent one per datagram [%d]",
+  TRACE_LOG(LOG_SEVERITY_INFO, "DTLS records sent one per datagram [%d]",
             DtlsDatagramFilter::isActive());
 }
 
@@ -189,14 +189,14 @@ void SipStack::stopEncryptionWatch() {
 }
 
 void SipStack::handleNetworkReachable(bool reachable) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PjsipWrapper::on_transport_state", "network reachable [%d]", reachable);
+  TRACE_LOG(LOG_SEVERITY_INFO, "network reachable [%d]", reachable);
   if (!reachable) m_owner->onNetworkFailure(true);
 }
 
 void SipStack::handleStatsUpdated(LinphoneCall *call, const LinphoneCallStats *stats) {
   if (call != m_call || linphone_call_stats_get_type(stats) != LinphoneStreamTypeAudio) return;
   if (linphone_call_stats_get_ice_state(stats) == LinphoneIceStateFailed) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PjsipWrapper::on_ice_transport_error", "on_ice_transport_error[status = %d]",
+    TRACE_LOG(LOG_SEVERITY_ERROR, "on_ice_transport_error[status = %d]",
               static_cast<int>(LinphoneIceStateFailed));
     m_owner->onNetworkFailure(false);
   }

@@ -151,22 +151,21 @@ void SipStack::logDeviceInformation(int id) {
   const LinphoneAudioDevice *device = deviceAt(id);
   if (!device) return;
   const AudioDeviceEntry &entry = m_deviceInfo.at(id).entry;
-  const char *fn = "PjsipWrapper::displayDeviceInformation";
-  WRITE_LOG(LOG_SEVERITY_INFO, fn, "Name:                  %s", entry.name.toUtf8().constData());
-  WRITE_LOG(LOG_SEVERITY_INFO, fn, "Max. Input Channels:   %d", entry.inputChannels);
-  WRITE_LOG(LOG_SEVERITY_INFO, fn, "Max. Output Channels:  %d", entry.outputChannels);
-  WRITE_LOG(LOG_SEVERITY_INFO, fn, "Default Sample Rate:   %d", entry.defaultSampleRate);
+  TRACE_LOG(LOG_SEVERITY_INFO, "Name:                  %s", entry.name.toUtf8().constData());
+  TRACE_LOG(LOG_SEVERITY_INFO, "Max. Input Channels:   %d", entry.inputChannels);
+  TRACE_LOG(LOG_SEVERITY_INFO, "Max. Output Channels:  %d", entry.outputChannels);
+  TRACE_LOG(LOG_SEVERITY_INFO, "Default Sample Rate:   %d", entry.defaultSampleRate);
   // The sound system routes nothing itself and offers no extended formats.
-  WRITE_LOG(LOG_SEVERITY_INFO, fn, "Routes:                %d", 0);
-  WRITE_LOG(LOG_SEVERITY_INFO, fn, "Capability bits:");
+  TRACE_LOG(LOG_SEVERITY_INFO, "Routes:                %d", 0);
+  TRACE_LOG(LOG_SEVERITY_INFO, "Capability bits:");
   if (linphone_audio_device_has_capability(device, LinphoneAudioDeviceCapabilityRecord))
-    WRITE_LOG(LOG_SEVERITY_INFO, fn, "  %s", "record");
+    TRACE_LOG(LOG_SEVERITY_INFO, "  %s", "record");
   if (linphone_audio_device_has_capability(device, LinphoneAudioDeviceCapabilityPlay))
-    WRITE_LOG(LOG_SEVERITY_INFO, fn, "  %s", "play");
-  WRITE_LOG(LOG_SEVERITY_INFO, fn, "Extended Formats:");
-  WRITE_LOG(LOG_SEVERITY_INFO, fn, "Id:                    %s", linphone_audio_device_get_id(device));
-  WRITE_LOG(LOG_SEVERITY_INFO, fn, "Driver:                %s", linphone_audio_device_get_driver_name(device));
-  WRITE_LOG(LOG_SEVERITY_INFO, fn, "Type:                  %d", static_cast<int>(linphone_audio_device_get_type(device)));
+    TRACE_LOG(LOG_SEVERITY_INFO, "  %s", "play");
+  TRACE_LOG(LOG_SEVERITY_INFO, "Extended Formats:");
+  TRACE_LOG(LOG_SEVERITY_INFO, "Id:                    %s", linphone_audio_device_get_id(device));
+  TRACE_LOG(LOG_SEVERITY_INFO, "Driver:                %s", linphone_audio_device_get_driver_name(device));
+  TRACE_LOG(LOG_SEVERITY_INFO, "Type:                  %d", static_cast<int>(linphone_audio_device_get_type(device)));
 }
 
 int SipStack::microphoneLevel(bool *failed) {

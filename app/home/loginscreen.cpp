@@ -280,7 +280,7 @@ void Loginscreen::setLoginControlsVisible(bool visible) {
 }
 
 void Loginscreen::restoreLogin() {
-  WRITE_LOG(LOG_SEVERITY_WARNING, "Loginscreen::restoreLogin", "restoreLogin");
+  TRACE_LOG(LOG_SEVERITY_WARNING, "restoreLogin");
   clearLoginErrors();
   if (ui.rememberMeChkButton->isChecked() && rememberMe()) {
     fillRememberedProfile();

@@ -98,7 +98,7 @@ PlixConferenceHomeDialog::PlixConferenceHomeDialog(QWidget *parent)
   zOrderTimer->start(Timings::instance().homeZOrderPeriodMs);
 
   writeSettings({{"BackgroundReplacementType", "None"}, {"BackgroundReplacementImage", "none.png"}});
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::PlixConferenceHomeDialog", "home window created");
+  TRACE_LOG(LOG_SEVERITY_INFO, "home window created");
   QTimer::singleShot(Timings::instance().homeFirstScreenDelayMs, this, SLOT(showLoginDialog()));
 }
 
@@ -222,7 +222,7 @@ void PlixConferenceHomeDialog::connectButtons() {
 void PlixConferenceHomeDialog::escapeHotKeyPressed() { conference->on_hotKeyPressed(); }
 
 void PlixConferenceHomeDialog::setHideAllWindows(bool hide) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::setHideAllWindows", "setHideAllWindows[%d]", hide);
+  TRACE_LOG(LOG_SEVERITY_INFO, "setHideAllWindows[%d]", hide);
 }
 
 void PlixConferenceHomeDialog::quitApplication() { QCoreApplication::quit(); }

@@ -17,7 +17,7 @@ const char kUnknownSingleSignOnUser[] = "SSO User does not exists";
 }  // namespace
 
 void PlixConferenceHomeDialog::setSSOLoginCredentials(QString idpToken, QString userEmail, QString idpId) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::setSSOLoginCredentials", "SSOLogin");
+  TRACE_LOG(LOG_SEVERITY_INFO, "SSOLogin");
   const QByteArray token = QByteArray::fromBase64(idpToken.toLatin1());
   ssoIdpToken = QString::fromUtf8(token.left(token.indexOf('\0') < 0 ? token.size() : token.indexOf('\0')));
   ssoUserEmail = userEmail;
@@ -30,11 +30,10 @@ QString PlixConferenceHomeDialog::singleSignOnCredential() const {
 }
 
 void PlixConferenceHomeDialog::on_validateIDPToken(SSOUser user) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::on_validateIDPToken", "on_validateIDPToken");
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_validateIDPToken");
   const QString userName = QString::fromStdString(user.user);
   if (!userName.isEmpty()) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::on_validateIDPToken",
-              "Validation of IDPToken successful");
+    TRACE_LOG(LOG_SEVERITY_INFO, "Validation of IDPToken successful");
     on_webViewClose();
     const QString credential = singleSignOnCredential();
     utilities->saveProfileCredentials(userName.toLower(), credential);
@@ -45,7 +44,7 @@ void PlixConferenceHomeDialog::on_validateIDPToken(SSOUser user) {
     return;
   }
   const QString message = QString::fromStdString(user.response.message);
-  WRITE_LOG(LOG_SEVERITY_ERROR, "PlixConferenceHomeDialog::on_validateIDPToken", "Validation of IDPToken failed - %s",
+  TRACE_LOG(LOG_SEVERITY_ERROR, "Validation of IDPToken failed - %s",
             message.toUtf8().constData());
   if (message == QLatin1String(kUnknownSingleSignOnUser)) {
     on_webViewClose();
@@ -62,7 +61,7 @@ void PlixConferenceHomeDialog::on_validateIDPToken(SSOUser user) {
 }
 
 void PlixConferenceHomeDialog::on_webViewClose() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::on_webViewClose", "on_webViewWinClosed");
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_webViewWinClosed");
   if (ssoLoginCheckTimer) {
     ssoLoginCheckTimer->stop();
     delete ssoLoginCheckTimer;

@@ -70,7 +70,7 @@ void PlixConferenceHomeDialog::showLoginDialog() {
     const QString outcome = Utilities::updateOutcome(oldVersion, runningVersion);
     const bool updated = outcome == QLatin1String("Update Completed");
     if (!updated)
-      WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::showLoginDialog", "UPDATE_FAILED_MSG %s %s",
+      TRACE_LOG(LOG_SEVERITY_INFO, "UPDATE_FAILED_MSG %s %s",
                 oldVersion.toUtf8().constData(), runningVersion.toUtf8().constData());
     if (showNotification) showUpdateResult(outcome);
     startUp(updated);
@@ -150,7 +150,7 @@ void PlixConferenceHomeDialog::on_VersionCheckFailed(int httpStatus) {
   QString text = "Plix Conference update check failed";
   if (httpStatus == 0 && !NetworkInterface::getInstance()->isNetworkAvailable()) {
     text = "Unable to connect to the Internet.\nPlease check and try again.";
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PlixConferenceHomeDialog::on_VersionCheckFailed", "%s", text.toUtf8().constData());
+    TRACE_LOG(LOG_SEVERITY_ERROR, "%s", text.toUtf8().constData());
     if (NetworkInterface::getInstance()->getProxySettings().hasProxy)
       text = "Unable to connect to meeting server.\nPlease check proxy server settings\nand try again.";
   }
@@ -159,8 +159,7 @@ void PlixConferenceHomeDialog::on_VersionCheckFailed(int httpStatus) {
 }
 
 void PlixConferenceHomeDialog::on_ApplicationVersionUpdateCancel(bool mandatory) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::on_ApplicationVersionUpdateCancel",
-            "on_ApplicationVersionUpdateCancel");
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_ApplicationVersionUpdateCancel");
   preloader->hide();
   updateCancelled = true;
   // A cancelled download leaves nothing behind, also when its end still comes.
@@ -174,8 +173,7 @@ void PlixConferenceHomeDialog::on_ApplicationVersionUpdateCancel(bool mandatory)
 }
 
 void PlixConferenceHomeDialog::on_ApplicationVersionUpdateComplete(int httpStatus) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::on_ApplicationVersionUpdateComplete",
-            "on_ApplicationVersionUpdateComplete");
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_ApplicationVersionUpdateComplete");
   if (updateCancelled) {
     if (!cancelledInstaller.isEmpty()) QFile::remove(cancelledInstaller);
     return;
@@ -184,8 +182,7 @@ void PlixConferenceHomeDialog::on_ApplicationVersionUpdateComplete(int httpStatu
   const QString installer = versionUpdateDialog ? versionUpdateDialog->installerPath() : QString();
   dismissPopup(versionUpdateDialog);
   if (!isHttpSuccess(httpStatus)) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PlixConferenceHomeDialog::on_ApplicationVersionUpdateComplete",
-              "setup download failed");
+    TRACE_LOG(LOG_SEVERITY_ERROR, "setup download failed");
     QFile::remove(installer);
     runAlert(this, "Warning", int(AlertImageType::Warning), "Unable to download Plix Conference\nupdate", false);
     quitApplication();
@@ -193,8 +190,7 @@ void PlixConferenceHomeDialog::on_ApplicationVersionUpdateComplete(int httpStatu
   }
   // Only an installer with the digest the version file gave is run.
   if (!InstallerLauncher::matchesDigest(installer, installerDigest)) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PlixConferenceHomeDialog::on_ApplicationVersionUpdateComplete",
-              "setup verification failed");
+    TRACE_LOG(LOG_SEVERITY_ERROR, "setup verification failed");
     QFile::remove(installer);
     runAlert(this, "Warning", int(AlertImageType::Warning), "Plix Conference update could not\nbe verified", false);
     startUp(true);
@@ -245,7 +241,7 @@ void PlixConferenceHomeDialog::signInWithoutDialog() {
       startSignIn(userName, credential, QString());
       return;
     }
-    WRITE_LOG(LOG_SEVERITY_WARNING, "PlixConferenceHomeDialog::startUp", "No remembered profile to sign in with");
+    TRACE_LOG(LOG_SEVERITY_WARNING, "No remembered profile to sign in with");
   }
   preloader->hide();
   displayLoginDialog();
@@ -259,7 +255,7 @@ void PlixConferenceHomeDialog::startSignIn(const QString &userName, const QStrin
 }
 
 void PlixConferenceHomeDialog::displayLoginDialog() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::displayLoginDialog", "displayLoginDialog");
+  TRACE_LOG(LOG_SEVERITY_INFO, "displayLoginDialog");
   auto store = SettingsStores::open(SettingsStores::kUserStore);
   store->setValue("MeetingNotification", 0);
   store->sync();
@@ -284,15 +280,15 @@ void PlixConferenceHomeDialog::displayLoginDialog() {
 }
 
 void PlixConferenceHomeDialog::on_destroyLoginWindow() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::on_destroyLoginWindow", "on_destroyLoginWindow");
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::on_destroyLoginWindow", "destroyLoginDialog");
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_destroyLoginWindow");
+  TRACE_LOG(LOG_SEVERITY_INFO, "destroyLoginDialog");
   dismissPopup(loginScreen);
 }
 
 void PlixConferenceHomeDialog::on_getAccountsAPISuccess(QString) { showPreloaderBelowBar(); }
 
 void PlixConferenceHomeDialog::on_LoginError(QString errorText) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::on_LoginError", "on_LoginError");
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_LoginError");
   loginErrorText = errorText;
   preloader->hide();
   displayLoginDialog();
@@ -305,7 +301,7 @@ void PlixConferenceHomeDialog::on_LoginCompleted(QString) {
   on_conferenceStarted();
   const bool quickTour =
       SettingsStores::open(SettingsStores::kUserStore)->value("ShowQuickTourOnStart", false).toBool();
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceHomeDialog::on_LoginCompleted", "on_LoginCompleted quickTour [%d]",
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_LoginCompleted quickTour [%d]",
             quickTour);
   if (quickTour && quickTourPending) {
     preloader->hide();

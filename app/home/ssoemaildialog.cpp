@@ -9,5 +9,5 @@ SSOEmailDialog::SSOEmailDialog(QWidget *parent) : PendingWindow(parent, "SSOEmai
 }
 
 void SSOEmailDialog::showError(QString text) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "SSOEmailDialog::showError", "%s", text.toUtf8().constData());
+  TRACE_LOG(LOG_SEVERITY_INFO, "%s", text.toUtf8().constData());
 }

@@ -72,11 +72,11 @@ void MeetingInterface::workerEnded() {
 
 bool MeetingInterface::LibInit() {
   if (!EngineLoader::load(m_library)) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "MeetingInterface::LibInit", "Quorvantis library failed to load - %s",
+    TRACE_LOG(LOG_SEVERITY_INFO, "Quorvantis library failed to load - %s",
               m_library.errorString().toStdString().c_str());
     return true;
   }
-  WRITE_LOG(LOG_SEVERITY_INFO, "MeetingInterface::LibInit", "Quorvantis library loaded successfully");
+  TRACE_LOG(LOG_SEVERITY_INFO, "Quorvantis library loaded successfully");
 #define QV_RESOLVE_ENTRY(name) m_entry.name = reinterpret_cast<decltype(m_entry.name)>(m_library.resolve(#name));
   QV_SESSION_ENTRY_POINTS(QV_RESOLVE_ENTRY)
 #undef QV_RESOLVE_ENTRY
@@ -141,6 +141,6 @@ bool MeetingInterface::answerProxyRequest(quint64 promptsBeforeCall) {
 }
 
 void MeetingInterface::logMissingEntryPoint(const char *name) const {
-  WRITE_LOG(LOG_SEVERITY_ERROR, "MeetingInterface::callServer", "Quorvantis entry point %s is not available",
+  TRACE_LOG(LOG_SEVERITY_ERROR, "Quorvantis entry point %s is not available",
             name);
 }

@@ -58,7 +58,7 @@ PlixConference::PlixConference() : QObject(nullptr) {
       ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "LogSeverity").toInt(nullptr, 10);
   m_mainViewer->ScreenViewerLoggingStart(
       severity, dailyLogFileName(Utilities::getInstance()->getLogFilePath(), QDate::currentDate()));
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::PlixConference", "Version: %s",
+  TRACE_LOG(LOG_SEVERITY_INFO, "Version: %s",
             QCoreApplication::applicationVersion().toUtf8().constData());
 
   connectNetworkInterface();
@@ -206,6 +206,6 @@ bool PlixConference::getListenNodeStopped() const { return m_operations->isListe
 bool PlixConference::isNetworkAvailable() { return NetworkInterface::getInstance()->isNetworkAvailable(); }
 
 void PlixConference::registerHotKeyEscEvent(bool registerFlag) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::registerHotKeyEscEvent", "registerHotKeyEscEvent[%d]", registerFlag);
+  TRACE_LOG(LOG_SEVERITY_INFO, "registerHotKeyEscEvent[%d]", registerFlag);
   emit sig_registerHotKey(registerFlag);
 }

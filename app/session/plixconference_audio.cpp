@@ -148,17 +148,16 @@ void PlixConference::on_callFailed(VOIPCALL::eAudioCallFailedErrorCode reason) {
 }
 
 void PlixConference::on_voipCallHangup(bool hungUp) {
-  WRITE_LOG(LOG_SEVERITY_WARNING, "PlixConference::on_voipCallHangup", "on_voipCallHangup : %d", hungUp);
+  TRACE_LOG(LOG_SEVERITY_WARNING, "on_voipCallHangup : %d", hungUp);
   m_computerAudioState = hungUp ? eNoCall : eHangupFailed;
 }
 
 void PlixConference::on_initStatus(bool started) {
   if (started) {
     m_voipInitRetries = 0;
-    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::on_initStatus", "As the VOIP initialization Success...");
+    TRACE_LOG(LOG_SEVERITY_INFO, "As the VOIP initialization Success...");
   } else if (m_voipInitRetries >= kVoipInitRetries) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::on_initStatus",
-              "As the VOIP initialization failed... Qutting the application.");
+    TRACE_LOG(LOG_SEVERITY_INFO, "As the VOIP initialization failed... Qutting the application.");
     emit sig_quitMeeting();
   } else {
     if (m_sipWrapper) m_sipWrapper->audioApplicationInit();
@@ -167,7 +166,7 @@ void PlixConference::on_initStatus(bool started) {
 }
 
 void PlixConference::on_uninitComplete() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::on_uninitComplete", "Audio Uninit Complete");
+  TRACE_LOG(LOG_SEVERITY_INFO, "Audio Uninit Complete");
   disconnectSipWrapper();
   m_sipWrapper = nullptr;
 }

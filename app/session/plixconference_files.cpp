@@ -17,14 +17,14 @@ void PlixConference::fileDownload(QString url, QString localPath) {
 }
 
 void PlixConference::fileDownloadAbort() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::fileDownloadAbort", "fileDownloadAbort");
+  TRACE_LOG(LOG_SEVERITY_INFO, "fileDownloadAbort");
   m_operations->fileDownloadAbort();
 }
 
 void PlixConference::OnComplete_FileDownload(int httpResponse) {
   m_requestInProgress = false;
   if (httpResponse != 200 && httpResponse != 204)
-    WRITE_LOG(LOG_SEVERITY_WARNING, "PlixConference::OnComplete_FileDownload", "file download failed - Error %d",
+    TRACE_LOG(LOG_SEVERITY_WARNING, "file download failed - Error %d",
               httpResponse);
   if (m_setupDownload)
     emit sig_latestSetupDownloaded(httpResponse);

@@ -36,7 +36,7 @@ void PlixConference::OnComplete_NotifyMeetingStart() { addMeetingNotificationBit
 void PlixConference::OnComplete_NotifyParticipantJoin() { addMeetingNotificationBit(kParticipantJoinNotified); }
 
 void PlixConference::OnComplete_GetVOIPConfiguration(VOIPConfig config) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_GetVOIPConfiguration", "OnComplete_GetVOIPConfiguration");
+  TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_GetVOIPConfiguration");
   m_voipConfig = config;
   m_audioEnabled = config.voipEnabled;
   if (m_sipWrapper) handVoipConfigurationToWrapper(config);
@@ -45,7 +45,7 @@ void PlixConference::OnComplete_GetVOIPConfiguration(VOIPConfig config) {
   if (config.voipEnabled) {
     m_sipWrapper->audioApplicationInit();
   } else {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_GetVOIPConfiguration", "VOIP not enabled");
+    TRACE_LOG(LOG_SEVERITY_INFO, "VOIP not enabled");
     m_sipWrapper->audioApplicationDestroy();
   }
 }
@@ -84,7 +84,7 @@ void PlixConference::OnComplete_AddUserToConference() {
 
 void PlixConference::startMeetingTimer(bool) {
   m_pollRunning = true;
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::startMeetingTimer", "Meeting Timer started");
+  TRACE_LOG(LOG_SEVERITY_INFO, "Meeting Timer started");
   createPollThread();
 }
 
@@ -101,7 +101,7 @@ void PlixConference::createPollThread() {
 // once and then ends its event loop. The timer object and the thread are
 // deleted when the thread has ended, even when that takes longer.
 void PlixConference::stopMeetingTimer() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::stopMeetingTimer", "Meeting Timer stopped");
+  TRACE_LOG(LOG_SEVERITY_INFO, "Meeting Timer stopped");
   m_pollRunning = false;
   if (!m_pollTimer) return;
   QElapsedTimer waited;
@@ -112,12 +112,12 @@ void PlixConference::stopMeetingTimer() {
   m_pollTimer = nullptr;
   m_pollThread = nullptr;
   if (!timer->stop(period))
-    WRITE_LOG(LOG_SEVERITY_WARNING, "PlixConference::stopMeetingTimer", "The poll thread did not acknowledge the stop");
+    TRACE_LOG(LOG_SEVERITY_WARNING, "The poll thread did not acknowledge the stop");
   connect(thread, &QThread::finished, timer, &QObject::deleteLater);
   connect(thread, &QThread::finished, thread, &QObject::deleteLater);
   thread->quit();
   if (!thread->wait(qMax<qint64>(period - waited.elapsed(), 0)))
-    WRITE_LOG(LOG_SEVERITY_WARNING, "PlixConference::stopMeetingTimer", "The poll thread ends later");
+    TRACE_LOG(LOG_SEVERITY_WARNING, "The poll thread ends later");
 }
 
 void PlixConference::runPollStep() {
@@ -138,12 +138,12 @@ void PlixConference::OnComplete_GetConferenceMeetingDetailsTimer(pConferenceInfo
 }
 
 void PlixConference::endConferenceMeeting() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::endConferenceMeeting", "endConferenceMeeting");
+  TRACE_LOG(LOG_SEVERITY_INFO, "endConferenceMeeting");
   m_operations->endConferenceMeeting();
 }
 
 void PlixConference::OnComplete_EndConferenceMeeting(bool success) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_EndConferenceMeeting", "endConferenceMeeting complete - %d",
+  TRACE_LOG(LOG_SEVERITY_INFO, "endConferenceMeeting complete - %d",
             success);
   if (m_signingOut) m_voipEnabled = false;
   m_signingOut = false;
@@ -156,9 +156,9 @@ void PlixConference::OnComplete_EndConferenceMeeting(bool success) {
 void PlixConference::endConference() { m_operations->endConference(); }
 
 void PlixConference::OnComplete_EndConference(ServerResponse response) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_EndConference", "OnComplete_EndConference");
+  TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_EndConference");
   if (response.httpStatus != 200 && response.httpStatus != 204) return;
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_EndConference", "endConference Success");
+  TRACE_LOG(LOG_SEVERITY_INFO, "endConference Success");
   emit sig_phoneAudioEndConferenceComplete();
 }
 

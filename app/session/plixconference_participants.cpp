@@ -50,7 +50,7 @@ void PlixConference::hangUpParticipant(QString participantId) {
 }
 
 bool PlixConference::removeUser() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::removeUser", "removeUser");
+  TRACE_LOG(LOG_SEVERITY_INFO, "removeUser");
   return m_operations->removeUserFromConference();
 }
 
@@ -95,15 +95,15 @@ void PlixConference::OnComplete_HangUpParticipant(ServerResponse response) {
 void PlixConference::on_RemoveUserFromConferenceParticipant() { emit sig_ParticipantRemoved(); }
 
 void PlixConference::on_LockMeetingComplete() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::on_LockMeetingComplete", "on_LockMeetingComplete");
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_LockMeetingComplete");
 }
 
 void PlixConference::on_LockConferenceComplete() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::on_LockConferenceComplete", "on_LockConferenceComplete");
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_LockConferenceComplete");
 }
 
 void PlixConference::on_SetConferenceModeComplete() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::on_SetConferenceModeComplete", "on_SetConferenceModeComplete");
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_SetConferenceModeComplete");
 }
 
 // --- Call-me, billing code and own video ---------------------------------------------
@@ -144,7 +144,7 @@ void PlixConference::videoStop() { m_operations->stopVideo(QString::number(m_ope
 
 void PlixConference::OnComplete_StartVideo(bool success, QString token) {
   if (!success) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_StartVideo", "Network not available");
+    TRACE_LOG(LOG_SEVERITY_INFO, "Network not available");
     emit sig_audioCallNetworkError(AudioConferencing::eVideoCallFailed);
     return;
   }

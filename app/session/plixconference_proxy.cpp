@@ -41,7 +41,7 @@ bool refusedCredentialsInUse(const QString &userName, const QString &password, c
 }  // namespace
 
 void PlixConference::on_ProxyError(QString userName, QString password) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::on_ProxyError", "on_ProxyError start : %llX",
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_ProxyError start : %llX",
             static_cast<unsigned long long>(reinterpret_cast<quintptr>(QThread::currentThreadId())));
   const quint64 promptsBefore = ProxyPromptLedger::promptsShown();
   waitForOpenProxyPrompt();
@@ -51,7 +51,7 @@ void PlixConference::on_ProxyError(QString userName, QString password) {
   const bool declined = m_proxyPromptDeclined && sameProxy(current, m_declinedProxy);
   if (!answeredMeanwhile && !declined && refusedCredentialsInUse(userName, password, current))
     askForProxyCredentials();
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::on_ProxyError", "on_ProxyError end");
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_ProxyError end");
 }
 
 // Serves events (the open prompt's among them) until no prompt is open.
@@ -68,7 +68,7 @@ void PlixConference::waitForOpenProxyPrompt() {
 // answer is noted, the new proxy spread, and prompts may open again.
 void PlixConference::askForProxyCredentials() {
   proxyPromptActive = true;
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::on_ProxyError", "Display Proxy Window");
+  TRACE_LOG(LOG_SEVERITY_INFO, "Display Proxy Window");
   QPointer<Proxyscreen> dialog = new Proxyscreen(QApplication::activeWindow());
   dialog->setModal(true);
   connect(dialog.data(), &QDialog::finished, this, [this](int result) {
@@ -85,7 +85,7 @@ void PlixConference::askForProxyCredentials() {
 void PlixConference::on_ProxyChanged() { spreadProxySettings(); }
 
 void PlixConference::changeProxySettings() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::changeProxySettings", "Proxy change event received");
+  TRACE_LOG(LOG_SEVERITY_INFO, "Proxy change event received");
   spreadProxySettings();
 }
 

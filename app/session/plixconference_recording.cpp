@@ -13,13 +13,13 @@ constexpr int kRecordingRequested = 3;
 }  // namespace
 
 void PlixConference::startMeetingRecording() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::startMeetingRecording", "startMeetingRecording");
+  TRACE_LOG(LOG_SEVERITY_INFO, "startMeetingRecording");
   m_recordingRequest = kRecordingRequested;
   m_operations->startMeetingRecording();
 }
 
 void PlixConference::stopMeetingRecording() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::stopMeetingRecording", "stopMeetingRecording");
+  TRACE_LOG(LOG_SEVERITY_INFO, "stopMeetingRecording");
   m_recordingRequest = 0;
   m_operations->stopMeetingRecording();
 }
@@ -27,21 +27,19 @@ void PlixConference::stopMeetingRecording() {
 // A confirmation takes over the last request, so a stop asked while a start
 // was pending leaves the recording stopped.
 void PlixConference::OnComplete_StartMeetingRecording(ServerResponse response) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_StartMeetingRecording",
-            "PlixConference::OnComplete_StartMeetingRecording finished");
+  TRACE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_StartMeetingRecording finished");
   m_recordingStatus = m_recordingRequest;
   emit sig_StartMeetingRecordingComplete(response);
 }
 
 void PlixConference::OnComplete_StopMeetingRecording(ServerResponse response) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_StopMeetingRecording",
-            "PlixConference::OnComplete_StopMeetingRecording finished");
+  TRACE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_StopMeetingRecording finished");
   m_recordingStatus = m_recordingRequest;
   emit sig_StopMeetingRecordingComplete(response);
 }
 
 void PlixConference::OnRecordingAPIFailed(ServerResponse response) {
-  WRITE_LOG(LOG_SEVERITY_ERROR, "PlixConference::OnRecordingAPIFailed", "PlixConference::OnRecordingAPIFailed finished");
+  TRACE_LOG(LOG_SEVERITY_ERROR, "PlixConference::OnRecordingAPIFailed finished");
   emit sig_RecordingAPIFailed(response);
 }
 

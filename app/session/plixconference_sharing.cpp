@@ -8,14 +8,14 @@
 
 void PlixConference::screenShareStart() {
   if (m_presenterRolePassed) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::screenShareStart", "Presenter role passed. Can not start sharing.");
+    TRACE_LOG(LOG_SEVERITY_INFO, "Presenter role passed. Can not start sharing.");
     return;
   }
   m_operations->startSession(m_remotePresenterSessionId, QString::number(m_operations->getSelfParticipantId()));
 }
 
 void PlixConference::screenShareStartAgain() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::screenShareStartAgain", "isPresenterRemoteControlInProgress = %d",
+  TRACE_LOG(LOG_SEVERITY_INFO, "isPresenterRemoteControlInProgress = %d",
             m_remotePresenterControlState);
   m_operations->startSession(m_remotePresenterSessionId, QString::number(m_operations->getSelfParticipantId()));
 }
@@ -30,7 +30,7 @@ void PlixConference::OnComplete_StartSession(bool success, QString token) {
 
 void PlixConference::screenShareStop(bool stopCapture) {
   m_stopCaptureOnSessionEnd = stopCapture;
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::screenShareStop", "screenShareStop");
+  TRACE_LOG(LOG_SEVERITY_INFO, "screenShareStop");
   m_operations->endSession(m_remotePresenterSessionId);
 }
 

@@ -73,7 +73,7 @@ void PlixConference::fillSipAccount(const ConferenceInfo &account) {
 }
 
 void PlixConference::OnLoginFailed(QString errorString) {
-  WRITE_LOG(LOG_SEVERITY_ERROR, "PlixConference::OnLoginFailed", "Login Failed [%s]",
+  TRACE_LOG(LOG_SEVERITY_ERROR, "Login Failed [%s]",
             errorString.toUtf8().constData());
   m_inMeeting = false;
   m_requestInProgress = false;
@@ -94,7 +94,7 @@ void PlixConference::OnComplete_RecoverPasswordfromUsername(ServerResponse respo
 void PlixConference::logoutUser() {
   m_operations->setSigningOut();
   m_signingOut = true;
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::logoutUser", "Logout");
+  TRACE_LOG(LOG_SEVERITY_INFO, "Logout");
   if (!removeUser()) endMeetingForSignOut();
 }
 
@@ -110,6 +110,6 @@ void PlixConference::OnComplete_RemoveUserFromConference() {
 
 void PlixConference::endMeetingForSignOut() {
   m_voipEnabled = false;
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConference::endConferenceMeeting", "endConferenceMeeting");
+  TRACE_LOG(LOG_SEVERITY_INFO, "endConferenceMeeting");
   m_operations->endConferenceMeeting();
 }

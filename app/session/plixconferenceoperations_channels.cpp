@@ -75,7 +75,7 @@ QString credentialField(const char *field) {
 // --- Set-up, listener start and stop ---------------------------------------------------
 
 void PlixConferenceOperations::InitializeInterruptChannel() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::InitializeInterruptChannel", "InitializeInterruptChannel");
+  TRACE_LOG(LOG_SEVERITY_INFO, "InitializeInterruptChannel");
   releaseInterruptChannel();
   resetHostRequest();
   m_interruptInstanceId = newInstanceId();
@@ -85,8 +85,7 @@ void PlixConferenceOperations::InitializeInterruptChannel() {
     connect(m_activeMeetingTimer, SIGNAL(timeout()), this, SLOT(onActiveMeetingDetectedTimerExpired()));
   }
   if (m_currentInfo->channels.empty()) {
-    WRITE_LOG(LOG_SEVERITY_WARNING, "PlixConferenceOperations::InitializeInterruptChannel",
-              "The meeting has no messaging channel: no interrupt channel");
+    TRACE_LOG(LOG_SEVERITY_WARNING, "The meeting has no messaging channel: no interrupt channel");
     return;
   }
   const MessagingChannelInfo channel = chosenChannel(m_currentInfo->channels);
@@ -139,8 +138,7 @@ void PlixConferenceOperations::listenNodeStart() {
 
 void PlixConferenceOperations::OnComplete_ListenInterruptNodeStart() {
   takeResult(m_watcherListenInterruptNodeStart);
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::OnComplete_ListenInterruptNodeStart",
-            "OnComplete_ListenInterruptNodeStart");
+  TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_ListenInterruptNodeStart");
   // A listener started again (the network came back) asks nothing.
   if (!m_hostApprovalMode || !m_currentInfo || m_hostRequest != HostRequest::None) return;
   if (hasMeetingParticipantInRole("Host")) {
@@ -169,8 +167,7 @@ void PlixConferenceOperations::listenNodeStop() {
 
 void PlixConferenceOperations::OnComplete_ListenInterruptNodeStop() {
   if (m_watcherListenInterruptNodeStop) takeResult(m_watcherListenInterruptNodeStop);
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::OnComplete_ListenInterruptNodeStop",
-            "OnComplete_ListenInterruptNodeStop");
+  TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_ListenInterruptNodeStop");
   if (m_interruptApi) {
     forgetChannelOperations();
     resetHostRequest();
@@ -209,14 +206,12 @@ void PlixConferenceOperations::goAheadWithJoin() {
 }
 
 void PlixConferenceOperations::onActiveMeetingDetectedTimerExpired() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::onActiveMeetingDetectedTimerExpired",
-            "onActiveMeetingDetectedTimerExpired");
+  TRACE_LOG(LOG_SEVERITY_INFO, "onActiveMeetingDetectedTimerExpired");
   if (m_hostRequest == HostRequest::Sent) {
     endHostRequest();
     goAheadWithJoin();
   } else if (m_hostRequest == HostRequest::Acknowledged) {
-    WRITE_LOG(LOG_SEVERITY_WARNING, "PlixConferenceOperations::onActiveMeetingDetectedTimerExpired",
-              "No answer to the host request from [%s]: counted as rejected", m_hostRequestAcknowledgedBy.c_str());
+    TRACE_LOG(LOG_SEVERITY_WARNING, "No answer to the host request from [%s]: counted as rejected", m_hostRequestAcknowledgedBy.c_str());
     endHostRequest();
     emit sig_MeetingTimerStop();
     emit sig_MeetingAlreadyInProgress(false, false);
@@ -225,7 +220,7 @@ void PlixConferenceOperations::onActiveMeetingDetectedTimerExpired() {
 
 void PlixConferenceOperations::meetingRequestStatus(bool accept) {
   if (m_requesterInstanceId.empty()) {
-    WRITE_LOG(LOG_SEVERITY_WARNING, "PlixConferenceOperations::meetingRequestStatus", "No host request to answer");
+    TRACE_LOG(LOG_SEVERITY_WARNING, "No host request to answer");
     return;
   }
   queueControlMessage(accept ? kAccept : kReject, m_requesterInstanceId);
@@ -237,17 +232,16 @@ void PlixConferenceOperations::on_CtrlIntrptMessageReceived(CtrlIntrptMessage ct
   const std::string &message = ctrlIntrptMessage.message;
   const std::string &sender = ctrlIntrptMessage.senderInstanceId;
   const std::string &target = ctrlIntrptMessage.target;
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::on_CtrlIntrptMessageReceived", "Message %s [%s -> %s]",
+  TRACE_LOG(LOG_SEVERITY_INFO, "Message %s [%s -> %s]",
             message.c_str(), sender.c_str(), target.c_str());
   if (sender == m_interruptInstanceId) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::on_CtrlIntrptMessageReceived", "Ignore Message %s [%s -> %s]",
+    TRACE_LOG(LOG_SEVERITY_INFO, "Ignore Message %s [%s -> %s]",
               message.c_str(), sender.c_str(), target.c_str());
     return;
   }
   if (!m_currentInfo) return;
   if (!isInstanceId(sender)) {
-    WRITE_LOG(LOG_SEVERITY_WARNING, "PlixConferenceOperations::on_CtrlIntrptMessageReceived",
-              "Ignore Message %s from an unknown sender", message.c_str());
+    TRACE_LOG(LOG_SEVERITY_WARNING, "Ignore Message %s from an unknown sender", message.c_str());
     return;
   }
   if (message == kRequest && target == std::to_string(m_currentInfo->self.participantId))
@@ -259,11 +253,10 @@ void PlixConferenceOperations::on_CtrlIntrptMessageReceived(CtrlIntrptMessage ct
 // Only a client that runs the meeting answers for it.
 void PlixConferenceOperations::onHostRequestReceived(const std::string &sender, const std::string &target) {
   if (!m_joined || m_hostApprovalMode) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::on_CtrlIntrptMessageReceived",
-              "Ignore Request [%s -> %s]: not in the meeting", sender.c_str(), target.c_str());
+    TRACE_LOG(LOG_SEVERITY_INFO, "Ignore Request [%s -> %s]: not in the meeting", sender.c_str(), target.c_str());
     return;
   }
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::on_CtrlIntrptMessageReceived", "Received Request [%s -> %s]",
+  TRACE_LOG(LOG_SEVERITY_INFO, "Received Request [%s -> %s]",
             sender.c_str(), target.c_str());
   m_requesterInstanceId = sender;
   queueControlMessage(kAck, sender);
@@ -276,7 +269,7 @@ void PlixConferenceOperations::onHostRequestAnswered(const std::string &message,
                                                      const std::string &target) {
   const bool accepted = message == kAccept;
   if (message == kAck) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::on_CtrlIntrptMessageReceived", "Received Ack [%s -> %s]",
+    TRACE_LOG(LOG_SEVERITY_INFO, "Received Ack [%s -> %s]",
               sender.c_str(), target.c_str());
     if (m_hostRequest != HostRequest::Sent) return;
     m_hostRequest = HostRequest::Acknowledged;
@@ -284,7 +277,7 @@ void PlixConferenceOperations::onHostRequestAnswered(const std::string &message,
     m_activeMeetingTimer->start(Timings::instance().hostRequestAnswerTimeoutMs);
     emit sig_MeetingTimerStart(false);
   } else if (accepted || message == kReject) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::on_CtrlIntrptMessageReceived", "Received %s [%s -> %s]",
+    TRACE_LOG(LOG_SEVERITY_INFO, "Received %s [%s -> %s]",
               message.c_str(), sender.c_str(), target.c_str());
     if (m_hostRequest != HostRequest::Acknowledged || sender != m_hostRequestAcknowledgedBy) return;
     endHostRequest();
@@ -300,7 +293,7 @@ void PlixConferenceOperations::onHostRequestAnswered(const std::string &message,
 
 void PlixConferenceOperations::queueControlMessage(const std::string &message, const std::string &target) {
   if (!m_interruptApi) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PlixConferenceOperations::sendCtrlIntrptMessage", "%s",
+    TRACE_LOG(LOG_SEVERITY_ERROR, "%s",
               OperationRequest::kRefusedText);
     return;
   }
@@ -334,8 +327,7 @@ void PlixConferenceOperations::OnComplete_SendCtrlIntrptMessage() {
     if (OperationRequest::isHttpSuccess(httpStatus)) {
       emit sig_meetingRequestStatusNotified(sent.message == kAccept);
     } else {
-      WRITE_LOG(LOG_SEVERITY_ERROR, "PlixConferenceOperations::OnComplete_SendCtrlIntrptMessage",
-                "%s to [%s] not sent: HTTP %d", sent.message.c_str(), sent.target.c_str(), httpStatus);
+      TRACE_LOG(LOG_SEVERITY_ERROR, "%s to [%s] not sent: HTTP %d", sent.message.c_str(), sent.target.c_str(), httpStatus);
       ServerResponse failed;
       failed.httpStatus = httpStatus;
       checkServerResponseError(failed);

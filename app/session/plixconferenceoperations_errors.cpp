@@ -29,8 +29,7 @@ bool isSilentStatus(int status) { return status == 16 || status == 26; }
 
 void PlixConferenceOperations::checkServerResponseError(ServerResponse response) {
   if (response.httpStatus != 200 && response.httpStatus != 204) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::checkServerResponseError",
-              "sig_ServerConnectivityError : %d", response.httpStatus);
+    TRACE_LOG(LOG_SEVERITY_INFO, "sig_ServerConnectivityError : %d", response.httpStatus);
     emit sig_ServerConnectivityError(response.httpStatus);
     return;
   }

@@ -66,7 +66,7 @@ RestProxySetting PlixConferenceOperations::currentProxySetting() {
 }
 
 void PlixConferenceOperations::getRestAPIHandle() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::getRestAPIHandle", "getRestAPIHandle");
+  TRACE_LOG(LOG_SEVERITY_INFO, "getRestAPIHandle");
   if (m_restApi) return;
   m_restConfig = RestHandleConfig();
   m_restConfig.serverUrl =
@@ -86,7 +86,7 @@ MeetingInterface *PlixConferenceOperations::newBinding() {
 }
 
 void PlixConferenceOperations::releaseBindings() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::releaseRestApiHandle", "releaseRestApiHandle");
+  TRACE_LOG(LOG_SEVERITY_INFO, "releaseRestApiHandle");
   for (MeetingInterface **binding : {&m_restApi, &m_interruptApi}) {
     if (!*binding) continue;
     m_currentInfo = nullptr;
@@ -99,7 +99,7 @@ void PlixConferenceOperations::releaseBindings() {
 System_Info PlixConferenceOperations::getSystemInfo() {
   System_Info info;
   info.osName = operatingSystemName();
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::getSystemInfo", "OS : %s", info.osName.c_str());
+  TRACE_LOG(LOG_SEVERITY_INFO, "OS : %s", info.osName.c_str());
   info.screenResolution = screenResolution();
   info.appVersion = QCoreApplication::applicationVersion().toStdString();
   info.ipAddress = "127.0.0.1";
@@ -107,7 +107,7 @@ System_Info PlixConferenceOperations::getSystemInfo() {
 }
 
 void PlixConferenceOperations::changeProxySettings() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::changeProxySettings", "Proxy Configuration");
+  TRACE_LOG(LOG_SEVERITY_INFO, "Proxy Configuration");
   const RestProxySetting proxy = currentProxySetting();
   fillProxy(m_restConfig, proxy);
   for (MeetingInterface *binding : {m_restApi, m_interruptApi})

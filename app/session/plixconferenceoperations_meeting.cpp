@@ -109,7 +109,7 @@ void PlixConferenceOperations::retryMeetingDetailsLater() {
 }
 
 void PlixConferenceOperations::getVOIPConfiguration() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::getVOIPConfiguration", "getVOIPConfiguration");
+  TRACE_LOG(LOG_SEVERITY_INFO, "getVOIPConfiguration");
   const System_Info systemInfo = getSystemInfo();
   startOperation("PlixConferenceOperations::getVOIPConfiguration", meetingBinding(), m_watcherGetVOIPConfiguration,
                  [&](MeetingInterface *api) {
@@ -120,8 +120,7 @@ void PlixConferenceOperations::getVOIPConfiguration() {
 
 void PlixConferenceOperations::OnComplete_GetVOIPConfiguration() {
   const VOIPConfig config = *takeResult(m_watcherGetVOIPConfiguration);
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::OnComplete_GetVOIPConfiguration",
-            "OnComplete_GetVOIPConfiguration HTTP_Response_Code %d %d", config.response.httpStatus,
+  TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_GetVOIPConfiguration HTTP_Response_Code %d %d", config.response.httpStatus,
             config.response.status);
   if (!isSuccess(config.response)) {
     checkServerResponseError(config.response);
@@ -133,7 +132,7 @@ void PlixConferenceOperations::OnComplete_GetVOIPConfiguration() {
 }
 
 void PlixConferenceOperations::addUserToConference() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::addUserToConference", "addUserToConference");
+  TRACE_LOG(LOG_SEVERITY_INFO, "addUserToConference");
   m_joined = false;
   m_selfParticipantId = 0;
   const System_Info systemInfo = getSystemInfo();
@@ -243,7 +242,7 @@ void PlixConferenceOperations::OnComplete_RemoveUserFromConference() {
 }
 
 bool PlixConferenceOperations::endConferenceMeeting() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::endConferenceMeeting", "endConferenceMeeting");
+  TRACE_LOG(LOG_SEVERITY_INFO, "endConferenceMeeting");
   const bool started = startOperation(
       "PlixConferenceOperations::endConferenceMeeting", meetingBinding(), m_watcherEndConferenceMeeting,
       [&](MeetingInterface *api) {
@@ -265,7 +264,7 @@ void PlixConferenceOperations::OnComplete_EndConferenceMeeting() {
 }
 
 void PlixConferenceOperations::endConference() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::endConference", "endConference");
+  TRACE_LOG(LOG_SEVERITY_INFO, "endConference");
   startOperation("PlixConferenceOperations::endConference", meetingBinding(), m_watcherEndConference,
                  [&](MeetingInterface *api) {
                    return api->startEndConference(m_currentInfo->meetingId, m_currentInfo->conferenceCode,

@@ -27,7 +27,7 @@ bool PlixConferenceOperations::acceptServerResponse(const ServerResponse &respon
 }
 
 void PlixConferenceOperations::muteUnmute(QString participantId, bool mute, int kind) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::muteUnmute", "muteUnmute");
+  TRACE_LOG(LOG_SEVERITY_INFO, "muteUnmute");
   startOperation("PlixConferenceOperations::muteUnmute", meetingBinding(), m_watcherMuteAndUnmute,
                  [&](MeetingInterface *api) {
                    const MuteUnmuteInfo info{participantId.toStdString(), mute, kind};
@@ -43,7 +43,7 @@ void PlixConferenceOperations::OnComplete_MuteAndUnmute() {
 }
 
 void PlixConferenceOperations::lowerAllHands() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::lowerAllHands", "lowerAllHands");
+  TRACE_LOG(LOG_SEVERITY_INFO, "lowerAllHands");
   startOperation("PlixConferenceOperations::lowerAllHands", meetingBinding(), m_watcherLowerAllHands,
                  [&](MeetingInterface *api) {
                    return api->startLowerAllHands(m_currentInfo->meetingId, m_currentInfo->conferenceCode,
@@ -58,7 +58,7 @@ void PlixConferenceOperations::OnComplete_LowerAllHands() {
 }
 
 void PlixConferenceOperations::lowerParticipantHand(QString participantId) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::lowerParticipantHand", "lowerParticipantHand");
+  TRACE_LOG(LOG_SEVERITY_INFO, "lowerParticipantHand");
   startOperation("PlixConferenceOperations::lowerParticipantHand", meetingBinding(), m_watcherLowerParticipantHand,
                  [&](MeetingInterface *api) {
                    return api->startLowerParticipantHand(m_currentInfo->meetingId, m_currentInfo->conferenceCode,
@@ -74,8 +74,7 @@ void PlixConferenceOperations::OnComplete_LowerParticipantHand() {
 }
 
 void PlixConferenceOperations::unmuteParticipantWithLowerHand(QString participantId) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::unmuteParticipantWithLowerHand",
-            "unmuteParticipantWithLowerHand");
+  TRACE_LOG(LOG_SEVERITY_INFO, "unmuteParticipantWithLowerHand");
   startOperation("PlixConferenceOperations::unmuteParticipantWithLowerHand", meetingBinding(),
                  m_watcherUnmuteParticipantWithLowerHand, [&](MeetingInterface *api) {
                    return api->startUnmuteParticipantWithLowerHand(m_currentInfo->meetingId,
@@ -92,7 +91,7 @@ void PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand() {
 }
 
 bool PlixConferenceOperations::hangUpParticipant(QString participantId) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::hangUpParticipant", "hangUpParticipant");
+  TRACE_LOG(LOG_SEVERITY_INFO, "hangUpParticipant");
   return startOperation("PlixConferenceOperations::hangUpParticipant", meetingBinding(), m_watcherHangUpParticipant,
                  [&](MeetingInterface *api) {
                    return api->startHangUpParticipant(m_currentInfo->meetingId, m_currentInfo->conferenceCode,
@@ -109,8 +108,7 @@ void PlixConferenceOperations::OnComplete_HangUpParticipant() {
 
 // Shares the running request and the completion of the user's own leaving.
 void PlixConferenceOperations::removeUserFromConferenceParticipant(int participantId) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::removeUserFromConferenceParticipant",
-            "PlixConferenceOperations::removeUserFromConferenceParticipant ParticipantID %d", participantId);
+  TRACE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::removeUserFromConferenceParticipant ParticipantID %d", participantId);
   const bool started = startOperation(
       "PlixConferenceOperations::removeUserFromConferenceParticipant", meetingBinding(),
       m_watcherRemoveUserFromConference, [&](MeetingInterface *api) {
@@ -121,7 +119,7 @@ void PlixConferenceOperations::removeUserFromConferenceParticipant(int participa
 }
 
 void PlixConferenceOperations::lockMeeting(bool lock) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::lockMeeting", "lockMeeting");
+  TRACE_LOG(LOG_SEVERITY_INFO, "lockMeeting");
   startOperation("PlixConferenceOperations::lockMeeting", meetingBinding(), m_watcherLockMeeting,
                  [&](MeetingInterface *api) {
                    return api->startLockMeeting(m_currentInfo->meetingId, lock, CallbackInfo_s(), this);
@@ -130,7 +128,7 @@ void PlixConferenceOperations::lockMeeting(bool lock) {
 
 void PlixConferenceOperations::OnComplete_LockMeeting() {
   if (!m_watcherLockMeeting) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::OnComplete_LockMeeting", "OnComplete_LockMeeting is nullptr");
+    TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_LockMeeting is nullptr");
     return;
   }
   const ServerResponse response = *takeResult(m_watcherLockMeeting);
@@ -139,7 +137,7 @@ void PlixConferenceOperations::OnComplete_LockMeeting() {
 }
 
 void PlixConferenceOperations::lockConference(bool lock) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::lockConference", "lockConference");
+  TRACE_LOG(LOG_SEVERITY_INFO, "lockConference");
   startOperation("PlixConferenceOperations::lockConference", meetingBinding(), m_watcherLockConference,
                  [&](MeetingInterface *api) {
                    return api->startLockConference(m_currentInfo->meetingId, m_currentInfo->conferenceCode, lock,
@@ -149,8 +147,7 @@ void PlixConferenceOperations::lockConference(bool lock) {
 
 void PlixConferenceOperations::OnComplete_LockConference() {
   if (!m_watcherLockConference) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::OnComplete_LockConference",
-              "OnComplete_LockConference Return nullptr");
+    TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_LockConference Return nullptr");
     return;
   }
   const ServerResponse response = *takeResult(m_watcherLockConference);
@@ -159,7 +156,7 @@ void PlixConferenceOperations::OnComplete_LockConference() {
 }
 
 void PlixConferenceOperations::setConferenceMode(bool lectureMode) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::setConferenceMode", "setConferenceMode");
+  TRACE_LOG(LOG_SEVERITY_INFO, "setConferenceMode");
   startOperation("PlixConferenceOperations::setConferenceMode", meetingBinding(), m_watcherSetConferenceMode,
                  [&](MeetingInterface *api) {
                    return api->startSetConferenceMode(m_currentInfo->meetingId, m_currentInfo->conferenceCode,
@@ -169,8 +166,7 @@ void PlixConferenceOperations::setConferenceMode(bool lectureMode) {
 
 void PlixConferenceOperations::OnComplete_SetConferenceMode() {
   if (!m_watcherSetConferenceMode) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::OnComplete_SetConferenceMode",
-              "OnComplete_SetConferenceMode Return nullptr");
+    TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_SetConferenceMode Return nullptr");
     return;
   }
   const ServerResponse response = *takeResult(m_watcherSetConferenceMode);

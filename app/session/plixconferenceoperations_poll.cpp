@@ -51,8 +51,7 @@ void PlixConferenceOperations::notePollRequest() {
   m_lastRequestElapsed = elapsed;
   if (elapsed - m_lastAverageReport > kPollAverageReportMs) {
     m_lastAverageReport = elapsed;
-    WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::getConferenceMeetingDetailsTimer",
-              "Average MeetingInfo Timer Duration - %.2f ms", m_pollIntervalAverage);
+    TRACE_LOG(LOG_SEVERITY_INFO, "Average MeetingInfo Timer Duration - %.2f ms", m_pollIntervalAverage);
   }
   if (elapsed > kPollStatisticsWindowMs) {
     m_pollCount = 0;
@@ -66,8 +65,7 @@ void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer() {
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   if (m_lastPollTime == 0) m_lastPollTime = now;
   if (now - m_lastPollTime > kSlowPollMs)
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer",
-              "GetConferenceMeetingDetails call time difference : %lld msec", now - m_lastPollTime);
+    TRACE_LOG(LOG_SEVERITY_ERROR, "GetConferenceMeetingDetails call time difference : %lld msec", now - m_lastPollTime);
   m_lastPollTime = now;
 
   std::unique_ptr<ConferenceInfo> record(takeResult(m_watcherGetConferenceMeetingDetailsTimer));
@@ -82,8 +80,7 @@ void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer() {
     if (m_currentInfo->properties.screenShareActive)
       m_sharingSessionToken = m_currentInfo->properties.sharingSessionToken;
     if (m_hostPresenceCheck && !hasMeetingParticipantInRole("Host")) {
-      WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer",
-                "Host is not present in Meeting");
+      TRACE_LOG(LOG_SEVERITY_INFO, "Host is not present in Meeting");
       m_hostPresenceCheck = false;
     }
     if (m_previousHostQuery) {
@@ -93,8 +90,7 @@ void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer() {
     const bool removed = m_joined && m_presenceCheck && !m_presenceGrace && !isSelfAmongMeetingParticipants();
     m_presenceGrace = false;
     if (removed) {
-      WRITE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer",
-                "Server removed the participant from Meeting [%d]", m_selfParticipantId);
+      TRACE_LOG(LOG_SEVERITY_INFO, "Server removed the participant from Meeting [%d]", m_selfParticipantId);
       m_presenceCheck = false;
       emit sig_RemovedByServer();
     } else {

@@ -50,8 +50,7 @@ void PlixConferenceOperations::setMeetingCustomInfo(MeetingCustomInfo_s info) {
     const std::string key = m_currentInfo ? derivedKey(toWireText(QString::fromStdString(m_currentInfo->accountUserName)))
                                           : std::string();
     if (key.empty())
-      WRITE_LOG(LOG_SEVERITY_ERROR, "PlixConferenceOperations::setMeetingCustomInfo",
-                "The meeting password cannot be deciphered without the account's key");
+      TRACE_LOG(LOG_SEVERITY_ERROR, "The meeting password cannot be deciphered without the account's key");
     else
       m_meetingCustomInfo.password =
           fromWireText(Utilities::getInstance()->decryptWithKey(key, info.encryptedPassword));
@@ -92,8 +91,7 @@ bool PlixConferenceOperations::toEngineCustomInfo(const ConferenceCallDetails &d
   const QString encryptedKey =
       key.empty() ? QString() : utilities->rsaEncryptBytesWithPublicKey(publicKey, key.data(), int(key.size()));
   if (encryptedPassword.isEmpty() || encryptedKey.isEmpty()) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PlixConferenceOperations::toEngineCustomInfo",
-              "The meeting password could not be enciphered; nothing is sent");
+    TRACE_LOG(LOG_SEVERITY_ERROR, "The meeting password could not be enciphered; nothing is sent");
     emit sig_RestAPIError(QStringLiteral("The meeting password could not be sent securely."));
     return false;
   }

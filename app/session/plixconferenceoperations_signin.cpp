@@ -23,8 +23,7 @@ QString accountDetailsFailure(const ConferenceInfo &account) {
   }
   if (response.httpStatus == 401) return QStringLiteral("Invalid Username and/or Password");
   if (response.httpStatus == 0 && !NetworkInterface::getInstance()->isNetworkAvailable()) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "PlixConferenceOperations::OnComplete_GetAccountDetails",
-              "Unable to connect to the Internet.");
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Unable to connect to the Internet.");
     return QStringLiteral("Unable to connect to the Internet.");
   }
   return QStringLiteral("Login Failed");

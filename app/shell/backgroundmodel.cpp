@@ -18,8 +18,7 @@ QString modelPath() {
 bool isAvailable() {
   const QString path = modelPath();
   if (!path.isEmpty() && QFileInfo(path).isFile()) return true;
-  WRITE_LOG(LOG_SEVERITY_WARNING, "BackgroundModel::isAvailable",
-            "Background replacement is off: no segmentation model at '%s'",
+  TRACE_LOG(LOG_SEVERITY_WARNING, "Background replacement is off: no segmentation model at '%s'",
             path.toUtf8().constData());
   return false;
 }

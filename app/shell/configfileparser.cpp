@@ -80,8 +80,7 @@ QString ConfigFileParser::getConfigElementsValue(QString section, QString key) {
 
   QFile file(configFilePath());
   if (!file.open(QIODevice::ReadOnly)) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "ConfigFileParser::getConfigElementsValue",
-              "XML file open failed - %s [File - %s & Working Dir - %s]",
+    TRACE_LOG(LOG_SEVERITY_ERROR, "XML file open failed - %s [File - %s & Working Dir - %s]",
               file.errorString().toUtf8().constData(), file.fileName().toUtf8().constData(),
               QDir::currentPath().toUtf8().constData());
     return QString();
@@ -89,17 +88,15 @@ QString ConfigFileParser::getConfigElementsValue(QString section, QString key) {
   const Lookup result = findValue(&file, section, key, &value);
   if (result == Lookup::Found) return value;
   if (result == Lookup::ParseError)
-    WRITE_LOG(LOG_SEVERITY_ERROR, "ConfigFileParser::getConfigElementsValue", "Parsing error");
-  WRITE_LOG(LOG_SEVERITY_ERROR, "ConfigFileParser::getConfigElementsValue",
-            "Element not found - %s [%s]", section.toUtf8().constData(), key.toUtf8().constData());
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Parsing error");
+  TRACE_LOG(LOG_SEVERITY_ERROR, "Element not found - %s [%s]", section.toUtf8().constData(), key.toUtf8().constData());
   return QString();
 }
 
 void ConfigFileParser::setConfigElementsValue(QString section, QString key, QString value) {
   QDomDocument shipped;
   if (!loadDocument(configFilePath(), &shipped)) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "ConfigFileParser::setConfigElementsValue",
-              "Unable to open PlixConferenceConfig.xml");
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Unable to open PlixConferenceConfig.xml");
     return;
   }
   const QDomElement shippedKey = firstChild(firstChild(firstChild(shipped, "root"), section), key);
@@ -119,14 +116,12 @@ void ConfigFileParser::setConfigElementsValue(QString section, QString key, QStr
   AppPaths::makePrivateFolder(QFileInfo(path).absolutePath());
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "ConfigFileParser::setConfigElementsValue",
-              "Unable to open PlixConferenceConfig.xml");
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Unable to open PlixConferenceConfig.xml");
     return;
   }
   QTextStream stream(&file);
   overlay.save(stream, 4);
   stream.flush();
   if (!file.commit())
-    WRITE_LOG(LOG_SEVERITY_ERROR, "ConfigFileParser::setConfigElementsValue",
-              "Unable to write PlixConferenceConfig.xml");
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Unable to write PlixConferenceConfig.xml");
 }

@@ -123,8 +123,7 @@ std::shared_ptr<JobResult> runJob(JobKind kind, const QString &entry, const QByt
   const bool ok = result->error == QKeychain::NoError ||
                   (kind != JobKind::Write && result->error == QKeychain::EntryNotFound);
   if (!ok)
-    WRITE_LOG(LOG_SEVERITY_WARNING, "CredentialStore::runJob",
-              "Keyring %s of \"%s\" failed, nothing is remembered: %s", kindName(kind),
+    TRACE_LOG(LOG_SEVERITY_WARNING, "Keyring %s of \"%s\" failed, nothing is remembered: %s", kindName(kind),
               entry.toUtf8().constData(), result->errorText.toUtf8().constData());
   return result;
 }

@@ -24,7 +24,7 @@ bool matchesDigest(const QString &path, const QString &sha256Hex) {
 bool start(const QString &path) {
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   const bool started = QProcess::startDetached(path, QStringList(), QFileInfo(path).absolutePath());
-  WRITE_LOG(started ? LOG_SEVERITY_INFO : LOG_SEVERITY_ERROR, "InstallerLauncher::start", "Installer %s",
+  TRACE_LOG(started ? LOG_SEVERITY_INFO : LOG_SEVERITY_ERROR, "Installer %s",
             started ? "started" : "could not be started");
   return started;
 }

@@ -53,13 +53,12 @@ QString probeLocalAddress(const ProbeTarget target, int timeoutMs) {
   socket.connectToHost(target.host, target.port, QIODevice::ReadWrite,
                        QAbstractSocket::AnyIPProtocol);
   if (!socket.waitForConnected(timeoutMs)) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "NetworkInterface::probeLocalAddress",
-              "Could not determine local IPv4 address: %s",
+    TRACE_LOG(LOG_SEVERITY_INFO, "Could not determine local IPv4 address: %s",
               socket.errorString().toUtf8().constData());
     return QString();
   }
   const QString address = socket.localAddress().toString();
-  WRITE_LOG(LOG_SEVERITY_DEBUG, "NetworkInterface::probeLocalAddress", "IP Address : %s",
+  TRACE_LOG(LOG_SEVERITY_DEBUG, "IP Address : %s",
             address.toUtf8().constData());
   return address;
 }
@@ -86,7 +85,7 @@ NetworkInterface::NetworkInterface() : QObject(nullptr) {
   connect(m_checkTimer, &QTimer::timeout, this, &NetworkInterface::CheckProxyChange);
   m_checkTimer->start(Timings::instance().networkCheckPeriodMs);
   m_available = isNetworkAvailable();
-  WRITE_LOG(LOG_SEVERITY_INFO, "NetworkInterface::NetworkInterface", "%s",
+  TRACE_LOG(LOG_SEVERITY_INFO, "%s",
             proxyTypeText(configuredProxyType()));
 }
 
@@ -118,14 +117,12 @@ void NetworkInterface::CheckProxyChange() {
   const bool wasAvailable = m_available;
   m_available = isNetworkAvailable();
   if (m_available != wasAvailable) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "NetworkInterface::CheckProxyChange",
-              "Network Change detected - Current: %d Previous: %d", m_available, wasAvailable);
+    TRACE_LOG(LOG_SEVERITY_INFO, "Network Change detected - Current: %d Previous: %d", m_available, wasAvailable);
     emit sig_NetworkChanged(m_available, false);
   }
 
   if (!m_currentAddress.isEmpty() && m_currentAddress != m_previousAddress) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "NetworkInterface::CheckProxyChange",
-              "IPAddress Change detected - Current: %s Previous: %s",
+    TRACE_LOG(LOG_SEVERITY_INFO, "IPAddress Change detected - Current: %s Previous: %s",
               m_currentAddress.toUtf8().constData(), m_previousAddress.toUtf8().constData());
     m_previousAddress = m_currentAddress;
     emit sig_NetworkChanged(m_available, true);
@@ -139,7 +136,7 @@ void NetworkInterface::CheckProxyChange() {
     changed = proxies != m_lastSystemProxyList;
   }
   if (changed) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "NetworkInterface::CheckProxyChange", "PROXY changed");
+    TRACE_LOG(LOG_SEVERITY_INFO, "PROXY changed");
     emit sig_ProxyChanged();
   }
 }

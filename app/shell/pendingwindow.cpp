@@ -8,7 +8,7 @@ PendingWindow::PendingWindow(QWidget *parent, const char *className) : QDialog(p
 
 void PendingWindow::setVisible(bool visible) {
   if (visible)
-    WRITE_LOG(LOG_SEVERITY_INFO, "PendingWindow::setVisible", "%s: not available in this build", m_className);
+    TRACE_LOG(LOG_SEVERITY_INFO, "%s: not available in this build", m_className);
   else
     QDialog::setVisible(false);
 }

@@ -45,10 +45,10 @@ std::unique_ptr<char[]> copyText(const char *text) {
   return copy;
 }
 
-Key readKey(const char *pem, KeyKind kind, const char *function) {
+Key readKey(const char *pem, KeyKind kind, const char *prettyFunction) {
   const char *what = kind == KeyKind::Public ? "public" : "private";
   if (!pem) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, function, "No %s key is set", what);
+    writeTrace(LOG_SEVERITY_ERROR, __FILE__, prettyFunction, __LINE__, "No %s key is set", what);
     return nullptr;
   }
   std::unique_ptr<BIO, OpenSslFree> bio(BIO_new_mem_buf(pem, -1));
@@ -57,12 +57,12 @@ Key readKey(const char *pem, KeyKind kind, const char *function) {
               ? PEM_read_bio_PUBKEY(bio.get(), nullptr, refusePassPhrase, nullptr)
               : PEM_read_bio_PrivateKey(bio.get(), nullptr, refusePassPhrase, nullptr));
   if (!key) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, function, "The %s key could not be read: %s", what,
+    writeTrace(LOG_SEVERITY_ERROR, __FILE__, prettyFunction, __LINE__, "The %s key could not be read: %s", what,
               openSslReason().c_str());
     return nullptr;
   }
   if (!EVP_PKEY_is_a(key.get(), "RSA")) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, function, "The %s key is no RSA key", what);
+    writeTrace(LOG_SEVERITY_ERROR, __FILE__, prettyFunction, __LINE__, "The %s key is no RSA key", what);
     return nullptr;
   }
   return key;
@@ -72,13 +72,13 @@ Key readKey(const char *pem, KeyKind kind, const char *function) {
 // size; the number of bytes written or -1.
 int runOperation(const char *pem, KeyKind kind, OperationInit init, Operation operation,
                  const unsigned char *data, int length, unsigned char **out,
-                 const char *function) {
+                 const char *prettyFunction) {
   *out = nullptr;
   if (length < 0 || (!data && length > 0)) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, function, "No data to work on");
+    writeTrace(LOG_SEVERITY_ERROR, __FILE__, prettyFunction, __LINE__, "No data to work on");
     return -1;
   }
-  const Key key = readKey(pem, kind, function);
+  const Key key = readKey(pem, kind, prettyFunction);
   if (!key) return -1;
   const int keySize = EVP_PKEY_get_size(key.get());
   *out = new unsigned char[size_t(keySize)]();
@@ -88,7 +88,7 @@ int runOperation(const char *pem, KeyKind kind, OperationInit init, Operation op
   if (!context || init(context.get()) <= 0 ||
       EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) <= 0 ||
       operation(context.get(), *out, &written, data ? data : &kNoData, size_t(length)) <= 0) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, function, "RSA failed on %d bytes with a %d-bit key: %s",
+    writeTrace(LOG_SEVERITY_ERROR, __FILE__, prettyFunction, __LINE__, "RSA failed on %d bytes with a %d-bit key: %s",
               length, keySize * 8, openSslReason().c_str());
     return -1;
   }
@@ -110,12 +110,12 @@ void RSAOpenSSL::setPublicKey(const char *pem) { m_publicKey = copyText(pem); }
 
 int RSAOpenSSL::publicEncrypt(const unsigned char *data, int length, unsigned char **out) {
   return runOperation(m_publicKey.get(), KeyKind::Public, EVP_PKEY_encrypt_init, EVP_PKEY_encrypt,
-                      data, length, out, "RSAOpenSSL::publicEncrypt");
+                      data, length, out, __PRETTY_FUNCTION__);
 }
 
 int RSAOpenSSL::privateDecrypt(const unsigned char *data, int length, unsigned char **out) {
   return runOperation(m_privateKey.get(), KeyKind::Private, EVP_PKEY_decrypt_init,
-                      EVP_PKEY_decrypt, data, length, out, "RSAOpenSSL::privateDecrypt");
+                      EVP_PKEY_decrypt, data, length, out, __PRETTY_FUNCTION__);
 }
 
 void RSAOpenSSL::wipePrivateKey() {

@@ -24,16 +24,14 @@ QString Utilities::getLogFilePath() {
     configured = configured.simplified().remove(QLatin1Char(' '));
     if (!configured.isEmpty()) result = configured;
   } else {
-    WRITE_LOG(LOG_SEVERITY_DEBUG, "Utilities::getLogFilePath",
-              "Log file Path is EMPTY hence using default path");
+    TRACE_LOG(LOG_SEVERITY_DEBUG, "Log file Path is EMPTY hence using default path");
   }
 
   auto fallBackToDefault = [&]() {
     result = defaultPath;
-    WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::getLogFilePath", "Log file Path creation failed");
+    TRACE_LOG(LOG_SEVERITY_INFO, "Log file Path creation failed");
     if (!QDir(defaultPath).exists() && !AppPaths::makePrivateFolder(defaultPath))
-      WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::getLogFilePath",
-                "Default Log file Path creation failed");
+      TRACE_LOG(LOG_SEVERITY_INFO, "Default Log file Path creation failed");
   };
 
   const QFileInfo info(result);

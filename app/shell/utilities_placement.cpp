@@ -147,7 +147,7 @@ void Utilities::placeOverVideoDialog(QWidget *dropDown) {
   const QWidget *parent = dropDown->parentWidget();
   const auto *video = dynamic_cast<const VideoWindowGeometry *>(parent);
   if (!video) {
-    WRITE_LOG(LOG_SEVERITY_WARNING, "Utilities::placeOverVideoDialog", "The parent is not the video window");
+    TRACE_LOG(LOG_SEVERITY_WARNING, "The parent is not the video window");
     return;
   }
   const QPoint v = globalFrame(parent).topLeft();

@@ -106,7 +106,7 @@ void pruneLogFolder(const QString &folder) {
     if (!file.isSymLink() && isOwnLogFile(file.fileName())) files << file;
   for (int i = kKeptLogFiles; i < files.size(); ++i) {
     const QByteArray path = files.at(i).absoluteFilePath().toUtf8();
-    WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::restorePreferencesAfterUpdate", "Removing log file - %s",
+    TRACE_LOG(LOG_SEVERITY_INFO, "Removing log file - %s",
               path.constData());
     QFile::remove(files.at(i).absoluteFilePath());
   }
@@ -153,11 +153,9 @@ void migrateLegacyCredentials(const CredentialKeys &keys) {
   CredentialStore::Credentials current;
   const bool keyringAnswered = CredentialStore::read(keys.entry, &current);
   if (keyringAnswered && current.isEmpty() && CredentialStore::save(keys.entry, legacy))
-    WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::migrateLegacyCredentials",
-              "Stored %s moved into the keyring", keys.entry);
+    TRACE_LOG(LOG_SEVERITY_INFO, "Stored %s moved into the keyring", keys.entry);
   else if (!keyringAnswered)
-    WRITE_LOG(LOG_SEVERITY_WARNING, "Utilities::migrateLegacyCredentials",
-              "No keyring answers: stored %s dropped", keys.entry);
+    TRACE_LOG(LOG_SEVERITY_WARNING, "No keyring answers: stored %s dropped", keys.entry);
   store->remove(keys.userKey);
   store->remove(keys.secretKey);
   store->sync();
@@ -190,14 +188,14 @@ void derive(const std::string &password, const std::string &salt, unsigned char 
 // ---- Preferences ----
 
 void Utilities::setDefaultPreferences() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::setDefaultPreferences", "setDefaultPreferences");
+  TRACE_LOG(LOG_SEVERITY_INFO, "setDefaultPreferences");
   auto store = SettingsStores::open(kUserStore);
   for (const auto &preference : defaultPreferences()) store->setValue(preference.first, preference.second);
   store->sync();
 }
 
 void Utilities::savePreferencesForUpdate() {
-  WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::savePreferencesForUpdate", "savePreferencesForUpdate");
+  TRACE_LOG(LOG_SEVERITY_INFO, "savePreferencesForUpdate");
   auto user = SettingsStores::open(kUserStore);
   auto temp = SettingsStores::open(kTempStore);
   for (const QString &key : user->allKeys()) temp->setValue(key, user->value(key));
@@ -289,7 +287,7 @@ int Utilities::deriveKey(unsigned char out[16], std::string input) {
   const QString salt =
       ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "MeetingKeySalt");
   if (salt.isEmpty()) {
-    WRITE_LOG(LOG_SEVERITY_ERROR, "Utilities::deriveKey", "No MeetingKeySalt in the configuration");
+    TRACE_LOG(LOG_SEVERITY_ERROR, "No MeetingKeySalt in the configuration");
     return 0;
   }
   derive(input, salt.toStdString(), out);

@@ -108,12 +108,12 @@ void Utilities::createHook() {
   m_leftButtonDown = false;
   m_mouseHook = PlatformBridge::windowSystem()->createMouseHook(this);
   if (!m_mouseHook) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::createHook", "Failed to set hook");
+    TRACE_LOG(LOG_SEVERITY_INFO, "Failed to set hook");
     return;
   }
   connect(m_mouseHook, &Platform::MouseHook::sig_mouseEvent, this,
           [this](Platform::MouseHook::Action action) { onMouseHookAction(action); });
-  WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::createHook", "Hook Established");
+  TRACE_LOG(LOG_SEVERITY_INFO, "Hook Established");
 }
 
 void Utilities::onMouseHookAction(int action) {
@@ -132,7 +132,7 @@ void Utilities::onMouseHookAction(int action) {
 
 void Utilities::destroyHook() {
   if (!m_mouseHook) return;
-  WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::destroyHook", "destroyHook");
+  TRACE_LOG(LOG_SEVERITY_INFO, "destroyHook");
   delete m_mouseHook;
   m_mouseHook = nullptr;
 }
@@ -148,7 +148,7 @@ void Utilities::enableDesktopComposition() {
 }
 
 QString Utilities::getIconStyleFromExtension(QString fileName, bool asStyleSheet) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "Utilities::getIconStyleFromExtension", "File Name[%s]",
+  TRACE_LOG(LOG_SEVERITY_INFO, "File Name[%s]",
             fileName.toUtf8().constData());
   const QStringList parts = fileName.split('.');
   QString extension = parts.size() < 2 ? QString() : parts.last();

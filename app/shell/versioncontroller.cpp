@@ -37,12 +37,11 @@ void VersionController::checkVersion() {
 }
 
 void VersionController::on_xmlFileDownloadComplete(int httpStatus) {
-  WRITE_LOG(LOG_SEVERITY_INFO, "VersionController::on_xmlFileDownloadComplete", "on_xmlFileDownloadComplete");
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_xmlFileDownloadComplete");
   disconnect(m_downloader->downloadNotifier(), SIGNAL(sig_versionFileDownloaded(int)), this,
              SLOT(on_xmlFileDownloadComplete(int)));
   if (httpStatus != 200 && httpStatus != 204) {
-    WRITE_LOG(LOG_SEVERITY_WARNING, "VersionController::on_xmlFileDownloadComplete",
-              "versioninfo.xml download failed");
+    TRACE_LOG(LOG_SEVERITY_WARNING, "versioninfo.xml download failed");
     QFile::remove(m_localPath);
     emit sig_VersionCheckFailed(httpStatus);
     return;
@@ -58,7 +57,7 @@ void VersionController::on_xmlFileDownloadComplete(int httpStatus) {
 bool VersionController::isUpdatePresent() {
   getLatestVersion();
   const bool present = isNewerVersion(m_latestVersion, QCoreApplication::applicationVersion());
-  WRITE_LOG(LOG_SEVERITY_INFO, "VersionController::isUpdatePresent", "Update present[%d]", present ? 1 : 0);
+  TRACE_LOG(LOG_SEVERITY_INFO, "Update present[%d]", present ? 1 : 0);
   return present;
 }
 
@@ -80,7 +79,7 @@ QString VersionController::getLatestVersion() {
 bool VersionController::parseVersionXMLFile(QString path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    WRITE_LOG(LOG_SEVERITY_INFO, "VersionController::parseVersionXMLFile", "Unable to open versioninfo.xml");
+    TRACE_LOG(LOG_SEVERITY_INFO, "Unable to open versioninfo.xml");
     return false;
   }
   QXmlStreamReader reader(&file);

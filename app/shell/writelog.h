@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // The trace log of all own code. writeLog formats the text and hands it to
 // the engine library's log sink ("ScreenShareLog"), which writes the daily
 // file; until the engine is loaded, trace lines are dropped.
@@ -23,5 +25,15 @@ void writeLog(int severity, const char *sourceFile, const char *function, int li
 void setTraceLogSink(TraceLogSink sink);
 TraceLogSink traceLogSink();
 
-// Shorthand for the common call: WRITE_LOG(LOG_SEVERITY_INFO, "Class::method", "fmt", ...)
-#define WRITE_LOG(severity, function, ...) writeLog((severity), __FILE__, (function), __LINE__, __VA_ARGS__)
+// writeLog under the name of the function the compiler says it was called
+// from, trimmed to "Class::method" (see traceFunctionName). Any thread.
+void writeTrace(int severity, const char *sourceFile, const char *prettyFunction, int line,
+                const char *format, ...) __attribute__((format(printf, 5, 6)));
+
+// The qualified name inside a compiler-made signature: "void A::B::f(int) const"
+// and "A::f(int)::<lambda()>" give "A::B::f" and "A::f". The name is copied
+// into buffer (cut to its size) and buffer is returned.
+const char *traceFunctionName(const char *prettyFunction, char *buffer, size_t size);
+
+// The common call, named from the code: TRACE_LOG(LOG_SEVERITY_INFO, "fmt", ...)
+#define TRACE_LOG(severity, ...) writeTrace((severity), __FILE__, __PRETTY_FUNCTION__, __LINE__, __VA_ARGS__)

@@ -45,7 +45,7 @@ class EnginePartialTest : public QObject {
     setTraceLogSink(nullptr);
     QVERIFY(!EngineLoader::startTraceLog(2, TestSupport::sandbox() + "/trace.log"));
     QVERIFY(!traceLogSink());
-    WRITE_LOG(LOG_SEVERITY_INFO, "EnginePartialTest", "dropped");
+    TRACE_LOG(LOG_SEVERITY_INFO, "dropped");
     QVERIFY(!QFile::exists(TestSupport::sandbox() + "/trace.log"));
   }
 };

@@ -22,6 +22,8 @@ class TestLogging : public QObject {
   void logFolderThatIsAFileFallsBackToDefault();
   void traceLinesAreDroppedWithoutSink();
   void traceLinesOfAnyLengthReachTheSink();
+  void traceNamesComeFromTheSignature_data();
+  void traceNamesComeFromTheSignature();
 };
 
 void TestLogging::dailyFileName_data() {
@@ -88,10 +90,33 @@ void TestLogging::traceLinesOfAnyLengthReachTheSink() {
   for (int length : {0, 1023, 1024, 5000}) {
     trace.clear();
     const QByteArray text(length, 'a');
-    WRITE_LOG(LOG_SEVERITY_WARNING, "T::m", "%s", text.constData());
+    TRACE_LOG(LOG_SEVERITY_WARNING, "%s", text.constData());
     QCOMPARE(trace.lines().size(), 1);
-    QCOMPARE(trace.lines().first(), QString("3 T::m ") + QString::fromLatin1(text));
+    QCOMPARE(trace.lines().first(), QString("3 TestLogging::traceLinesOfAnyLengthReachTheSink ") + QString::fromLatin1(text));
   }
+}
+
+void TestLogging::traceNamesComeFromTheSignature_data() {
+  QTest::addColumn<QString>("signature");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("member") << "void PlixConference::startMeeting(int, const QString&)" << "PlixConference::startMeeting";
+  QTest::newRow("const, pointer result")
+      << "const std::map<int, int>* A::B::find(int) const" << "A::B::find";
+  QTest::newRow("lambda") << "PlixConference::startMeeting(int)::<lambda()>" << "PlixConference::startMeeting";
+  QTest::newRow("template") << "void Q<T>::f(T) [with T = std::pair<int, int>]" << "Q<T>::f";
+  QTest::newRow("call operator") << "void A::operator()(int)" << "A::operator()";
+  QTest::newRow("unnamed namespace") << "int {anonymous}::runJob(JobKind)" << "runJob";
+  QTest::newRow("free function") << "int main()" << "main";
+  QTest::newRow("no argument list") << "odd" << "odd";
+}
+
+void TestLogging::traceNamesComeFromTheSignature() {
+  QFETCH(QString, signature);
+  QFETCH(QString, name);
+  char buffer[256];
+  QCOMPARE(QString(traceFunctionName(signature.toLatin1().constData(), buffer, sizeof buffer)), name);
+  char small[5];
+  QCOMPARE(QString(traceFunctionName(signature.toLatin1().constData(), small, sizeof small)), name.left(4));
 }
 
 QTEST_GUILESS_MAIN(TestLogging)
