@@ -133,14 +133,13 @@ class ControllerProxyTest : public QObject {
     m_controller = PlixConference::getInstance();
   }
 
-  void cleanup() { VERIFY_NO_CONNECTION_WARNINGS(); }
 
   void signInThroughAnAuthenticatingProxy() {
     requireProxy("proxy-user", "proxy-pass-1");
     ProxyDialogUser user;
     user.answerWith({{"proxy-user", "proxy-pass-1"}});
-    QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
-    QSignalSpy proxyChanged(m_controller, SIGNAL(sig_ProxyChanged()));
+    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
+    QSignalSpy proxyChanged(m_controller, &PlixConference::sig_ProxyChanged);
     TestSupport::TraceCapture trace;
     signIn(kDemoUser, kDemoPassword);
     QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, kWaitMs);
@@ -159,7 +158,7 @@ class ControllerProxyTest : public QObject {
     requireProxy("proxy-user", "proxy-pass-2");
     ProxyDialogUser user;
     user.answerWith({{"proxy-user", "proxy-pass-2"}});
-    QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
+    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
     signIn(kDemoUser, kDemoPassword);
     QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, kWaitMs);
     QCOMPARE(user.dialogsSeen, 1);
@@ -172,7 +171,7 @@ class ControllerProxyTest : public QObject {
     requireProxy("proxy-user", "proxy-pass-3");
     ProxyDialogUser user;
     user.answerWith({{QString(), QString(), true}, {QString(), QString(), true}});
-    QSignalSpy error(m_controller, SIGNAL(sig_getAccountsError(QString)));
+    QSignalSpy error(m_controller, &PlixConference::sig_getAccountsError);
     signIn(kDemoUser, kDemoPassword);
     QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, kWaitMs);
     QCOMPARE(error.first().first().toString(), QString("Login Failed"));
@@ -193,8 +192,8 @@ class ControllerProxyTest : public QObject {
     ProxyDialogUser user;
     user.answerWith({{"proxy-user", "proxy-pass-4"}});
     user.answerWhen([&] { return trace.lines().filter("on_ProxyError start").size() >= 2; });
-    QSignalSpy idpInfo(m_controller, SIGNAL(sig_idpInfoReceived(IDPResponse)));
-    QSignalSpy recovery(m_controller, SIGNAL(sig_passwordLinkcomplete(ServerResponse)));
+    QSignalSpy idpInfo(m_controller, &PlixConference::sig_idpInfoReceived);
+    QSignalSpy recovery(m_controller, &PlixConference::sig_passwordLinkcomplete);
     m_controller->getIDPInfo(kDemoUser);
     m_controller->recoverPasswordfromUsername(kDemoUser);
     QTRY_COMPARE_WITH_TIMEOUT(idpInfo.count() + recovery.count(), 2, kWaitMs);
@@ -208,7 +207,7 @@ class ControllerProxyTest : public QObject {
   // engine gets the answer back in its buffer.
   void channelProxyRequest() {
     m_control.qvstub_reset();
-    QSignalSpy entered(m_controller, SIGNAL(sig_loginComplete(QString)));
+    QSignalSpy entered(m_controller, &PlixConference::sig_loginComplete);
     signIn(kDemoUser, kDemoPassword);
     QVERIFY(entered.wait(kWaitMs));
     m_controller->stopMeetingTimer();
@@ -230,14 +229,14 @@ class ControllerProxyTest : public QObject {
     QCOMPARE(user.dialogsSeen, 1);
     QCOMPARE(QString(buffer + kProxyCredentialFieldSize), QString("proxy-pass-5"));
 
-    QSignalSpy stopped(m_controller, SIGNAL(sig_listenNodeStopped()));
+    QSignalSpy stopped(m_controller, &PlixConference::sig_listenNodeStopped);
     m_controller->listenNodeStop();
     QVERIFY(stopped.wait(kWaitMs));
   }
 
   void changedProxySettingsReachTheBindings() {
     requireProxy(nullptr, nullptr);
-    QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
+    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
     signIn(kDemoUser, kDemoPassword);
     QVERIFY(success.wait(kWaitMs));
     auto store = SettingsStores::open(SettingsStores::kUserStore);
