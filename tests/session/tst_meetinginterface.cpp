@@ -1,6 +1,7 @@
 // The binding against the engine: threads of workers and completions, the
 // request guard, the proxy loop, records crossing the boundary, lifetime.
 
+#include <QAbstractEventDispatcher>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSemaphore>
@@ -9,7 +10,11 @@
 #include <QtConcurrent>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
 #include <list>
 #include <type_traits>
 
@@ -68,6 +73,42 @@ QJsonObject argumentJson(const QJsonObject &call, int index) {
 QString currentThreadText() { return QString::number(quint64(QThread::currentThreadId())); }
 
 RestProxySetting g_proxy;
+
+// The event dispatcher of a thread that never runs. Posting an event to an
+// object of that thread wakes it on the posting thread, so a binding living
+// there shows whether its deletion was asked for while its worker lock was
+// still held (the thread could then delete the binding, and the lock, at
+// once). The binding is never deleted: its thread never runs.
+class DeletionRequestProbe : public QAbstractEventDispatcher {
+ public:
+  std::atomic<MeetingInterface *> binding{nullptr};
+  std::atomic<int> wakeUps{0};
+  std::atomic<bool> askedUnderLock{false};
+
+  void wakeUp() override {
+    MeetingInterface *probed = binding;
+    if (!probed) return;
+    auto locked = std::make_shared<std::promise<void>>();
+    std::future<void> taken = locked->get_future();
+    std::thread([probed, locked] {
+      probed->runningWorkers();
+      locked->set_value();
+    }).detach();
+    if (taken.wait_for(std::chrono::milliseconds(500)) != std::future_status::ready) askedUnderLock = true;
+    ++wakeUps;
+  }
+  bool processEvents(QEventLoop::ProcessEventsFlags) override { return false; }
+  bool hasPendingEvents() override { return false; }
+  void registerSocketNotifier(QSocketNotifier *) override {}
+  void unregisterSocketNotifier(QSocketNotifier *) override {}
+  void registerTimer(int, int, Qt::TimerType, QObject *) override {}
+  bool unregisterTimer(int) override { return true; }
+  bool unregisterTimers(QObject *) override { return true; }
+  QList<TimerInfo> registeredTimers(QObject *) const override { return {}; }
+  int remainingTime(int) override { return -1; }
+  void interrupt() override {}
+  void flush() override {}
+};
 
 // The proxy prompt handler as the controller connects it: blocking queued.
 class PromptHandler : public QObject {
@@ -378,6 +419,27 @@ class MeetingInterfaceTest : public QObject {
     QTRY_VERIFY(!alive);
     QTRY_COMPARE(m_recorder->count("LockMeeting"), 1);
     QCOMPARE(m_recorder->result<ServerResponse *>("LockMeeting")->httpStatus, 0);
+  }
+
+  void disposedBindingIsDeletedOutsideItsLock() {
+    auto *binding = new MeetingInterface();
+    binding->init(RestHandleConfig());
+    m_control.qvstub_setGate("LockMeeting", 1);
+    QFutureWatcher<ServerResponse *> *watcher =
+        binding->startLockMeeting("5550100001", true, CallbackInfo_s(), Completion());
+    QVERIFY(m_control.qvstub_waitBlocked("LockMeeting", 1, 5000));
+    binding->releaseRestHandle();
+    binding->dispose();
+    auto *probe = new DeletionRequestProbe();
+    auto *idleThread = new QThread();
+    idleThread->setEventDispatcher(probe);
+    binding->moveToThread(idleThread);
+    probe->binding = binding;
+    m_control.qvstub_setGate("LockMeeting", 0);
+    QTRY_COMPARE(probe->wakeUps.load(), 1);
+    QVERIFY(!probe->askedUnderLock);
+    watcher->waitForFinished();
+    delete watcher;
   }
 
   void secondBindingKeepsWorkingWhenTheFirstIsGone() {
