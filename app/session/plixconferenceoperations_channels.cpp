@@ -167,14 +167,20 @@ void PlixConferenceOperations::listenNodeStop() {
                        return api->startListenInterruptNodeStop(
                            CallbackInfo_s(),
                            Completion(this, &PlixConferenceOperations::OnComplete_ListenInterruptNodeStop));
-                     }))
+                     })) {
     m_listenStopped = true;
+    m_stoppingInterruptApi = m_interruptApi;
+  }
 }
 
+// The meeting's bindings go with its listener, unless a newer meeting's
+// channel has replaced it meanwhile: the bindings then serve that meeting.
 void PlixConferenceOperations::OnComplete_ListenInterruptNodeStop() {
   if (m_watcherListenInterruptNodeStop) takeResult(m_watcherListenInterruptNodeStop);
   TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_ListenInterruptNodeStop");
-  if (m_interruptApi) {
+  MeetingInterface *stopped = m_stoppingInterruptApi;
+  m_stoppingInterruptApi = nullptr;
+  if (m_interruptApi && m_interruptApi == stopped) {
     forgetChannelOperations();
     resetHostRequest();
     releaseBindings();

@@ -441,6 +441,31 @@ class ControllerChannelsTest : public QObject {
     leaveMeeting();
   }
 
+  // A stop still under way when the next meeting's channel opens ends only
+  // its own meeting: the newer meeting keeps its handles and listener.
+  void lateListenerStopSparesTheNextMeeting() {
+    enterMeeting();
+    QSignalSpy ended(m_controller, &PlixConference::sig_meetingEnded);
+    m_controller->endConferenceMeeting();
+    QVERIFY(ended.wait(kMeetingWaitMs));
+    QSignalSpy stopped(m_controller, &PlixConference::sig_listenNodeStopped);
+    m_control.qvstub_setGate("ListenInterruptNodeStop", 1);
+    m_controller->stopMeetingTimer();
+    m_controller->listenNodeStop();
+    QVERIFY(waitBlocked(m_control, "ListenInterruptNodeStop"));
+    enterMeeting();
+    QCOMPARE(m_control.calls("GetCtrlIntrpRestHandle").size(), 2);
+    m_control.qvstub_setGate("ListenInterruptNodeStop", 0);
+    QVERIFY(stopped.wait(kMeetingWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.qvstub_openHandles(), 2, kMeetingWaitMs);
+    QTest::qWait(100);
+    QCOMPARE(m_control.qvstub_openHandles(), 2);
+    QCOMPARE(m_control.qvstub_runningListeners(), 1);
+    QVERIFY(m_controller->getConferenceInfo());
+    leaveMeeting();
+    QCOMPARE(m_control.qvstub_openHandles(), 0);
+  }
+
   // A second stop while one runs is refused; the first still finishes once.
   void secondListenerStopIsRefused() {
     enterMeeting();
