@@ -183,6 +183,34 @@ class ControllerProxyTest : public QObject {
     QCOMPARE(user.dialogsSeen, 2);
   }
 
+  // The window the prompt belongs to may go while the prompt is open: the
+  // prompt goes with it as declined, and the next sign-in asks again.
+  void promptOutlivesItsWindow() {
+    requireProxy("proxy-user", "proxy-pass-7");
+    QPointer<QWidget> window = new QWidget;
+    window->show();
+    QApplication::setActiveWindow(window);
+    QTRY_COMPARE(QApplication::activeWindow(), window.data());
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+      if (Proxyscreen *dialog = openProxyDialog(); dialog && dialog->parentWidget() == window) delete window.data();
+    });
+    closer.start(10);
+    QSignalSpy proxyChanged(m_controller, &PlixConference::sig_ProxyChanged);
+    QSignalSpy error(m_controller, &PlixConference::sig_getAccountsError);
+    signIn(kDemoUser, kDemoPassword);
+    QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, kWaitMs);
+    QVERIFY(!window);
+    QCOMPARE(proxyChanged.count(), 1);
+
+    ProxyDialogUser user;
+    user.answerWith({{"proxy-user", "proxy-pass-7"}});
+    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
+    signIn(kDemoUser, kDemoPassword);
+    QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, kWaitMs);
+    QCOMPARE(user.dialogsSeen, 1);
+  }
+
   // Two calls refused at once: one dialog; the second call waits for it and
   // goes on with its answer.
   void oneDialogAtATime() {
