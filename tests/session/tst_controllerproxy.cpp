@@ -117,6 +117,16 @@ class ControllerProxyTest : public QObject {
     m_control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
   }
 
+  // Signs in; the user answers the one prompt with the proxy password.
+  void signInAnsweringOnePrompt(const QString &proxyPassword) {
+    ProxyDialogUser user;
+    user.answerWith({{"proxy-user", proxyPassword}});
+    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
+    signIn(kDemoUser, kDemoPassword);
+    QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, kWaitMs);
+    QCOMPARE(user.dialogsSeen, 1);
+  }
+
   EngineControl m_control;
   PlixConference *m_controller = nullptr;
 
@@ -156,12 +166,8 @@ class ControllerProxyTest : public QObject {
   void storedButWrongPasswordStillAsks() {
     Utilities::getInstance()->saveProxyCredentials("proxy-user", "proxy-pass-1");
     requireProxy("proxy-user", "proxy-pass-2");
-    ProxyDialogUser user;
-    user.answerWith({{"proxy-user", "proxy-pass-2"}});
-    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
-    signIn(kDemoUser, kDemoPassword);
-    QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, kWaitMs);
-    QCOMPARE(user.dialogsSeen, 1);
+    signInAnsweringOnePrompt("proxy-pass-2");
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(storedProxyPassword(), QString("proxy-pass-2"));
   }
 
@@ -202,13 +208,7 @@ class ControllerProxyTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, kWaitMs);
     QVERIFY(!window);
     QCOMPARE(proxyChanged.count(), 1);
-
-    ProxyDialogUser user;
-    user.answerWith({{"proxy-user", "proxy-pass-7"}});
-    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
-    signIn(kDemoUser, kDemoPassword);
-    QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, kWaitMs);
-    QCOMPARE(user.dialogsSeen, 1);
+    signInAnsweringOnePrompt("proxy-pass-7");
   }
 
   // Two calls refused at once: one dialog; the second call waits for it and
