@@ -82,8 +82,9 @@ function(plix_add_program name)
 endfunction()
 
 # Writes the list the layout check reads: for every listed target its
-# folder, include prefix, sources (or exported headers) and links. The check
-# itself looks at every source and header under the folder as well.
+# folder, include prefix, sources (or exported headers), include folders and
+# links. The check itself looks at every source and header under the folder
+# as well.
 function(plix_write_layout_manifest file)
   get_property(targets GLOBAL PROPERTY PLIX_LAYOUT_TARGETS)
   set(text "# Written by plix_write_layout_manifest; read by the layout check.\n")
@@ -97,6 +98,12 @@ function(plix_write_layout_manifest file)
     if(NOT type STREQUAL "INTERFACE_LIBRARY")
       get_target_property(links ${target} LINK_LIBRARIES)
     endif()
+    get_target_property(includes ${target} INTERFACE_INCLUDE_DIRECTORIES)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(own_includes ${target} INCLUDE_DIRECTORIES)
+      list(APPEND includes ${own_includes})
+    endif()
+    list(FILTER includes EXCLUDE REGEX "NOTFOUND$|^\\$<")
     get_target_property(interface_links ${target} INTERFACE_LINK_LIBRARIES)
     list(APPEND links ${interface_links})
     list(FILTER links EXCLUDE REGEX "NOTFOUND$|^\\$<")
@@ -120,6 +127,7 @@ function(plix_write_layout_manifest file)
     string(APPEND text "set(LAYOUT_${target}_PREFIX \"${prefix}\")\n")
     string(APPEND text "set(LAYOUT_${target}_LINKS \"${links}\")\n")
     string(APPEND text "set(LAYOUT_${target}_FILES \"${files}\")\n")
+    string(APPEND text "set(LAYOUT_${target}_INCLUDES \"${includes}\")\n")
   endforeach()
   file(WRITE ${file} "${text}")
 endfunction()

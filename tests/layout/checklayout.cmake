@@ -1,11 +1,12 @@
 # The layout check: fails when a listed library or program includes a header
 # of a library it does not link (directly or through the libraries it links),
-# or when the links of the listed libraries form a cycle.
+# when the links of the listed libraries form a cycle, or when a target puts
+# a folder on its include path that holds another listed target's folder.
 #   cmake -DMANIFEST=<layout.cmake> [-DFIXTURE=<dir>] -P checklayout.cmake
 # MANIFEST is the list plix_write_layout_manifest writes (FIXTURE: a folder
 # that a hand-written list refers to). Only includes of the form
-# #include "<prefix>/<header>" are looked at; a prefix that no listed target
-# owns (a system or third-party folder) is not the check's concern.
+# #include "<prefix>/<header>" (or <...>) are looked at; a prefix that no
+# listed target owns (a system or third-party folder) is not the check's concern.
 cmake_minimum_required(VERSION 3.20)
 
 if(NOT MANIFEST)
@@ -121,6 +122,22 @@ function(include_owner path out)
   set(${out} ${owner} PARENT_SCOPE)
 endfunction()
 
+# Include folders: a target may put its own folder on the include path, but
+# not one that holds the folder of another listed target (the source root,
+# say), which would let it include that target without linking it.
+foreach(target ${LAYOUT_TARGETS})
+  foreach(dir ${LAYOUT_${target}_INCLUDES})
+    foreach(other ${LAYOUT_TARGETS})
+      set(folder "${LAYOUT_${other}_FOLDER}")
+      string(FIND "${folder}/" "${dir}/" at)
+      if(folder AND at EQUAL 0 AND NOT folder STREQUAL "${LAYOUT_${target}_FOLDER}")
+        list(APPEND errors "${target} puts ${dir} on the include path, which holds the folder of ${other}")
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 set(checked 0)
 foreach(target ${LAYOUT_TARGETS})
   target_files(${target} files)
@@ -129,9 +146,9 @@ foreach(target ${LAYOUT_TARGETS})
       continue()
     endif()
     math(EXPR checked "${checked} + 1")
-    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/[^\"]+\"")
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+/[^\">]+[\">]")
     foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" path "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" path "${line}")
       include_owner(${path} owner)
       if(owner AND NOT owner STREQUAL target AND NOT owner IN_LIST REACH_${target})
         list(APPEND errors "${file} (${target}) includes \"${path}\" of ${owner}, which ${target} does not link")
