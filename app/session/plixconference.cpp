@@ -87,11 +87,20 @@ void PlixConference::connectNetworkInterface() {
 }
 
 void PlixConference::connectChatOperations() {
-  ChatOperations *chat = m_chatOperations;
-  connect(chat, &ChatOperations::sig_uploadMeetingStat, this, &PlixConference::on_MeetingStats);
-  connect(chat, &ChatOperations::sig_chatHTTPError, this, &PlixConference::sig_chatHTTPError);
-  connect(chat, &ChatOperations::sig_authHTTPError, this, &PlixConference::sig_tokenFailed);
-  connect(chat, &ChatOperations::ProxyRequired, this, &PlixConference::on_ProxyError, Qt::BlockingQueuedConnection);
+  using Chat = ChatOperations;
+  Chat *chat = m_chatOperations;
+  connect(chat, &Chat::sig_uploadMeetingStat, this, &PlixConference::on_MeetingStats);
+  connect(chat, &Chat::sig_chatHTTPError, this, &PlixConference::sig_chatHTTPError);
+  connect(chat, &Chat::sig_authHTTPError, this, &PlixConference::sig_tokenFailed);
+  connect(chat, &Chat::ProxyRequired, this, &PlixConference::on_ProxyError, Qt::BlockingQueuedConnection);
+  connect(chat, &Chat::sig_chatInitComplete, this, &PlixConference::sig_chatInitCompleted);
+  connect(chat, &Chat::sig_chatUnInitComplete, this, &PlixConference::sig_chatUnInitCompleted);
+  connect(chat, &Chat::sig_historyStatusListChange, this, &PlixConference::sig_historyStatusListChange);
+  connect(chat, &Chat::sig_displayMessageHistory, this, &PlixConference::on_displayMessageHistory);
+  connect(chat, &Chat::sig_displayReceivedMessages, this, &PlixConference::sig_displayReceivedChatMessages);
+  connect(chat, &Chat::sig_statusChangeReceived, this, &PlixConference::sig_statusChangeReceived);
+  connect(chat, &Chat::sig_fileUnShared, this, &PlixConference::sig_chatFileUnShared);
+  connect(chat, &Chat::sig_fileStatusReceived, this, &PlixConference::sig_chatFileStatusReceived);
 }
 
 void PlixConference::connectScreenShareOperations() {

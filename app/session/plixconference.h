@@ -13,15 +13,15 @@
 #include "audio/audiodeviceentry.h"
 #include "audio/callstatisticssnapshot.h"
 #include "audio/voipcallconfig.h"
-#include "chat/chatrecords.h"
-#include "chat/confmeetingparticipant.h"
-#include "session/audioconferencing.h"
-#include "session/conferencecalldetails.h"
-#include "session/enginemetatypes.h"
-#include "session/screensharemessage.h"
+#include "records/audioconferencing.h"
+#include "records/chatrecords.h"
+#include "records/conferencecalldetails.h"
+#include "records/confmeetingparticipant.h"
+#include "records/enginemetatypes.h"
+#include "records/screensharemessage.h"
+#include "records/videorecords.h"
 #include "shell/filedownloader.h"
 #include "shell/proxyinfo.h"
-#include "video/videorecords.h"
 
 class CameraCaptureOperations;
 class ChatOperations;
@@ -500,14 +500,7 @@ class PlixConference : public QObject, public FileDownloader {
   void on_screenShareViewerUninitComplete(int participantId, bool participantVideo);
 
   // --- Chat -------------------------------------------------------------------------------------
-  void on_chatInitComplete();
-  void on_chatUnInitComplete();
   void on_displayMessageHistory(pHistoryMessageList chatHistoryMessageList, bool isHistoryMessage);
-  void on_displayReceivedMessages(pReceivedMessage receivedMessage);
-  void on_statusChangeReceived(pParticipantPresenceStatus presenceStatus);
-  void on_historyStatusListChange(pHistoryStatusList statusList);
-  void on_chatFileUnShared(ChatAPIResponse response);
-  void on_chatFileStatusReceived(pFileShareStatus pShareStatus);
 
   // --- Completions without effect ---------------------------------------------------------------
   void OnComplete_StartConferenceMeeting();

@@ -30,31 +30,9 @@ void PlixConference::on_cameraCaptureStopComplete() {
 
 // --- Chat --------------------------------------------------------------------------------
 
-void PlixConference::on_chatInitComplete() { emit sig_chatInitCompleted(); }
-
-void PlixConference::on_chatUnInitComplete() { emit sig_chatUnInitCompleted(); }
-
 void PlixConference::on_displayMessageHistory(pHistoryMessageList chatHistoryMessageList, bool isHistoryMessage) {
   emit sig_displayHistory();
   emit sig_displayHistoryChatMessages(chatHistoryMessageList, isHistoryMessage);
-}
-
-void PlixConference::on_displayReceivedMessages(pReceivedMessage receivedMessage) {
-  emit sig_displayReceivedChatMessages(receivedMessage);
-}
-
-void PlixConference::on_statusChangeReceived(pParticipantPresenceStatus presenceStatus) {
-  emit sig_statusChangeReceived(presenceStatus);
-}
-
-void PlixConference::on_historyStatusListChange(pHistoryStatusList statusList) {
-  emit sig_historyStatusListChange(statusList);
-}
-
-void PlixConference::on_chatFileUnShared(ChatAPIResponse response) { emit sig_chatFileUnShared(response); }
-
-void PlixConference::on_chatFileStatusReceived(pFileShareStatus pShareStatus) {
-  emit sig_chatFileStatusReceived(pShareStatus);
 }
 
 // --- Completions the operations object reports that need nothing here ---------------------
