@@ -7,9 +7,10 @@
 #include <QString>
 #include <QThreadPool>
 #include <QtConcurrent>
-
 #include <functional>
 #include <string>
+#include <tuple>
+#include <type_traits>
 
 #include "engine/quorvantis_entrypoints.h"
 
@@ -70,10 +71,10 @@ struct MeetingEntryPoints {
 // channel).
 //
 // Threads: the set-ups, releaseRestHandle, fileDownloadAbort,
-// changeProxySettings and the start functions run on the GUI thread. Each
-// start function runs its worker (named after the entry point) on the
-// binding's own thread pool and returns a watcher whose finished() runs the
-// given completion on its receiver's thread. Result records stay the engine's, except the copy that
+// changeProxySettings and start() run on the GUI thread. start() runs a
+// worker (named after the entry point) on the binding's own thread pool and
+// returns a watcher whose finished() runs the given completion on its
+// receiver's thread. Result records stay the engine's, except the copy that
 // the GetConferenceMeetingDetails worker returns, which the completion
 // deletes.
 //
@@ -119,170 +120,33 @@ class MeetingInterface : public QObject {
   // workers waiting for a proxy prompt never starve other engine calls.
   static QThreadPool *workerPool();
 
-  // --- Statistics uploads ---------------------------------------------------
-  QFutureWatcher<ServerResponse *> *startUploadAudioCallStatistics(AudioCallStatistics statistics,
-                                                                   std::string meetingId, std::string meetingNumber,
-                                                                   std::string participantId, CallbackInfo_s callback,
-                                                                   Completion done);
-  QFutureWatcher<ServerResponse *> *startUploadMeetingStatistics(MeetingStatistics statistics, std::string meetingId,
-                                                                 std::string meetingNumber, std::string participantId,
-                                                                 CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startUploadScreenShareStatistics(ScreenShareStatistics statistics,
-                                                                     MeetingInfo meeting, std::string sessionId,
-                                                                     std::string remotePresenter,
-                                                                     CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startUploadScreenShareViewerStatistics(ScreenViewerStatistics statistics,
-                                                                           MeetingInfo meeting, std::string sessionId,
-                                                                           CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startUploadVideoReceiveStatistics(ScreenViewerStatistics statistics,
-                                                                      MeetingInfo meeting, std::string viewerNumber,
-                                                                      CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startUploadVideoTransmitStatistics(ScreenShareStatistics statistics,
-                                                                       MeetingInfo meeting, std::string hostText,
-                                                                       CallbackInfo_s callback, Completion done);
-  // Fills *statistics on a pool thread; read it only in the completion.
-  QFutureWatcher<void> *startGetCommChannelStatistics(CommChannelStatistics *statistics, CallbackInfo_s callback,
-                                                      Completion done);
-
-  // --- Files ----------------------------------------------------------------
-  QFutureWatcher<int> *startFileDownload(std::string url, std::string localPath, CallbackInfo_s callback,
-                                         Completion done);
-  QFutureWatcher<ServerResponse *> *startUploadCrashLog(std::string zipPath, std::string description,
-                                                        CallbackInfo_s callback, Completion done);
-
-  // --- Channels ---------------------------------------------------------------
-  QFutureWatcher<int> *startSendCtrlIntrptMessage(std::string message, std::string kind, std::string target,
-                                                  CallbackInfo_s callback, Completion done);
-  QFutureWatcher<void> *startListenInterruptNodeStart(Completion done);
-  QFutureWatcher<void> *startListenInterruptNodeStop(CallbackInfo_s callback, Completion done);
-  QFutureWatcher<void> *startListenPresenterRoleNodeStart(Completion done);
-  QFutureWatcher<void> *startListenKeyFrameEventsNodeStart(Completion done);
-  QFutureWatcher<void> *startListenKeyFrameEventsNodeStop(CallbackInfo_s callback, Completion done);
-  QFutureWatcher<int> *startSendPresenterRoleEvent(std::string message, std::string kind, std::string recipient,
-                                                   CallbackInfo_s callback, Completion done);
-
-  // --- Sign-in ------------------------------------------------------------------
-  QFutureWatcher<ConferenceInfo *> *startGetAccountDetails(std::string userName, std::string passwordHash,
-                                                           std::string token, CallbackInfo_s callback, Completion done);
-  QFutureWatcher<IDPResponse *> *startGetIDPInfo(std::string email, CallbackInfo_s callback, Completion done);
-  QFutureWatcher<SSOUser *> *startValidateIDPToken(std::string token, std::string identityProvider,
-                                                   CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startRecoverPasswordfromUsername(std::string userName, CallbackInfo_s callback,
-                                                                     Completion done);
-
-  // --- Meeting start, join and end ----------------------------------------------
-  QFutureWatcher<ServerResponse *> *startStartConferenceMeeting(std::string meetingId, System_Info systemInfo,
-                                                                CallbackInfo_s callback, Completion done);
-  // The result is a copy the completion must delete.
-  QFutureWatcher<ConferenceInfo *> *startGetConferenceMeetingDetails(MeetingInfo meeting, std::string conferenceCode,
-                                                                     std::string detailsToken, bool started,
-                                                                     CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ConferenceInfo *> *startGetConferenceMeetingDetailsTimer(MeetingInfo meeting,
-                                                                          std::string conferenceCode,
-                                                                          std::string detailsToken, bool started,
-                                                                          CallbackInfo_s callback, Completion done);
-  QFutureWatcher<VOIPConfig *> *startGetVOIPConfiguration(std::string meetingId, std::string osName,
-                                                          std::string sipStack, CallbackInfo_s callback,
-                                                          Completion done);
-  QFutureWatcher<JoinResult> *startAddUserToConference(std::string meetingId, User user, ClientType clientType,
-                                                       System_Info systemInfo, AddUserInfo join,
-                                                       CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startNotifyMeetingStart(std::string meetingId, int value, CallbackInfo_s callback,
-                                                            Completion done);
-  QFutureWatcher<ServerResponse *> *startNotifyParticipantJoin(std::string meetingId, std::string participantId,
-                                                               int value, CallbackInfo_s callback, Completion done);
-  QFutureWatcher<SessionResult> *startStartSession(std::string meetingId, std::string participantId,
-                                                   std::string sessionId, CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startEndSession(std::string meetingId, std::string sessionId,
-                                                    CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startEndConference(std::string meetingId, std::string conferenceCode,
-                                                       CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startEndConferenceMeeting(std::string meetingId, CallbackInfo_s callback,
-                                                              Completion done);
-
-  // --- Participants and meeting properties -------------------------------------
-  QFutureWatcher<ServerResponse *> *startMuteAndUnmute(std::string meetingId, std::string conferenceCode,
-                                                       MuteUnmuteInfo mute, CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startLowerAllHands(std::string meetingId, std::string conferenceCode,
-                                                       CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startLowerParticipantHand(std::string meetingId, std::string conferenceCode,
-                                                              std::string participantId, CallbackInfo_s callback,
-                                                              Completion done);
-  QFutureWatcher<ServerResponse *> *startUnmuteParticipantWithLowerHand(std::string meetingId,
-                                                                        std::string conferenceCode,
-                                                                        std::string participantId,
-                                                                        CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startHangUpParticipant(std::string meetingId, std::string conferenceCode,
-                                                           std::string participantId, CallbackInfo_s callback,
-                                                           Completion done);
-  QFutureWatcher<ServerResponse *> *startRemoveUserFromConference(std::string meetingId, std::string participantId,
-                                                                  CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startLockMeeting(std::string meetingId, bool lock, CallbackInfo_s callback,
-                                                     Completion done);
-  QFutureWatcher<ServerResponse *> *startLockConference(std::string meetingId, std::string conferenceCode, bool lock,
-                                                        CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startSetConferenceMode(std::string meetingId, std::string conferenceCode,
-                                                           bool lectureMode, CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startSetMeetingTopic(std::string meetingId, std::string topic,
-                                                         CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startUpdateBillingCode(std::string meetingId, std::string meetingNumber,
-                                                           std::string billingCode, CallbackInfo_s callback,
-                                                           Completion done);
-  QFutureWatcher<ServerResponse *> *startCallMeHost(CallMEHost_s request, CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startRequestVideoAccess(std::string accountUserName, CallbackInfo_s callback,
-                                                            Completion done);
-  QFutureWatcher<SessionResult> *startStartVideo(std::string meetingId, std::string participantId,
-                                                 CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startStopVideo(std::string meetingId, std::string participantId,
-                                                   CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startSendMeetingConferenceSettings(MeetingConference meeting,
-                                                                       MeetingCustomInfo_s customInfo,
-                                                                       ConferencePreference preference,
-                                                                       AccountSetting accountSetting,
-                                                                       CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startSendMeetingCustomInformation(std::string meetingId,
-                                                                      MeetingCustomInfo_s customInfo,
-                                                                      CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startStartMeetingRecording(std::string meetingId, std::string meetingNumber,
-                                                               CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startStopMeetingRecording(std::string meetingId, std::string meetingNumber,
-                                                              CallbackInfo_s callback, Completion done);
+  // Runs a worker (below) with the given arguments on the binding's pool and
+  // returns the watcher whose finished() runs done on its receiver's thread.
+  // The arguments are copied into the worker's parameter types first. GUI
+  // thread. Example:
+  //   binding->start(&MeetingInterface::SetMeetingTopic, done, meetingId, topic, CallbackInfo_s());
+  template <class Result, class... Params, class... Args>
+  QFutureWatcher<Result> *start(Result (MeetingInterface::*worker)(Params...), Completion done, Args &&...args);
 
   // --- Presenter role and remote control (meeting id, meeting number, viewer id) ---
-#define QV_DECLARE_ROLE_START(name)                                                                              \
-  QFutureWatcher<ServerResponse *> *start##name(std::string meetingId, std::string meetingNumber,                \
-                                                std::string viewerId, CallbackInfo_s callback, Completion done); \
+#define QV_DECLARE_ROLE_WORKER(name) \
   ServerResponse *name(std::string meetingId, std::string meetingNumber, std::string viewerId, CallbackInfo_s callback);
-  QV_DECLARE_ROLE_START(PresenterRoleRequest)
-  QV_DECLARE_ROLE_START(PresenterRoleAccept)
-  QV_DECLARE_ROLE_START(PresenterRoleReject)
-  QV_DECLARE_ROLE_START(PresenterRoleStart)
-  QV_DECLARE_ROLE_START(PresenterRoleStop)
-  QV_DECLARE_ROLE_START(PresenterRoleReset)
-  QV_DECLARE_ROLE_START(RemoteCtrlRequest)
-  QV_DECLARE_ROLE_START(RemoteCtrlAccept)
-  QV_DECLARE_ROLE_START(RemoteCtrlReject)
-  QV_DECLARE_ROLE_START(RemoteCtrlStart)
-  QV_DECLARE_ROLE_START(RemoteCtrlStop)
-  QV_DECLARE_ROLE_START(RemoteCtrlReset)
-#undef QV_DECLARE_ROLE_START
-
-  // --- Remote-presenter viewer --------------------------------------------------
-  QFutureWatcher<ConferenceInfo *> *startGetConferenceMeetingDetailsViewer(std::string sessionOrMeetingId,
-                                                                           std::string participantId,
-                                                                           CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ConferenceInfo *> *startGetConferenceMeetingDetailsViewerTimer(std::string sessionOrMeetingId,
-                                                                                std::string participantId,
-                                                                                CallbackInfo_s callback,
-                                                                                Completion done);
-  QFutureWatcher<JoinResult> *startAddUserToConferenceViewer(std::string meetingId, User user, ClientType clientType,
-                                                             System_Info systemInfo, AddUserInfo join,
-                                                             CallbackInfo_s callback, Completion done);
-  QFutureWatcher<ServerResponse *> *startRemoveUserFromConferenceViewer(std::string meetingId,
-                                                                        std::string participantId,
-                                                                        CallbackInfo_s callback, Completion done);
+  QV_DECLARE_ROLE_WORKER(PresenterRoleRequest)
+  QV_DECLARE_ROLE_WORKER(PresenterRoleAccept)
+  QV_DECLARE_ROLE_WORKER(PresenterRoleReject)
+  QV_DECLARE_ROLE_WORKER(PresenterRoleStart)
+  QV_DECLARE_ROLE_WORKER(PresenterRoleStop)
+  QV_DECLARE_ROLE_WORKER(PresenterRoleReset)
+  QV_DECLARE_ROLE_WORKER(RemoteCtrlRequest)
+  QV_DECLARE_ROLE_WORKER(RemoteCtrlAccept)
+  QV_DECLARE_ROLE_WORKER(RemoteCtrlReject)
+  QV_DECLARE_ROLE_WORKER(RemoteCtrlStart)
+  QV_DECLARE_ROLE_WORKER(RemoteCtrlStop)
+  QV_DECLARE_ROLE_WORKER(RemoteCtrlReset)
+#undef QV_DECLARE_ROLE_WORKER
 
   // --- Workers (pool threads), named after the entry points ----------------------
+  // Each calls its entry point once through callServer; run them with start().
   ServerResponse *UploadAudioCallStatistics(AudioCallStatistics statistics, std::string meetingId,
                                             std::string meetingNumber, std::string participantId,
                                             CallbackInfo_s callback);
@@ -298,6 +162,7 @@ class MeetingInterface : public QObject {
                                                std::string viewerNumber, CallbackInfo_s callback);
   ServerResponse *UploadVideoTransmitStatistics(ScreenShareStatistics statistics, MeetingInfo meeting,
                                                 std::string hostText, CallbackInfo_s callback);
+  // Fills *statistics; read it only in the completion.
   void GetCommChannelStatistics(CommChannelStatistics *statistics, CallbackInfo_s callback);
   int FileDownload(std::string url, std::string localPath, CallbackInfo_s callback);
   ServerResponse *UploadCrashLog(std::string zipPath, std::string description, CallbackInfo_s callback);
@@ -317,6 +182,7 @@ class MeetingInterface : public QObject {
   ServerResponse *RecoverPasswordfromUsername(std::string userName, CallbackInfo_s callback);
   ServerResponse *StartConferenceMeeting(std::string meetingId, System_Info systemInfo,
                                          CallbackInfo_s callback);
+  // The result is a copy the completion must delete.
   ConferenceInfo *GetConferenceMeetingDetails(MeetingInfo meeting, std::string conferenceCode,
                                               std::string detailsToken, bool started, CallbackInfo_s callback);
   VOIPConfig *GetVOIPConfiguration(std::string meetingId, std::string osName, std::string sipStack,
@@ -427,4 +293,15 @@ QFutureWatcher<Result> *MeetingInterface::startWorker(Completion done, Work work
     return work();
   }));
   return watcher;
+}
+
+template <class Result, class... Params, class... Args>
+QFutureWatcher<Result> *MeetingInterface::start(Result (MeetingInterface::*worker)(Params...), Completion done,
+                                                Args &&...args) {
+  static_assert(sizeof...(Params) == sizeof...(Args), "a worker takes all its arguments");
+  return startWorker<Result>(
+      std::move(done),
+      [this, worker, arguments = std::tuple<std::decay_t<Params>...>(std::forward<Args>(args)...)]() mutable {
+        return std::apply([this, worker](auto &...a) { return (this->*worker)(a...); }, arguments);
+      });
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFutureWatcher>
+#include <functional>
+#include <type_traits>
 
 #include "session/meetinginterface.h"
 #include "shell/writelog.h"
@@ -47,6 +49,68 @@ inline bool isDetailsSuccess(const ServerResponse &response) {
 }
 
 }  // namespace OperationRequest
+
+// One server operation of a controller-side object: the worker it runs on
+// the engine binding, its running request, the request guard, and its typed
+// completion, a member function of the owner given the worker's result
+// (nothing for workers without one). Owned by the object whose member
+// function completes it; GUI thread.
+//
+// A request runs only when its binding exists and no request of this call
+// runs; otherwise it writes "Function already in progress or
+// MeetingInterface is nullptr" at level 4 under the requesting function's
+// name (requester: its __PRETTY_FUNCTION__) and nothing else happens, so no
+// completion follows:
+//
+//   ServerCall<ServerResponse *> m_setMeetingTopic{this, &Operations::OnComplete_SetMeetingTopic};
+//   m_setMeetingTopic.start(__PRETTY_FUNCTION__, binding, &MeetingInterface::SetMeetingTopic, meetingId,
+//                           topic.toStdString(), CallbackInfo_s());
+template <class Result>
+class ServerCall {
+ public:
+  template <class Receiver, class... Param>
+  ServerCall(Receiver *receiver, void (Receiver::*completion)(Param...))
+      : m_receiver(receiver), m_complete([receiver, completion](auto &&...result) {
+          (receiver->*completion)(std::forward<decltype(result)>(result)...);
+        }) {}
+  ServerCall(const ServerCall &) = delete;
+  ServerCall &operator=(const ServerCall &) = delete;
+  ~ServerCall() { delete m_watcher; }
+
+  bool isIdle() const { return OperationRequest::isIdle(m_watcher); }
+
+  // False when the request was refused (see above).
+  template <class... Params, class... Args>
+  bool start(const char *requester, MeetingInterface *binding, Result (MeetingInterface::*worker)(Params...),
+             Args &&...args) {
+    if (!binding || !isIdle()) {
+      writeTrace(LOG_SEVERITY_ERROR, __FILE__, requester, __LINE__, "%s", OperationRequest::kRefusedText);
+      return false;
+    }
+    delete m_watcher;
+    m_watcher = binding->start(worker, Completion(m_receiver, [this](QFutureWatcherBase *) { finish(); }),
+                               std::forward<Args>(args)...);
+    return true;
+  }
+
+ private:
+  // Releases the watcher first, so that the completion may start the call again.
+  void finish() {
+    QFutureWatcher<Result> *finished = m_watcher;
+    m_watcher = nullptr;
+    finished->disconnect();
+    finished->deleteLater();
+    if constexpr (std::is_void_v<Result>)
+      m_complete();
+    else
+      m_complete(finished->result());
+  }
+
+  using Complete = std::conditional_t<std::is_void_v<Result>, std::function<void()>, std::function<void(Result)>>;
+  QObject *m_receiver;
+  Complete m_complete;
+  QFutureWatcher<Result> *m_watcher = nullptr;
+};
 
 template <class Result, class Start>
 bool startOperation(const char *requester, MeetingInterface *binding, QFutureWatcher<Result> *&watcher,

@@ -6,13 +6,13 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
 #include <deque>
 #include <string>
 
 #include "records/conferencecalldetails.h"
 #include "records/enginemetatypes.h"
 #include "session/meetinginterface.h"
+#include "session/operationrequest.h"
 
 class PlixConference;
 class QTimer;
@@ -302,8 +302,8 @@ class PlixConferenceOperations : public QObject {
   void OnComplete_StopMeetingRecording();
   void OnComplete_ListenInterruptNodeStart();
   void OnComplete_ListenInterruptNodeStop();
-  void OnComplete_FileDownload();
-  void OnComplete_UploadCrashLog();
+  void OnComplete_FileDownload(int httpStatus);
+  void OnComplete_UploadCrashLog(ServerResponse *response);
   void OnComplete_SendCtrlIntrptMessage();
   void OnComplete_StartSession();
   void OnComplete_EndSession();
@@ -423,6 +423,10 @@ class PlixConferenceOperations : public QObject {
   qint64 m_lastRequestElapsed = 0;
   qint64 m_lastAverageReport = 0;
 
+  // Server calls, one per operation.
+  ServerCall<int> m_fileDownload{this, &PlixConferenceOperations::OnComplete_FileDownload};
+  ServerCall<ServerResponse *> m_uploadCrashLog{this, &PlixConferenceOperations::OnComplete_UploadCrashLog};
+
   // Running requests.
   QFutureWatcher<ConferenceInfo *> *m_watcherGetAccountDetails = nullptr;
   QFutureWatcher<IDPResponse *> *m_watcherGetIDPInfo = nullptr;
@@ -456,8 +460,6 @@ class PlixConferenceOperations : public QObject {
   QFutureWatcher<ServerResponse *> *m_watcherStopMeetingRecording = nullptr;
   QFutureWatcher<void> *m_watcherListenInterruptNodeStart = nullptr;
   QFutureWatcher<void> *m_watcherListenInterruptNodeStop = nullptr;
-  QFutureWatcher<int> *m_watcherFileDownload = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherUploadCrashLog = nullptr;
   QFutureWatcher<int> *m_watcherSendCtrlIntrptMessage = nullptr;
   QFutureWatcher<SessionResult> *m_watcherStartSession = nullptr;
   QFutureWatcher<ServerResponse *> *m_watcherEndSession = nullptr;

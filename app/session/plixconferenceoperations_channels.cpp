@@ -116,7 +116,8 @@ void PlixConferenceOperations::releaseInterruptChannel() {
   if (!m_interruptApi) return;
   MeetingInterface *previous = m_interruptApi;
   m_interruptApi = nullptr;
-  QFutureWatcher<void> *stop = previous->startListenInterruptNodeStop(CallbackInfo_s(), Completion());
+  QFutureWatcher<void> *stop =
+      previous->start(&MeetingInterface::ListenInterruptNodeStop, Completion(), CallbackInfo_s());
   connect(stop, &QFutureWatcherBase::finished, this, [previous, stop] {
     previous->releaseRestHandle();
     previous->dispose();
@@ -135,8 +136,8 @@ void PlixConferenceOperations::forgetChannelOperations() {
 void PlixConferenceOperations::listenNodeStart() {
   startOperation("PlixConferenceOperations::listenNodeStart", m_interruptApi, m_watcherListenInterruptNodeStart,
                  [&](MeetingInterface *api) {
-                   return api->startListenInterruptNodeStart(
-                       Completion(this, &PlixConferenceOperations::OnComplete_ListenInterruptNodeStart));
+                   return api->start(&MeetingInterface::ListenInterruptNodeStart,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_ListenInterruptNodeStart));
                  });
 }
 
@@ -164,9 +165,10 @@ void PlixConferenceOperations::listenNodeStop() {
   }
   if (startOperation("PlixConferenceOperations::listenNodeStop", m_interruptApi, m_watcherListenInterruptNodeStop,
                      [&](MeetingInterface *api) {
-                       return api->startListenInterruptNodeStop(
-                           CallbackInfo_s(),
-                           Completion(this, &PlixConferenceOperations::OnComplete_ListenInterruptNodeStop));
+                       return api->start(
+                           &MeetingInterface::ListenInterruptNodeStop,
+                           Completion(this, &PlixConferenceOperations::OnComplete_ListenInterruptNodeStop),
+                           CallbackInfo_s());
                      })) {
     m_listenStopped = true;
     m_stoppingInterruptApi = m_interruptApi;
@@ -318,9 +320,9 @@ void PlixConferenceOperations::sendNextControlMessage() {
   const ControlMessage &next = m_outgoingMessages.front();
   if (!startOperation("PlixConferenceOperations::sendCtrlIntrptMessage", m_interruptApi, m_watcherSendCtrlIntrptMessage,
                       [&](MeetingInterface *api) {
-                        return api->startSendCtrlIntrptMessage(
-                            next.message, kHostRequestKind, next.target, CallbackInfo_s(),
-                            Completion(this, &PlixConferenceOperations::OnComplete_SendCtrlIntrptMessage));
+                        return api->start(&MeetingInterface::SendCtrlIntrptMessage,
+                                          Completion(this, &PlixConferenceOperations::OnComplete_SendCtrlIntrptMessage),
+                                          next.message, kHostRequestKind, next.target, CallbackInfo_s());
                       }))
     m_outgoingMessages.clear();
 }

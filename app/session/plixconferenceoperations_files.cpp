@@ -4,28 +4,21 @@
 #include "session/plixconferenceoperations.h"
 
 bool PlixConferenceOperations::fileDownload(QString url, QString localPath) {
-  return startOperation(
-      "PlixConferenceOperations::fileDownload", m_restApi, m_watcherFileDownload, [&](MeetingInterface *api) {
-        return api->startFileDownload(url.toStdString(), localPath.toStdString(), CallbackInfo_s(),
-                                      Completion(this, &PlixConferenceOperations::OnComplete_FileDownload));
-      });
+  return m_fileDownload.start(__PRETTY_FUNCTION__, m_restApi, &MeetingInterface::FileDownload, url.toStdString(),
+                              localPath.toStdString(), CallbackInfo_s());
 }
 
-void PlixConferenceOperations::OnComplete_FileDownload() { emit sig_FileDownloaded(takeResult(m_watcherFileDownload)); }
+void PlixConferenceOperations::OnComplete_FileDownload(int httpStatus) { emit sig_FileDownloaded(httpStatus); }
 
 bool PlixConferenceOperations::fileDownloadAbort() { return m_restApi && m_restApi->fileDownloadAbort(); }
 
 bool PlixConferenceOperations::uploadCrashLog(QString zipPath, QString description) {
-  return startOperation(
-      "PlixConferenceOperations::uploadCrashLog", m_restApi, m_watcherUploadCrashLog, [&](MeetingInterface *api) {
-        return api->startUploadCrashLog(zipPath.toStdString(), description.toStdString(), CallbackInfo_s(),
-                                        Completion(this, &PlixConferenceOperations::OnComplete_UploadCrashLog));
-      });
+  return m_uploadCrashLog.start(__PRETTY_FUNCTION__, m_restApi, &MeetingInterface::UploadCrashLog,
+                                zipPath.toStdString(), description.toStdString(), CallbackInfo_s());
 }
 
 // The engine keeps its record; the controller gets a copy (an empty failure
 // record when the engine gave none).
-void PlixConferenceOperations::OnComplete_UploadCrashLog() {
-  const ServerResponse *response = takeResult(m_watcherUploadCrashLog);
+void PlixConferenceOperations::OnComplete_UploadCrashLog(ServerResponse *response) {
   emit sig_UploadCrashLog(response ? *response : ServerResponse());
 }

@@ -30,9 +30,9 @@ void PlixConferenceOperations::startConferenceMeeting() {
   const System_Info systemInfo = getSystemInfo();
   startOperation("PlixConferenceOperations::startConferenceMeeting", meetingBinding(), m_watcherStartConferenceMeeting,
                  [&](MeetingInterface *api) {
-                   return api->startStartConferenceMeeting(
-                       m_currentInfo->meetingId, systemInfo, CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_StartConferenceMeeting));
+                   return api->start(&MeetingInterface::StartConferenceMeeting,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_StartConferenceMeeting),
+                                     m_currentInfo->meetingId, systemInfo, CallbackInfo_s());
                  });
 }
 
@@ -56,10 +56,11 @@ void PlixConferenceOperations::OnComplete_StartConferenceMeeting() {
 void PlixConferenceOperations::getConferenceMeetingDetails(bool started) {
   startOperation("PlixConferenceOperations::getConferenceMeetingDetails", meetingBinding(),
                  m_watcherGetConferenceMeetingDetails, [&](MeetingInterface *api) {
-                   return api->startGetConferenceMeetingDetails(
+                   return api->start(
+                       &MeetingInterface::GetConferenceMeetingDetails,
+                       Completion(this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetails),
                        meetingInfo(), m_currentInfo->conferenceCode, m_currentInfo->detailsToken, started,
-                       CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetails));
+                       CallbackInfo_s());
                  });
 }
 
@@ -115,9 +116,9 @@ void PlixConferenceOperations::getVOIPConfiguration() {
   const System_Info systemInfo = getSystemInfo();
   startOperation("PlixConferenceOperations::getVOIPConfiguration", meetingBinding(), m_watcherGetVOIPConfiguration,
                  [&](MeetingInterface *api) {
-                   return api->startGetVOIPConfiguration(
-                       m_currentInfo->meetingId, systemInfo.osName, "PJSIP", CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_GetVOIPConfiguration));
+                   return api->start(&MeetingInterface::GetVOIPConfiguration,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_GetVOIPConfiguration),
+                                     m_currentInfo->meetingId, systemInfo.osName, "PJSIP", CallbackInfo_s());
                  });
 }
 
@@ -141,10 +142,10 @@ void PlixConferenceOperations::addUserToConference() {
   const System_Info systemInfo = getSystemInfo();
   startOperation("PlixConferenceOperations::addUserToConference", meetingBinding(), m_watcherAddUserToConference,
                  [&](MeetingInterface *api) {
-                   return api->startAddUserToConference(
-                       m_currentInfo->meetingId, m_currentInfo->user, ClientType_Desktop, systemInfo,
-                       AddUserInfo{m_audioId, 1, QStringLiteral("30")}, CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_AddUserToConference));
+                   return api->start(&MeetingInterface::AddUserToConference,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_AddUserToConference),
+                                     m_currentInfo->meetingId, m_currentInfo->user, ClientType_Desktop, systemInfo,
+                                     AddUserInfo{m_audioId, 1, QStringLiteral("30")}, CallbackInfo_s());
                  });
 }
 
@@ -178,9 +179,9 @@ void PlixConferenceOperations::storeProfileSettings() {
 void PlixConferenceOperations::notifyMeetingStart() {
   startOperation("PlixConferenceOperations::notifyMeetingStart", meetingBinding(), m_watcherNotifyMeetingStart,
                  [&](MeetingInterface *api) {
-                   return api->startNotifyMeetingStart(
-                       m_currentInfo->meetingId, 1, CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_NotifyMeetingStart));
+                   return api->start(&MeetingInterface::NotifyMeetingStart,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_NotifyMeetingStart),
+                                     m_currentInfo->meetingId, 1, CallbackInfo_s());
                  });
 }
 
@@ -198,9 +199,10 @@ void PlixConferenceOperations::OnComplete_NotifyMeetingStart() {
 void PlixConferenceOperations::notifyParticipantJoin() {
   startOperation("PlixConferenceOperations::notifyParticipantJoin", meetingBinding(), m_watcherNotifyParticipantJoin,
                  [&](MeetingInterface *api) {
-                   return api->startNotifyParticipantJoin(
-                       m_currentInfo->meetingId, std::to_string(m_selfParticipantId), 1, CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_NotifyParticipantJoin));
+                   return api->start(&MeetingInterface::NotifyParticipantJoin,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_NotifyParticipantJoin),
+                                     m_currentInfo->meetingId, std::to_string(m_selfParticipantId), 1,
+                                     CallbackInfo_s());
                  });
 }
 
@@ -211,13 +213,13 @@ void PlixConferenceOperations::OnComplete_NotifyParticipantJoin() {
 // The removal target is noted only once the request runs: a request refused
 // because another removal runs must not change what that one reports.
 bool PlixConferenceOperations::removeUserFromConference() {
-  const bool started =
-      startOperation("PlixConferenceOperations::removeUserFromConference", meetingBinding(),
-                     m_watcherRemoveUserFromConference, [&](MeetingInterface *api) {
-                       return api->startRemoveUserFromConference(
-                           m_currentInfo->meetingId, std::to_string(m_selfParticipantId), CallbackInfo_s(),
-                           Completion(this, &PlixConferenceOperations::OnComplete_RemoveUserFromConference));
-                     });
+  const bool started = startOperation(
+      "PlixConferenceOperations::removeUserFromConference", meetingBinding(), m_watcherRemoveUserFromConference,
+      [&](MeetingInterface *api) {
+        return api->start(&MeetingInterface::RemoveUserFromConference,
+                          Completion(this, &PlixConferenceOperations::OnComplete_RemoveUserFromConference),
+                          m_currentInfo->meetingId, std::to_string(m_selfParticipantId), CallbackInfo_s());
+      });
   if (started) m_removalTarget = false;
   return started;
 }
@@ -252,9 +254,9 @@ bool PlixConferenceOperations::endConferenceMeeting() {
   const bool started =
       startOperation("PlixConferenceOperations::endConferenceMeeting", meetingBinding(), m_watcherEndConferenceMeeting,
                      [&](MeetingInterface *api) {
-                       return api->startEndConferenceMeeting(
-                           m_currentInfo->meetingId, CallbackInfo_s(),
-                           Completion(this, &PlixConferenceOperations::OnComplete_EndConferenceMeeting));
+                       return api->start(&MeetingInterface::EndConferenceMeeting,
+                                         Completion(this, &PlixConferenceOperations::OnComplete_EndConferenceMeeting),
+                                         m_currentInfo->meetingId, CallbackInfo_s());
                      });
   if (!started && m_signingOut && OperationRequest::isIdle(m_watcherEndConferenceMeeting)) {
     m_signingOut = false;
@@ -273,11 +275,12 @@ void PlixConferenceOperations::OnComplete_EndConferenceMeeting() {
 
 void PlixConferenceOperations::endConference() {
   TRACE_LOG(LOG_SEVERITY_INFO, "endConference");
-  startOperation(
-      "PlixConferenceOperations::endConference", meetingBinding(), m_watcherEndConference, [&](MeetingInterface *api) {
-        return api->startEndConference(m_currentInfo->meetingId, m_currentInfo->conferenceCode, CallbackInfo_s(),
-                                       Completion(this, &PlixConferenceOperations::OnComplete_EndConference));
-      });
+  startOperation("PlixConferenceOperations::endConference", meetingBinding(), m_watcherEndConference,
+                 [&](MeetingInterface *api) {
+                   return api->start(&MeetingInterface::EndConference,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_EndConference),
+                                     m_currentInfo->meetingId, m_currentInfo->conferenceCode, CallbackInfo_s());
+                 });
 }
 
 // Any answer the server gave counts, whatever its status.

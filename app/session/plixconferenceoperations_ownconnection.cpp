@@ -25,8 +25,9 @@ void PlixConferenceOperations::callMeHost(QString phoneNumber) {
                                              m_currentInfo->hostCode,     m_audioId.toStdString(),
                                              m_billingCode.toStdString(), phoneNumber.toStdString(),
                                              defaultCallMeNumber(*m_currentInfo)};
-                   return api->startCallMeHost(request, CallbackInfo_s(),
-                                               Completion(this, &PlixConferenceOperations::OnComplete_CallMeHost));
+                   return api->start(&MeetingInterface::CallMeHost,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_CallMeHost), request,
+                                     CallbackInfo_s());
                  });
 }
 
@@ -40,10 +41,11 @@ void PlixConferenceOperations::updateBillingCode(QString code) {
   m_billingCode = code;
   startOperation("PlixConferenceOperations::updateBillingCode", meetingBinding(), m_watcherUpdateBillingCode,
                  [&](MeetingInterface *api) {
-                   return api->startUpdateBillingCode(
-                       m_currentInfo->meetingId, std::to_string(m_currentInfo->properties.meetingNumericId),
-                       code.toStdString(), CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_UpdateBillingCode));
+                   return api->start(&MeetingInterface::UpdateBillingCode,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_UpdateBillingCode),
+                                     m_currentInfo->meetingId,
+                                     std::to_string(m_currentInfo->properties.meetingNumericId), code.toStdString(),
+                                     CallbackInfo_s());
                  });
 }
 
@@ -56,9 +58,9 @@ void PlixConferenceOperations::OnComplete_UpdateBillingCode() {
 void PlixConferenceOperations::requestVideoAccess() {
   startOperation("PlixConferenceOperations::requestVideoAccess", meetingBinding(), m_watcherRequestVideoAccess,
                  [&](MeetingInterface *api) {
-                   return api->startRequestVideoAccess(
-                       m_currentInfo->accountUserName, CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_RequestVideoAccess));
+                   return api->start(&MeetingInterface::RequestVideoAccess,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_RequestVideoAccess),
+                                     m_currentInfo->accountUserName, CallbackInfo_s());
                  });
 }
 
@@ -70,8 +72,9 @@ void PlixConferenceOperations::OnComplete_RequestVideoAccess() {
 void PlixConferenceOperations::startVideo(QString participantId) {
   startOperation("PlixConferenceOperations::startVideo", meetingBinding(), m_watcherStartVideo,
                  [&](MeetingInterface *api) {
-                   return api->startStartVideo(m_currentInfo->meetingId, participantId.toStdString(), CallbackInfo_s(),
-                                               Completion(this, &PlixConferenceOperations::OnComplete_StartVideo));
+                   return api->start(&MeetingInterface::StartVideo,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_StartVideo),
+                                     m_currentInfo->meetingId, participantId.toStdString(), CallbackInfo_s());
                  });
 }
 
@@ -84,8 +87,9 @@ void PlixConferenceOperations::OnComplete_StartVideo() {
 void PlixConferenceOperations::stopVideo(QString participantId) {
   startOperation("PlixConferenceOperations::stopVideo", meetingBinding(), m_watcherStopVideo,
                  [&](MeetingInterface *api) {
-                   return api->startStopVideo(m_currentInfo->meetingId, participantId.toStdString(), CallbackInfo_s(),
-                                              Completion(this, &PlixConferenceOperations::OnComplete_StopVideo));
+                   return api->start(&MeetingInterface::StopVideo,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_StopVideo),
+                                     m_currentInfo->meetingId, participantId.toStdString(), CallbackInfo_s());
                  });
 }
 

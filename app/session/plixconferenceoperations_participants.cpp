@@ -31,9 +31,9 @@ void PlixConferenceOperations::muteUnmute(QString participantId, bool mute, int 
   startOperation("PlixConferenceOperations::muteUnmute", meetingBinding(), m_watcherMuteAndUnmute,
                  [&](MeetingInterface *api) {
                    const MuteUnmuteInfo info{participantId.toStdString(), mute, kind};
-                   return api->startMuteAndUnmute(
-                       m_currentInfo->meetingId, m_currentInfo->conferenceCode, info, CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_MuteAndUnmute));
+                   return api->start(&MeetingInterface::MuteUnMute,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_MuteAndUnmute),
+                                     m_currentInfo->meetingId, m_currentInfo->conferenceCode, info, CallbackInfo_s());
                  });
 }
 
@@ -45,11 +45,12 @@ void PlixConferenceOperations::OnComplete_MuteAndUnmute() {
 
 void PlixConferenceOperations::lowerAllHands() {
   TRACE_LOG(LOG_SEVERITY_INFO, "lowerAllHands");
-  startOperation(
-      "PlixConferenceOperations::lowerAllHands", meetingBinding(), m_watcherLowerAllHands, [&](MeetingInterface *api) {
-        return api->startLowerAllHands(m_currentInfo->meetingId, m_currentInfo->conferenceCode, CallbackInfo_s(),
-                                       Completion(this, &PlixConferenceOperations::OnComplete_LowerAllHands));
-      });
+  startOperation("PlixConferenceOperations::lowerAllHands", meetingBinding(), m_watcherLowerAllHands,
+                 [&](MeetingInterface *api) {
+                   return api->start(&MeetingInterface::LowerAllHands,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_LowerAllHands),
+                                     m_currentInfo->meetingId, m_currentInfo->conferenceCode, CallbackInfo_s());
+                 });
 }
 
 void PlixConferenceOperations::OnComplete_LowerAllHands() {
@@ -62,9 +63,10 @@ void PlixConferenceOperations::lowerParticipantHand(QString participantId) {
   TRACE_LOG(LOG_SEVERITY_INFO, "lowerParticipantHand");
   startOperation("PlixConferenceOperations::lowerParticipantHand", meetingBinding(), m_watcherLowerParticipantHand,
                  [&](MeetingInterface *api) {
-                   return api->startLowerParticipantHand(
-                       m_currentInfo->meetingId, m_currentInfo->conferenceCode, participantId.toStdString(),
-                       CallbackInfo_s(), Completion(this, &PlixConferenceOperations::OnComplete_LowerParticipantHand));
+                   return api->start(&MeetingInterface::LowerParticipantHand,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_LowerParticipantHand),
+                                     m_currentInfo->meetingId, m_currentInfo->conferenceCode,
+                                     participantId.toStdString(), CallbackInfo_s());
                  });
 }
 
@@ -79,10 +81,11 @@ void PlixConferenceOperations::unmuteParticipantWithLowerHand(QString participan
   TRACE_LOG(LOG_SEVERITY_INFO, "unmuteParticipantWithLowerHand");
   startOperation("PlixConferenceOperations::unmuteParticipantWithLowerHand", meetingBinding(),
                  m_watcherUnmuteParticipantWithLowerHand, [&](MeetingInterface *api) {
-                   return api->startUnmuteParticipantWithLowerHand(
+                   return api->start(
+                       &MeetingInterface::UnmuteParticipantWithLowerHand,
+                       Completion(this, &PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand),
                        m_currentInfo->meetingId, m_currentInfo->conferenceCode, participantId.toStdString(),
-                       CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand));
+                       CallbackInfo_s());
                  });
 }
 
@@ -97,10 +100,10 @@ bool PlixConferenceOperations::hangUpParticipant(QString participantId) {
   TRACE_LOG(LOG_SEVERITY_INFO, "hangUpParticipant");
   return startOperation("PlixConferenceOperations::hangUpParticipant", meetingBinding(), m_watcherHangUpParticipant,
                         [&](MeetingInterface *api) {
-                          return api->startHangUpParticipant(
-                              m_currentInfo->meetingId, m_currentInfo->conferenceCode, participantId.toStdString(),
-                              CallbackInfo_s(),
-                              Completion(this, &PlixConferenceOperations::OnComplete_HangUpParticipant));
+                          return api->start(&MeetingInterface::HangUpParticipant,
+                                            Completion(this, &PlixConferenceOperations::OnComplete_HangUpParticipant),
+                                            m_currentInfo->meetingId, m_currentInfo->conferenceCode,
+                                            participantId.toStdString(), CallbackInfo_s());
                         });
 }
 
@@ -114,13 +117,13 @@ void PlixConferenceOperations::OnComplete_HangUpParticipant() {
 // Shares the running request and the completion of the user's own leaving.
 void PlixConferenceOperations::removeUserFromConferenceParticipant(int participantId) {
   TRACE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::removeUserFromConferenceParticipant ParticipantID %d", participantId);
-  const bool started =
-      startOperation("PlixConferenceOperations::removeUserFromConferenceParticipant", meetingBinding(),
-                     m_watcherRemoveUserFromConference, [&](MeetingInterface *api) {
-                       return api->startRemoveUserFromConference(
-                           m_currentInfo->meetingId, std::to_string(participantId), CallbackInfo_s(),
-                           Completion(this, &PlixConferenceOperations::OnComplete_RemoveUserFromConference));
-                     });
+  const bool started = startOperation(
+      "PlixConferenceOperations::removeUserFromConferenceParticipant", meetingBinding(),
+      m_watcherRemoveUserFromConference, [&](MeetingInterface *api) {
+        return api->start(&MeetingInterface::RemoveUserFromConference,
+                          Completion(this, &PlixConferenceOperations::OnComplete_RemoveUserFromConference),
+                          m_currentInfo->meetingId, std::to_string(participantId), CallbackInfo_s());
+      });
   if (started) m_removalTarget = true;
 }
 
@@ -128,8 +131,9 @@ void PlixConferenceOperations::lockMeeting(bool lock) {
   TRACE_LOG(LOG_SEVERITY_INFO, "lockMeeting");
   startOperation("PlixConferenceOperations::lockMeeting", meetingBinding(), m_watcherLockMeeting,
                  [&](MeetingInterface *api) {
-                   return api->startLockMeeting(m_currentInfo->meetingId, lock, CallbackInfo_s(),
-                                                Completion(this, &PlixConferenceOperations::OnComplete_LockMeeting));
+                   return api->start(&MeetingInterface::LockMeeting,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_LockMeeting),
+                                     m_currentInfo->meetingId, lock, CallbackInfo_s());
                  });
 }
 
@@ -147,9 +151,9 @@ void PlixConferenceOperations::lockConference(bool lock) {
   TRACE_LOG(LOG_SEVERITY_INFO, "lockConference");
   startOperation("PlixConferenceOperations::lockConference", meetingBinding(), m_watcherLockConference,
                  [&](MeetingInterface *api) {
-                   return api->startLockConference(
-                       m_currentInfo->meetingId, m_currentInfo->conferenceCode, lock, CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_LockConference));
+                   return api->start(&MeetingInterface::LockConference,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_LockConference),
+                                     m_currentInfo->meetingId, m_currentInfo->conferenceCode, lock, CallbackInfo_s());
                  });
 }
 
@@ -167,9 +171,10 @@ void PlixConferenceOperations::setConferenceMode(bool lectureMode) {
   TRACE_LOG(LOG_SEVERITY_INFO, "setConferenceMode");
   startOperation("PlixConferenceOperations::setConferenceMode", meetingBinding(), m_watcherSetConferenceMode,
                  [&](MeetingInterface *api) {
-                   return api->startSetConferenceMode(
-                       m_currentInfo->meetingId, m_currentInfo->conferenceCode, lectureMode, CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_SetConferenceMode));
+                   return api->start(&MeetingInterface::SetConferenceMode,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_SetConferenceMode),
+                                     m_currentInfo->meetingId, m_currentInfo->conferenceCode, lectureMode,
+                                     CallbackInfo_s());
                  });
 }
 
@@ -187,9 +192,9 @@ void PlixConferenceOperations::OnComplete_SetConferenceMode() {
 void PlixConferenceOperations::setMeetingTopic(QString topic) {
   startOperation("PlixConferenceOperations::setMeetingTopic", meetingBinding(), m_watcherSetMeetingTopic,
                  [&](MeetingInterface *api) {
-                   return api->startSetMeetingTopic(
-                       m_currentInfo->meetingId, topic.toStdString(), CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_SetMeetingTopic));
+                   return api->start(&MeetingInterface::SetMeetingTopic,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_SetMeetingTopic),
+                                     m_currentInfo->meetingId, topic.toStdString(), CallbackInfo_s());
                  });
 }
 

@@ -30,10 +30,11 @@ void PlixConferenceOperations::getConferenceMeetingDetailsTimer(bool inMeeting) 
   m_pollReady = false;
   if (!startOperation("PlixConferenceOperations::getConferenceMeetingDetailsTimer", meetingBinding(),
                       m_watcherGetConferenceMeetingDetailsTimer, [&](MeetingInterface *api) {
-                        return api->startGetConferenceMeetingDetailsTimer(
+                        return api->start(
+                            &MeetingInterface::GetConferenceMeetingDetails,
+                            Completion(this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer),
                             meetingInfo(), m_currentInfo->conferenceCode, m_currentInfo->detailsToken, inMeeting,
-                            CallbackInfo_s(),
-                            Completion(this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer));
+                            CallbackInfo_s());
                       })) {
     // Refused while an answer is outstanding: that answer resumes the poll.
     // Refused for want of a binding: the next tick may ask again.

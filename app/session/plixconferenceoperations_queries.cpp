@@ -184,9 +184,10 @@ void PlixConferenceOperations::getConferenceCallMeetingDetails() {
   m_previousHostQuery = true;
   startOperation("PlixConferenceOperations::getConferenceCallMeetingDetails", meetingBinding(),
                  m_watcherGetConferenceMeetingDetailsTimer, [&](MeetingInterface *api) {
-                   return api->startGetConferenceMeetingDetailsTimer(
+                   return api->start(
+                       &MeetingInterface::GetConferenceMeetingDetails,
+                       Completion(this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer),
                        meetingInfo(), m_currentInfo->conferenceCode, m_currentInfo->detailsToken, true,
-                       CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer));
+                       CallbackInfo_s());
                  });
 }

@@ -8,18 +8,20 @@
 void PlixConferenceOperations::startMeetingRecording() {
   startOperation("PlixConferenceOperations::startMeetingRecording", meetingBinding(), m_watcherStartMeetingRecording,
                  [&](MeetingInterface *api) {
-                   return api->startStartMeetingRecording(
-                       m_currentInfo->meetingId, std::to_string(m_currentInfo->properties.meetingNumericId),
-                       CallbackInfo_s(), Completion(this, &PlixConferenceOperations::OnComplete_StartMeetingRecording));
+                   return api->start(&MeetingInterface::StartMeetingRecording,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_StartMeetingRecording),
+                                     m_currentInfo->meetingId,
+                                     std::to_string(m_currentInfo->properties.meetingNumericId), CallbackInfo_s());
                  });
 }
 
 void PlixConferenceOperations::stopMeetingRecording() {
   startOperation("PlixConferenceOperations::stopMeetingRecording", meetingBinding(), m_watcherStopMeetingRecording,
                  [&](MeetingInterface *api) {
-                   return api->startStopMeetingRecording(
-                       m_currentInfo->meetingId, std::to_string(m_currentInfo->properties.meetingNumericId),
-                       CallbackInfo_s(), Completion(this, &PlixConferenceOperations::OnComplete_StopMeetingRecording));
+                   return api->start(&MeetingInterface::StopMeetingRecording,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_StopMeetingRecording),
+                                     m_currentInfo->meetingId,
+                                     std::to_string(m_currentInfo->properties.meetingNumericId), CallbackInfo_s());
                  });
 }
 

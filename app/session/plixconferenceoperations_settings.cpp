@@ -107,9 +107,10 @@ void PlixConferenceOperations::sendMeetingConferenceSettings(ConferenceCallDetai
   startOperation("PlixConferenceOperations::sendMeetingConferenceSettings", meetingBinding(),
                  m_watcherSendMeetingSettings, [&](MeetingInterface *api) {
                    const MeetingConference meeting{m_currentInfo->meetingId, m_currentInfo->conferenceCode};
-                   return api->startSendMeetingConferenceSettings(
-                       meeting, info, settings, setting, CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_SendMeetingConferenceSettings));
+                   return api->start(
+                       &MeetingInterface::SendMeetingConferenceSettings,
+                       Completion(this, &PlixConferenceOperations::OnComplete_SendMeetingConferenceSettings), meeting,
+                       info, settings, setting, CallbackInfo_s());
                  });
 }
 
@@ -118,9 +119,10 @@ void PlixConferenceOperations::sendMeetingCustomInformation() {
   if (m_currentInfo && !toEngineCustomInfo(m_meetingCustomInfo, info)) return;
   startOperation("PlixConferenceOperations::sendMeetingCustomInformation", meetingBinding(),
                  m_watcherSendMeetingSettings, [&](MeetingInterface *api) {
-                   return api->startSendMeetingCustomInformation(
-                       m_currentInfo->meetingId, info, CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_SendMeetingCustomInformation));
+                   return api->start(
+                       &MeetingInterface::SendMeetingCustomInformation,
+                       Completion(this, &PlixConferenceOperations::OnComplete_SendMeetingCustomInformation),
+                       m_currentInfo->meetingId, info, CallbackInfo_s());
                  });
 }
 

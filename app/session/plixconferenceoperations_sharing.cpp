@@ -12,12 +12,12 @@ constexpr int kSessionEnded = 1;
 }  // namespace
 
 void PlixConferenceOperations::startSession(QString sessionId, QString participantId) {
-  startOperation("PlixConferenceOperations::startSession", meetingBinding(), m_watcherStartSession,
-                 [&](MeetingInterface *api) {
-                   return api->startStartSession(m_currentInfo->meetingId, participantId.toStdString(),
-                                                 sessionId.toStdString(), CallbackInfo_s(),
-                                                 Completion(this, &PlixConferenceOperations::OnComplete_StartSession));
-                 });
+  startOperation(
+      "PlixConferenceOperations::startSession", meetingBinding(), m_watcherStartSession, [&](MeetingInterface *api) {
+        return api->start(
+            &MeetingInterface::StartSession, Completion(this, &PlixConferenceOperations::OnComplete_StartSession),
+            m_currentInfo->meetingId, participantId.toStdString(), sessionId.toStdString(), CallbackInfo_s());
+      });
 }
 
 // The token the engine returned is kept before the answer is judged.
@@ -33,8 +33,9 @@ void PlixConferenceOperations::OnComplete_StartSession() {
 void PlixConferenceOperations::endSession(QString sessionId) {
   startOperation("PlixConferenceOperations::endSession", meetingBinding(), m_watcherEndSession,
                  [&](MeetingInterface *api) {
-                   return api->startEndSession(m_currentInfo->meetingId, sessionId.toStdString(), CallbackInfo_s(),
-                                               Completion(this, &PlixConferenceOperations::OnComplete_EndSession));
+                   return api->start(&MeetingInterface::EndSession,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_EndSession),
+                                     m_currentInfo->meetingId, sessionId.toStdString(), CallbackInfo_s());
                  });
 }
 

@@ -34,9 +34,9 @@ QString accountDetailsFailure(const ConferenceInfo &account) {
 void PlixConferenceOperations::getAccountDetails(QString userName, QString passwordHash, QString token) {
   startOperation(
       "PlixConferenceOperations::getAccountDetails", m_restApi, m_watcherGetAccountDetails, [&](MeetingInterface *api) {
-        return api->startGetAccountDetails(userName.toStdString(), passwordHash.toStdString(), token.toStdString(),
-                                           CallbackInfo_s(),
-                                           Completion(this, &PlixConferenceOperations::OnComplete_GetAccountDetails));
+        return api->start(&MeetingInterface::GetAccountDetails,
+                          Completion(this, &PlixConferenceOperations::OnComplete_GetAccountDetails),
+                          userName.toStdString(), passwordHash.toStdString(), token.toStdString(), CallbackInfo_s());
       });
 }
 
@@ -55,8 +55,8 @@ void PlixConferenceOperations::OnComplete_GetAccountDetails() {
 void PlixConferenceOperations::getIDPInfo(QString email) {
   if (!m_restApi) getRestAPIHandle();
   startOperation("PlixConferenceOperations::getIDPInfo", m_restApi, m_watcherGetIDPInfo, [&](MeetingInterface *api) {
-    return api->startGetIDPInfo(email.toStdString(), CallbackInfo_s(),
-                                Completion(this, &PlixConferenceOperations::OnComplete_GetIDPInfo));
+    return api->start(&MeetingInterface::GetIDPInfo, Completion(this, &PlixConferenceOperations::OnComplete_GetIDPInfo),
+                      email.toStdString(), CallbackInfo_s());
   });
 }
 
@@ -78,11 +78,12 @@ void PlixConferenceOperations::OnComplete_GetIDPInfo() {
 
 void PlixConferenceOperations::validateIDPToken(QString token, QString identityProvider) {
   if (!m_restApi) getRestAPIHandle();
-  startOperation(
-      "PlixConferenceOperations::validateIDPToken", m_restApi, m_watcherValidateIDPToken, [&](MeetingInterface *api) {
-        return api->startValidateIDPToken(token.toStdString(), identityProvider.toStdString(), CallbackInfo_s(),
-                                          Completion(this, &PlixConferenceOperations::OnComplete_ValidateIDPToken));
-      });
+  startOperation("PlixConferenceOperations::validateIDPToken", m_restApi, m_watcherValidateIDPToken,
+                 [&](MeetingInterface *api) {
+                   return api->start(&MeetingInterface::ValidateIDPToken,
+                                     Completion(this, &PlixConferenceOperations::OnComplete_ValidateIDPToken),
+                                     token.toStdString(), identityProvider.toStdString(), CallbackInfo_s());
+                 });
 }
 
 void PlixConferenceOperations::OnComplete_ValidateIDPToken() {
@@ -94,9 +95,10 @@ void PlixConferenceOperations::recoverPasswordfromUsername(QString userName) {
   if (!m_restApi) getRestAPIHandle();
   startOperation("PlixConferenceOperations::recoverPasswordfromUsername", m_restApi, m_watcherRecoverPassword,
                  [&](MeetingInterface *api) {
-                   return api->startRecoverPasswordfromUsername(
-                       userName.toStdString(), CallbackInfo_s(),
-                       Completion(this, &PlixConferenceOperations::OnComplete_RecoverPasswordfromUsername));
+                   return api->start(
+                       &MeetingInterface::RecoverPasswordfromUsername,
+                       Completion(this, &PlixConferenceOperations::OnComplete_RecoverPasswordfromUsername),
+                       userName.toStdString(), CallbackInfo_s());
                  });
 }
 

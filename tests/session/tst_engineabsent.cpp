@@ -24,9 +24,9 @@ class EngineAbsentTest : public QObject {
     QVERIFY(trace.contains("2 MeetingInterface::LibInit Quorvantis library failed to load - "));
 
     CompletionRecorder recorder;
-    binding->startGetAccountDetails("demo@plix.example", "hash", "", CallbackInfo_s(),
-                                    recorder.on("GetAccountDetails"));
-    binding->startListenInterruptNodeStart(recorder.on("ListenInterruptNodeStart"));
+    binding->start(&MeetingInterface::GetAccountDetails, recorder.on("GetAccountDetails"), "demo@plix.example", "hash",
+                   "", CallbackInfo_s());
+    binding->start(&MeetingInterface::ListenInterruptNodeStart, recorder.on("ListenInterruptNodeStart"));
     QTRY_COMPARE(recorder.completions.size(), 2);
     QCOMPARE(recorder.result<ConferenceInfo *>("GetAccountDetails")->response.httpStatus, 0);
     QVERIFY(!binding->fileDownloadAbort());
@@ -44,8 +44,8 @@ class EngineAbsentTest : public QObject {
     QVERIFY(trace.contains("2 MeetingInterface::LibInit Quorvantis library loaded successfully"));
     QVERIFY(binding->handle() > 0);
     CompletionRecorder recorder;
-    binding->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(),
-                                              recorder.on("RecoverPasswordfromUsername"));
+    binding->start(&MeetingInterface::RecoverPasswordfromUsername, recorder.on("RecoverPasswordfromUsername"),
+                   "demo@plix.example", CallbackInfo_s());
     QTRY_COMPARE(recorder.completions.size(), 1);
     QCOMPARE(recorder.result<ServerResponse *>("RecoverPasswordfromUsername")->httpStatus, 200);
     binding->releaseRestHandle();

@@ -29,11 +29,12 @@ class EnginePartialTest : public QObject {
     QVERIFY(binding->entryPoints().RecoverPasswordfromUsername);
 
     CompletionRecorder recorder;
-    binding->startGetAccountDetails("demo@plix.example", "hash", "", CallbackInfo_s(),
-                                    recorder.on("GetAccountDetails"));
-    binding->startSetMeetingTopic("5550100001", "Topic", CallbackInfo_s(), recorder.on("SetMeetingTopic"));
-    binding->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(),
-                                              recorder.on("RecoverPasswordfromUsername"));
+    binding->start(&MeetingInterface::GetAccountDetails, recorder.on("GetAccountDetails"), "demo@plix.example", "hash",
+                   "", CallbackInfo_s());
+    binding->start(&MeetingInterface::SetMeetingTopic, recorder.on("SetMeetingTopic"), "5550100001", "Topic",
+                   CallbackInfo_s());
+    binding->start(&MeetingInterface::RecoverPasswordfromUsername, recorder.on("RecoverPasswordfromUsername"),
+                   "demo@plix.example", CallbackInfo_s());
     QTRY_COMPARE(recorder.completions.size(), 3);
     QCOMPARE(recorder.result<ConferenceInfo *>("GetAccountDetails")->response.httpStatus, 0);
     QCOMPARE(recorder.result<ServerResponse *>("SetMeetingTopic")->httpStatus, 0);

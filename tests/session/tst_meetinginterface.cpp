@@ -184,8 +184,8 @@ class MeetingInterfaceTest : public QObject {
   void workerRunsOffTheGuiThreadAndCompletesOnIt() {
     MeetingInterface *binding = newBinding();
     QVERIFY(binding->handle() > 0);
-    binding->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(),
-                                              m_recorder->on("RecoverPasswordfromUsername"));
+    binding->start(&MeetingInterface::RecoverPasswordfromUsername, m_recorder->on("RecoverPasswordfromUsername"),
+                   "demo@plix.example", CallbackInfo_s());
     QTRY_COMPARE(m_recorder->count("RecoverPasswordfromUsername"), 1);
     QCOMPARE(m_recorder->completions[0].thread, QThread::currentThreadId());
     const QJsonArray calls = m_control.calls("RecoverPasswordfromUsername");
@@ -206,8 +206,8 @@ class MeetingInterfaceTest : public QObject {
     QSemaphore release;
     QFuture<void> blocker = QtConcurrent::run([&] { release.acquire(); });
     MeetingInterface *binding = newBinding();
-    binding->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(),
-                                              m_recorder->on("RecoverPasswordfromUsername"));
+    binding->start(&MeetingInterface::RecoverPasswordfromUsername, m_recorder->on("RecoverPasswordfromUsername"),
+                   "demo@plix.example", CallbackInfo_s());
     QTRY_COMPARE(m_recorder->count("RecoverPasswordfromUsername"), 1);
     release.release();
     blocker.waitForFinished();
@@ -221,7 +221,8 @@ class MeetingInterfaceTest : public QObject {
     QFutureWatcher<ServerResponse *> *watcher = nullptr;
     auto request = [&] {
       return startOperation("PlixConferenceOperations::setMeetingTopic", binding, watcher, [&](MeetingInterface *api) {
-        return api->startSetMeetingTopic("5550100001", "Topic", CallbackInfo_s(), m_recorder->on("SetMeetingTopic"));
+        return api->start(&MeetingInterface::SetMeetingTopic, m_recorder->on("SetMeetingTopic"), "5550100001", "Topic",
+                          CallbackInfo_s());
       });
     };
     QVERIFY(request());
@@ -250,9 +251,9 @@ class MeetingInterfaceTest : public QObject {
     m_control.qvstub_requireProxyCredentials("proxy-user", "proxy-secret");
     m_control.qvstub_setGate("RecoverPasswordfromUsername", 1);
     m_control.qvstub_setGate("GetIDPInfo", 1);
-    first->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(),
-                                            m_recorder->on("RecoverPasswordfromUsername"));
-    second->startGetIDPInfo("demo@plix.example", CallbackInfo_s(), m_recorder->on("GetIDPInfo"));
+    first->start(&MeetingInterface::RecoverPasswordfromUsername, m_recorder->on("RecoverPasswordfromUsername"),
+                 "demo@plix.example", CallbackInfo_s());
+    second->start(&MeetingInterface::GetIDPInfo, m_recorder->on("GetIDPInfo"), "demo@plix.example", CallbackInfo_s());
     QVERIFY(m_control.qvstub_waitBlocked("RecoverPasswordfromUsername", 1, 5000));
     QVERIFY(m_control.qvstub_waitBlocked("GetIDPInfo", 1, 5000));
     m_control.qvstub_setGate("RecoverPasswordfromUsername", 0);
@@ -279,11 +280,11 @@ class MeetingInterfaceTest : public QObject {
     MeetingInterface *second = newPromptingBinding(handler);
     m_control.qvstub_requireProxyCredentials("proxy-user", "proxy-secret");
     m_control.qvstub_setGate("GetIDPInfo", 1);
-    second->startGetIDPInfo("demo@plix.example", CallbackInfo_s(), m_recorder->on("GetIDPInfo"));
+    second->start(&MeetingInterface::GetIDPInfo, m_recorder->on("GetIDPInfo"), "demo@plix.example", CallbackInfo_s());
     QVERIFY(m_control.qvstub_waitBlocked("GetIDPInfo", 1, 5000));
 
-    first->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(),
-                                            m_recorder->on("RecoverPasswordfromUsername"));
+    first->start(&MeetingInterface::RecoverPasswordfromUsername, m_recorder->on("RecoverPasswordfromUsername"),
+                 "demo@plix.example", CallbackInfo_s());
     QTRY_COMPARE(m_recorder->count("RecoverPasswordfromUsername"), 1);
     QCOMPARE(m_recorder->result<ServerResponse *>("RecoverPasswordfromUsername")->httpStatus, 200);
 
@@ -300,9 +301,9 @@ class MeetingInterfaceTest : public QObject {
     handler.asksUser = false;
     MeetingInterface *binding = newPromptingBinding(handler);
     m_control.qvstub_requireProxyCredentials("proxy-user", "proxy-secret");
-    binding->startFileDownload("https://conference.plix.example/versioninfo.xml",
-                               (TestSupport::sandbox() + "/versioninfo.xml").toStdString(), CallbackInfo_s(),
-                               m_recorder->on("FileDownload"));
+    binding->start(&MeetingInterface::FileDownload, m_recorder->on("FileDownload"),
+                   "https://conference.plix.example/versioninfo.xml",
+                   (TestSupport::sandbox() + "/versioninfo.xml").toStdString(), CallbackInfo_s());
     QTRY_COMPARE(m_recorder->count("FileDownload"), 1);
     QCOMPARE(m_recorder->result<int>("FileDownload"), 407);
     QCOMPARE(handler.prompts, 1);
@@ -314,8 +315,8 @@ class MeetingInterfaceTest : public QObject {
     m_control.qvstub_setGate("SetMeetingTopic", 1);
     {
       std::string topic = "Quarterly review";
-      binding->startSetMeetingTopic(std::string("5550100001"), topic, CallbackInfo_s(),
-                                    m_recorder->on("SetMeetingTopic"));
+      binding->start(&MeetingInterface::SetMeetingTopic, m_recorder->on("SetMeetingTopic"), std::string("5550100001"),
+                     topic, CallbackInfo_s());
       topic.assign(40, 'x');
     }
     QVERIFY(m_control.qvstub_waitBlocked("SetMeetingTopic", 1, 5000));
@@ -341,11 +342,13 @@ class MeetingInterfaceTest : public QObject {
     idp.response.httpStatus = 200;
     m_control.qvstub_scriptIDPResponse(&idp);
 
-    binding->startGetConferenceMeetingDetails(MeetingInfo{"1", "", "2"}, "c", "t", true, CallbackInfo_s(),
-                                              m_recorder->on("GetConferenceMeetingDetails"));
-    binding->startGetVOIPConfiguration("1", "Linux", "PJSIP", CallbackInfo_s(), m_recorder->on("GetVOIPConfiguration"));
-    binding->startValidateIDPToken("token", "idp", CallbackInfo_s(), m_recorder->on("ValidateIDPToken"));
-    binding->startGetIDPInfo("a@b", CallbackInfo_s(), m_recorder->on("GetIDPInfo"));
+    binding->start(&MeetingInterface::GetConferenceMeetingDetails, m_recorder->on("GetConferenceMeetingDetails"),
+                   MeetingInfo{"1", "", "2"}, "c", "t", true, CallbackInfo_s());
+    binding->start(&MeetingInterface::GetVOIPConfiguration, m_recorder->on("GetVOIPConfiguration"), "1", "Linux",
+                   "PJSIP", CallbackInfo_s());
+    binding->start(&MeetingInterface::ValidateIDPToken, m_recorder->on("ValidateIDPToken"), "token", "idp",
+                   CallbackInfo_s());
+    binding->start(&MeetingInterface::GetIDPInfo, m_recorder->on("GetIDPInfo"), "a@b", CallbackInfo_s());
     QTRY_COMPARE(m_recorder->completions.size(), 4);
 
     ConferenceInfo *copy = m_recorder->result<ConferenceInfo *>("GetConferenceMeetingDetails");
@@ -367,13 +370,13 @@ class MeetingInterfaceTest : public QObject {
     std::strcpy(statistics.meetingText, "Weekly");
     statistics.roundTripAverage = 12.5;
 
-    binding->startAddUserToConference("5550100001", user, ClientType_Desktop, system, AddUserInfo{"-1", 1, "30"},
-                                      CallbackInfo_s(), m_recorder->on("AddUserToConference"));
-    binding->startSendMeetingCustomInformation("5550100001", custom, CallbackInfo_s(),
-                                               m_recorder->on("SendMeetingCustomInformation"));
-    binding->startCallMeHost(callMe, CallbackInfo_s(), m_recorder->on("CallMeHost"));
-    binding->startUploadAudioCallStatistics(statistics, "5550100001", "70001", "2001", CallbackInfo_s(),
-                                            m_recorder->on("UploadAudioCallStatistics"));
+    binding->start(&MeetingInterface::AddUserToConference, m_recorder->on("AddUserToConference"), "5550100001", user,
+                   ClientType_Desktop, system, AddUserInfo{"-1", 1, "30"}, CallbackInfo_s());
+    binding->start(&MeetingInterface::SendMeetingCustomInformation, m_recorder->on("SendMeetingCustomInformation"),
+                   "5550100001", custom, CallbackInfo_s());
+    binding->start(&MeetingInterface::CallMeHost, m_recorder->on("CallMeHost"), callMe, CallbackInfo_s());
+    binding->start(&MeetingInterface::UploadAudioCallStatistics, m_recorder->on("UploadAudioCallStatistics"),
+                   statistics, "5550100001", "70001", "2001", CallbackInfo_s());
     QTRY_COMPARE(m_recorder->completions.size(), 4);
 
     const QJsonObject join = m_control.calls("AddUserToConference")[0].toObject();
@@ -393,10 +396,10 @@ class MeetingInterfaceTest : public QObject {
     MeetingInterface *binding = newBinding();
     m_control.qvstub_loadScript(R"([{"entry":"AddUserToConference","http":200,"status":5,"participantId":4242},
                                     {"entry":"StartSession","http":200,"status":1,"token":"share-token"}])");
-    binding->startAddUserToConference("5550100001", User(), ClientType_Desktop, System_Info(),
-                                      AddUserInfo{"-1", 1, "30"}, CallbackInfo_s(),
-                                      m_recorder->on("AddUserToConference"));
-    binding->startStartSession("5550100001", "2001", "", CallbackInfo_s(), m_recorder->on("StartSession"));
+    binding->start(&MeetingInterface::AddUserToConference, m_recorder->on("AddUserToConference"), "5550100001", User(),
+                   ClientType_Desktop, System_Info(), AddUserInfo{"-1", 1, "30"}, CallbackInfo_s());
+    binding->start(&MeetingInterface::StartSession, m_recorder->on("StartSession"), "5550100001", "2001", "",
+                   CallbackInfo_s());
     QTRY_COMPARE(m_recorder->completions.size(), 2);
     const JoinResult join = m_recorder->result<JoinResult>("AddUserToConference");
     QCOMPARE(join.participantId, 4242);
@@ -407,7 +410,7 @@ class MeetingInterfaceTest : public QObject {
   void disposedBindingLivesUntilItsWorkerEnds() {
     MeetingInterface *binding = newBinding();
     m_control.qvstub_setGate("LockMeeting", 1);
-    binding->startLockMeeting("5550100001", true, CallbackInfo_s(), m_recorder->on("LockMeeting"));
+    binding->start(&MeetingInterface::LockMeeting, m_recorder->on("LockMeeting"), "5550100001", true, CallbackInfo_s());
     QVERIFY(m_control.qvstub_waitBlocked("LockMeeting", 1, 5000));
     QPointer<MeetingInterface> alive(binding);
     binding->releaseRestHandle();
@@ -426,7 +429,7 @@ class MeetingInterfaceTest : public QObject {
     binding->init(RestHandleConfig());
     m_control.qvstub_setGate("LockMeeting", 1);
     QFutureWatcher<ServerResponse *> *watcher =
-        binding->startLockMeeting("5550100001", true, CallbackInfo_s(), Completion());
+        binding->start(&MeetingInterface::LockMeeting, Completion(), "5550100001", true, CallbackInfo_s());
     QVERIFY(m_control.qvstub_waitBlocked("LockMeeting", 1, 5000));
     binding->releaseRestHandle();
     binding->dispose();
@@ -447,8 +450,8 @@ class MeetingInterfaceTest : public QObject {
     MeetingInterface *second = newBinding();
     first->releaseRestHandle();
     first->dispose();
-    second->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(),
-                                             m_recorder->on("RecoverPasswordfromUsername"));
+    second->start(&MeetingInterface::RecoverPasswordfromUsername, m_recorder->on("RecoverPasswordfromUsername"),
+                  "demo@plix.example", CallbackInfo_s());
     QTRY_COMPARE(m_recorder->count("RecoverPasswordfromUsername"), 1);
     QCOMPARE(m_recorder->result<ServerResponse *>("RecoverPasswordfromUsername")->httpStatus, 200);
   }

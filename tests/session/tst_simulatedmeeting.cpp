@@ -65,16 +65,15 @@ class SimulatedMeetingTest : public QObject {
   MeetingInterface *signedIn(const char *user, const QString &password, ConferenceInfo *account) {
     auto *binding = new MeetingInterface();
     binding->init(RestHandleConfig());
-    binding->startGetAccountDetails(user, signInHash(user, password), "", CallbackInfo_s(),
-                                    m_recorder.on("GetAccountDetails"));
+    binding->start(&MeetingInterface::GetAccountDetails, m_recorder.on("GetAccountDetails"), user,
+                   signInHash(user, password), "", CallbackInfo_s());
     *account = *await<ConferenceInfo *>("GetAccountDetails");
     return binding;
   }
 
   ConferenceInfo details(MeetingInterface *binding, const std::string &meetingId, int participantId) {
-    binding->startGetConferenceMeetingDetailsTimer(MeetingInfo{meetingId, "", std::to_string(participantId)}, "", "",
-                                                   true, CallbackInfo_s(),
-                                                   m_recorder.on("GetConferenceMeetingDetailsTimer"));
+    binding->start(&MeetingInterface::GetConferenceMeetingDetails, m_recorder.on("GetConferenceMeetingDetailsTimer"),
+                   MeetingInfo{meetingId, "", std::to_string(participantId)}, "", "", true, CallbackInfo_s());
     ConferenceInfo *copy = await<ConferenceInfo *>("GetConferenceMeetingDetailsTimer");
     ConferenceInfo info = *copy;
     delete copy;
@@ -97,7 +96,7 @@ class SimulatedMeetingTest : public QObject {
     config.onMessage = onInterrupt;
     auto *binding = new MeetingInterface();
     binding->initInterruptChannel(RestHandleConfig(), config);
-    binding->startListenInterruptNodeStart(m_recorder.on("ListenInterruptNodeStart"));
+    binding->start(&MeetingInterface::ListenInterruptNodeStart, m_recorder.on("ListenInterruptNodeStart"));
     await<void>("ListenInterruptNodeStart");
     return binding;
   }
@@ -139,18 +138,22 @@ class SimulatedMeetingTest : public QObject {
   void singleSignOnValidatesAfterTheProviderPage() {
     auto *binding = new MeetingInterface();
     binding->init(RestHandleConfig());
-    binding->startGetIDPInfo(kDemoUser, CallbackInfo_s(), m_recorder.on("GetIDPInfo"));
+    binding->start(&MeetingInterface::GetIDPInfo, m_recorder.on("GetIDPInfo"), kDemoUser, CallbackInfo_s());
     const std::string provider = await<IDPResponse *>("GetIDPInfo")->identityProvider;
     QCOMPARE(provider, std::string("plix-demo-idp"));
 
-    binding->startValidateIDPToken("sso-token-1", provider, CallbackInfo_s(), m_recorder.on("ValidateIDPToken"));
+    binding->start(&MeetingInterface::ValidateIDPToken, m_recorder.on("ValidateIDPToken"), "sso-token-1", provider,
+                   CallbackInfo_s());
     QVERIFY(await<SSOUser *>("ValidateIDPToken")->user.empty());
-    binding->startValidateIDPToken("sso-token-1", provider, CallbackInfo_s(), m_recorder.on("ValidateIDPToken"));
+    binding->start(&MeetingInterface::ValidateIDPToken, m_recorder.on("ValidateIDPToken"), "sso-token-1", provider,
+                   CallbackInfo_s());
     QCOMPARE(await<SSOUser *>("ValidateIDPToken")->user, std::string(kDemoUser));
-    binding->startValidateIDPToken("sso-token-2", "unknown-idp", CallbackInfo_s(), m_recorder.on("ValidateIDPToken"));
+    binding->start(&MeetingInterface::ValidateIDPToken, m_recorder.on("ValidateIDPToken"), "sso-token-2", "unknown-idp",
+                   CallbackInfo_s());
     QCOMPARE(await<SSOUser *>("ValidateIDPToken")->response.message, std::string("SSO User does not exists"));
 
-    binding->startGetAccountDetails("", "", "sso-token-1", CallbackInfo_s(), m_recorder.on("GetAccountDetails"));
+    binding->start(&MeetingInterface::GetAccountDetails, m_recorder.on("GetAccountDetails"), "", "", "sso-token-1",
+                   CallbackInfo_s());
     ConferenceInfo *account = await<ConferenceInfo *>("GetAccountDetails");
     QCOMPARE(account->response.status, 1);
     QCOMPARE(account->user.signInName, std::string(kDemoUser));
@@ -176,8 +179,8 @@ class SimulatedMeetingTest : public QObject {
     auto *binding = new MeetingInterface();
     binding->init(RestHandleConfig());
     for (int poll = 0; poll < 2; ++poll) {
-      binding->startValidateIDPToken("sso-token-1", "plix-demo-idp", CallbackInfo_s(),
-                                     m_recorder.on("ValidateIDPToken"));
+      binding->start(&MeetingInterface::ValidateIDPToken, m_recorder.on("ValidateIDPToken"), "sso-token-1",
+                     "plix-demo-idp", CallbackInfo_s());
       await<SSOUser *>("ValidateIDPToken");
     }
     SSOUser signedIn;
@@ -185,11 +188,12 @@ class SimulatedMeetingTest : public QObject {
     signedIn.response.httpStatus = 200;
     signedIn.response.status = 1;
     m_control.qvstub_scriptSSOUser(&signedIn);
-    binding->startValidateIDPToken("launch-token", "plix-demo-idp", CallbackInfo_s(),
-                                   m_recorder.on("ValidateIDPToken"));
+    binding->start(&MeetingInterface::ValidateIDPToken, m_recorder.on("ValidateIDPToken"), "launch-token",
+                   "plix-demo-idp", CallbackInfo_s());
     QCOMPARE(await<SSOUser *>("ValidateIDPToken")->user, signedIn.user);
 
-    binding->startGetAccountDetails("", "", token.toStdString(), CallbackInfo_s(), m_recorder.on("GetAccountDetails"));
+    binding->start(&MeetingInterface::GetAccountDetails, m_recorder.on("GetAccountDetails"), "", "",
+                   token.toStdString(), CallbackInfo_s());
     ConferenceInfo *account = await<ConferenceInfo *>("GetAccountDetails");
     QCOMPARE(account->response.httpStatus, accepted ? 200 : 401);
     QCOMPARE(account->user.signInName, std::string(accepted ? kDemoUser : ""));
@@ -201,8 +205,8 @@ class SimulatedMeetingTest : public QObject {
     MeetingInterface *main = signedIn(kDemoUser, kDemoPassword, &account);
     const std::string meetingId = account.meetingId;
 
-    main->startStartConferenceMeeting(meetingId, System_Info{"Linux", "1920x1080", "10.0.120", {}, "127.0.0.1"},
-                                      CallbackInfo_s(), m_recorder.on("StartConferenceMeeting"));
+    main->start(&MeetingInterface::StartConferenceMeeting, m_recorder.on("StartConferenceMeeting"), meetingId,
+                System_Info{"Linux", "1920x1080", "10.0.120", {}, "127.0.0.1"}, CallbackInfo_s());
     QCOMPARE(await<ServerResponse *>("StartConferenceMeeting")->status, 1);
 
     ConferenceInfo info = details(main, meetingId, 0);
@@ -216,15 +220,15 @@ class SimulatedMeetingTest : public QObject {
     ChannelInbox inbox;
     MeetingInterface *interrupt = interruptChannel(info, "111", &inbox);
 
-    main->startGetVOIPConfiguration(meetingId, "Linux", "PJSIP", CallbackInfo_s(),
-                                    m_recorder.on("GetVOIPConfiguration"));
+    main->start(&MeetingInterface::GetVOIPConfiguration, m_recorder.on("GetVOIPConfiguration"), meetingId, "Linux",
+                "PJSIP", CallbackInfo_s());
     VOIPConfig voip = *await<VOIPConfig *>("GetVOIPConfiguration");
     QVERIFY(voip.voipEnabled);
     QVERIFY(!voip.attendeePin.empty());
 
-    main->startAddUserToConference(meetingId, account.user, ClientType_Desktop, System_Info(),
-                                   AddUserInfo{QString::fromStdString(voip.attendeePin), 1, "30"}, CallbackInfo_s(),
-                                   m_recorder.on("AddUserToConference"));
+    main->start(&MeetingInterface::AddUserToConference, m_recorder.on("AddUserToConference"), meetingId, account.user,
+                ClientType_Desktop, System_Info(), AddUserInfo{QString::fromStdString(voip.attendeePin), 1, "30"},
+                CallbackInfo_s());
     const JoinResult join = await<JoinResult>("AddUserToConference");
     QCOMPARE(join.response->status, 1);
     QVERIFY(join.participantId > 0);
@@ -235,11 +239,11 @@ class SimulatedMeetingTest : public QObject {
     QVERIFY(!info.selfMuted);
 
     // Host actions show in the next details.
-    main->startMuteAndUnmute(meetingId, account.conferenceCode,
-                             MuteUnmuteInfo{std::to_string(join.participantId), true, 1}, CallbackInfo_s(),
-                             m_recorder.on("MuteAndUnmute"));
-    main->startSetMeetingTopic(meetingId, "Design review", CallbackInfo_s(), m_recorder.on("SetMeetingTopic"));
-    main->startLockMeeting(meetingId, true, CallbackInfo_s(), m_recorder.on("LockMeeting"));
+    main->start(&MeetingInterface::MuteUnMute, m_recorder.on("MuteAndUnmute"), meetingId, account.conferenceCode,
+                MuteUnmuteInfo{std::to_string(join.participantId), true, 1}, CallbackInfo_s());
+    main->start(&MeetingInterface::SetMeetingTopic, m_recorder.on("SetMeetingTopic"), meetingId, "Design review",
+                CallbackInfo_s());
+    main->start(&MeetingInterface::LockMeeting, m_recorder.on("LockMeeting"), meetingId, true, CallbackInfo_s());
     for (const char *operation : {"MuteAndUnmute", "SetMeetingTopic", "LockMeeting"})
       QCOMPARE(await<ServerResponse *>(operation)->status, 1);
     info = details(main, meetingId, join.participantId);
@@ -251,7 +255,8 @@ class SimulatedMeetingTest : public QObject {
     ConferenceInfo guestAccount;
     MeetingInterface *guest = signedIn("guest@plix.example", "PlixGuest-2024", &guestAccount);
     QCOMPARE(guestAccount.response.status, 1);
-    guest->startSetMeetingTopic(meetingId, "Hijacked", CallbackInfo_s(), m_recorder.on("SetMeetingTopic"));
+    guest->start(&MeetingInterface::SetMeetingTopic, m_recorder.on("SetMeetingTopic"), meetingId, "Hijacked",
+                 CallbackInfo_s());
     ServerResponse *refused = await<ServerResponse *>("SetMeetingTopic");
     QCOMPARE(refused->httpStatus, 200);
     QCOMPARE(refused->status, 2);
@@ -261,16 +266,15 @@ class SimulatedMeetingTest : public QObject {
     // the running client over the interrupt channel.
     ConferenceInfo secondAccount;
     MeetingInterface *second = signedIn(kDemoUser, kDemoPassword, &secondAccount);
-    second->startStartConferenceMeeting(meetingId, System_Info(), CallbackInfo_s(),
-                                        m_recorder.on("StartConferenceMeeting"));
+    second->start(&MeetingInterface::StartConferenceMeeting, m_recorder.on("StartConferenceMeeting"), meetingId,
+                  System_Info(), CallbackInfo_s());
     ServerResponse *already = await<ServerResponse *>("StartConferenceMeeting");
     QCOMPARE(already->status, 0);
     QCOMPARE(already->message, std::string("Meeting Already Started"));
     ChannelInbox secondInbox;
     MeetingInterface *secondInterrupt = interruptChannel(details(second, meetingId, 0), "222", &secondInbox);
-    secondInterrupt->startSendCtrlIntrptMessage("Request", "MeetingHostRequest",
-                                                std::to_string(secondAccount.self.participantId), CallbackInfo_s(),
-                                                m_recorder.on("SendCtrlIntrptMessage"));
+    secondInterrupt->start(&MeetingInterface::SendCtrlIntrptMessage, m_recorder.on("SendCtrlIntrptMessage"), "Request",
+                           "MeetingHostRequest", std::to_string(secondAccount.self.participantId), CallbackInfo_s());
     QCOMPARE(await<int>("SendCtrlIntrptMessage"), 200);
     QTRY_VERIFY([&] {
       std::lock_guard<std::mutex> lock(inbox.mutex);
@@ -291,15 +295,17 @@ class SimulatedMeetingTest : public QObject {
     QCOMPARE(info.meetingParticipants.size() + info.conferenceParticipants.size(), before + 1);
 
     // Leave and end.
-    main->startRemoveUserFromConference(meetingId, std::to_string(join.participantId), CallbackInfo_s(),
-                                        m_recorder.on("RemoveUserFromConference"));
+    main->start(&MeetingInterface::RemoveUserFromConference, m_recorder.on("RemoveUserFromConference"), meetingId,
+                std::to_string(join.participantId), CallbackInfo_s());
     QCOMPARE(await<ServerResponse *>("RemoveUserFromConference")->status, 1);
     QVERIFY(!participant(details(main, meetingId, join.participantId), join.participantId));
-    main->startEndConferenceMeeting(meetingId, CallbackInfo_s(), m_recorder.on("EndConferenceMeeting"));
+    main->start(&MeetingInterface::EndConferenceMeeting, m_recorder.on("EndConferenceMeeting"), meetingId,
+                CallbackInfo_s());
     QCOMPARE(await<ServerResponse *>("EndConferenceMeeting")->status, 1);
     QCOMPARE(details(main, meetingId, 0).response.status, 4);
 
-    interrupt->startListenInterruptNodeStop(CallbackInfo_s(), m_recorder.on("ListenInterruptNodeStop"));
+    interrupt->start(&MeetingInterface::ListenInterruptNodeStop, m_recorder.on("ListenInterruptNodeStop"),
+                     CallbackInfo_s());
     await<void>("ListenInterruptNodeStop");
     release(interrupt);
     release(main);
