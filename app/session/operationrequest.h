@@ -3,6 +3,7 @@
 #include <QFutureWatcher>
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 #include "session/meetinginterface.h"
 #include "shell/writelog.h"
@@ -48,31 +49,41 @@ inline bool isDetailsSuccess(const ServerResponse &response) {
   return isHttpSuccess(response.httpStatus) && (response.status == 1 || response.status == 16);
 }
 
+// What completes a call with the given result.
+template <class Result>
+struct CompletionOf {
+  using type = std::function<void(Result)>;
+};
+template <>
+struct CompletionOf<void> {
+  using type = std::function<void()>;
+};
+
 }  // namespace OperationRequest
 
-// One server operation of a controller-side object: the worker it runs on
-// the engine binding, its running request, the request guard, and its typed
-// completion, a member function of the owner given the worker's result
-// (nothing for workers without one). Owned by the object whose member
-// function completes it; GUI thread.
+// One server operation of a controller-side object: its running request on
+// the engine binding, the request guard, and its typed completion, a member
+// function of the owner given the worker's result (nothing for workers
+// without one). Owned by the object whose member function completes it; GUI
+// thread.
 //
 // A request runs only when its binding exists and no request of this call
 // runs; otherwise it writes "Function already in progress or
 // MeetingInterface is nullptr" at level 4 under the requesting function's
 // name (requester: its __PRETTY_FUNCTION__) and nothing else happens, so no
-// completion follows:
+// completion follows. The request is given the binding and the completion
+// and starts a worker; it runs only when the guard lets it:
 //
 //   ServerCall<ServerResponse *> m_setMeetingTopic{this, &Operations::OnComplete_SetMeetingTopic};
-//   m_setMeetingTopic.start(__PRETTY_FUNCTION__, binding, &MeetingInterface::SetMeetingTopic, meetingId,
-//                           topic.toStdString(), CallbackInfo_s());
+//   m_setMeetingTopic.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+//     return api->start(&MeetingInterface::SetMeetingTopic, done, m_currentInfo->meetingId, topic, CallbackInfo_s());
+//   });
 template <class Result>
 class ServerCall {
  public:
   template <class Receiver, class... Param>
   ServerCall(Receiver *receiver, void (Receiver::*completion)(Param...))
-      : m_receiver(receiver), m_complete([receiver, completion](auto &&...result) {
-          (receiver->*completion)(std::forward<decltype(result)>(result)...);
-        }) {}
+      : m_receiver(receiver), m_complete(complete(receiver, completion)), m_default(m_complete) {}
   ServerCall(const ServerCall &) = delete;
   ServerCall &operator=(const ServerCall &) = delete;
   ~ServerCall() { delete m_watcher; }
@@ -80,35 +91,59 @@ class ServerCall {
   bool isIdle() const { return OperationRequest::isIdle(m_watcher); }
 
   // False when the request was refused (see above).
-  template <class... Params, class... Args>
-  bool start(const char *requester, MeetingInterface *binding, Result (MeetingInterface::*worker)(Params...),
-             Args &&...args) {
+  template <class Request>
+  bool start(const char *requester, MeetingInterface *binding, Request request) {
     if (!binding || !isIdle()) {
       writeTrace(LOG_SEVERITY_ERROR, __FILE__, requester, __LINE__, "%s", OperationRequest::kRefusedText);
       return false;
     }
     delete m_watcher;
-    m_watcher = binding->start(worker, Completion(m_receiver, [this](QFutureWatcherBase *) { finish(); }),
-                               std::forward<Args>(args)...);
+    m_watcher = request(binding, Completion(m_receiver, [this](QFutureWatcherBase *) { finish(); }));
+    return true;
+  }
+  // The same, for a call shared by two requests: this one completes through
+  // its own member function.
+  template <class Request, class Receiver, class... Param>
+  bool start(const char *requester, MeetingInterface *binding, Request request,
+             void (Receiver::*completion)(Param...)) {
+    if (!start(requester, binding, request)) return false;
+    m_complete = complete(static_cast<Receiver *>(m_receiver), completion);
     return true;
   }
 
+  // Forgets the running request: its completion will not run.
+  void abandon() {
+    delete m_watcher;
+    m_watcher = nullptr;
+    m_complete = m_default;
+  }
+
  private:
+  using Complete = typename OperationRequest::CompletionOf<Result>::type;
+
+  template <class Receiver, class... Param>
+  static Complete complete(Receiver *receiver, void (Receiver::*completion)(Param...)) {
+    return [receiver, completion](auto &&...result) {
+      (receiver->*completion)(std::forward<decltype(result)>(result)...);
+    };
+  }
+
   // Releases the watcher first, so that the completion may start the call again.
   void finish() {
     QFutureWatcher<Result> *finished = m_watcher;
     m_watcher = nullptr;
     finished->disconnect();
     finished->deleteLater();
+    const Complete completion = std::exchange(m_complete, m_default);
     if constexpr (std::is_void_v<Result>)
-      m_complete();
+      completion();
     else
-      m_complete(finished->result());
+      completion(finished->result());
   }
 
-  using Complete = std::conditional_t<std::is_void_v<Result>, std::function<void()>, std::function<void(Result)>>;
   QObject *m_receiver;
   Complete m_complete;
+  Complete m_default;
   QFutureWatcher<Result> *m_watcher = nullptr;
 };
 

@@ -269,45 +269,45 @@ class PlixConferenceOperations : public QObject {
 
  private slots:
   // Completions, reached from their watchers' finished() on the GUI thread.
-  void OnComplete_GetAccountDetails();
-  void OnComplete_GetIDPInfo();
-  void OnComplete_ValidateIDPToken();
-  void OnComplete_RecoverPasswordfromUsername();
-  void OnComplete_StartConferenceMeeting();
-  void OnComplete_GetConferenceMeetingDetails();
-  void OnComplete_GetConferenceMeetingDetailsTimer();
-  void OnComplete_GetVOIPConfiguration();
-  void OnComplete_AddUserToConference();
-  void OnComplete_NotifyMeetingStart();
-  void OnComplete_NotifyParticipantJoin();
-  void OnComplete_RemoveUserFromConference();
-  void OnComplete_EndConferenceMeeting();
-  void OnComplete_MuteAndUnmute();
-  void OnComplete_LowerAllHands();
-  void OnComplete_LowerParticipantHand();
-  void OnComplete_UnmuteParticipantWithLowerHand();
-  void OnComplete_HangUpParticipant();
-  void OnComplete_LockMeeting();
-  void OnComplete_LockConference();
-  void OnComplete_SetConferenceMode();
-  void OnComplete_SetMeetingTopic();
-  void OnComplete_CallMeHost();
-  void OnComplete_UpdateBillingCode();
-  void OnComplete_RequestVideoAccess();
-  void OnComplete_StartVideo();
-  void OnComplete_StopVideo();
-  void OnComplete_SendMeetingConferenceSettings();
-  void OnComplete_SendMeetingCustomInformation();
-  void OnComplete_StartMeetingRecording();
-  void OnComplete_StopMeetingRecording();
+  void OnComplete_GetAccountDetails(ConferenceInfo *result);
+  void OnComplete_GetIDPInfo(IDPResponse *result);
+  void OnComplete_ValidateIDPToken(SSOUser *result);
+  void OnComplete_RecoverPasswordfromUsername(ServerResponse *result);
+  void OnComplete_StartConferenceMeeting(ServerResponse *result);
+  void OnComplete_GetConferenceMeetingDetails(ConferenceInfo *result);
+  void OnComplete_GetConferenceMeetingDetailsTimer(ConferenceInfo *result);
+  void OnComplete_GetVOIPConfiguration(VOIPConfig *result);
+  void OnComplete_AddUserToConference(JoinResult result);
+  void OnComplete_NotifyMeetingStart(ServerResponse *result);
+  void OnComplete_NotifyParticipantJoin(ServerResponse *result);
+  void OnComplete_RemoveUserFromConference(ServerResponse *result);
+  void OnComplete_EndConferenceMeeting(ServerResponse *result);
+  void OnComplete_MuteAndUnmute(ServerResponse *result);
+  void OnComplete_LowerAllHands(ServerResponse *result);
+  void OnComplete_LowerParticipantHand(ServerResponse *result);
+  void OnComplete_UnmuteParticipantWithLowerHand(ServerResponse *result);
+  void OnComplete_HangUpParticipant(ServerResponse *result);
+  void OnComplete_LockMeeting(ServerResponse *result);
+  void OnComplete_LockConference(ServerResponse *result);
+  void OnComplete_SetConferenceMode(ServerResponse *result);
+  void OnComplete_SetMeetingTopic(ServerResponse *result);
+  void OnComplete_CallMeHost(ServerResponse *result);
+  void OnComplete_UpdateBillingCode(ServerResponse *result);
+  void OnComplete_RequestVideoAccess(ServerResponse *result);
+  void OnComplete_StartVideo(SessionResult result);
+  void OnComplete_StopVideo(ServerResponse *result);
+  void OnComplete_SendMeetingConferenceSettings(ServerResponse *result);
+  void OnComplete_SendMeetingCustomInformation(ServerResponse *result);
+  void OnComplete_StartMeetingRecording(ServerResponse *result);
+  void OnComplete_StopMeetingRecording(ServerResponse *result);
   void OnComplete_ListenInterruptNodeStart();
   void OnComplete_ListenInterruptNodeStop();
   void OnComplete_FileDownload(int httpStatus);
   void OnComplete_UploadCrashLog(ServerResponse *response);
-  void OnComplete_SendCtrlIntrptMessage();
-  void OnComplete_StartSession();
-  void OnComplete_EndSession();
-  void OnComplete_EndConference();
+  void OnComplete_SendCtrlIntrptMessage(int httpStatus);
+  void OnComplete_StartSession(SessionResult result);
+  void OnComplete_EndSession(ServerResponse *result);
+  void OnComplete_EndConference(ServerResponse *result);
   void onActiveMeetingDetectedTimerExpired();
 
   // Errors
@@ -347,8 +347,8 @@ class PlixConferenceOperations : public QObject {
   // The engine's form of custom information, with the password and its key
   // RSA-enciphered under the server's key; false when that fails.
   bool toEngineCustomInfo(const ConferenceCallDetails &details, MeetingCustomInfo_s &info);
-  void completeSettingsSend(const char *completion);
-  void completeRecording(QFutureWatcher<ServerResponse *> *&watcher, const char *completion,
+  void completeSettingsSend(const ServerResponse &response, const char *completion);
+  void completeRecording(const ServerResponse &response, const char *completion,
                          void (PlixConferenceOperations::*success)(ServerResponse));
   // Interrupt channel (plixconferenceoperations_channels.cpp).
   void releaseInterruptChannel();
@@ -426,42 +426,51 @@ class PlixConferenceOperations : public QObject {
   // Server calls, one per operation.
   ServerCall<int> m_fileDownload{this, &PlixConferenceOperations::OnComplete_FileDownload};
   ServerCall<ServerResponse *> m_uploadCrashLog{this, &PlixConferenceOperations::OnComplete_UploadCrashLog};
+  ServerCall<ConferenceInfo *> m_getAccountDetails{this, &PlixConferenceOperations::OnComplete_GetAccountDetails};
+  ServerCall<IDPResponse *> m_getIDPInfo{this, &PlixConferenceOperations::OnComplete_GetIDPInfo};
+  ServerCall<SSOUser *> m_validateIDPToken{this, &PlixConferenceOperations::OnComplete_ValidateIDPToken};
+  ServerCall<ServerResponse *> m_recoverPassword{this,
+                                                 &PlixConferenceOperations::OnComplete_RecoverPasswordfromUsername};
+  ServerCall<ServerResponse *> m_startConferenceMeeting{this,
+                                                        &PlixConferenceOperations::OnComplete_StartConferenceMeeting};
+  ServerCall<ConferenceInfo *> m_getConferenceMeetingDetails{
+      this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetails};
+  ServerCall<ConferenceInfo *> m_getConferenceMeetingDetailsTimer{
+      this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer};
+  ServerCall<VOIPConfig *> m_getVOIPConfiguration{this, &PlixConferenceOperations::OnComplete_GetVOIPConfiguration};
+  ServerCall<JoinResult> m_addUserToConference{this, &PlixConferenceOperations::OnComplete_AddUserToConference};
+  ServerCall<ServerResponse *> m_notifyMeetingStart{this, &PlixConferenceOperations::OnComplete_NotifyMeetingStart};
+  ServerCall<ServerResponse *> m_notifyParticipantJoin{this,
+                                                       &PlixConferenceOperations::OnComplete_NotifyParticipantJoin};
+  ServerCall<ServerResponse *> m_removeUserFromConference{
+      this, &PlixConferenceOperations::OnComplete_RemoveUserFromConference};
+  ServerCall<ServerResponse *> m_endConferenceMeeting{this, &PlixConferenceOperations::OnComplete_EndConferenceMeeting};
+  ServerCall<ServerResponse *> m_muteAndUnmute{this, &PlixConferenceOperations::OnComplete_MuteAndUnmute};
+  ServerCall<ServerResponse *> m_lowerAllHands{this, &PlixConferenceOperations::OnComplete_LowerAllHands};
+  ServerCall<ServerResponse *> m_lowerParticipantHand{this, &PlixConferenceOperations::OnComplete_LowerParticipantHand};
+  ServerCall<ServerResponse *> m_unmuteParticipantWithLowerHand{
+      this, &PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand};
+  ServerCall<ServerResponse *> m_hangUpParticipant{this, &PlixConferenceOperations::OnComplete_HangUpParticipant};
+  ServerCall<ServerResponse *> m_lockMeeting{this, &PlixConferenceOperations::OnComplete_LockMeeting};
+  ServerCall<ServerResponse *> m_lockConference{this, &PlixConferenceOperations::OnComplete_LockConference};
+  ServerCall<ServerResponse *> m_setConferenceMode{this, &PlixConferenceOperations::OnComplete_SetConferenceMode};
+  ServerCall<ServerResponse *> m_setMeetingTopic{this, &PlixConferenceOperations::OnComplete_SetMeetingTopic};
+  ServerCall<ServerResponse *> m_callMeHost{this, &PlixConferenceOperations::OnComplete_CallMeHost};
+  ServerCall<ServerResponse *> m_updateBillingCode{this, &PlixConferenceOperations::OnComplete_UpdateBillingCode};
+  ServerCall<ServerResponse *> m_requestVideoAccess{this, &PlixConferenceOperations::OnComplete_RequestVideoAccess};
+  ServerCall<SessionResult> m_startVideo{this, &PlixConferenceOperations::OnComplete_StartVideo};
+  ServerCall<ServerResponse *> m_stopVideo{this, &PlixConferenceOperations::OnComplete_StopVideo};
+  ServerCall<ServerResponse *> m_sendMeetingSettings{
+      this, &PlixConferenceOperations::OnComplete_SendMeetingConferenceSettings};
+  ServerCall<ServerResponse *> m_startMeetingRecording{this,
+                                                       &PlixConferenceOperations::OnComplete_StartMeetingRecording};
+  ServerCall<ServerResponse *> m_stopMeetingRecording{this, &PlixConferenceOperations::OnComplete_StopMeetingRecording};
+  ServerCall<void> m_listenInterruptNodeStart{this, &PlixConferenceOperations::OnComplete_ListenInterruptNodeStart};
+  ServerCall<void> m_listenInterruptNodeStop{this, &PlixConferenceOperations::OnComplete_ListenInterruptNodeStop};
+  ServerCall<int> m_sendCtrlIntrptMessage{this, &PlixConferenceOperations::OnComplete_SendCtrlIntrptMessage};
+  ServerCall<SessionResult> m_startSession{this, &PlixConferenceOperations::OnComplete_StartSession};
+  ServerCall<ServerResponse *> m_endSession{this, &PlixConferenceOperations::OnComplete_EndSession};
+  ServerCall<ServerResponse *> m_endConference{this, &PlixConferenceOperations::OnComplete_EndConference};
 
   // Running requests.
-  QFutureWatcher<ConferenceInfo *> *m_watcherGetAccountDetails = nullptr;
-  QFutureWatcher<IDPResponse *> *m_watcherGetIDPInfo = nullptr;
-  QFutureWatcher<SSOUser *> *m_watcherValidateIDPToken = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherRecoverPassword = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherStartConferenceMeeting = nullptr;
-  QFutureWatcher<ConferenceInfo *> *m_watcherGetConferenceMeetingDetails = nullptr;
-  QFutureWatcher<ConferenceInfo *> *m_watcherGetConferenceMeetingDetailsTimer = nullptr;
-  QFutureWatcher<VOIPConfig *> *m_watcherGetVOIPConfiguration = nullptr;
-  QFutureWatcher<JoinResult> *m_watcherAddUserToConference = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherNotifyMeetingStart = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherNotifyParticipantJoin = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherRemoveUserFromConference = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherEndConferenceMeeting = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherMuteAndUnmute = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherLowerAllHands = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherLowerParticipantHand = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherUnmuteParticipantWithLowerHand = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherHangUpParticipant = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherLockMeeting = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherLockConference = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherSetConferenceMode = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherSetMeetingTopic = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherCallMeHost = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherUpdateBillingCode = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherRequestVideoAccess = nullptr;
-  QFutureWatcher<SessionResult> *m_watcherStartVideo = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherStopVideo = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherSendMeetingSettings = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherStartMeetingRecording = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherStopMeetingRecording = nullptr;
-  QFutureWatcher<void> *m_watcherListenInterruptNodeStart = nullptr;
-  QFutureWatcher<void> *m_watcherListenInterruptNodeStop = nullptr;
-  QFutureWatcher<int> *m_watcherSendCtrlIntrptMessage = nullptr;
-  QFutureWatcher<SessionResult> *m_watcherStartSession = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherEndSession = nullptr;
-  QFutureWatcher<ServerResponse *> *m_watcherEndConference = nullptr;
 };

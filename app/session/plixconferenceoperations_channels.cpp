@@ -128,21 +128,18 @@ void PlixConferenceOperations::releaseInterruptChannel() {
 // The channel's listener start and messages still running or queued are
 // dropped with their channel.
 void PlixConferenceOperations::forgetChannelOperations() {
-  abandon(m_watcherListenInterruptNodeStart);
-  abandon(m_watcherSendCtrlIntrptMessage);
+  m_listenInterruptNodeStart.abandon();
+  m_sendCtrlIntrptMessage.abandon();
   m_outgoingMessages.clear();
 }
 
 void PlixConferenceOperations::listenNodeStart() {
-  startOperation("PlixConferenceOperations::listenNodeStart", m_interruptApi, m_watcherListenInterruptNodeStart,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::ListenInterruptNodeStart,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_ListenInterruptNodeStart));
-                 });
+  m_listenInterruptNodeStart.start(__PRETTY_FUNCTION__, m_interruptApi, [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::ListenInterruptNodeStart, done);
+  });
 }
 
 void PlixConferenceOperations::OnComplete_ListenInterruptNodeStart() {
-  takeResult(m_watcherListenInterruptNodeStart);
   TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_ListenInterruptNodeStart");
   // A listener started again (the network came back) asks nothing.
   if (!m_hostApprovalMode || !m_currentInfo || m_hostRequest != HostRequest::None) return;
@@ -163,13 +160,9 @@ void PlixConferenceOperations::listenNodeStop() {
     OnComplete_ListenInterruptNodeStop();
     return;
   }
-  if (startOperation("PlixConferenceOperations::listenNodeStop", m_interruptApi, m_watcherListenInterruptNodeStop,
-                     [&](MeetingInterface *api) {
-                       return api->start(
-                           &MeetingInterface::ListenInterruptNodeStop,
-                           Completion(this, &PlixConferenceOperations::OnComplete_ListenInterruptNodeStop),
-                           CallbackInfo_s());
-                     })) {
+  if (m_listenInterruptNodeStop.start(__PRETTY_FUNCTION__, m_interruptApi, [&](MeetingInterface *api, Completion done) {
+        return api->start(&MeetingInterface::ListenInterruptNodeStop, done, CallbackInfo_s());
+      })) {
     m_listenStopped = true;
     m_stoppingInterruptApi = m_interruptApi;
   }
@@ -178,7 +171,6 @@ void PlixConferenceOperations::listenNodeStop() {
 // The meeting's bindings go with its listener, unless a newer meeting's
 // channel has replaced it meanwhile: the bindings then serve that meeting.
 void PlixConferenceOperations::OnComplete_ListenInterruptNodeStop() {
-  if (m_watcherListenInterruptNodeStop) takeResult(m_watcherListenInterruptNodeStop);
   TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_ListenInterruptNodeStop");
   MeetingInterface *stopped = m_stoppingInterruptApi;
   m_stoppingInterruptApi = nullptr;
@@ -318,12 +310,10 @@ void PlixConferenceOperations::queueControlMessage(const std::string &message, c
 void PlixConferenceOperations::sendNextControlMessage() {
   if (m_outgoingMessages.empty()) return;
   const ControlMessage &next = m_outgoingMessages.front();
-  if (!startOperation("PlixConferenceOperations::sendCtrlIntrptMessage", m_interruptApi, m_watcherSendCtrlIntrptMessage,
-                      [&](MeetingInterface *api) {
-                        return api->start(&MeetingInterface::SendCtrlIntrptMessage,
-                                          Completion(this, &PlixConferenceOperations::OnComplete_SendCtrlIntrptMessage),
-                                          next.message, kHostRequestKind, next.target, CallbackInfo_s());
-                      }))
+  if (!m_sendCtrlIntrptMessage.start(__PRETTY_FUNCTION__, m_interruptApi, [&](MeetingInterface *api, Completion done) {
+        return api->start(&MeetingInterface::SendCtrlIntrptMessage, done, next.message, kHostRequestKind, next.target,
+                          CallbackInfo_s());
+      }))
     m_outgoingMessages.clear();
 }
 
@@ -331,8 +321,7 @@ void PlixConferenceOperations::sendNextControlMessage() {
 // when no acknowledgement comes. An answer is reported as sent only when it
 // was; a failed one is reported as a connectivity error and can be given
 // again.
-void PlixConferenceOperations::OnComplete_SendCtrlIntrptMessage() {
-  const int httpStatus = takeResult(m_watcherSendCtrlIntrptMessage);
+void PlixConferenceOperations::OnComplete_SendCtrlIntrptMessage(int httpStatus) {
   if (m_outgoingMessages.empty()) return;
   const ControlMessage sent = m_outgoingMessages.front();
   m_outgoingMessages.pop_front();

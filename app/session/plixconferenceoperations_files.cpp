@@ -4,8 +4,10 @@
 #include "session/plixconferenceoperations.h"
 
 bool PlixConferenceOperations::fileDownload(QString url, QString localPath) {
-  return m_fileDownload.start(__PRETTY_FUNCTION__, m_restApi, &MeetingInterface::FileDownload, url.toStdString(),
-                              localPath.toStdString(), CallbackInfo_s());
+  return m_fileDownload.start(__PRETTY_FUNCTION__, m_restApi, [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::FileDownload, done, url.toStdString(), localPath.toStdString(),
+                      CallbackInfo_s());
+  });
 }
 
 void PlixConferenceOperations::OnComplete_FileDownload(int httpStatus) { emit sig_FileDownloaded(httpStatus); }
@@ -13,8 +15,10 @@ void PlixConferenceOperations::OnComplete_FileDownload(int httpStatus) { emit si
 bool PlixConferenceOperations::fileDownloadAbort() { return m_restApi && m_restApi->fileDownloadAbort(); }
 
 bool PlixConferenceOperations::uploadCrashLog(QString zipPath, QString description) {
-  return m_uploadCrashLog.start(__PRETTY_FUNCTION__, m_restApi, &MeetingInterface::UploadCrashLog,
-                                zipPath.toStdString(), description.toStdString(), CallbackInfo_s());
+  return m_uploadCrashLog.start(__PRETTY_FUNCTION__, m_restApi, [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::UploadCrashLog, done, zipPath.toStdString(), description.toStdString(),
+                      CallbackInfo_s());
+  });
 }
 
 // The engine keeps its record; the controller gets a copy (an empty failure

@@ -28,16 +28,14 @@ MeetingInfo PlixConferenceOperations::meetingInfo() const {
 
 void PlixConferenceOperations::startConferenceMeeting() {
   const System_Info systemInfo = getSystemInfo();
-  startOperation("PlixConferenceOperations::startConferenceMeeting", meetingBinding(), m_watcherStartConferenceMeeting,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::StartConferenceMeeting,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_StartConferenceMeeting),
-                                     m_currentInfo->meetingId, systemInfo, CallbackInfo_s());
-                 });
+  m_startConferenceMeeting.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::StartConferenceMeeting, done, m_currentInfo->meetingId, systemInfo,
+                      CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_StartConferenceMeeting() {
-  const ServerResponse response = *takeResult(m_watcherStartConferenceMeeting);
+void PlixConferenceOperations::OnComplete_StartConferenceMeeting(ServerResponse *result) {
+  const ServerResponse response = *result;
   if (!isHttpSuccess(response.httpStatus)) {
     checkServerResponseError(response);
   } else if (response.status == 1) {
@@ -54,19 +52,16 @@ void PlixConferenceOperations::OnComplete_StartConferenceMeeting() {
 }
 
 void PlixConferenceOperations::getConferenceMeetingDetails(bool started) {
-  startOperation("PlixConferenceOperations::getConferenceMeetingDetails", meetingBinding(),
-                 m_watcherGetConferenceMeetingDetails, [&](MeetingInterface *api) {
-                   return api->start(
-                       &MeetingInterface::GetConferenceMeetingDetails,
-                       Completion(this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetails),
-                       meetingInfo(), m_currentInfo->conferenceCode, m_currentInfo->detailsToken, started,
-                       CallbackInfo_s());
-                 });
+  m_getConferenceMeetingDetails.start(
+      __PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+        return api->start(&MeetingInterface::GetConferenceMeetingDetails, done, meetingInfo(),
+                          m_currentInfo->conferenceCode, m_currentInfo->detailsToken, started, CallbackInfo_s());
+      });
 }
 
-void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetails() {
+void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetails(ConferenceInfo *result) {
   // The worker's copy is the program's to delete, also when it is ignored.
-  std::unique_ptr<ConferenceInfo> record(takeResult(m_watcherGetConferenceMeetingDetails));
+  std::unique_ptr<ConferenceInfo> record(result);
   if (m_joined || m_signingOut || !record || !m_restApi) return;
   // A failed answer carries no meeting: the record taken before stays.
   const ServerResponse response = record->response;
@@ -114,16 +109,14 @@ void PlixConferenceOperations::retryMeetingDetailsLater() {
 void PlixConferenceOperations::getVOIPConfiguration() {
   TRACE_LOG(LOG_SEVERITY_INFO, "getVOIPConfiguration");
   const System_Info systemInfo = getSystemInfo();
-  startOperation("PlixConferenceOperations::getVOIPConfiguration", meetingBinding(), m_watcherGetVOIPConfiguration,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::GetVOIPConfiguration,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_GetVOIPConfiguration),
-                                     m_currentInfo->meetingId, systemInfo.osName, "PJSIP", CallbackInfo_s());
-                 });
+  m_getVOIPConfiguration.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::GetVOIPConfiguration, done, m_currentInfo->meetingId, systemInfo.osName,
+                      "PJSIP", CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_GetVOIPConfiguration() {
-  const VOIPConfig config = *takeResult(m_watcherGetVOIPConfiguration);
+void PlixConferenceOperations::OnComplete_GetVOIPConfiguration(VOIPConfig *result) {
+  const VOIPConfig config = *result;
   TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_GetVOIPConfiguration HTTP_Response_Code %d %d", config.response.httpStatus,
             config.response.status);
   if (!isSuccess(config.response)) {
@@ -140,17 +133,14 @@ void PlixConferenceOperations::addUserToConference() {
   m_joined = false;
   m_selfParticipantId = 0;
   const System_Info systemInfo = getSystemInfo();
-  startOperation("PlixConferenceOperations::addUserToConference", meetingBinding(), m_watcherAddUserToConference,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::AddUserToConference,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_AddUserToConference),
-                                     m_currentInfo->meetingId, m_currentInfo->user, ClientType_Desktop, systemInfo,
-                                     AddUserInfo{m_audioId, 1, QStringLiteral("30")}, CallbackInfo_s());
-                 });
+  m_addUserToConference.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::AddUserToConference, done, m_currentInfo->meetingId, m_currentInfo->user,
+                      ClientType_Desktop, systemInfo, AddUserInfo{m_audioId, 1, QStringLiteral("30")},
+                      CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_AddUserToConference() {
-  const JoinResult result = takeResult(m_watcherAddUserToConference);
+void PlixConferenceOperations::OnComplete_AddUserToConference(JoinResult result) {
   m_selfParticipantId = result.participantId;
   if (!isSuccess(*result.response)) {
     checkServerResponseError(*result.response);
@@ -177,12 +167,9 @@ void PlixConferenceOperations::storeProfileSettings() {
 }
 
 void PlixConferenceOperations::notifyMeetingStart() {
-  startOperation("PlixConferenceOperations::notifyMeetingStart", meetingBinding(), m_watcherNotifyMeetingStart,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::NotifyMeetingStart,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_NotifyMeetingStart),
-                                     m_currentInfo->meetingId, 1, CallbackInfo_s());
-                 });
+  m_notifyMeetingStart.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::NotifyMeetingStart, done, m_currentInfo->meetingId, 1, CallbackInfo_s());
+  });
 }
 
 // A notification the server did not answer properly is reported; one it
@@ -192,33 +179,28 @@ bool PlixConferenceOperations::isNotificationAccepted(const ServerResponse &resp
   return isSuccess(response);
 }
 
-void PlixConferenceOperations::OnComplete_NotifyMeetingStart() {
-  if (isNotificationAccepted(*takeResult(m_watcherNotifyMeetingStart))) emit sig_NotifyMeetingStart();
+void PlixConferenceOperations::OnComplete_NotifyMeetingStart(ServerResponse *result) {
+  if (isNotificationAccepted(*result)) emit sig_NotifyMeetingStart();
 }
 
 void PlixConferenceOperations::notifyParticipantJoin() {
-  startOperation("PlixConferenceOperations::notifyParticipantJoin", meetingBinding(), m_watcherNotifyParticipantJoin,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::NotifyParticipantJoin,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_NotifyParticipantJoin),
-                                     m_currentInfo->meetingId, std::to_string(m_selfParticipantId), 1,
-                                     CallbackInfo_s());
-                 });
+  m_notifyParticipantJoin.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::NotifyParticipantJoin, done, m_currentInfo->meetingId,
+                      std::to_string(m_selfParticipantId), 1, CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_NotifyParticipantJoin() {
-  if (isNotificationAccepted(*takeResult(m_watcherNotifyParticipantJoin))) emit sig_NotifyParticipantJoin();
+void PlixConferenceOperations::OnComplete_NotifyParticipantJoin(ServerResponse *result) {
+  if (isNotificationAccepted(*result)) emit sig_NotifyParticipantJoin();
 }
 
 // The removal target is noted only once the request runs: a request refused
 // because another removal runs must not change what that one reports.
 bool PlixConferenceOperations::removeUserFromConference() {
-  const bool started = startOperation(
-      "PlixConferenceOperations::removeUserFromConference", meetingBinding(), m_watcherRemoveUserFromConference,
-      [&](MeetingInterface *api) {
-        return api->start(&MeetingInterface::RemoveUserFromConference,
-                          Completion(this, &PlixConferenceOperations::OnComplete_RemoveUserFromConference),
-                          m_currentInfo->meetingId, std::to_string(m_selfParticipantId), CallbackInfo_s());
+  const bool started = m_removeUserFromConference.start(
+      __PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+        return api->start(&MeetingInterface::RemoveUserFromConference, done, m_currentInfo->meetingId,
+                          std::to_string(m_selfParticipantId), CallbackInfo_s());
       });
   if (started) m_removalTarget = false;
   return started;
@@ -226,14 +208,14 @@ bool PlixConferenceOperations::removeUserFromConference() {
 
 // Completes the user's own leaving and the removal of another participant.
 // The server's refusal of a removal is a failure, whatever its HTTP status.
-void PlixConferenceOperations::OnComplete_RemoveUserFromConference() {
+void PlixConferenceOperations::OnComplete_RemoveUserFromConference(ServerResponse *result) {
   // An answer after the bindings were released belongs to no meeting; a
   // sign-out still goes on to its end.
   if (!m_restApi) {
     if (m_signingOut && !m_removalTarget) endConferenceMeeting();
     return;
   }
-  const ServerResponse response = *takeResult(m_watcherRemoveUserFromConference);
+  const ServerResponse response = *result;
   if (!isSuccess(response)) {
     checkServerResponseError(response);
     if (m_signingOut && !m_removalTarget) endConferenceMeeting();
@@ -252,21 +234,18 @@ void PlixConferenceOperations::OnComplete_RemoveUserFromConference() {
 bool PlixConferenceOperations::endConferenceMeeting() {
   TRACE_LOG(LOG_SEVERITY_INFO, "endConferenceMeeting");
   const bool started =
-      startOperation("PlixConferenceOperations::endConferenceMeeting", meetingBinding(), m_watcherEndConferenceMeeting,
-                     [&](MeetingInterface *api) {
-                       return api->start(&MeetingInterface::EndConferenceMeeting,
-                                         Completion(this, &PlixConferenceOperations::OnComplete_EndConferenceMeeting),
-                                         m_currentInfo->meetingId, CallbackInfo_s());
-                     });
-  if (!started && m_signingOut && OperationRequest::isIdle(m_watcherEndConferenceMeeting)) {
+      m_endConferenceMeeting.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+        return api->start(&MeetingInterface::EndConferenceMeeting, done, m_currentInfo->meetingId, CallbackInfo_s());
+      });
+  if (!started && m_signingOut && m_endConferenceMeeting.isIdle()) {
     m_signingOut = false;
     QMetaObject::invokeMethod(this, [this] { emit sig_EndConferenceMeeting(false); }, Qt::QueuedConnection);
   }
   return started;
 }
 
-void PlixConferenceOperations::OnComplete_EndConferenceMeeting() {
-  const ServerResponse response = *takeResult(m_watcherEndConferenceMeeting);
+void PlixConferenceOperations::OnComplete_EndConferenceMeeting(ServerResponse *result) {
+  const ServerResponse response = *result;
   const bool success = isSuccess(response);
   if (!success) checkServerResponseError(response);
   m_signingOut = false;
@@ -275,17 +254,15 @@ void PlixConferenceOperations::OnComplete_EndConferenceMeeting() {
 
 void PlixConferenceOperations::endConference() {
   TRACE_LOG(LOG_SEVERITY_INFO, "endConference");
-  startOperation("PlixConferenceOperations::endConference", meetingBinding(), m_watcherEndConference,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::EndConference,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_EndConference),
-                                     m_currentInfo->meetingId, m_currentInfo->conferenceCode, CallbackInfo_s());
-                 });
+  m_endConference.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::EndConference, done, m_currentInfo->meetingId, m_currentInfo->conferenceCode,
+                      CallbackInfo_s());
+  });
 }
 
 // Any answer the server gave counts, whatever its status.
-void PlixConferenceOperations::OnComplete_EndConference() {
-  const ServerResponse response = *takeResult(m_watcherEndConference);
+void PlixConferenceOperations::OnComplete_EndConference(ServerResponse *result) {
+  const ServerResponse response = *result;
   if (acceptServerResponse(response, "OnComplete_EndConference", "OnComplete_EndConference"))
     emit sig_EndConferenceComplete(response);
 }

@@ -19,80 +19,68 @@ std::string defaultCallMeNumber(const ConferenceInfo &record) {
 }  // namespace
 
 void PlixConferenceOperations::callMeHost(QString phoneNumber) {
-  startOperation("PlixConferenceOperations::callMeHost", meetingBinding(), m_watcherCallMeHost,
-                 [&](MeetingInterface *api) {
-                   const CallMEHost_s request{m_currentInfo->meetingId,    m_currentInfo->conferenceCode,
-                                             m_currentInfo->hostCode,     m_audioId.toStdString(),
-                                             m_billingCode.toStdString(), phoneNumber.toStdString(),
-                                             defaultCallMeNumber(*m_currentInfo)};
-                   return api->start(&MeetingInterface::CallMeHost,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_CallMeHost), request,
-                                     CallbackInfo_s());
-                 });
+  m_callMeHost.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    const CallMEHost_s request{m_currentInfo->meetingId,
+                               m_currentInfo->conferenceCode,
+                               m_currentInfo->hostCode,
+                               m_audioId.toStdString(),
+                               m_billingCode.toStdString(),
+                               phoneNumber.toStdString(),
+                               defaultCallMeNumber(*m_currentInfo)};
+    return api->start(&MeetingInterface::CallMeHost, done, request, CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_CallMeHost() {
-  const ServerResponse response = *takeResult(m_watcherCallMeHost);
+void PlixConferenceOperations::OnComplete_CallMeHost(ServerResponse *result) {
+  const ServerResponse response = *result;
   if (acceptServerResponse(response, "OnComplete_CallMeHost", "OnComplete_CallMeHost"))
     emit sig_CallMeHostComplete(response);
 }
 
 void PlixConferenceOperations::updateBillingCode(QString code) {
   m_billingCode = code;
-  startOperation("PlixConferenceOperations::updateBillingCode", meetingBinding(), m_watcherUpdateBillingCode,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::UpdateBillingCode,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_UpdateBillingCode),
-                                     m_currentInfo->meetingId,
-                                     std::to_string(m_currentInfo->properties.meetingNumericId), code.toStdString(),
-                                     CallbackInfo_s());
-                 });
+  m_updateBillingCode.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::UpdateBillingCode, done, m_currentInfo->meetingId,
+                      std::to_string(m_currentInfo->properties.meetingNumericId), code.toStdString(), CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_UpdateBillingCode() {
-  const ServerResponse response = *takeResult(m_watcherUpdateBillingCode);
+void PlixConferenceOperations::OnComplete_UpdateBillingCode(ServerResponse *result) {
+  const ServerResponse response = *result;
   if (acceptServerResponse(response, "OnComplete_UpdateBillingCode", nullptr))
     emit sig_BillingCodeUpdated();
 }
 
 void PlixConferenceOperations::requestVideoAccess() {
-  startOperation("PlixConferenceOperations::requestVideoAccess", meetingBinding(), m_watcherRequestVideoAccess,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::RequestVideoAccess,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_RequestVideoAccess),
-                                     m_currentInfo->accountUserName, CallbackInfo_s());
-                 });
+  m_requestVideoAccess.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::RequestVideoAccess, done, m_currentInfo->accountUserName, CallbackInfo_s());
+  });
 }
 
 // Every answer goes to the windows, which tell the user what it says.
-void PlixConferenceOperations::OnComplete_RequestVideoAccess() {
-  emit sig_RequestVideoAccess(*takeResult(m_watcherRequestVideoAccess));
+void PlixConferenceOperations::OnComplete_RequestVideoAccess(ServerResponse *result) {
+  emit sig_RequestVideoAccess(*result);
 }
 
 void PlixConferenceOperations::startVideo(QString participantId) {
-  startOperation("PlixConferenceOperations::startVideo", meetingBinding(), m_watcherStartVideo,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::StartVideo,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_StartVideo),
-                                     m_currentInfo->meetingId, participantId.toStdString(), CallbackInfo_s());
-                 });
+  m_startVideo.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::StartVideo, done, m_currentInfo->meetingId, participantId.toStdString(),
+                      CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_StartVideo() {
-  const SessionResult result = takeResult(m_watcherStartVideo);
+void PlixConferenceOperations::OnComplete_StartVideo(SessionResult result) {
   const bool success = acceptServerResponse(*result.response, "OnComplete_StartVideo", nullptr);
   emit sig_StartVideo(success, QString::fromStdString(result.token));
 }
 
 void PlixConferenceOperations::stopVideo(QString participantId) {
-  startOperation("PlixConferenceOperations::stopVideo", meetingBinding(), m_watcherStopVideo,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::StopVideo,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_StopVideo),
-                                     m_currentInfo->meetingId, participantId.toStdString(), CallbackInfo_s());
-                 });
+  m_stopVideo.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::StopVideo, done, m_currentInfo->meetingId, participantId.toStdString(),
+                      CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_StopVideo() {
-  emit sig_StopVideo(acceptServerResponse(*takeResult(m_watcherStopVideo), "OnComplete_StopVideo", nullptr));
+void PlixConferenceOperations::OnComplete_StopVideo(ServerResponse *result) {
+  emit sig_StopVideo(acceptServerResponse(*result, "OnComplete_StopVideo", nullptr));
 }

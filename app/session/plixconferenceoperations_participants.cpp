@@ -28,50 +28,43 @@ bool PlixConferenceOperations::acceptServerResponse(const ServerResponse &respon
 
 void PlixConferenceOperations::muteUnmute(QString participantId, bool mute, int kind) {
   TRACE_LOG(LOG_SEVERITY_INFO, "muteUnmute");
-  startOperation("PlixConferenceOperations::muteUnmute", meetingBinding(), m_watcherMuteAndUnmute,
-                 [&](MeetingInterface *api) {
-                   const MuteUnmuteInfo info{participantId.toStdString(), mute, kind};
-                   return api->start(&MeetingInterface::MuteUnMute,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_MuteAndUnmute),
-                                     m_currentInfo->meetingId, m_currentInfo->conferenceCode, info, CallbackInfo_s());
-                 });
+  m_muteAndUnmute.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    const MuteUnmuteInfo info{participantId.toStdString(), mute, kind};
+    return api->start(&MeetingInterface::MuteUnMute, done, m_currentInfo->meetingId, m_currentInfo->conferenceCode,
+                      info, CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_MuteAndUnmute() {
-  const ServerResponse response = *takeResult(m_watcherMuteAndUnmute);
+void PlixConferenceOperations::OnComplete_MuteAndUnmute(ServerResponse *result) {
+  const ServerResponse response = *result;
   if (acceptServerResponse(response, "OnComplete_MuteAndUnmute", "OnComplete_MuteAndUnmute"))
     emit sig_MuteUnmuteComplete(response);
 }
 
 void PlixConferenceOperations::lowerAllHands() {
   TRACE_LOG(LOG_SEVERITY_INFO, "lowerAllHands");
-  startOperation("PlixConferenceOperations::lowerAllHands", meetingBinding(), m_watcherLowerAllHands,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::LowerAllHands,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_LowerAllHands),
-                                     m_currentInfo->meetingId, m_currentInfo->conferenceCode, CallbackInfo_s());
-                 });
+  m_lowerAllHands.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::LowerAllHands, done, m_currentInfo->meetingId, m_currentInfo->conferenceCode,
+                      CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_LowerAllHands() {
-  const ServerResponse response = *takeResult(m_watcherLowerAllHands);
+void PlixConferenceOperations::OnComplete_LowerAllHands(ServerResponse *result) {
+  const ServerResponse response = *result;
   if (acceptServerResponse(response, "OnComplete_LowerAllHands", "OnComplete_LowerAllHands"))
     emit sig_LowerAllHandsComplete(response);
 }
 
 void PlixConferenceOperations::lowerParticipantHand(QString participantId) {
   TRACE_LOG(LOG_SEVERITY_INFO, "lowerParticipantHand");
-  startOperation("PlixConferenceOperations::lowerParticipantHand", meetingBinding(), m_watcherLowerParticipantHand,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::LowerParticipantHand,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_LowerParticipantHand),
-                                     m_currentInfo->meetingId, m_currentInfo->conferenceCode,
-                                     participantId.toStdString(), CallbackInfo_s());
-                 });
+  m_lowerParticipantHand.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::LowerParticipantHand, done, m_currentInfo->meetingId,
+                      m_currentInfo->conferenceCode, participantId.toStdString(), CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_LowerParticipantHand() {
-  const ServerResponse response = *takeResult(m_watcherLowerParticipantHand);
+void PlixConferenceOperations::OnComplete_LowerParticipantHand(ServerResponse *result) {
+  const ServerResponse response = *result;
   if (acceptServerResponse(response, "OnComplete_LowerParticipantHand",
                          "pWatcher_LowerParticipantHand"))
     emit sig_LowerParticipantHandComplete(response);
@@ -79,18 +72,15 @@ void PlixConferenceOperations::OnComplete_LowerParticipantHand() {
 
 void PlixConferenceOperations::unmuteParticipantWithLowerHand(QString participantId) {
   TRACE_LOG(LOG_SEVERITY_INFO, "unmuteParticipantWithLowerHand");
-  startOperation("PlixConferenceOperations::unmuteParticipantWithLowerHand", meetingBinding(),
-                 m_watcherUnmuteParticipantWithLowerHand, [&](MeetingInterface *api) {
-                   return api->start(
-                       &MeetingInterface::UnmuteParticipantWithLowerHand,
-                       Completion(this, &PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand),
-                       m_currentInfo->meetingId, m_currentInfo->conferenceCode, participantId.toStdString(),
-                       CallbackInfo_s());
-                 });
+  m_unmuteParticipantWithLowerHand.start(
+      __PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+        return api->start(&MeetingInterface::UnmuteParticipantWithLowerHand, done, m_currentInfo->meetingId,
+                          m_currentInfo->conferenceCode, participantId.toStdString(), CallbackInfo_s());
+      });
 }
 
-void PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand() {
-  const ServerResponse response = *takeResult(m_watcherUnmuteParticipantWithLowerHand);
+void PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand(ServerResponse *result) {
+  const ServerResponse response = *result;
   if (acceptServerResponse(response, "OnComplete_UnmuteParticipantWithLowerHand",
                            "pWatcher_UnmuteParticipantWithLowerHand"))
     emit sig_UnmuteParticipantWithLowerHandComplete(response);
@@ -98,17 +88,14 @@ void PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand() {
 
 bool PlixConferenceOperations::hangUpParticipant(QString participantId) {
   TRACE_LOG(LOG_SEVERITY_INFO, "hangUpParticipant");
-  return startOperation("PlixConferenceOperations::hangUpParticipant", meetingBinding(), m_watcherHangUpParticipant,
-                        [&](MeetingInterface *api) {
-                          return api->start(&MeetingInterface::HangUpParticipant,
-                                            Completion(this, &PlixConferenceOperations::OnComplete_HangUpParticipant),
-                                            m_currentInfo->meetingId, m_currentInfo->conferenceCode,
-                                            participantId.toStdString(), CallbackInfo_s());
-                        });
+  return m_hangUpParticipant.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::HangUpParticipant, done, m_currentInfo->meetingId,
+                      m_currentInfo->conferenceCode, participantId.toStdString(), CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_HangUpParticipant() {
-  const ServerResponse response = *takeResult(m_watcherHangUpParticipant);
+void PlixConferenceOperations::OnComplete_HangUpParticipant(ServerResponse *result) {
+  const ServerResponse response = *result;
   if (acceptServerResponse(response, "OnComplete_HangUpParticipant",
                          "OnComplete_HangUpParticipant"))
     emit sig_HangUpParticipantComplete(response);
@@ -117,89 +104,65 @@ void PlixConferenceOperations::OnComplete_HangUpParticipant() {
 // Shares the running request and the completion of the user's own leaving.
 void PlixConferenceOperations::removeUserFromConferenceParticipant(int participantId) {
   TRACE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::removeUserFromConferenceParticipant ParticipantID %d", participantId);
-  const bool started = startOperation(
-      "PlixConferenceOperations::removeUserFromConferenceParticipant", meetingBinding(),
-      m_watcherRemoveUserFromConference, [&](MeetingInterface *api) {
-        return api->start(&MeetingInterface::RemoveUserFromConference,
-                          Completion(this, &PlixConferenceOperations::OnComplete_RemoveUserFromConference),
-                          m_currentInfo->meetingId, std::to_string(participantId), CallbackInfo_s());
+  const bool started = m_removeUserFromConference.start(
+      __PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+        return api->start(&MeetingInterface::RemoveUserFromConference, done, m_currentInfo->meetingId,
+                          std::to_string(participantId), CallbackInfo_s());
       });
   if (started) m_removalTarget = true;
 }
 
 void PlixConferenceOperations::lockMeeting(bool lock) {
   TRACE_LOG(LOG_SEVERITY_INFO, "lockMeeting");
-  startOperation("PlixConferenceOperations::lockMeeting", meetingBinding(), m_watcherLockMeeting,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::LockMeeting,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_LockMeeting),
-                                     m_currentInfo->meetingId, lock, CallbackInfo_s());
-                 });
+  m_lockMeeting.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::LockMeeting, done, m_currentInfo->meetingId, lock, CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_LockMeeting() {
-  if (!m_watcherLockMeeting) {
-    TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_LockMeeting is nullptr");
-    return;
-  }
-  const ServerResponse response = *takeResult(m_watcherLockMeeting);
+void PlixConferenceOperations::OnComplete_LockMeeting(ServerResponse *result) {
+  const ServerResponse response = *result;
   if (acceptServerResponse(response, "OnComplete_LockMeeting", "OnComplete_LockMeeting"))
     emit sig_LockMeetingComplete();
 }
 
 void PlixConferenceOperations::lockConference(bool lock) {
   TRACE_LOG(LOG_SEVERITY_INFO, "lockConference");
-  startOperation("PlixConferenceOperations::lockConference", meetingBinding(), m_watcherLockConference,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::LockConference,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_LockConference),
-                                     m_currentInfo->meetingId, m_currentInfo->conferenceCode, lock, CallbackInfo_s());
-                 });
+  m_lockConference.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::LockConference, done, m_currentInfo->meetingId, m_currentInfo->conferenceCode,
+                      lock, CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_LockConference() {
-  if (!m_watcherLockConference) {
-    TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_LockConference Return nullptr");
-    return;
-  }
-  const ServerResponse response = *takeResult(m_watcherLockConference);
+void PlixConferenceOperations::OnComplete_LockConference(ServerResponse *result) {
+  const ServerResponse response = *result;
   if (acceptServerResponse(response, "OnComplete_LockConference", "OnComplete_LockConference"))
     emit sig_LockConferenceComplete();
 }
 
 void PlixConferenceOperations::setConferenceMode(bool lectureMode) {
   TRACE_LOG(LOG_SEVERITY_INFO, "setConferenceMode");
-  startOperation("PlixConferenceOperations::setConferenceMode", meetingBinding(), m_watcherSetConferenceMode,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::SetConferenceMode,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_SetConferenceMode),
-                                     m_currentInfo->meetingId, m_currentInfo->conferenceCode, lectureMode,
-                                     CallbackInfo_s());
-                 });
+  m_setConferenceMode.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::SetConferenceMode, done, m_currentInfo->meetingId,
+                      m_currentInfo->conferenceCode, lectureMode, CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_SetConferenceMode() {
-  if (!m_watcherSetConferenceMode) {
-    TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_SetConferenceMode Return nullptr");
-    return;
-  }
-  const ServerResponse response = *takeResult(m_watcherSetConferenceMode);
+void PlixConferenceOperations::OnComplete_SetConferenceMode(ServerResponse *result) {
+  const ServerResponse response = *result;
   if (acceptServerResponse(response, "OnComplete_SetConferenceMode",
                          "OnComplete_SetConferenceMode"))
     emit sig_SetConferenceModeComplete();
 }
 
 void PlixConferenceOperations::setMeetingTopic(QString topic) {
-  startOperation("PlixConferenceOperations::setMeetingTopic", meetingBinding(), m_watcherSetMeetingTopic,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::SetMeetingTopic,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_SetMeetingTopic),
-                                     m_currentInfo->meetingId, topic.toStdString(), CallbackInfo_s());
-                 });
+  m_setMeetingTopic.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::SetMeetingTopic, done, m_currentInfo->meetingId, topic.toStdString(),
+                      CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_SetMeetingTopic() {
-  const ServerResponse response = *takeResult(m_watcherSetMeetingTopic);
+void PlixConferenceOperations::OnComplete_SetMeetingTopic(ServerResponse *result) {
+  const ServerResponse response = *result;
   if (acceptServerResponse(response, "OnComplete_SetMeetingTopic", nullptr))
     emit sig_MeetingTopicUpdated();
 }

@@ -28,17 +28,14 @@ void PlixConferenceOperations::getConferenceMeetingDetailsTimer(bool inMeeting) 
   if (!m_pollReady) return;
   if (m_lastPollTime == 0) m_lastPollTime = QDateTime::currentMSecsSinceEpoch();
   m_pollReady = false;
-  if (!startOperation("PlixConferenceOperations::getConferenceMeetingDetailsTimer", meetingBinding(),
-                      m_watcherGetConferenceMeetingDetailsTimer, [&](MeetingInterface *api) {
-                        return api->start(
-                            &MeetingInterface::GetConferenceMeetingDetails,
-                            Completion(this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer),
-                            meetingInfo(), m_currentInfo->conferenceCode, m_currentInfo->detailsToken, inMeeting,
-                            CallbackInfo_s());
-                      })) {
+  if (!m_getConferenceMeetingDetailsTimer.start(
+          __PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+            return api->start(&MeetingInterface::GetConferenceMeetingDetails, done, meetingInfo(),
+                              m_currentInfo->conferenceCode, m_currentInfo->detailsToken, inMeeting, CallbackInfo_s());
+          })) {
     // Refused while an answer is outstanding: that answer resumes the poll.
     // Refused for want of a binding: the next tick may ask again.
-    m_pollReady = OperationRequest::isIdle(m_watcherGetConferenceMeetingDetailsTimer);
+    m_pollReady = m_getConferenceMeetingDetailsTimer.isIdle();
     return;
   }
   notePollRequest();
@@ -63,14 +60,14 @@ void PlixConferenceOperations::notePollRequest() {
   }
 }
 
-void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer() {
+void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer(ConferenceInfo *result) {
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   if (m_lastPollTime == 0) m_lastPollTime = now;
   if (now - m_lastPollTime > kSlowPollMs)
     TRACE_LOG(LOG_SEVERITY_ERROR, "GetConferenceMeetingDetails call time difference : %lld msec", now - m_lastPollTime);
   m_lastPollTime = now;
 
-  std::unique_ptr<ConferenceInfo> record(takeResult(m_watcherGetConferenceMeetingDetailsTimer));
+  std::unique_ptr<ConferenceInfo> record(result);
   m_pollReady = true;
   // An answer that arrives after the bindings were released belongs to no meeting.
   if (!record || !m_restApi) return;

@@ -182,12 +182,9 @@ bool PlixConferenceOperations::isHandRaised(int participantId) const {
 // previous host's presence because the query flag is set.
 void PlixConferenceOperations::getConferenceCallMeetingDetails() {
   m_previousHostQuery = true;
-  startOperation("PlixConferenceOperations::getConferenceCallMeetingDetails", meetingBinding(),
-                 m_watcherGetConferenceMeetingDetailsTimer, [&](MeetingInterface *api) {
-                   return api->start(
-                       &MeetingInterface::GetConferenceMeetingDetails,
-                       Completion(this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer),
-                       meetingInfo(), m_currentInfo->conferenceCode, m_currentInfo->detailsToken, true,
-                       CallbackInfo_s());
-                 });
+  m_getConferenceMeetingDetailsTimer.start(
+      __PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+        return api->start(&MeetingInterface::GetConferenceMeetingDetails, done, meetingInfo(),
+                          m_currentInfo->conferenceCode, m_currentInfo->detailsToken, true, CallbackInfo_s());
+      });
 }

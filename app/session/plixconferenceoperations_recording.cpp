@@ -6,30 +6,23 @@
 #include "session/plixconferenceoperations.h"
 
 void PlixConferenceOperations::startMeetingRecording() {
-  startOperation("PlixConferenceOperations::startMeetingRecording", meetingBinding(), m_watcherStartMeetingRecording,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::StartMeetingRecording,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_StartMeetingRecording),
-                                     m_currentInfo->meetingId,
-                                     std::to_string(m_currentInfo->properties.meetingNumericId), CallbackInfo_s());
-                 });
+  m_startMeetingRecording.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::StartMeetingRecording, done, m_currentInfo->meetingId,
+                      std::to_string(m_currentInfo->properties.meetingNumericId), CallbackInfo_s());
+  });
 }
 
 void PlixConferenceOperations::stopMeetingRecording() {
-  startOperation("PlixConferenceOperations::stopMeetingRecording", meetingBinding(), m_watcherStopMeetingRecording,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::StopMeetingRecording,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_StopMeetingRecording),
-                                     m_currentInfo->meetingId,
-                                     std::to_string(m_currentInfo->properties.meetingNumericId), CallbackInfo_s());
-                 });
+  m_stopMeetingRecording.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::StopMeetingRecording, done, m_currentInfo->meetingId,
+                      std::to_string(m_currentInfo->properties.meetingNumericId), CallbackInfo_s());
+  });
 }
 
 // A failure reaches the home window as sig_RecordingAPIFailed before the
 // general error texts.
-void PlixConferenceOperations::completeRecording(QFutureWatcher<ServerResponse *> *&watcher, const char *completion,
+void PlixConferenceOperations::completeRecording(const ServerResponse &response, const char *completion,
                                                  void (PlixConferenceOperations::*success)(ServerResponse)) {
-  const ServerResponse response = *takeResult(watcher);
   if (acceptServerResponse(response, completion, nullptr, false)) {
     (this->*success)(response);
     return;
@@ -38,12 +31,10 @@ void PlixConferenceOperations::completeRecording(QFutureWatcher<ServerResponse *
   checkServerResponseError(response);
 }
 
-void PlixConferenceOperations::OnComplete_StartMeetingRecording() {
-  completeRecording(m_watcherStartMeetingRecording, "OnComplete_StartMeetingRecording",
-                    &PlixConferenceOperations::sig_StartMeetingRecording);
+void PlixConferenceOperations::OnComplete_StartMeetingRecording(ServerResponse *result) {
+  completeRecording(*result, "OnComplete_StartMeetingRecording", &PlixConferenceOperations::sig_StartMeetingRecording);
 }
 
-void PlixConferenceOperations::OnComplete_StopMeetingRecording() {
-  completeRecording(m_watcherStopMeetingRecording, "OnComplete_StopMeetingRecording",
-                    &PlixConferenceOperations::sig_StopMeetingRecording);
+void PlixConferenceOperations::OnComplete_StopMeetingRecording(ServerResponse *result) {
+  completeRecording(*result, "OnComplete_StopMeetingRecording", &PlixConferenceOperations::sig_StopMeetingRecording);
 }

@@ -104,37 +104,33 @@ void PlixConferenceOperations::sendMeetingConferenceSettings(ConferenceCallDetai
                                                              ConferencePreference settings, AccountSetting setting) {
   MeetingCustomInfo_s info;
   if (m_currentInfo && !toEngineCustomInfo(details, info)) return;
-  startOperation("PlixConferenceOperations::sendMeetingConferenceSettings", meetingBinding(),
-                 m_watcherSendMeetingSettings, [&](MeetingInterface *api) {
-                   const MeetingConference meeting{m_currentInfo->meetingId, m_currentInfo->conferenceCode};
-                   return api->start(
-                       &MeetingInterface::SendMeetingConferenceSettings,
-                       Completion(this, &PlixConferenceOperations::OnComplete_SendMeetingConferenceSettings), meeting,
-                       info, settings, setting, CallbackInfo_s());
-                 });
+  m_sendMeetingSettings.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    const MeetingConference meeting{m_currentInfo->meetingId, m_currentInfo->conferenceCode};
+    return api->start(&MeetingInterface::SendMeetingConferenceSettings, done, meeting, info, settings, setting,
+                      CallbackInfo_s());
+  });
 }
 
 void PlixConferenceOperations::sendMeetingCustomInformation() {
   MeetingCustomInfo_s info;
   if (m_currentInfo && !toEngineCustomInfo(m_meetingCustomInfo, info)) return;
-  startOperation("PlixConferenceOperations::sendMeetingCustomInformation", meetingBinding(),
-                 m_watcherSendMeetingSettings, [&](MeetingInterface *api) {
-                   return api->start(
-                       &MeetingInterface::SendMeetingCustomInformation,
-                       Completion(this, &PlixConferenceOperations::OnComplete_SendMeetingCustomInformation),
-                       m_currentInfo->meetingId, info, CallbackInfo_s());
-                 });
+  m_sendMeetingSettings.start(
+      __PRETTY_FUNCTION__, meetingBinding(),
+      [&](MeetingInterface *api, Completion done) {
+        return api->start(&MeetingInterface::SendMeetingCustomInformation, done, m_currentInfo->meetingId, info,
+                          CallbackInfo_s());
+      },
+      &PlixConferenceOperations::OnComplete_SendMeetingCustomInformation);
 }
 
-void PlixConferenceOperations::completeSettingsSend(const char *completion) {
-  if (acceptServerResponse(*takeResult(m_watcherSendMeetingSettings), completion, nullptr))
-    emit sig_SendMeetingCustomInfo();
+void PlixConferenceOperations::completeSettingsSend(const ServerResponse &response, const char *completion) {
+  if (acceptServerResponse(response, completion, nullptr)) emit sig_SendMeetingCustomInfo();
 }
 
-void PlixConferenceOperations::OnComplete_SendMeetingConferenceSettings() {
-  completeSettingsSend("OnComplete_SendMeetingConferenceSettings");
+void PlixConferenceOperations::OnComplete_SendMeetingConferenceSettings(ServerResponse *result) {
+  completeSettingsSend(*result, "OnComplete_SendMeetingConferenceSettings");
 }
 
-void PlixConferenceOperations::OnComplete_SendMeetingCustomInformation() {
-  completeSettingsSend("OnComplete_SendMeetingCustomInformation");
+void PlixConferenceOperations::OnComplete_SendMeetingCustomInformation(ServerResponse *result) {
+  completeSettingsSend(*result, "OnComplete_SendMeetingCustomInformation");
 }

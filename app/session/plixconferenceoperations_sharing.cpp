@@ -12,17 +12,14 @@ constexpr int kSessionEnded = 1;
 }  // namespace
 
 void PlixConferenceOperations::startSession(QString sessionId, QString participantId) {
-  startOperation(
-      "PlixConferenceOperations::startSession", meetingBinding(), m_watcherStartSession, [&](MeetingInterface *api) {
-        return api->start(
-            &MeetingInterface::StartSession, Completion(this, &PlixConferenceOperations::OnComplete_StartSession),
-            m_currentInfo->meetingId, participantId.toStdString(), sessionId.toStdString(), CallbackInfo_s());
-      });
+  m_startSession.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::StartSession, done, m_currentInfo->meetingId, participantId.toStdString(),
+                      sessionId.toStdString(), CallbackInfo_s());
+  });
 }
 
 // The token the engine returned is kept before the answer is judged.
-void PlixConferenceOperations::OnComplete_StartSession() {
-  const SessionResult result = takeResult(m_watcherStartSession);
+void PlixConferenceOperations::OnComplete_StartSession(SessionResult result) {
   m_sharingSessionToken = result.token;
   const QString token = QString::fromStdString(m_sharingSessionToken);
   const bool started = acceptServerResponse(*result.response, "OnComplete_StartSession", nullptr);
@@ -31,16 +28,14 @@ void PlixConferenceOperations::OnComplete_StartSession() {
 }
 
 void PlixConferenceOperations::endSession(QString sessionId) {
-  startOperation("PlixConferenceOperations::endSession", meetingBinding(), m_watcherEndSession,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::EndSession,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_EndSession),
-                                     m_currentInfo->meetingId, sessionId.toStdString(), CallbackInfo_s());
-                 });
+  m_endSession.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::EndSession, done, m_currentInfo->meetingId, sessionId.toStdString(),
+                      CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_EndSession() {
-  const bool ended = acceptServerResponse(*takeResult(m_watcherEndSession), "OnComplete_EndSession", nullptr);
+void PlixConferenceOperations::OnComplete_EndSession(ServerResponse *result) {
+  const bool ended = acceptServerResponse(*result, "OnComplete_EndSession", nullptr);
   if (ended) m_sharingSessionState = kSessionEnded;
   emit sig_EndSession(ended);
 }

@@ -32,16 +32,14 @@ QString accountDetailsFailure(const ConferenceInfo &account) {
 }  // namespace
 
 void PlixConferenceOperations::getAccountDetails(QString userName, QString passwordHash, QString token) {
-  startOperation(
-      "PlixConferenceOperations::getAccountDetails", m_restApi, m_watcherGetAccountDetails, [&](MeetingInterface *api) {
-        return api->start(&MeetingInterface::GetAccountDetails,
-                          Completion(this, &PlixConferenceOperations::OnComplete_GetAccountDetails),
-                          userName.toStdString(), passwordHash.toStdString(), token.toStdString(), CallbackInfo_s());
-      });
+  m_getAccountDetails.start(__PRETTY_FUNCTION__, m_restApi, [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::GetAccountDetails, done, userName.toStdString(), passwordHash.toStdString(),
+                      token.toStdString(), CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_GetAccountDetails() {
-  takeRecord(takeResult(m_watcherGetAccountDetails));
+void PlixConferenceOperations::OnComplete_GetAccountDetails(ConferenceInfo *result) {
+  takeRecord(result);
   if (!m_currentInfo) {
     emit sig_LoginApiError(QStringLiteral("Login Failed"));
     return;
@@ -54,9 +52,8 @@ void PlixConferenceOperations::OnComplete_GetAccountDetails() {
 
 void PlixConferenceOperations::getIDPInfo(QString email) {
   if (!m_restApi) getRestAPIHandle();
-  startOperation("PlixConferenceOperations::getIDPInfo", m_restApi, m_watcherGetIDPInfo, [&](MeetingInterface *api) {
-    return api->start(&MeetingInterface::GetIDPInfo, Completion(this, &PlixConferenceOperations::OnComplete_GetIDPInfo),
-                      email.toStdString(), CallbackInfo_s());
+  m_getIDPInfo.start(__PRETTY_FUNCTION__, m_restApi, [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::GetIDPInfo, done, email.toStdString(), CallbackInfo_s());
   });
 }
 
@@ -71,37 +68,31 @@ bool PlixConferenceOperations::isSingleSignOnAnswer(const char *completion, cons
   return false;
 }
 
-void PlixConferenceOperations::OnComplete_GetIDPInfo() {
-  const IDPResponse response = *takeResult(m_watcherGetIDPInfo);
+void PlixConferenceOperations::OnComplete_GetIDPInfo(IDPResponse *result) {
+  const IDPResponse response = *result;
   if (isSingleSignOnAnswer("OnComplete_GetIDPInfo", response.response)) emit sig_IDPInfoReceived(response);
 }
 
 void PlixConferenceOperations::validateIDPToken(QString token, QString identityProvider) {
   if (!m_restApi) getRestAPIHandle();
-  startOperation("PlixConferenceOperations::validateIDPToken", m_restApi, m_watcherValidateIDPToken,
-                 [&](MeetingInterface *api) {
-                   return api->start(&MeetingInterface::ValidateIDPToken,
-                                     Completion(this, &PlixConferenceOperations::OnComplete_ValidateIDPToken),
-                                     token.toStdString(), identityProvider.toStdString(), CallbackInfo_s());
-                 });
+  m_validateIDPToken.start(__PRETTY_FUNCTION__, m_restApi, [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::ValidateIDPToken, done, token.toStdString(), identityProvider.toStdString(),
+                      CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_ValidateIDPToken() {
-  const SSOUser user = *takeResult(m_watcherValidateIDPToken);
+void PlixConferenceOperations::OnComplete_ValidateIDPToken(SSOUser *result) {
+  const SSOUser user = *result;
   if (isSingleSignOnAnswer("OnComplete_ValidateIDPToken", user.response)) emit sig_ValidateIDPToken(user);
 }
 
 void PlixConferenceOperations::recoverPasswordfromUsername(QString userName) {
   if (!m_restApi) getRestAPIHandle();
-  startOperation("PlixConferenceOperations::recoverPasswordfromUsername", m_restApi, m_watcherRecoverPassword,
-                 [&](MeetingInterface *api) {
-                   return api->start(
-                       &MeetingInterface::RecoverPasswordfromUsername,
-                       Completion(this, &PlixConferenceOperations::OnComplete_RecoverPasswordfromUsername),
-                       userName.toStdString(), CallbackInfo_s());
-                 });
+  m_recoverPassword.start(__PRETTY_FUNCTION__, m_restApi, [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::RecoverPasswordfromUsername, done, userName.toStdString(), CallbackInfo_s());
+  });
 }
 
-void PlixConferenceOperations::OnComplete_RecoverPasswordfromUsername() {
-  emit sig_RecoverPasswordfromUsername(*takeResult(m_watcherRecoverPassword));
+void PlixConferenceOperations::OnComplete_RecoverPasswordfromUsername(ServerResponse *result) {
+  emit sig_RecoverPasswordfromUsername(*result);
 }
