@@ -132,6 +132,23 @@ class PromptHandler : public QObject {
   }
 };
 
+// The owner of one server call, as the operations object owns its calls:
+// keeps every result its completion is given.
+class TopicOwner : public QObject {
+ public:
+  bool setMeetingTopic(MeetingInterface *binding) {
+    return m_call.start(__PRETTY_FUNCTION__, binding, [](MeetingInterface *api, Completion done) {
+      return api->start(&MeetingInterface::SetMeetingTopic, done, "5550100001", "Topic", CallbackInfo_s());
+    });
+  }
+  void OnComplete_SetMeetingTopic(ServerResponse *response) { results.append(response); }
+
+  QList<ServerResponse *> results;
+
+ private:
+  ServerCall<ServerResponse *> m_call{this, &TopicOwner::OnComplete_SetMeetingTopic};
+};
+
 }  // namespace
 
 class MeetingInterfaceTest : public QObject {
@@ -216,31 +233,27 @@ class MeetingInterfaceTest : public QObject {
 
   void secondRequestOfARunningOperationIsRefused() {
     TestSupport::TraceCapture trace;
+    TopicOwner owner;
     MeetingInterface *binding = newBinding();
     m_control.qvstub_setGate("SetMeetingTopic", 1);
-    QFutureWatcher<ServerResponse *> *watcher = nullptr;
-    auto request = [&] {
-      return startOperation("PlixConferenceOperations::setMeetingTopic", binding, watcher, [&](MeetingInterface *api) {
-        return api->start(&MeetingInterface::SetMeetingTopic, m_recorder->on("SetMeetingTopic"), "5550100001", "Topic",
-                          CallbackInfo_s());
-      });
-    };
-    QVERIFY(request());
+    QVERIFY(owner.setMeetingTopic(binding));
     QVERIFY(m_control.qvstub_waitBlocked("SetMeetingTopic", 1, 5000));
-    QVERIFY(!request());
-    QVERIFY(trace.contains(
-        "4 PlixConferenceOperations::setMeetingTopic Function already in progress or MeetingInterface is nullptr"));
+    QVERIFY(!owner.setMeetingTopic(binding));
+    QVERIFY(
+        trace.contains("4 TopicOwner::setMeetingTopic Function already in progress or MeetingInterface is nullptr"));
     m_control.qvstub_setGate("SetMeetingTopic", 0);
-    QTRY_COMPARE(m_recorder->count("SetMeetingTopic"), 1);
+    QTRY_COMPARE(owner.results.size(), 1);
     QTest::qWait(50);
-    QCOMPARE(m_recorder->count("SetMeetingTopic"), 1);
+    QCOMPARE(owner.results.size(), 1);
+    QVERIFY(owner.results[0]);  // the engine's answer record
     QCOMPARE(m_control.calls("SetMeetingTopic").size(), 1);
 
-    QFutureWatcher<ServerResponse *> *none = nullptr;
-    QVERIFY(!startOperation("PlixConferenceOperations::lockMeeting", nullptr, none, [](MeetingInterface *) {
-      return static_cast<QFutureWatcher<ServerResponse *> *>(nullptr);
-    }));
-    delete watcher;
+    // The finished call runs again; without a binding it is refused.
+    QVERIFY(owner.setMeetingTopic(binding));
+    QTRY_COMPARE(owner.results.size(), 2);
+    QVERIFY(!owner.setMeetingTopic(nullptr));
+    QTest::qWait(50);
+    QCOMPARE(owner.results.size(), 2);
   }
 
   void concurrentProxyRefusalsPromptOneAtATimeAndEachRetries() {
