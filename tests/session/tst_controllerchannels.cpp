@@ -155,6 +155,7 @@ class ControllerChannelsTest : public QObject {
         << std::list<MessagingChannelInfo>{channel(0, "a"), channel(1, "b"), channel(0, "c"), channel(1, "d")} << "d"
         << false;
     QTest::newRow("firebase") << std::list<MessagingChannelInfo>{channel(1, "f", "firebase")} << "f" << true;
+    QTest::newRow("firebase in any case") << std::list<MessagingChannelInfo>{channel(1, "f", "FireBase")} << "f" << true;
     QTest::newRow("no channel at all") << std::list<MessagingChannelInfo>{} << "" << false;
   }
 
