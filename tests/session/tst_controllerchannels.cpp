@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -142,6 +143,28 @@ class ControllerChannelsTest : public QObject {
     for (const QJsonValue &release : releases)
       QCOMPARE(release.toObject().value("handleState").toString(), QString("open"));
     QVERIFY(!m_controller->getConferenceInfo());
+  }
+
+  // The meeting server's certificate is checked against the bundle that the
+  // configuration names, whether it exists or not, or else the system's store.
+  void serverCheckedAgainstTheTrustedBundle_data() {
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("checkedAgainst");
+    QTest::newRow("none named: the system's store") << "" << "/etc/ssl/certs/ca-certificates.crt";
+    QTest::newRow("named bundle, even when missing")
+        << "resource/own-ca.pem" << TestSupport::sandbox() + "/program/resource/own-ca.pem";
+  }
+
+  void serverCheckedAgainstTheTrustedBundle() {
+    QFETCH(QString, named);
+    QFETCH(QString, checkedAgainst);
+    TestSupport::makeProgramFolder(TestSupport::shippedConfigWith("CACertificateFile", named));
+    const auto shippedAgain = qScopeGuard([] { TestSupport::makeProgramFolder(); });
+    enterMeeting();
+    const QStringList arguments = callArguments(m_control, "GetRestHandle");
+    QVERIFY(!arguments.isEmpty());
+    QCOMPARE(QJsonDocument::fromJson(arguments.first().toUtf8()).object().value("caFile").toString(), checkedAgainst);
+    leaveMeeting();
   }
 
   void channelChoice_data() {
