@@ -233,7 +233,9 @@ bool KamailioFront::start(const QString &folder, const TestCertificates &certifi
 
 bool BridgeHelper::start(const QString &folder, int tcpPort, const QString &playFile) {
   QDir().mkpath(folder);
-  const QString program = QCoreApplication::applicationDirPath() + "/plix_sipbridge";
+  // Beside the test programs; a bench program finds it in the build folder.
+  QString program = QCoreApplication::applicationDirPath() + "/plix_sipbridge";
+  if (!QFile::exists(program)) program = QCoreApplication::applicationDirPath() + "/../../tests/bin/plix_sipbridge";
   if (!PeerProcess::start(program,
                           {"--port", QString::number(tcpPort), "--play", playFile, "--data", folder + "/"},
                           folder + "/bridge.log"))
