@@ -1,11 +1,5 @@
 #include "audio/bridgeaddress.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -33,31 +27,6 @@ std::string escaped(const std::string &text, const char *allowedExtra) {
   return result;
 }
 
-// The host of "host[:port]" or "[v6][:port]".
-std::string hostOf(const std::string &hostPort) {
-  if (!hostPort.empty() && hostPort.front() == '[') {
-    const size_t end = hostPort.find(']');
-    return end == std::string::npos ? std::string() : hostPort.substr(1, end - 1);
-  }
-  return hostPort.substr(0, hostPort.find(':'));
-}
-
-// A connected datagram socket sends nothing but makes the kernel choose
-// the route and with it the source address.
-std::string sourceAddressToward(const addrinfo &target) {
-  const int socketFd = socket(target.ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (socketFd < 0) return std::string();
-  sockaddr_storage local{};
-  socklen_t length = sizeof local;
-  char text[INET6_ADDRSTRLEN] = {};
-  const bool found = connect(socketFd, target.ai_addr, target.ai_addrlen) == 0 &&
-                     getsockname(socketFd, reinterpret_cast<sockaddr *>(&local), &length) == 0 &&
-                     getnameinfo(reinterpret_cast<sockaddr *>(&local), length, text, sizeof text, nullptr, 0,
-                                 NI_NUMERICHOST) == 0;
-  close(socketFd);
-  return found ? std::string(text) : std::string();
-}
-
 bool hasControlCharacter(const std::string &text) {
   for (unsigned char c : text)
     if (c < 0x20 || c == 0x7F) return true;
@@ -67,20 +36,6 @@ bool hasControlCharacter(const std::string &text) {
 }  // namespace
 
 namespace BridgeAddress {
-
-std::string localAddressToward(const std::string &hostPort) {
-  if (!isValidHostPort(hostPort)) return std::string();
-  addrinfo hints{};
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo *targets = nullptr;
-  // Any port: only the route matters.
-  if (getaddrinfo(hostOf(hostPort).c_str(), "5061", &hints, &targets) != 0) return std::string();
-  std::string address;
-  for (const addrinfo *target = targets; target && address.empty(); target = target->ai_next)
-    address = sourceAddressToward(*target);
-  freeaddrinfo(targets);
-  return address;
-}
 
 std::string escapedUserPart(const std::string &text) { return escaped(text, kUserExtra); }
 

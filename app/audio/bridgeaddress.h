@@ -25,12 +25,6 @@ std::string escapedPasswordPart(const std::string &text);
 // followed by ":port" (1 to 65535).
 bool isValidHostPort(const std::string &text);
 
-// The local address of the route to the host of hostPort (host, IPv4 or
-// bracketed IPv6 address, optional ":port"): the address packets to it
-// leave from. Empty when the host does not resolve or has no route. May
-// wait for name resolution.
-std::string localAddressToward(const std::string &hostPort);
-
 // A field read as a decimal integer: leading white space, an optional sign
 // and the digits that follow; anything else gives 0. Written back in plain
 // decimal.

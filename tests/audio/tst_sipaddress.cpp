@@ -22,8 +22,6 @@ class TstSipAddress : public QObject {
   void callSecretsAreMaskedAsTheStackPrintsThem();
   void shortCountText_data();
   void shortCountText();
-  void localAddressTowardTheBridge_data();
-  void localAddressTowardTheBridge();
 };
 
 void TstSipAddress::bridgeUri_data() {
@@ -157,23 +155,6 @@ void TstSipAddress::shortCountText() {
   QFETCH(qulonglong, value);
   QFETCH(QString, expected);
   QCOMPARE(QString::fromStdString(::shortCountText(value)), expected);
-}
-
-// The route's source address on this machine's loopback; the choice
-// between several interfaces is shown in the call tests' namespace.
-void TstSipAddress::localAddressTowardTheBridge_data() {
-  QTest::addColumn<QString>("hostPort");
-  QTest::addColumn<QString>("expected");
-  QTest::newRow("IPv4 with port") << "127.0.0.1:5061" << "127.0.0.1";
-  QTest::newRow("IPv4 without port") << "127.0.0.1" << "127.0.0.1";
-  QTest::newRow("not a host") << "bad host:5061" << "";
-  QTest::newRow("unknown name") << "no-such-host.invalid" << "";
-}
-
-void TstSipAddress::localAddressTowardTheBridge() {
-  QFETCH(QString, hostPort);
-  QFETCH(QString, expected);
-  QCOMPARE(QString::fromStdString(BridgeAddress::localAddressToward(hostPort.toStdString())), expected);
 }
 
 QTEST_GUILESS_MAIN(TstSipAddress)
