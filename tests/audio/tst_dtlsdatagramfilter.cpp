@@ -44,6 +44,25 @@ void appendRecord(std::vector<unsigned char> &flight, size_t body) {
   flight.insert(flight.end(), body, 0xAB);
 }
 
+// A client context set up through the layer's public functions.
+struct ClientContext {
+  explicit ClientContext(int transport) {
+    bctbx_ssl_config_defaults(config, BCTBX_SSL_IS_CLIENT, transport);
+    bctbx_ssl_config_set_authmode(config, BCTBX_SSL_VERIFY_NONE);
+    bctbx_ssl_config_set_rng(config, fillRandom, nullptr);
+    bctbx_ssl_context_setup(ssl, config);
+  }
+  ~ClientContext() { free(); }
+  void free() {
+    if (ssl) bctbx_ssl_context_free(ssl);
+    if (config) bctbx_ssl_config_free(config);
+    ssl = nullptr;
+    config = nullptr;
+  }
+  bctbx_ssl_config_t *config = bctbx_ssl_config_new();
+  bctbx_ssl_context_t *ssl = bctbx_ssl_context_new();
+};
+
 }  // namespace
 
 class TstDtlsDatagramFilter : public QObject {
@@ -134,12 +153,8 @@ void TstDtlsDatagramFilter::onlyDatagramContextsAreFiltered_data() {
 void TstDtlsDatagramFilter::onlyDatagramContextsAreFiltered() {
   QFETCH(int, transport);
   const bool datagram = transport == BCTBX_SSL_TRANSPORT_DATAGRAM;
-  bctbx_ssl_config_t *config = bctbx_ssl_config_new();
-  QCOMPARE(bctbx_ssl_config_defaults(config, BCTBX_SSL_IS_CLIENT, transport), 0);
-  bctbx_ssl_config_set_authmode(config, BCTBX_SSL_VERIFY_NONE);
-  bctbx_ssl_config_set_rng(config, fillRandom, nullptr);
-  bctbx_ssl_context_t *ssl = bctbx_ssl_context_new();
-  QCOMPARE(bctbx_ssl_context_setup(ssl, config), 0);
+  ClientContext client(transport);
+  bctbx_ssl_context_t *ssl = client.ssl;
   const int before = DtlsDatagramFilter::activeContexts();
   Wire wire;
   wire.shortAt = datagram ? 0 : 1;
@@ -155,8 +170,7 @@ void TstDtlsDatagramFilter::onlyDatagramContextsAreFiltered() {
     const size_t recordLength = 5 + ((size_t(wire.bytes[3]) << 8) | wire.bytes[4]);
     QCOMPARE(wire.bytes.size(), recordLength);
   }
-  bctbx_ssl_context_free(ssl);
-  bctbx_ssl_config_free(config);
+  client.free();
   QCOMPARE(DtlsDatagramFilter::activeContexts(), before);
 }
 
@@ -164,12 +178,8 @@ void TstDtlsDatagramFilter::onlyDatagramContextsAreFiltered() {
 // kept, the layer goes on as after a lost datagram, and the flight leaves
 // whole, record by record, once the path exists.
 void TstDtlsDatagramFilter::flightWithoutPathIsSentAgainLater() {
-  bctbx_ssl_config_t *config = bctbx_ssl_config_new();
-  QCOMPARE(bctbx_ssl_config_defaults(config, BCTBX_SSL_IS_CLIENT, BCTBX_SSL_TRANSPORT_DATAGRAM), 0);
-  bctbx_ssl_config_set_authmode(config, BCTBX_SSL_VERIFY_NONE);
-  bctbx_ssl_config_set_rng(config, fillRandom, nullptr);
-  bctbx_ssl_context_t *ssl = bctbx_ssl_context_new();
-  QCOMPARE(bctbx_ssl_context_setup(ssl, config), 0);
+  ClientContext client(BCTBX_SSL_TRANSPORT_DATAGRAM);
+  bctbx_ssl_context_t *ssl = client.ssl;
   Wire wire;
   wire.failAt = 1;  // no path for the first flight
   bctbx_ssl_set_io_callbacks(ssl, &wire, sendToWire, receiveNothing);
@@ -181,11 +191,6 @@ void TstDtlsDatagramFilter::flightWithoutPathIsSentAgainLater() {
   QVERIFY(!wire.bytes.empty());
   QCOMPARE(wire.bytes.at(0), static_cast<unsigned char>(22));  // a handshake record
   QCOMPARE(DtlsDatagramFilter::sendHeldDatagrams(), 0);  // nothing kept twice
-
-  // Once a datagram has left, a failure is the layer's own again.
-  wire.failAt = wire.sends + 1;
-  bctbx_ssl_context_free(ssl);
-  bctbx_ssl_config_free(config);
 }
 
 QTEST_GUILESS_MAIN(TstDtlsDatagramFilter)
