@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <mutex>
 
+#include "audio/mediaroute.h"
 #include "audio/microphonelevelmeter.h"
 #include "audio/pjsipwrapper.h"
 #include "audio/sipsecretmasker.h"
@@ -324,6 +325,7 @@ void SipStack::destroyCore() {
   linphone_core_cbs_unref(m_cbs);
   m_core = nullptr;
   m_cbs = nullptr;
+  MediaRoute::setBridgeHost(std::string());
   protectDtlsIdentity();
 }
 

@@ -81,6 +81,7 @@ class TstSipCall : public QObject {
   void strayRequestsAnsweredAndIncomingCallRefused();
   void lostBridgeIsANetworkFailure();
   void dtlsRecordsLeaveOneByDatagram();
+  void offerNamesTheAddressOfTheRouteToTheBridge();
   void iceWithTurnOverTcp();
 };
 void TstSipCall::initTestCase() {
@@ -569,6 +570,24 @@ void TstSipCall::dtlsRecordsLeaveOneByDatagram() {
   destroyWrapper(m_wrapper);
   m_wrapper = nullptr;
   QCOMPARE(DtlsDatagramFilter::activeContexts(), 0);
+}
+
+// The namespace's default route leaves by 10.213.0.1, but a bridge reached
+// on the second interface gets that interface's address in the offer, and
+// the secure media flow.
+void TstSipCall::offerNamesTheAddressOfTheRouteToTheBridge() {
+  if (!hasSecondInterface()) QSKIP("needs the private network namespace");
+  QVERIFY(connectCall(bridgeConfig(QString("%1:%2").arg(kSecondAddress).arg(kTlsPort))));
+  QStringList offerAddresses;
+  for (const QString &line : m_trace.lines()) {
+    if (!line.contains("INVITE sip:")) continue;
+    const QRegularExpressionMatch match = QRegularExpression("c=IN IP4 ([0-9.]+)").match(line);
+    if (match.hasMatch()) offerAddresses << match.captured(1);
+  }
+  QVERIFY(!offerAddresses.isEmpty());
+  QCOMPARE(offerAddresses.first(), QString(kSecondAddress));
+  QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
 }
 
 // A bridge that offers ICE: the client gathers a relayed candidate from the
