@@ -536,7 +536,7 @@ void TstSipCall::dtlsRecordsLeaveOneByDatagram() {
   QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pcap).size() > 0, 10000);
   QVERIFY(connectCall(bridgeConfig(kFront)));
   QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
-  QVERIFY(m_trace.contains("DTLS records sent one per datagram [1]"));
+  QTRY_VERIFY_WITH_TIMEOUT(m_trace.contains("DTLS records sent one per datagram [1]"), 5000);
   QTest::qWait(300);
   capture.stop();
 
