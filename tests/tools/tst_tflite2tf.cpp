@@ -14,6 +14,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "converter.h"
+#include "segmask/bg_change.h"
 #include "tflitemodel.h"
 #include "tflitereference.h"
 
@@ -196,6 +197,45 @@ class TestTflite2Tf : public QObject {
     QVERIFY2(maxDiff <= kScoreTolerance, qPrintable(QString::number(maxDiff)));
     QVERIFY2(maskDiff <= kMaskTolerance, qPrintable(QString::number(maskDiff)));
     QVERIFY2(overlap >= kMinimumOverlap, qPrintable(QString::number(overlap)));
+  }
+
+  // The segmentation library with a shipped model keeps the person and
+  // replaces the room around them.
+  void libraryReplacesBackgroundAroundPerson_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("photo");
+    QTest::newRow("161") << 161 << 97 << 1;
+    QTest::newRow("193") << 193 << 193 << 2;
+    QTest::newRow("481") << 481 << 271 << 0;
+  }
+
+  void libraryReplacesBackgroundAroundPerson() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, photo);
+    const Photo picture = ::photo(photo);
+    const cv::Vec3b green(0, 255, 0);
+    Bg_change library(modelFile(width), green, picture.rgb.rows, picture.rgb.cols, "RGB", false);
+    library.image_w = width;
+    library.image_h = height;
+    cv::Mat frame = picture.rgb.clone();
+    const cv::Mat composite(frame.size(), CV_8UC4, library.change(frame.data));
+
+    cv::Mat inside, outside;
+    cv::erode(picture.silhouette, inside, cv::Mat(), cv::Point(-1, -1), 15);
+    cv::dilate(picture.silhouette, outside, cv::Mat(), cv::Point(-1, -1), 25);
+    outside = ~outside;
+    int keptPerson = 0, replacedRoom = 0;
+    for (int y = 0; y < frame.rows; ++y)
+      for (int x = 0; x < frame.cols; ++x) {
+        const cv::Vec4b &out = composite.at<cv::Vec4b>(y, x);
+        const cv::Vec3b rgb(out[0], out[1], out[2]);
+        if (inside.at<uchar>(y, x) && rgb == picture.rgb.at<cv::Vec3b>(y, x)) ++keptPerson;
+        if (outside.at<uchar>(y, x) && rgb == green) ++replacedRoom;
+      }
+    QVERIFY(keptPerson >= 0.97 * cv::countNonZero(inside));
+    QVERIFY(replacedRoom >= 0.97 * cv::countNonZero(outside));
   }
 
   // A damaged model file is refused with an error, never read outside its bytes.
