@@ -37,7 +37,9 @@ struct Shape4 {
   size_t at(int y, int x, int ch) const { return (static_cast<size_t>(y) * w + x) * c + ch; }
 };
 
-Tensor make(int h, int w, int c) { return Tensor{{1, h, w, c}, std::vector<float>(static_cast<size_t>(h) * w * c, 0.0f)}; }
+Tensor make(int h, int w, int c) {
+  return Tensor{{1, h, w, c}, std::vector<float>(static_cast<size_t>(h) * w * c, 0.0f)};
+}
 
 // weights [O, KH, KW, I]
 Tensor conv2d(const Tensor &x, const Tensor &w, const Tensor &b, int stride, bool same, int activation) {
@@ -127,9 +129,9 @@ Tensor averagePool(const Tensor &x, int kh, int kw, int stride, bool same) {
       for (int c = 0; c < in.c; ++c) {
         double sum = 0;
         int count = 0;
-        for (int iy = std::max(oy * stride - gy.padBefore, 0); iy < std::min(oy * stride - gy.padBefore + kh, in.h); ++iy)
-          for (int ix = std::max(ox * stride - gx.padBefore, 0); ix < std::min(ox * stride - gx.padBefore + kw, in.w);
-               ++ix, ++count)
+        const int top = oy * stride - gy.padBefore, left = ox * stride - gx.padBefore;
+        for (int iy = std::max(top, 0); iy < std::min(top + kh, in.h); ++iy)
+          for (int ix = std::max(left, 0); ix < std::min(left + kw, in.w); ++ix, ++count)
             sum += x.values[in.at(iy, ix, c)];
         out.values[os.at(oy, ox, c)] = static_cast<float>(sum / count);
       }

@@ -271,7 +271,7 @@ class TestTflite2Tf : public QObject {
     QTest::addColumn<int>("builtin");
     QTest::addColumn<QString>("custom");
     QTest::newRow("softmax") << 25 << QString();
-    QTest::newRow("max pool") << int(tflite::kMaxPool2d) << QString();
+    QTest::newRow("max pool") << 17 << QString();
     QTest::newRow("unknown custom") << int(tflite::kCustom) << QString("MaxPoolingWithArgmax2D");
   }
 

@@ -1,5 +1,6 @@
 #include "converter.h"
 
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <set>
@@ -44,7 +45,8 @@ class Converter {
   // A node name for a tensor the graph computes, unique in the graph.
   std::string newName(int index) {
     std::string name = "model/";
-    for (char c : tensor(index).name) name += (isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '/') ? c : '_';
+    for (char c : tensor(index).name)
+      name += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '/') ? c : '_';
     if (!used_.insert(name).second) name += "_" + std::to_string(index);
     used_.insert(name);
     return names_[index] = name;
@@ -62,10 +64,13 @@ class Converter {
     return t.shape;
   }
 
+  // Position of an axis named O, H, W or I in the [O, H, W, I] weights layout.
+  static int axis(char name) { return name == 'O' ? 0 : name == 'H' ? 1 : name == 'W' ? 2 : 3; }
+
   // Reorders [O, H, W, I] weights into the given order of those axes.
   static std::vector<float> reorder(const std::vector<float> &w, const std::vector<int> &ohwi, const char *order) {
     const int dims[4] = {ohwi[0], ohwi[1], ohwi[2], ohwi[3]};
-    auto axis = [](char c) { return c == 'O' ? 0 : c == 'H' ? 1 : c == 'W' ? 2 : 3; };
+    if (w.size() != static_cast<size_t>(dims[0]) * dims[1] * dims[2] * dims[3]) fail("weights of the wrong size");
     int target[4];
     for (int i = 0; i < 4; ++i) target[i] = axis(order[i]);
     std::vector<float> out(w.size());
@@ -76,7 +81,8 @@ class Converter {
         for (idx[2] = 0; idx[2] < dims[2]; ++idx[2])
           for (idx[3] = 0; idx[3] < dims[3]; ++idx[3], ++src) {
             size_t dst = 0;
-            for (int i = 0; i < 4; ++i) dst = dst * static_cast<size_t>(dims[target[i]]) + static_cast<size_t>(idx[target[i]]);
+            for (int i = 0; i < 4; ++i)
+              dst = dst * static_cast<size_t>(dims[target[i]]) + static_cast<size_t>(idx[target[i]]);
             out[dst] = w[src];
           }
     return out;
@@ -84,7 +90,7 @@ class Converter {
 
   static std::vector<int64_t> dims(const std::vector<int> &shape, const char *order) {
     std::vector<int64_t> out;
-    for (const char *c = order; *c; ++c) out.push_back(shape[*c == 'O' ? 0 : *c == 'H' ? 1 : *c == 'W' ? 2 : 3]);
+    for (const char *c = order; *c; ++c) out.push_back(shape[axis(*c)]);
     return out;
   }
 

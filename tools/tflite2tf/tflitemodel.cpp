@@ -107,11 +107,8 @@ const std::map<int, std::vector<int>> &optionLayouts() {
       {kConv2d, {1, 4, 4, 1, 4, 4}},
       {kDepthwiseConv2d, {1, 4, 4, 4, 1, 4, 4}},
       {kAveragePool2d, {1, 4, 4, 4, 4, 1}},
-      {kMaxPool2d, {1, 4, 4, 4, 4, 1}},
       {kAdd, {1, 1}},
-      {kSub, {1, 1}},
       {kMul, {1}},
-      {kConcatenation, {4, 1}},
       {kResizeBilinear, {4, 4, 1, 1}},
       {kMean, {1}},
   };

@@ -14,21 +14,16 @@ namespace tflite {
 enum BuiltinOp {
   kAdd = 0,
   kAveragePool2d = 1,
-  kConcatenation = 2,
   kConv2d = 3,
   kDepthwiseConv2d = 4,
   kDequantize = 6,
   kLogistic = 14,
-  kMaxPool2d = 17,
   kMul = 18,
   kRelu = 19,
   kRelu6 = 21,
-  kReshape = 22,
   kResizeBilinear = 23,
   kCustom = 32,
-  kPad = 34,
   kMean = 40,
-  kSub = 41,
   kHardSwish = 117,
 };
 
