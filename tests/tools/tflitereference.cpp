@@ -41,10 +41,12 @@ Tensor make(int h, int w, int c) {
   return Tensor{{1, h, w, c}, std::vector<float>(static_cast<size_t>(h) * w * c, 0.0f)};
 }
 
-// weights [O, KH, KW, I]
-Tensor conv2d(const Tensor &x, const Tensor &w, const Tensor &b, int stride, bool same, int activation) {
+// A convolution with weights [O, KH, KW, I], or a depthwise one with weights
+// [1, KH, KW, C] where each output channel sees only its own input channel.
+Tensor convolution(const Tensor &x, const Tensor &w, const Tensor &b, int stride, bool same, int activation,
+                   bool depthwise) {
   const Shape4 in(x);
-  const int outC = w.shape[0], kh = w.shape[1], kw = w.shape[2];
+  const int outC = depthwise ? in.c : w.shape[0], kh = w.shape[1], kw = w.shape[2];
   const Geometry gy = window(in.h, kh, stride, same), gx = window(in.w, kw, stride, same);
   Tensor out = make(gy.out, gx.out, outC);
   const Shape4 os(out);
@@ -58,36 +60,14 @@ Tensor conv2d(const Tensor &x, const Tensor &w, const Tensor &b, int stride, boo
           for (int kx = 0; kx < kw; ++kx) {
             const int ix = ox * stride + kx - gx.padBefore;
             if (ix < 0 || ix >= in.w) continue;
-            for (int i = 0; i < in.c; ++i)
-              sum += x.values[in.at(iy, ix, i)] * w.values[((static_cast<size_t>(o) * kh + ky) * kw + kx) * in.c + i];
+            const size_t tap = (static_cast<size_t>(depthwise ? 0 : o) * kh + ky) * kw + kx;
+            if (depthwise)
+              sum += x.values[in.at(iy, ix, o)] * w.values[tap * in.c + o];
+            else
+              for (int i = 0; i < in.c; ++i) sum += x.values[in.at(iy, ix, i)] * w.values[tap * in.c + i];
           }
         }
         out.values[os.at(oy, ox, o)] = activate(static_cast<float>(sum), activation);
-      }
-  return out;
-}
-
-// weights [1, KH, KW, C]
-Tensor depthwise(const Tensor &x, const Tensor &w, const Tensor &b, int stride, bool same, int activation) {
-  const Shape4 in(x);
-  const int kh = w.shape[1], kw = w.shape[2];
-  const Geometry gy = window(in.h, kh, stride, same), gx = window(in.w, kw, stride, same);
-  Tensor out = make(gy.out, gx.out, in.c);
-  const Shape4 os(out);
-  for (int oy = 0; oy < gy.out; ++oy)
-    for (int ox = 0; ox < gx.out; ++ox)
-      for (int c = 0; c < in.c; ++c) {
-        double sum = b.values[c];
-        for (int ky = 0; ky < kh; ++ky) {
-          const int iy = oy * stride + ky - gy.padBefore;
-          if (iy < 0 || iy >= in.h) continue;
-          for (int kx = 0; kx < kw; ++kx) {
-            const int ix = ox * stride + kx - gx.padBefore;
-            if (ix < 0 || ix >= in.w) continue;
-            sum += x.values[in.at(iy, ix, c)] * w.values[(static_cast<size_t>(ky) * kw + kx) * in.c + c];
-          }
-        }
-        out.values[os.at(oy, ox, c)] = activate(static_cast<float>(sum), activation);
       }
   return out;
 }
@@ -210,10 +190,10 @@ Tensor run(const tflite::Model &model, const Tensor &input) {
     switch (op.builtin) {
       case tflite::kDequantize: out = in(0); break;
       case tflite::kConv2d:
-        out = conv2d(in(0), in(1), in(2), op.option(1), op.option(0) == tflite::kSame, op.option(3));
+        out = convolution(in(0), in(1), in(2), op.option(1), op.option(0) == tflite::kSame, op.option(3), false);
         break;
       case tflite::kDepthwiseConv2d:
-        out = depthwise(in(0), in(1), in(2), op.option(1), op.option(0) == tflite::kSame, op.option(4));
+        out = convolution(in(0), in(1), in(2), op.option(1), op.option(0) == tflite::kSame, op.option(4), true);
         break;
       case tflite::kAveragePool2d:
         out = averagePool(in(0), op.option(4), op.option(3), op.option(1), op.option(0) == tflite::kSame);

@@ -15,6 +15,7 @@
 
 #include "converter.h"
 #include "segmask/bg_change.h"
+#include "segmask/testgraphs/testphotos.h"
 #include "tflitemodel.h"
 #include "tflitereference.h"
 
@@ -33,73 +34,6 @@ struct ModelCase {
   int height;
   const char *source;  // the tflite file the build converts for this size
 };
-
-struct Figure {
-  cv::Point centre;
-  int scale;
-  cv::Scalar shirt;
-  cv::Scalar skin;
-};
-
-// A person seen from the waist up: hair, face, neck, shoulders and torso.
-// With every colour white on black it draws the person's silhouette.
-void drawPerson(cv::Mat &img, const Figure &f, const cv::Scalar &hair, const cv::Scalar &features) {
-  const cv::Point centre = f.centre;
-  const int scale = f.scale;
-  cv::ellipse(img, centre + cv::Point(0, 3 * scale), cv::Size(2 * scale, 2 * scale), 0, 180, 360, f.shirt, cv::FILLED,
-              cv::LINE_AA);
-  cv::rectangle(img, cv::Rect(centre.x - 2 * scale, centre.y + 3 * scale, 4 * scale, img.rows), f.shirt, cv::FILLED);
-  cv::rectangle(img, cv::Rect(centre.x - scale / 3, centre.y + scale / 2, 2 * scale / 3, scale + scale / 2), f.skin,
-                cv::FILLED);
-  cv::ellipse(img, centre - cv::Point(0, scale / 10), cv::Size(scale * 8 / 10, scale + scale / 10), 0, 0, 360, hair,
-              cv::FILLED, cv::LINE_AA);
-  cv::ellipse(img, centre + cv::Point(0, scale / 8), cv::Size(scale * 7 / 10, scale * 9 / 10), 0, 0, 360, f.skin,
-              cv::FILLED, cv::LINE_AA);
-  for (int side : {-1, 1})
-    cv::circle(img, centre + cv::Point(side * scale / 4, 0), std::max(1, scale / 12), features, cv::FILLED,
-               cv::LINE_AA);
-  cv::ellipse(img, centre + cv::Point(0, scale / 2), cv::Size(scale / 4, scale / 10), 0, 0, 180, features, 2,
-              cv::LINE_AA);
-}
-
-struct Photo {
-  cv::Mat rgb;         // 640x480, RGB
-  cv::Mat silhouette;  // where the person was drawn, 0 or 255
-};
-
-// Camera-sized test photographs: a person in front of different rooms.
-Photo photo(int which) {
-  cv::Mat img(480, 640, CV_8UC3);
-  cv::RNG rng(1234 + which);
-  Figure figure;
-  switch (which) {
-    case 0:  // plain wall
-      img.setTo(cv::Scalar(200, 205, 195));
-      figure = {cv::Point(320, 200), 80, cv::Scalar(40, 70, 150), cv::Scalar(225, 180, 150)};
-      break;
-    case 1:  // window and bookshelf, person off centre
-      img.setTo(cv::Scalar(120, 100, 80));
-      cv::rectangle(img, cv::Rect(20, 30, 220, 300), cv::Scalar(210, 230, 250), cv::FILLED);
-      for (int i = 0; i < 30; ++i)
-        cv::rectangle(img, cv::Rect(400 + (i % 10) * 22, 40 + (i / 10) * 110, 18, 90),
-                      cv::Scalar(rng.uniform(40, 220), rng.uniform(40, 220), rng.uniform(40, 220)), cv::FILLED);
-      figure = {cv::Point(260, 220), 70, cv::Scalar(180, 40, 40), cv::Scalar(170, 120, 95)};
-      break;
-    default:  // textured dark room, close to the camera
-      cv::randu(img, cv::Scalar::all(20), cv::Scalar::all(90));
-      cv::GaussianBlur(img, img, cv::Size(9, 9), 0);
-      figure = {cv::Point(330, 230), 110, cv::Scalar(230, 230, 225), cv::Scalar(240, 200, 170)};
-      break;
-  }
-  drawPerson(img, figure, cv::Scalar(45, 30, 25), cv::Scalar(40, 30, 30));
-  cv::GaussianBlur(img, img, cv::Size(3, 3), 0);
-
-  Photo out{img, cv::Mat::zeros(img.size(), CV_8UC1)};
-  const cv::Scalar white = cv::Scalar::all(255);
-  drawPerson(out.silhouette, {figure.centre, figure.scale, white, white}, white, white);
-  out.silhouette = out.silhouette > 127;
-  return out;
-}
 
 // The network input as the segmentation library prepares it: the frame
 // shrunk to the model size and normalised to about [-1, 1].
@@ -169,7 +103,7 @@ class TestTflite2Tf : public QObject {
     const ModelCase models[] = {{161, 97, PLIX_LANDSCAPE_MODEL}, {193, 193, PLIX_SQUARE_MODEL},
                                 {481, 271, PLIX_LANDSCAPE_MODEL}};
     for (const ModelCase &m : models)
-      for (int s = 0; s < 3; ++s)
+      for (int s = 0; s < testphotos::kCount; ++s)
         QTest::addRow("%d photo %d", m.width, s) << m.width << m.height << QString(m.source) << s;
   }
 
@@ -180,7 +114,7 @@ class TestTflite2Tf : public QObject {
     QFETCH(int, height);
     QFETCH(QString, source);
     QFETCH(int, photo);
-    const Photo picture = ::photo(photo);
+    const testphotos::Photo picture = testphotos::photo(photo);
     const cv::Mat input = networkInput(picture.rgb, width, height);
     const cv::Mat graph = graphScores(input, width);
     const cv::Mat reference = referenceScores(input, tflite::readModel(source.toStdString()));
@@ -214,7 +148,7 @@ class TestTflite2Tf : public QObject {
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(int, photo);
-    const Photo picture = ::photo(photo);
+    const testphotos::Photo picture = testphotos::photo(photo);
     const cv::Vec3b green(0, 255, 0);
     Bg_change library(modelFile(width), green, picture.rgb.rows, picture.rgb.cols, "RGB", false);
     library.image_w = width;
