@@ -4,10 +4,9 @@
 // interpreter, on drawn test photographs.
 #include <QtTest>
 
-#include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include <opencv2/dnn.hpp>
@@ -24,7 +23,7 @@ namespace {
 // Tolerances between the converted graph (run by OpenCV) and the reference:
 // the largest difference of a person score (0..1), and the share of pixels
 // whose mask (person score > background score) differs.
-constexpr float kScoreTolerance = 0.01f;
+constexpr float kScoreTolerance = 0.001f;
 constexpr double kMaskTolerance = 0.002;
 // The least intersection over union of the mask and the drawn person.
 constexpr double kMinimumOverlap = 0.85;
