@@ -16,7 +16,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "segmask/bg_change.h"
-#include "segmask/testgraphs/testphotos.h"
+#include "testgraphs/testphotos.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "segmask/testgraphs/graphwriter.h"
+#include "testgraphs/graphwriter.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "converter.h"
 #include "segmask/bg_change.h"
-#include "segmask/testgraphs/testphotos.h"
+#include "testgraphs/testphotos.h"
 #include "tflitemodel.h"
 #include "tflitereference.h"
 

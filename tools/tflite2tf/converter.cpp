@@ -6,7 +6,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "segmask/testgraphs/graphwriter.h"
+#include "testgraphs/graphwriter.h"
 
 namespace {
 
