@@ -79,8 +79,8 @@ void PlixConferenceOperations::getRestAPIHandle() {
 
 MeetingInterface *PlixConferenceOperations::newBinding() {
   auto *binding = new MeetingInterface();
-  connect(binding, SIGNAL(sig_RestApiError(QString)), this, SLOT(OnRestApiError(QString)));
-  connect(binding, SIGNAL(sig_ProxyRequired(QString, QString)), m_controller, SLOT(on_ProxyError(QString, QString)),
+  connect(binding, &MeetingInterface::sig_RestApiError, this, &PlixConferenceOperations::OnRestApiError);
+  connect(binding, &MeetingInterface::sig_ProxyRequired, m_controller, &PlixConference::on_ProxyError,
           Qt::BlockingQueuedConnection);
   return binding;
 }
