@@ -32,4 +32,8 @@ int differingPixels(const cv::Mat &a, const cv::Mat &b) {
   return cv::countNonZero(perPixel);
 }
 
+double largestDifference(const cv::Mat &a, const cv::Mat &b) {
+  return cv::norm(a, b, cv::NORM_INF);
+}
+
 }  // namespace SegmaskTesting

@@ -26,6 +26,8 @@ cv::Mat gradientPicture(cv::Size size);
 
 // Number of pixels where the two images differ in any channel.
 int differingPixels(const cv::Mat &a, const cv::Mat &b);
+// The largest difference of any channel of any pixel.
+double largestDifference(const cv::Mat &a, const cv::Mat &b);
 
 // Redirects std::cout while it lives.
 class StdoutCapture {
