@@ -1,9 +1,8 @@
-#include "segmask/areashrink_p.h"
-
 #include <algorithm>
 #include <cmath>
-
 #include <opencv2/imgproc.hpp>
+
+#include "segmask/areashrink_p.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <opencv2/core.hpp>
+#include <vector>
 
 // Shrinks 8-bit three-channel images by averaging each target pixel's area
 // of the source, with the weights and rounding of cv::INTER_AREA, in two

@@ -17,12 +17,11 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
-
 #include <opencv2/core.hpp>
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
 
 #include "segmask/bg_change.h"
 
@@ -41,10 +40,10 @@ const cv::Vec<unsigned char, 3> kColourRgb(0, 120, 200);
 cv::Mat cameraLikeFrame(cv::Size size) {
   cv::Mat frame(size, CV_8UC4);
   cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(120));
-  cv::ellipse(frame, cv::Point(size.width / 2, size.height), cv::Size(size.width / 5, size.height * 2 / 3), 0, 180,
-              360, cv::Scalar(190, 200, 230, 255), cv::FILLED);
-  cv::circle(frame, cv::Point(size.width / 2, size.height / 3), size.height / 7, cv::Scalar(170, 190, 240, 255),
-             cv::FILLED);
+  cv::ellipse(frame, cv::Point(size.width / 2, size.height), cv::Size(size.width / 5, size.height * 2 / 3), 0,
+              180, 360, cv::Scalar(190, 200, 230, 255), cv::FILLED);
+  cv::circle(frame, cv::Point(size.width / 2, size.height / 3), size.height / 7,
+             cv::Scalar(170, 190, 240, 255), cv::FILLED);
   return frame;
 }
 
@@ -70,7 +69,8 @@ class PlainPipeline {
       : net_(cv::dnn::readNetFromTensorflow(model.path())), size_(model.size()), kind_(kind) {
     net_.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
     net_.setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
-    if (kind == "colour") background_ = cv::Mat(frame, CV_8UC3, cv::Scalar(kColourRgb[0], kColourRgb[1], kColourRgb[2]));
+    if (kind == "colour")
+      background_ = cv::Mat(frame, CV_8UC3, cv::Scalar(kColourRgb[0], kColourRgb[1], kColourRgb[2]));
     if (kind == "picture") {
       cv::resize(picture(), background_, frame, 0, 0, cv::INTER_LINEAR);
       cv::cvtColor(background_, background_, cv::COLOR_BGR2RGB);
@@ -79,7 +79,8 @@ class PlainPipeline {
 
   void run(const cv::Mat &bgra, cv::Mat &out) {
     cv::cvtColor(bgra, rgb_, cv::COLOR_BGRA2RGB);
-    net_.setInput(cv::dnn::blobFromImage(rgb_, 0.007843, size_, cv::Scalar::all(127.5), false, false, CV_32F));
+    net_.setInput(
+        cv::dnn::blobFromImage(rgb_, 0.007843, size_, cv::Scalar::all(127.5), false, false, CV_32F));
     const cv::Mat scores = net_.forward("ResizeBilinear_1");
     const cv::Mat backgroundScore(size_, CV_32F, const_cast<float *>(scores.ptr<float>(0, 0)));
     const cv::Mat personScore(size_, CV_32F, const_cast<float *>(scores.ptr<float>(0, 1)));
@@ -172,10 +173,11 @@ void runCase(const Model &model, cv::Size size, const std::string &kind, int fra
   const Timing reference = timeFrames(frames, [&] { plain.run(frame, plainOut); });
 
   const double n = frames + 5;  // the stage sums include the warm-up
-  std::printf("%4dx%-4d %3dx%-3d %-8s %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f | %7.2f %7.1f | %7.2f %7.1f | %5.2f\n",
-              size.width, size.height, model.width, model.height, kind.c_str(), sum.convert_in / n,
-              sum.segmentation / n, sum.mask / n, sum.background / n, sum.blend / n, sum.convert_out / n,
-              segmask.median, segmask.faults, reference.median, reference.faults, segmask.median / reference.median);
+  std::printf(
+      "%4dx%-4d %3dx%-3d %-8s %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f | %7.2f %7.1f | %7.2f %7.1f | %5.2f\n",
+      size.width, size.height, model.width, model.height, kind.c_str(), sum.convert_in / n,
+      sum.segmentation / n, sum.mask / n, sum.background / n, sum.blend / n, sum.convert_out / n,
+      segmask.median, segmask.faults, reference.median, reference.faults, segmask.median / reference.median);
 }
 
 }  // namespace
@@ -183,13 +185,14 @@ void runCase(const Model &model, cv::Size size, const std::string &kind, int fra
 int main(int argc, char **argv) {
   const int frames = std::max(1, argc > 1 ? std::atoi(argv[1]) : 100);
   cv::setNumThreads(argc > 2 ? std::atoi(argv[2]) : 1);
-  std::printf("segmask against a plain OpenCV pipeline, CPU target, %d frames a case, OpenCV threads %d\n", frames,
-              cv::getNumThreads());
-  std::printf("stages: mean milliseconds per frame; total: median milliseconds per frame; faults: minor page faults "
-              "per frame; ratio: segmask total / plain total\n");
+  std::printf("segmask against a plain OpenCV pipeline, CPU target, %d frames a case, OpenCV threads %d\n",
+              frames, cv::getNumThreads());
+  std::printf(
+      "stages: mean milliseconds per frame; total: median milliseconds per frame; faults: minor page faults "
+      "per frame; ratio: segmask total / plain total\n");
   std::printf("%-9s %-7s %-8s %7s %7s %7s %7s %7s %7s | %7s %7s | %7s %7s | %5s\n", "frame", "network", "bg",
-              "conv-in", "segment", "mask", "backgr", "blend", "conv-out", "total", "faults", "plain", "faults",
-              "ratio");
+              "conv-in", "segment", "mask", "backgr", "blend", "conv-out", "total", "faults", "plain",
+              "faults", "ratio");
   const std::vector<Model> models{{"mobile_97x161.pb", 161, 97}, {"mobile_271x481.pb", 481, 271}};
   for (const Model &model : models)
     for (const cv::Size size : {cv::Size(640, 480), cv::Size(1280, 720)})

@@ -26,23 +26,6 @@ namespace {
 
 const cv::Size kFrame(640, 480);
 const cv::Rect kPerson(200, 120, 240, 240);
-const cv::Vec<unsigned char, 3> kColourRgb(10, 200, 30);
-const cv::Size kPictureSize(200, 90);  // another aspect ratio than the frame
-
-std::unique_ptr<Bg_change> makeObject(const QString &kind, cv::Size frame, const std::string &format = "BGRA",
-                                      const std::string &model = graph("bright_97x161.pb")) {
-  std::unique_ptr<Bg_change> bg;
-  if (kind == "blur")
-    bg = std::make_unique<Bg_change>(model, frame.height, frame.width, format, false);
-  else if (kind == "colour")
-    bg = std::make_unique<Bg_change>(model, kColourRgb, frame.height, frame.width, format, false);
-  else
-    bg = std::make_unique<Bg_change>(model, gradientPicture(kPictureSize), frame.height, frame.width,
-                                     format, false);
-  bg->image_w = kNetWidth;
-  bg->image_h = kNetHeight;
-  return bg;
-}
 
 // Runs a BGR frame through the BGRA buffer interface (as the main program
 // does) and returns the composite as BGR, checking its alpha bytes.
@@ -65,7 +48,8 @@ cv::Mat expectedBackground(const QString &kind, const cv::Mat &frame) {
   cv::Mat background;
   if (kind == "blur") {
     StdoutCapture quiet;
-    background = composeBgra(*makeObject(kind, frame.size(), "BGRA", graph("wrong_name_97x161.pb")), frame);
+    const auto failing = makeObject(kind.toStdString(), frame.size(), "BGRA", graph("wrong_name_97x161.pb"));
+    background = composeBgra(*failing, frame);
   } else if (kind == "colour") {
     background = cv::Mat(frame.size(), CV_8UC3, cv::Scalar(kColourRgb[2], kColourRgb[1], kColourRgb[0]));
   } else {
@@ -109,7 +93,7 @@ void TestBgComposition::backgroundKindsOverKnownMask() {
     frame = personFrame(kFrame, kPerson);
   const cv::Mat background = expectedBackground(kind, frame);
 
-  auto bg = makeObject(kind, kFrame);
+  auto bg = makeObject(kind.toStdString(), kFrame);
   const cv::Mat out = composeBgra(*bg, frame);
   QVERIFY2(!out.empty(), "alpha bytes of the composite are not all 255");
 

@@ -1,6 +1,5 @@
-#include <memory>
-
 #include <QtTest>
+#include <memory>
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -30,9 +29,6 @@ class TestBgFidelity : public QObject {
 
 namespace {
 
-const cv::Vec<unsigned char, 3> kColourRgb(30, 140, 220);
-const cv::Size kPictureSize(300, 170);
-
 // The pipeline as plain whole-frame steps, for one BGR frame.
 class WholeFramePipeline {
  public:
@@ -48,16 +44,18 @@ class WholeFramePipeline {
     cv::Mat alpha;
     cv::GaussianBlur(mask, alpha, cv::Size(kernel, kernel), 0, 0);
     cv::cvtColor(alpha, alpha, cv::COLOR_GRAY2BGR);
-    cv::Mat out = background(frame).clone();
-    const cv::Mat bg = out.clone();
+    const cv::Mat bg = background(frame);
+    cv::Mat out = bg.clone();
     for (int y = 0; y < frame.rows; ++y)
       for (int x = 0; x < frame.cols; ++x) {
         const int a = alpha.at<cv::Vec3b>(y, x)[0];
-        if (a == 0) continue;
-        for (int c = 0; c < 3; ++c)
-          out.at<cv::Vec3b>(y, x)[c] =
-              a == 255 ? frame.at<cv::Vec3b>(y, x)[c]
-                       : static_cast<uchar>(((255 - a) * bg.at<cv::Vec3b>(y, x)[c] + a * frame.at<cv::Vec3b>(y, x)[c]) >> 8);
+        const cv::Vec3b &f = frame.at<cv::Vec3b>(y, x);
+        const cv::Vec3b &b = bg.at<cv::Vec3b>(y, x);
+        if (a == 255)
+          out.at<cv::Vec3b>(y, x) = f;
+        else if (a != 0)
+          for (int c = 0; c < 3; ++c)
+            out.at<cv::Vec3b>(y, x)[c] = static_cast<uchar>(((255 - a) * b[c] + a * f[c]) >> 8);
       }
     cv::cvtColor(out, out, cv::COLOR_RGB2BGR);
     return out;
@@ -68,8 +66,8 @@ class WholeFramePipeline {
     cv::Mat small;
     int top = 0, bottom = 0, left = 0, right = 0;
     if (square_) {
-      const float scale = static_cast<float>(
-          std::min(static_cast<double>(size_.height) / frame.rows, static_cast<double>(size_.width) / frame.cols));
+      const float scale = static_cast<float>(std::min(static_cast<double>(size_.height) / frame.rows,
+                                                      static_cast<double>(size_.width) / frame.cols));
       cv::resize(frame, small, cv::Size(), scale, scale, cv::INTER_AREA);
       top = (size_.height - small.rows) / 2;
       bottom = size_.height - small.rows - top;
@@ -87,7 +85,8 @@ class WholeFramePipeline {
     const cv::Mat person(size_, CV_32F, const_cast<float *>(scores.ptr<float>(0, 1)));
     const cv::Mat mask = person > background;
     cv::Mat full;
-    cv::resize(mask(cv::Rect(left, top, small.cols, small.rows)), full, frame.size(), 0, 0, cv::INTER_NEAREST);
+    cv::resize(mask(cv::Rect(left, top, small.cols, small.rows)), full, frame.size(), 0, 0,
+               cv::INTER_NEAREST);
     return full;
   }
 
@@ -98,8 +97,8 @@ class WholeFramePipeline {
     else if (kind_ == "colour")
       bg = cv::Mat(frame.size(), CV_8UC3, cv::Scalar(kColourRgb[0], kColourRgb[1], kColourRgb[2]));
     else
-      cv::resize(gradientPicture(kPictureSize), bg, frame.size(), 0, 0, cv::INTER_LINEAR),
-          cv::cvtColor(bg, bg, cv::COLOR_BGR2RGB);
+      cv::resize(gradientPicture(kPictureSize), bg, frame.size(), 0, 0, cv::INTER_LINEAR);
+    if (kind_ == "picture") cv::cvtColor(bg, bg, cv::COLOR_BGR2RGB);
     return bg;
   }
 
@@ -109,14 +108,6 @@ class WholeFramePipeline {
   QString kind_;
 };
 
-std::unique_ptr<Bg_change> makeObject(const QString &kind, const std::string &model, cv::Size frame) {
-  if (kind == "blur") return std::make_unique<Bg_change>(model, frame.height, frame.width, "BGRA", false);
-  if (kind == "colour")
-    return std::make_unique<Bg_change>(model, kColourRgb, frame.height, frame.width, "BGRA", false);
-  return std::make_unique<Bg_change>(model, gradientPicture(kPictureSize), frame.height, frame.width, "BGRA",
-                                     false);
-}
-
 // A camera-like frame: a textured room with sharp edges and a bright person
 // whose place moves with `step`.
 cv::Mat cameraFrame(cv::Size size, int step) {
@@ -125,13 +116,16 @@ cv::Mat cameraFrame(cv::Size size, int step) {
   rng.fill(frame, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(140));
   cv::GaussianBlur(frame, frame, cv::Size(0, 0), 2.0);
   for (int i = 0; i < 24; ++i)
-    cv::line(frame, cv::Point(i * size.width / 12 - size.width / 2, 0), cv::Point(i * size.width / 12, size.height),
-             cv::Scalar(20 + 9 * i, 230 - 8 * i, (60 * i) % 230), 2);
-  cv::rectangle(frame, cv::Rect(0, 0, size.width, size.height / 20 + 1), cv::Scalar(250, 250, 250), cv::FILLED);
+    cv::line(frame, cv::Point(i * size.width / 12 - size.width / 2, 0),
+             cv::Point(i * size.width / 12, size.height), cv::Scalar(20 + 9 * i, 230 - 8 * i, (60 * i) % 230),
+             2);
+  cv::rectangle(frame, cv::Rect(0, 0, size.width, size.height / 20 + 1), cv::Scalar(250, 250, 250),
+                cv::FILLED);
   const cv::Point centre(size.width * (2 + step) / 6, size.height);
-  cv::ellipse(frame, centre, cv::Size(size.width / 6, size.height * 5 / 8), 0, 180, 360, cv::Scalar(190, 205, 235),
-              cv::FILLED);
-  cv::circle(frame, centre - cv::Point(0, size.height * 3 / 4), size.height / 7, cv::Scalar(170, 195, 240), cv::FILLED);
+  cv::ellipse(frame, centre, cv::Size(size.width / 6, size.height * 5 / 8), 0, 180, 360,
+              cv::Scalar(190, 205, 235), cv::FILLED);
+  cv::circle(frame, centre - cv::Point(0, size.height * 3 / 4), size.height / 7, cv::Scalar(170, 195, 240),
+             cv::FILLED);
   return frame;
 }
 
@@ -149,8 +143,9 @@ void TestBgFidelity::compositeMatchesWholeFramePipeline_data() {
     bool square;
   };
   for (const char *kind : {"blur", "colour", "picture"}) {
-    for (const Net net : {Net{"bright_97x161.pb", {161, 97}, false}, Net{"mobile_97x161.pb", {161, 97}, false},
-                          Net{"bright_193x193.pb", {193, 193}, true}})
+    for (const Net net :
+         {Net{"bright_97x161.pb", {161, 97}, false}, Net{"mobile_97x161.pb", {161, 97}, false},
+          Net{"bright_193x193.pb", {193, 193}, true}})
       for (const QSize frame : {QSize(640, 480), QSize(1280, 720), QSize(350, 263), QSize(100, 361)})
         QTest::addRow("%s, %s%s, %dx%d", kind, net.model, net.square ? " square" : "", frame.width(),
                       frame.height())
@@ -165,7 +160,7 @@ void TestBgFidelity::compositeMatchesWholeFramePipeline() {
   QFETCH(QSize, frame);
   QFETCH(bool, square);
   const cv::Size frameSize(frame.width(), frame.height());
-  auto bg = makeObject(kind, graph(model.toStdString()), frameSize);
+  auto bg = makeObject(kind.toStdString(), frameSize, "BGRA", graph(model.toStdString()));
   bg->image_w = net.width();
   bg->image_h = net.height();
   if (square) {
