@@ -130,35 +130,42 @@ long minorPageFaults() {
   return usage.ru_minflt;
 }
 
-struct Timing {
-  double median = 0;  // milliseconds per frame
-  double faults = 0;  // minor page faults per frame
-};
-
-// Runs `frame` `frames` times after a warm-up.
-Timing timeFrames(int frames, const std::function<void()> &frame) {
-  for (int i = 0; i < 5; ++i) frame();
-  std::vector<double> ms(frames);
-  const long faultsBefore = minorPageFaults();
-  for (double &m : ms) {
+// Milliseconds and minor page faults of each frame of one pipeline.
+class Timing {
+ public:
+  void measure(const std::function<void()> &frame) {
+    const long faultsBefore = minorPageFaults();
     const auto start = std::chrono::steady_clock::now();
     frame();
-    m = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ms_.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    faults_ += minorPageFaults() - faultsBefore;
   }
-  Timing timing;
-  timing.faults = static_cast<double>(minorPageFaults() - faultsBefore) / frames;
-  std::nth_element(ms.begin(), ms.begin() + frames / 2, ms.end());
-  timing.median = ms[frames / 2];
-  return timing;
-}
+  double median() {
+    std::nth_element(ms_.begin(), ms_.begin() + ms_.size() / 2, ms_.end());
+    return ms_[ms_.size() / 2];
+  }
+  double faultsPerFrame() const { return static_cast<double>(faults_) / ms_.size(); }
+
+ private:
+  std::vector<double> ms_;
+  long faults_ = 0;
+};
 
 void runCase(const Model &model, cv::Size size, const std::string &kind, int frames) {
   const cv::Mat frame = cameraLikeFrame(size);
-
   auto bg = makeObject(kind, model, size);
+  PlainPipeline plain(model, size, kind);
+  cv::Mat plainOut;
+  const auto segmaskFrame = [&] { bg->change(frame.data); };
+  const auto plainFrame = [&] { plain.run(frame, plainOut); };
+  for (int i = 0; i < 5; ++i) segmaskFrame(), plainFrame();  // warm-up
+
+  // Frame by frame in turn, so that both see the same load of the machine.
+  Timing segmask, reference;
   Bg_change::StageTimes sum;
-  const Timing segmask = timeFrames(frames, [&] {
-    bg->change(frame.data);
+  for (int i = 0; i < frames; ++i) {
+    segmask.measure(segmaskFrame);
     const Bg_change::StageTimes &t = bg->stage_times();
     sum.convert_in += t.convert_in;
     sum.segmentation += t.segmentation;
@@ -166,18 +173,16 @@ void runCase(const Model &model, cv::Size size, const std::string &kind, int fra
     sum.background += t.background;
     sum.blend += t.blend;
     sum.convert_out += t.convert_out;
-  });
+    reference.measure(plainFrame);
+  }
 
-  PlainPipeline plain(model, size, kind);
-  cv::Mat plainOut;
-  const Timing reference = timeFrames(frames, [&] { plain.run(frame, plainOut); });
-
-  const double n = frames + 5;  // the stage sums include the warm-up
+  const double n = frames;
   std::printf(
       "%4dx%-4d %3dx%-3d %-8s %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f | %7.2f %7.1f | %7.2f %7.1f | %5.2f\n",
       size.width, size.height, model.width, model.height, kind.c_str(), sum.convert_in / n,
       sum.segmentation / n, sum.mask / n, sum.background / n, sum.blend / n, sum.convert_out / n,
-      segmask.median, segmask.faults, reference.median, reference.faults, segmask.median / reference.median);
+      segmask.median(), segmask.faultsPerFrame(), reference.median(), reference.faultsPerFrame(),
+      segmask.median() / reference.median());
 }
 
 }  // namespace
