@@ -1,8 +1,9 @@
+#include "segmask/areashrink_p.h"
+
 #include <algorithm>
 #include <cmath>
-#include <opencv2/imgproc.hpp>
 
-#include "segmask/areashrink_p.h"
+#include <opencv2/imgproc.hpp>
 
 namespace {
 

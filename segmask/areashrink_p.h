@@ -1,7 +1,8 @@
 #pragma once
 
-#include <opencv2/core.hpp>
 #include <vector>
+
+#include <opencv2/core.hpp>
 
 // Shrinks 8-bit three-channel images by averaging each target pixel's area
 // of the source, with the weights and rounding of cv::INTER_AREA, in two

@@ -1,5 +1,7 @@
-#include <QtTest>
+#include <algorithm>
 #include <memory>
+
+#include <QtTest>
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
 
