@@ -11,19 +11,15 @@ ChatOperations::ChatOperations(PlixConference *controller) : QObject(nullptr) {
   qRegisterMetaType<pParticipantPresenceStatus>("pParticipantPresenceStatus");
   qRegisterMetaType<pFileShareStatus>("pFileShareStatus");
 
-  connect(this, SIGNAL(sig_chatInitComplete()), controller, SLOT(on_chatInitComplete()));
-  connect(this, SIGNAL(sig_chatUnInitComplete()), controller, SLOT(on_chatUnInitComplete()));
-  connect(this, SIGNAL(sig_historyStatusListChange(pHistoryStatusList)), controller,
-          SLOT(on_historyStatusListChange(pHistoryStatusList)));
-  connect(this, SIGNAL(sig_displayMessageHistory(pHistoryMessageList, bool)), controller,
-          SLOT(on_displayMessageHistory(pHistoryMessageList, bool)));
-  connect(this, SIGNAL(sig_displayReceivedMessages(pReceivedMessage)), controller,
-          SLOT(on_displayReceivedMessages(pReceivedMessage)));
-  connect(this, SIGNAL(sig_statusChangeReceived(pParticipantPresenceStatus)), controller,
-          SLOT(on_statusChangeReceived(pParticipantPresenceStatus)));
-  connect(this, SIGNAL(sig_fileUnShared(ChatAPIResponse)), controller, SLOT(on_chatFileUnShared(ChatAPIResponse)));
-  connect(this, SIGNAL(sig_fileStatusReceived(pFileShareStatus)), controller,
-          SLOT(on_chatFileStatusReceived(pFileShareStatus)));
+  using C = PlixConference;
+  connect(this, &ChatOperations::sig_chatInitComplete, controller, &C::on_chatInitComplete);
+  connect(this, &ChatOperations::sig_chatUnInitComplete, controller, &C::on_chatUnInitComplete);
+  connect(this, &ChatOperations::sig_historyStatusListChange, controller, &C::on_historyStatusListChange);
+  connect(this, &ChatOperations::sig_displayMessageHistory, controller, &C::on_displayMessageHistory);
+  connect(this, &ChatOperations::sig_displayReceivedMessages, controller, &C::on_displayReceivedMessages);
+  connect(this, &ChatOperations::sig_statusChangeReceived, controller, &C::on_statusChangeReceived);
+  connect(this, &ChatOperations::sig_fileUnShared, controller, &C::on_chatFileUnShared);
+  connect(this, &ChatOperations::sig_fileStatusReceived, controller, &C::on_chatFileStatusReceived);
 }
 
 void ChatOperations::chatInit(pConferenceInfo, QMap<QString, QString>) { logPendingFeature("ChatOperations::chatInit"); }

@@ -100,7 +100,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
 
   // --- Leaving (_pending.cpp) ----------------------------------------------------
   void on_CloseButton_clicked();
-  void onQuitApp();
+  void onQuitApp() override;
   void on_closeVideoCallingScreen();
   void on_AlertDialogOKButtonPressed();
   void on_AlertDialogCancelButtonPressed();

@@ -119,8 +119,9 @@ void PlixConferenceHomeDialog::startUp(bool skipVersionCheck) {
 void PlixConferenceHomeDialog::startVersionCheck() {
   if (!versionController) {
     versionController = new VersionController(nullptr, conference);
-    connect(versionController, SIGNAL(sig_VersionCheck(QString, bool)), this, SLOT(on_VersionCheck(QString, bool)));
-    connect(versionController, SIGNAL(sig_VersionCheckFailed(int)), this, SLOT(on_VersionCheckFailed(int)));
+    connect(versionController, &VersionController::sig_VersionCheck, this, &PlixConferenceHomeDialog::on_VersionCheck);
+    connect(versionController, &VersionController::sig_VersionCheckFailed, this,
+            &PlixConferenceHomeDialog::on_VersionCheckFailed);
   }
   showPreloaderBelowBar();
   versionController->checkVersion();
@@ -139,8 +140,8 @@ void PlixConferenceHomeDialog::on_VersionCheck(QString updateUrl, bool mandatory
   if (versionUpdateDialog) return;
   updateCancelled = false;
   versionUpdateDialog = new VersionUpdateDialog(this, updateUrl, mandatory);
-  connect(versionUpdateDialog, SIGNAL(sig_versionUpdateCancel(bool)), this,
-          SLOT(on_ApplicationVersionUpdateCancel(bool)));
+  connect(versionUpdateDialog, &VersionUpdateDialog::sig_versionUpdateCancel, this,
+          &PlixConferenceHomeDialog::on_ApplicationVersionUpdateCancel);
   versionUpdateDialog->setAttribute(Qt::WA_ShowModal);
   versionUpdateDialog->show();
 }
@@ -276,7 +277,8 @@ void PlixConferenceHomeDialog::displayLoginDialog() {
   loginScreen->activateWindow();
   loginScreen->showLoginError(loginErrorText);
   loginErrorText.clear();
-  connect(loginScreen, SIGNAL(sig_destroyLoginWindow()), this, SLOT(on_destroyLoginWindow()), Qt::UniqueConnection);
+  connect(loginScreen, &Loginscreen::sig_destroyLoginWindow, this, &PlixConferenceHomeDialog::on_destroyLoginWindow,
+          Qt::UniqueConnection);
 }
 
 void PlixConferenceHomeDialog::on_destroyLoginWindow() {
@@ -309,8 +311,8 @@ void PlixConferenceHomeDialog::on_LoginCompleted(QString) {
     utilities->placeDialog(quickTourDialog);
     quickTourDialog->setAttribute(Qt::WA_ShowModal);
     quickTourDialog->show();
-    connect(quickTourDialog, SIGNAL(sig_closeQuickTourDialog()), this, SLOT(on_closeQuickTourDialog()),
-            Qt::UniqueConnection);
+    connect(quickTourDialog, &QuickTourDialog::sig_closeQuickTourDialog, this,
+            &PlixConferenceHomeDialog::on_closeQuickTourDialog, Qt::UniqueConnection);
   } else {
     continueAfterQuickTourChoice();
   }
@@ -320,13 +322,13 @@ void PlixConferenceHomeDialog::on_LoginCompleted(QString) {
 
 void PlixConferenceHomeDialog::createChatDialog() {
   chatDialog = new ChatDialog(this);
-  connect(chatDialog, SIGNAL(sig_chatHTTPError(QString)), this, SLOT(on_chatHTTPError(QString)));
-  connect(chatDialog, SIGNAL(sig_chatBubble(bool)), this, SLOT(on_chatBubble(bool)));
-  connect(chatDialog, SIGNAL(sig_screenScreenShareCanStart()), this, SLOT(on_screenScreenShareCanStart()));
-  connect(chatDialog, SIGNAL(sig_restoreChatButton()), this, SLOT(on_restoreChatButton()));
-  connect(chatDialog, SIGNAL(sig_remoteVideoInitlaunchVideoDialog()), this,
-          SLOT(on_remoteVideoInitlaunchVideoDialog()));
-  connect(chatDialog, SIGNAL(sig_destroyVideoCallingScreen()), this, SLOT(on_destroyVideoCallingScreen()));
+  using H = PlixConferenceHomeDialog;
+  connect(chatDialog, &ChatDialog::sig_chatHTTPError, this, &H::on_chatHTTPError);
+  connect(chatDialog, &ChatDialog::sig_chatBubble, this, &H::on_chatBubble);
+  connect(chatDialog, &ChatDialog::sig_screenScreenShareCanStart, this, &H::on_screenScreenShareCanStart);
+  connect(chatDialog, &ChatDialog::sig_restoreChatButton, this, &H::on_restoreChatButton);
+  connect(chatDialog, &ChatDialog::sig_remoteVideoInitlaunchVideoDialog, this, &H::on_remoteVideoInitlaunchVideoDialog);
+  connect(chatDialog, &ChatDialog::sig_destroyVideoCallingScreen, this, &H::on_destroyVideoCallingScreen);
 }
 
 void PlixConferenceHomeDialog::on_closeQuickTourDialog() {

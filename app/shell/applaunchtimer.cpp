@@ -9,7 +9,7 @@
 AppLaunchTimer::AppLaunchTimer(QObject *parent) : QObject(parent), launchTimer(new QTimer(this)) {}
 
 void AppLaunchTimer::start() {
-  connect(launchTimer, SIGNAL(timeout()), this, SLOT(showTime()));
+  connect(launchTimer, &QTimer::timeout, this, &AppLaunchTimer::showTime);
   launchTimer->setSingleShot(true);
   launchTimer->start(Timings::instance().launchWaitMs);
   qDebug() << "Application Argument Check Timer start";

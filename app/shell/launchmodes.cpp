@@ -124,7 +124,7 @@ void launchHomeDialog(bool sso) {
     window->setSSOLoginCredentials(state.ssoToken, state.ssoEmail, state.ssoIdpId);
   else
     window->setSSOLoginCredentials(QString(), QString(), QString());
-  QObject::connect(qApp, SIGNAL(aboutToQuit()), window->launchWidget(), SLOT(onQuitApp()));
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, window->launchWidget(), [window] { window->onQuitApp(); });
 }
 
 bool resumeLaunchAfterUpdate() {

@@ -26,12 +26,13 @@ class LaunchedWindow {
   virtual void escapeHotKeyPressed() = 0;
 };
 
-// The home window of the normal and the single sign-on launch. Its widget
-// has the slot "onQuitApp()", connected to the application's aboutToQuit().
+// The home window of the normal and the single sign-on launch.
 class HomeLaunchWindow : public LaunchedWindow {
  public:
   virtual void setSSOLoginCredentials(QString token, QString email, QString idpId) = 0;
   virtual void setHideAllWindows(bool hide) = 0;
+  // The application is about to quit.
+  virtual void onQuitApp() = 0;
 };
 
 // The hidden window of the remote-presenter mode.
