@@ -301,7 +301,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QWidget *popupParent();
   void showPreloaderBelowBar();
   // A modal single-button alert; runs it and schedules its deletion.
-  void runAlert(QWidget *parent, const QString &title, int image, const QString &text, bool defaultSize);
+  void runAlert(QWidget *parent, const QString &title, AlertImageType image, const QString &text, bool defaultSize);
   void showConfigFileMissingAlert(QWidget *parent);
   void startVersionCheck();
   void signInWithoutDialog();

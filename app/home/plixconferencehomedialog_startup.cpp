@@ -41,8 +41,8 @@ void PlixConferenceHomeDialog::showPreloaderBelowBar() {
   preloader->show();
 }
 
-void PlixConferenceHomeDialog::runAlert(QWidget *parent, const QString &title, int image, const QString &text,
-                                        bool resultSize) {
+void PlixConferenceHomeDialog::runAlert(QWidget *parent, const QString &title, AlertImageType image,
+                                        const QString &text, bool resultSize) {
   auto *alert = resultSize ? new AlertDialog(parent, kResultAlertHeight, kResultAlertWidth) : new AlertDialog(parent);
   alert->setTitle(title);
   alert->setDisplayImage(image);
@@ -54,7 +54,7 @@ void PlixConferenceHomeDialog::runAlert(QWidget *parent, const QString &title, i
 }
 
 void PlixConferenceHomeDialog::showConfigFileMissingAlert(QWidget *parent) {
-  runAlert(parent, "Error", int(AlertImageType::ConnectionError), "Plix Conference configuration\n file not found",
+  runAlert(parent, "Error", AlertImageType::ConnectionError, "Plix Conference configuration\n file not found",
            true);
 }
 
@@ -155,7 +155,7 @@ void PlixConferenceHomeDialog::on_VersionCheckFailed(int httpStatus) {
     if (NetworkInterface::getInstance()->getProxySettings().hasProxy)
       text = "Unable to connect to meeting server.\nPlease check proxy server settings\nand try again.";
   }
-  runAlert(this, "Warning", int(AlertImageType::Warning), text, false);
+  runAlert(this, "Warning", AlertImageType::Warning, text, false);
   quitApplication();
 }
 
@@ -185,7 +185,7 @@ void PlixConferenceHomeDialog::on_ApplicationVersionUpdateComplete(int httpStatu
   if (!isHttpSuccess(httpStatus)) {
     TRACE_LOG(LOG_SEVERITY_ERROR, "setup download failed");
     QFile::remove(installer);
-    runAlert(this, "Warning", int(AlertImageType::Warning), "Unable to download Plix Conference\nupdate", false);
+    runAlert(this, "Warning", AlertImageType::Warning, "Unable to download Plix Conference\nupdate", false);
     quitApplication();
     return;
   }
@@ -193,7 +193,7 @@ void PlixConferenceHomeDialog::on_ApplicationVersionUpdateComplete(int httpStatu
   if (!InstallerLauncher::matchesDigest(installer, installerDigest)) {
     TRACE_LOG(LOG_SEVERITY_ERROR, "setup verification failed");
     QFile::remove(installer);
-    runAlert(this, "Warning", int(AlertImageType::Warning), "Plix Conference update could not\nbe verified", false);
+    runAlert(this, "Warning", AlertImageType::Warning, "Plix Conference update could not\nbe verified", false);
     startUp(true);
     return;
   }
@@ -219,7 +219,7 @@ void PlixConferenceHomeDialog::startDownloadedInstaller(const QString &installer
   if (!InstallerLauncher::start(installer)) {
     SettingsStores::empty(*temp);
     QFile::remove(installer);
-    runAlert(this, "Warning", int(AlertImageType::Warning), "Unable to start the Plix Conference\nupdate", false);
+    runAlert(this, "Warning", AlertImageType::Warning, "Unable to start the Plix Conference\nupdate", false);
     startUp(true);
     return;
   }

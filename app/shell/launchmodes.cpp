@@ -152,7 +152,7 @@ void showSecondInstanceAlert() {
   if (!windows.createAlert) return;
   LaunchAlert *alert = windows.createAlert();
   alert->setTitle("Error");
-  alert->setDisplayImage(2);
+  alert->setDisplayImage(AlertImageType::ConnectionError);
   alert->setDescription("Another Instance of application is already running");
   alert->setSingleButtonMode(true);
   std::unique_ptr<QDialog> dialog(alert->launchDialog());

@@ -218,7 +218,7 @@ void Proxyscreen::on_closeButton_clicked() {
   QDialog *box = alert->launchDialog();
   box->setParent(this, box->windowFlags());
   alert->setTitle("Warning");
-  alert->setDisplayImage(1);
+  alert->setDisplayImage(AlertImageType::Warning);
   alert->setDescription("Proxy Authentication is required");
   alert->setSingleButtonMode(true);
   box->setModal(true);
