@@ -70,6 +70,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // --- Later areas (_pending.cpp) ---------------------------------------------
   void displayCallSelectionDialog();
   void displayCustomConfInfoDialog();
+  // The meeting ID in groups (123-45-678); short IDs as they are.
   static QString formatMeetingId(const QString &meetingId);
 
  public slots:
@@ -306,10 +307,13 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void startVersionCheck();
   void signInWithoutDialog();
   void startSignIn(const QString &userName, const QString &credential, const QString &token);
+  // The sign-in credential of the identity provider's token ("0:" and the
+  // token, in Base64).
   QString singleSignOnCredential() const;
   void showUpdateResult(const QString &outcome);
   void startDownloadedInstaller(const QString &installer);
   void continueAfterQuickTourChoice();
+  // Whether the meeting brings its own conference-call text.
   bool hasCustomConferenceText() const;
   void createChatDialog();
 
