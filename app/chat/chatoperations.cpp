@@ -1,25 +1,14 @@
 #include "chat/chatoperations.h"
 
-#include "session/pendingfeature.h"
-#include "session/plixconference.h"
+#include "shell/pendingfeature.h"
 
-ChatOperations::ChatOperations(PlixConference *controller) : QObject(nullptr) {
+ChatOperations::ChatOperations(QObject *) : QObject(nullptr) {
   qRegisterMetaType<ChatAPIResponse>("ChatAPIResponse");
   qRegisterMetaType<pReceivedMessage>("pReceivedMessage");
   qRegisterMetaType<pHistoryMessageList>("pHistoryMessageList");
   qRegisterMetaType<pHistoryStatusList>("pHistoryStatusList");
   qRegisterMetaType<pParticipantPresenceStatus>("pParticipantPresenceStatus");
   qRegisterMetaType<pFileShareStatus>("pFileShareStatus");
-
-  using C = PlixConference;
-  connect(this, &ChatOperations::sig_chatInitComplete, controller, &C::on_chatInitComplete);
-  connect(this, &ChatOperations::sig_chatUnInitComplete, controller, &C::on_chatUnInitComplete);
-  connect(this, &ChatOperations::sig_historyStatusListChange, controller, &C::on_historyStatusListChange);
-  connect(this, &ChatOperations::sig_displayMessageHistory, controller, &C::on_displayMessageHistory);
-  connect(this, &ChatOperations::sig_displayReceivedMessages, controller, &C::on_displayReceivedMessages);
-  connect(this, &ChatOperations::sig_statusChangeReceived, controller, &C::on_statusChangeReceived);
-  connect(this, &ChatOperations::sig_fileUnShared, controller, &C::on_chatFileUnShared);
-  connect(this, &ChatOperations::sig_fileStatusReceived, controller, &C::on_chatFileStatusReceived);
 }
 
 void ChatOperations::chatInit(pConferenceInfo, QMap<QString, QString>) { logPendingFeature(TRACE_FUNCTION); }
