@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVersionNumber>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,8 @@ using SettingsStores::kTempStore;
 using SettingsStores::kUserStore;
 
 constexpr int kKeptLogFiles = 10;
+// Set in the user store once its preferences have been set up.
+const char kPreparedMarker[] = "PreferencesPrepared";
 
 // Every preference and its default, in the order they are written.
 const std::vector<std::pair<const char *, QVariant>> &defaultPreferences() {
@@ -101,6 +104,23 @@ void pruneLogFolder(const QString &folder) {
   }
 }
 
+// The first start is told by the marker, not by an empty store: keys such as
+// "EnableHighDpiScaling" are written before this runs. A store of an earlier
+// release, which has preferences but no marker, keeps the user's choices.
+void markPreferencesPrepared() {
+  auto user = SettingsStores::open(kUserStore);
+  if (user->contains(kPreparedMarker)) return;
+  const auto &defaults = defaultPreferences();
+  const bool earlierRelease = std::any_of(defaults.begin(), defaults.end(),
+                                          [&](const auto &preference) { return user->contains(preference.first); });
+  if (!earlierRelease) {
+    qDebug() << "Setting Default Preferences as Launch after first installation";
+    ProgramPreferences::setDefaultPreferences();
+  }
+  user->setValue(kPreparedMarker, true);
+  user->sync();
+}
+
 }  // namespace
 
 void ProgramPreferences::setDefaultPreferences() {
@@ -159,12 +179,10 @@ QString ProgramPreferences::preparePreferencesAtStart(const QString &logFolder) 
   if (migrateTempSettings(showNotification)) {
     setDefaultPreferences();
     const QString savedVersion = restorePreferencesAfterUpdate(logFolder);
+    markPreferencesPrepared();
     return showNotification ? updateOutcome(savedVersion, QCoreApplication::applicationVersion()) : QString();
   }
-  if (SettingsStores::open(kUserStore)->allKeys().isEmpty()) {
-    qDebug() << "Setting Default Preferences as Launch after first installation";
-    setDefaultPreferences();
-  }
+  markPreferencesPrepared();
   return QString();
 }
 
