@@ -56,10 +56,11 @@ VersionUpdateDialog::VersionUpdateDialog(QWidget *parent, QString updateUrl, boo
     updateLater->hide();
   }
   progressBar->hide();
-  connect(PlixConference::getInstance(), SIGNAL(sig_escapeKeyPressed()), this, SLOT(on_hotKeyEvent()));
-  FormWiring::connectClicks(this, {{updateNow, SLOT(on_updateNow_clicked())},
-                                  {updateLater, SLOT(on_updateLater_clicked())},
-                                  {closeButton, SLOT(on_closeButton_clicked())}});
+  using V = VersionUpdateDialog;
+  connect(PlixConference::getInstance(), &PlixConference::sig_escapeKeyPressed, this, &V::on_hotKeyEvent);
+  FormWiring::connectClicks(this, {{updateNow, &V::on_updateNow_clicked},
+                                  {updateLater, &V::on_updateLater_clicked},
+                                  {closeButton, &V::on_closeButton_clicked}});
 }
 
 void VersionUpdateDialog::buildForm() {

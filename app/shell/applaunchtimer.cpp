@@ -18,7 +18,7 @@ bool urlOpenEventsCanCome() { return QGuiApplication::platformName() == QLatin1S
 }  // namespace
 
 void AppLaunchTimer::start() {
-  connect(launchTimer, SIGNAL(timeout()), this, SLOT(showTime()));
+  connect(launchTimer, &QTimer::timeout, this, &AppLaunchTimer::showTime);
   launchTimer->setSingleShot(true);
   launchTimer->start(urlOpenEventsCanCome() ? Timings::instance().launchWaitMs : 0);
   qDebug() << "Application Argument Check Timer start";

@@ -28,6 +28,7 @@ class ConfigFileParser : public QObject {
   // parse leaves everything unchanged. The overlay is written atomically.
   void setConfigElementsValue(QString section, QString key, QString value);
 
+  // The shipped file in the program folder and the per-user overlay.
   static QString configFilePath();
   static QString overlayFilePath();
 

@@ -158,7 +158,7 @@ void launchHomeDialog(bool sso) {
     window->setSSOLoginCredentials(state.ssoToken, state.ssoEmail, state.ssoIdpId);
   else
     window->setSSOLoginCredentials(QString(), QString(), QString());
-  QObject::connect(qApp, SIGNAL(aboutToQuit()), window->launchWidget(), SLOT(onQuitApp()));
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, window->launchWidget(), [window] { window->onQuitApp(); });
 }
 
 bool resumeLaunchAfterUpdate() {
@@ -186,7 +186,7 @@ void showSecondInstanceAlert() {
   if (!windows.createAlert) return;
   LaunchAlert *alert = windows.createAlert();
   alert->setTitle("Error");
-  alert->setDisplayImage(2);
+  alert->setDisplayImage(AlertImageType::ConnectionError);
   alert->setDescription("Another Instance of application is already running");
   alert->setSingleButtonMode(true);
   std::unique_ptr<QDialog> dialog(alert->launchDialog());

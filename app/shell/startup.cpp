@@ -83,9 +83,9 @@ int plixConferenceMain(int argc, char **argv, const LaunchWindows &windows) {
 
   if (windows.sessionController) QHotkey::setRegisterRequestSource(windows.sessionController());
   auto escapeHotKey = std::make_unique<QHotkey>(QKeySequence("esc"), false);
-  QObject::connect(escapeHotKey.get(), SIGNAL(activated()), hotKeyHandler, SLOT(onESCKeyPressed()));
+  QObject::connect(escapeHotKey.get(), &QHotkey::activated, hotKeyHandler, &AppHotKeyHandler::onESCKeyPressed);
   auto hideHotKey = std::make_unique<QHotkey>(QKeySequence("Ctrl+Shift+S"), true);
-  QObject::connect(hideHotKey.get(), SIGNAL(activated()), hotKeyHandler, SLOT(onCtrlShiftSKeyPressed()));
+  QObject::connect(hideHotKey.get(), &QHotkey::activated, hotKeyHandler, &AppHotKeyHandler::onCtrlShiftSKeyPressed);
 
   const int exitCode = app->exec();
   qDebug() << "PlixConference exits with code" << exitCode;

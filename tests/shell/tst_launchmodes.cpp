@@ -79,7 +79,7 @@ class FakeAlert : public QDialog, public LaunchAlert {
 
   QDialog *launchDialog() override { return this; }
   void setTitle(QString title) override { settings << title; }
-  void setDisplayImage(int imageType) override { settings << QString::number(imageType); }
+  void setDisplayImage(AlertImageType imageType) override { settings << QString::number(int(imageType)); }
   void setDescription(QString description) override { settings << description; }
   void setSingleButtonMode(bool single) override { settings << (single ? "single" : "two"); }
   int exec() override {
