@@ -57,6 +57,16 @@ QString place(qint64 line, qint64 column) {
   return QStringLiteral(" at line %1, column %2").arg(line).arg(column);
 }
 
+// Element text that reads back as it was: a carriage return, which a reader
+// takes as a line end, goes out as a character reference.
+void writeText(QXmlStreamWriter &writer, const QString &text) {
+  const QStringList pieces = text.split(QLatin1Char('\r'));
+  for (int i = 0; i < pieces.size(); ++i) {
+    if (i > 0) writer.writeEntityReference(QStringLiteral("#13"));
+    writer.writeCharacters(pieces.at(i));
+  }
+}
+
 }  // namespace
 
 ConfigDocument ConfigDocument::parse(const QByteArray &bytes) {
@@ -116,8 +126,12 @@ QByteArray ConfigDocument::serialise() const {
   writer.writeStartElement(QStringLiteral("root"));
   for (const QString &section : sections) {
     writer.writeStartElement(section);
-    for (const Entry &entry : m_entries)
-      if (entry.section == section) writer.writeTextElement(entry.key, entry.value);
+    for (const Entry &entry : m_entries) {
+      if (entry.section != section) continue;
+      writer.writeStartElement(entry.key);
+      writeText(writer, entry.value);
+      writer.writeEndElement();
+    }
     writer.writeEndElement();
   }
   writer.writeEndElement();

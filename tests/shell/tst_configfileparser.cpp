@@ -169,6 +169,9 @@ void TestConfigFileParser::writeKeepsWhatTheReaderTakesAndBrokenOverlayAside_dat
   QTest::newRow("comments in the overlay")
       << QByteArray("<root><!--a--><QuorvantisSettings><VideoCodec>V<!--b-->P9</VideoCodec></QuorvantisSettings></root>")
       << "VP9" << false;
+  QTest::newRow("carriage return in a value")
+      << QByteArray("<root><QuorvantisSettings><VideoCodec>VP9&#13;</VideoCodec></QuorvantisSettings></root>")
+      << "VP9\r" << false;
   QTest::newRow("cut overlay") << head + "<Video" << "VP9" << true;
   QTest::newRow("root is not root")
       << QByteArray("<Root><QuorvantisSettings><VideoCodec>VP9</VideoCodec></QuorvantisSettings></Root>") << "VP8"
