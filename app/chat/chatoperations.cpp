@@ -1,29 +1,14 @@
 #include "chat/chatoperations.h"
 
-#include "session/pendingfeature.h"
-#include "session/plixconference.h"
+#include "shell/pendingfeature.h"
 
-ChatOperations::ChatOperations(PlixConference *controller) : QObject(nullptr) {
+ChatOperations::ChatOperations(QObject *) : QObject(nullptr) {
   qRegisterMetaType<ChatAPIResponse>("ChatAPIResponse");
   qRegisterMetaType<pReceivedMessage>("pReceivedMessage");
   qRegisterMetaType<pHistoryMessageList>("pHistoryMessageList");
   qRegisterMetaType<pHistoryStatusList>("pHistoryStatusList");
   qRegisterMetaType<pParticipantPresenceStatus>("pParticipantPresenceStatus");
   qRegisterMetaType<pFileShareStatus>("pFileShareStatus");
-
-  connect(this, SIGNAL(sig_chatInitComplete()), controller, SLOT(on_chatInitComplete()));
-  connect(this, SIGNAL(sig_chatUnInitComplete()), controller, SLOT(on_chatUnInitComplete()));
-  connect(this, SIGNAL(sig_historyStatusListChange(pHistoryStatusList)), controller,
-          SLOT(on_historyStatusListChange(pHistoryStatusList)));
-  connect(this, SIGNAL(sig_displayMessageHistory(pHistoryMessageList, bool)), controller,
-          SLOT(on_displayMessageHistory(pHistoryMessageList, bool)));
-  connect(this, SIGNAL(sig_displayReceivedMessages(pReceivedMessage)), controller,
-          SLOT(on_displayReceivedMessages(pReceivedMessage)));
-  connect(this, SIGNAL(sig_statusChangeReceived(pParticipantPresenceStatus)), controller,
-          SLOT(on_statusChangeReceived(pParticipantPresenceStatus)));
-  connect(this, SIGNAL(sig_fileUnShared(ChatAPIResponse)), controller, SLOT(on_chatFileUnShared(ChatAPIResponse)));
-  connect(this, SIGNAL(sig_fileStatusReceived(pFileShareStatus)), controller,
-          SLOT(on_chatFileStatusReceived(pFileShareStatus)));
 }
 
 void ChatOperations::chatInit(pConferenceInfo, QMap<QString, QString>) { logPendingFeature("ChatOperations::chatInit"); }

@@ -7,20 +7,18 @@
 #include <list>
 #include <string>
 
-#include "chat/chatrecords.h"
-#include "session/enginemetatypes.h"
-
-class PlixConference;
+#include "records/chatrecords.h"
+#include "records/enginemetatypes.h"
 
 // The chat of a meeting, as the session controller drives it: start and
 // stop, messages, presence, history and file transfers through the engine.
 // Not built yet: every operation only logs its entry; the results arrive
-// through the signals below, which the constructor connects to the
-// controller. GUI thread.
+// through the signals below, which the controller connects to its
+// slots. GUI thread.
 class ChatOperations : public QObject {
   Q_OBJECT
  public:
-  explicit ChatOperations(PlixConference *controller);
+  explicit ChatOperations(QObject *controller);
 
   void chatInit(pConferenceInfo info, QMap<QString, QString> tokens);
   void chatUnInit();

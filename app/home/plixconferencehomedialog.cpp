@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "chat/chatdialog.h"
+#include "chatwindows/chatdialog.h"
 #include "home/alertdialog.h"
 #include "home/formwiring.h"
 #include "home/loginscreen.h"
@@ -25,16 +25,16 @@
 #include "home/versionupdatedialog.h"
 #include "platform/windowsystem.h"
 #include "preferences/preferencesdialog.h"
-#include "session/pendingfeature.h"
 #include "session/plixconference.h"
-#include "sharing/screensharedialog.h"
+#include "sharingwindows/screensharedialog.h"
 #include "shell/apppaths.h"
+#include "shell/pendingfeature.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
 #include "shell/utilities.h"
 #include "shell/versioncontroller.h"
 #include "shell/writelog.h"
-#include "video/videodialog.h"
+#include "videowindows/videodialog.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "audio/computeraudio.h"
 #include "home/framelessdrag.h"
-#include "session/audioconferencing.h"
-#include "session/enginemetatypes.h"
+#include "records/audioconferencing.h"
+#include "records/enginemetatypes.h"
 #include "sharing/wallpaper.h"
 #include "shell/launchwindows.h"
 

@@ -8,10 +8,9 @@
 
 #include "home/plixconferencehomedialog.h"
 #include "home/preloaderdialog.h"
-#include "session/pendingfeature.h"
+#include "shell/pendingfeature.h"
 
-#define PENDING(signature, name) \
-  void PlixConferenceHomeDialog::signature { logPendingFeature("PlixConferenceHomeDialog::" name); }
+#define PENDING_CLASS PlixConferenceHomeDialog
 
 // Until the call selection exists no busy indicator waits for it.
 void PlixConferenceHomeDialog::displayCallSelectionDialog() {

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTimer>
 
-#include "chat/chatdialog.h"
+#include "chatwindows/chatdialog.h"
 #include "home/alertdialog.h"
 #include "home/loginscreen.h"
 #include "home/plixconferencehomedialog.h"
@@ -24,7 +24,7 @@
 #include "shell/utilities.h"
 #include "shell/versioncontroller.h"
 #include "shell/writelog.h"
-#include "video/videodialog.h"
+#include "videowindows/videodialog.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "home/programlook.h"
 #include "home/shareddialogservices.h"
 #include "session/plixconference.h"
-#include "sharing/mainwindow.h"
+#include "sharingwindows/mainwindow.h"
 #include "shell/startup.h"
 
 int main(int argc, char **argv) {

@@ -95,6 +95,19 @@ void PlixConference::connectChatOperations() {
   connect(chat, SIGNAL(sig_authHTTPError()), this, SLOT(on_AuthHTTPError()));
   connect(chat, SIGNAL(ProxyRequired(QString, QString)), this, SLOT(on_ProxyError(QString, QString)),
           Qt::BlockingQueuedConnection);
+  connect(m_chatOperations, &ChatOperations::sig_chatInitComplete, this, &PlixConference::on_chatInitComplete);
+  connect(m_chatOperations, &ChatOperations::sig_chatUnInitComplete, this, &PlixConference::on_chatUnInitComplete);
+  connect(m_chatOperations, &ChatOperations::sig_historyStatusListChange, this,
+          &PlixConference::on_historyStatusListChange);
+  connect(m_chatOperations, &ChatOperations::sig_displayMessageHistory, this,
+          &PlixConference::on_displayMessageHistory);
+  connect(m_chatOperations, &ChatOperations::sig_displayReceivedMessages, this,
+          &PlixConference::on_displayReceivedMessages);
+  connect(m_chatOperations, &ChatOperations::sig_statusChangeReceived, this,
+          &PlixConference::on_statusChangeReceived);
+  connect(m_chatOperations, &ChatOperations::sig_fileUnShared, this, &PlixConference::on_chatFileUnShared);
+  connect(m_chatOperations, &ChatOperations::sig_fileStatusReceived, this,
+          &PlixConference::on_chatFileStatusReceived);
 }
 
 void PlixConference::connectScreenShareOperations() {

@@ -13,15 +13,15 @@
 #include "audio/audiodeviceentry.h"
 #include "audio/callstatisticssnapshot.h"
 #include "audio/voipcallconfig.h"
-#include "chat/chatrecords.h"
-#include "chat/confmeetingparticipant.h"
-#include "session/audioconferencing.h"
-#include "session/conferencecalldetails.h"
-#include "session/enginemetatypes.h"
-#include "session/screensharemessage.h"
+#include "records/audioconferencing.h"
+#include "records/chatrecords.h"
+#include "records/conferencecalldetails.h"
+#include "records/confmeetingparticipant.h"
+#include "records/enginemetatypes.h"
+#include "records/screensharemessage.h"
+#include "records/videorecords.h"
 #include "shell/filedownloader.h"
 #include "shell/proxyinfo.h"
-#include "video/videorecords.h"
 
 class CameraCaptureOperations;
 class ChatOperations;

@@ -1,8 +1,8 @@
 // The Esc hot key, in a meeting and in the remote-presenter mode.
 
-#include "session/pendingfeature.h"
 #include "session/plixconference.h"
 #include "sharing/remotecontroloperations.h"
+#include "shell/pendingfeature.h"
 
 namespace {
 

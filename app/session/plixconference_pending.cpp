@@ -1,11 +1,10 @@
 // Slots of meeting features that this build does not have yet: each logs
 // its entry and does nothing else.
 
-#include "session/pendingfeature.h"
 #include "session/plixconference.h"
+#include "shell/pendingfeature.h"
 
-#define PENDING(signature, name) \
-  void PlixConference::signature { logPendingFeature("PlixConference::" name); }
+#define PENDING_CLASS PlixConference
 
 // Statistics
 PENDING(on_ScreenShareStats(ScreenShareStatistics), "on_ScreenShareStats")

@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-#include "session/pendingfeature.h"
 #include "session/plixconference.h"
+#include "shell/pendingfeature.h"
 #include "shell/writelog.h"
 
 PlixConferenceOperations::PlixConferenceOperations(PlixConference *controller)

@@ -9,8 +9,8 @@
 #include <deque>
 #include <string>
 
-#include "session/conferencecalldetails.h"
-#include "session/enginemetatypes.h"
+#include "records/conferencecalldetails.h"
+#include "records/enginemetatypes.h"
 #include "session/meetinginterface.h"
 
 class PlixConference;

@@ -14,9 +14,9 @@
 #include <cstring>
 
 #include "session/operationrequest.h"
-#include "session/pendingfeature.h"
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
+#include "shell/pendingfeature.h"
 #include "shell/timings.h"
 #include "shell/writelog.h"
 

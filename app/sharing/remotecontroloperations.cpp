@@ -1,9 +1,8 @@
 #include "sharing/remotecontroloperations.h"
 
-#include "session/pendingfeature.h"
-#include "session/plixconference.h"
+#include "shell/pendingfeature.h"
 
-RemoteControlOperations::RemoteControlOperations(PlixConference *controller) : QObject(controller) {}
+RemoteControlOperations::RemoteControlOperations(QObject *controller) : QObject(controller) {}
 
 void RemoteControlOperations::remoteCtrlInit(pConferenceInfo, QMap<QString, QString>, bool) {
   logPendingFeature("RemoteControlOperations::remoteCtrlInit");

@@ -4,9 +4,7 @@
 #include <QObject>
 #include <QString>
 
-#include "session/enginemetatypes.h"
-
-class PlixConference;
+#include "records/enginemetatypes.h"
 
 // The remote-control event channel of a meeting, as the session controller
 // drives it. Not built yet: every operation only logs its entry. A Qt child
@@ -14,7 +12,7 @@ class PlixConference;
 class RemoteControlOperations : public QObject {
   Q_OBJECT
  public:
-  explicit RemoteControlOperations(PlixConference *controller);
+  explicit RemoteControlOperations(QObject *controller);
 
   void remoteCtrlInit(pConferenceInfo info, QMap<QString, QString> tokens, bool incoming);
   void remoteCtrlUnInit(bool incoming);

@@ -1,8 +1,8 @@
 #include "sharing/screenshareoperations.h"
 
-#include "session/pendingfeature.h"
+#include "shell/pendingfeature.h"
 
-ScreenShareOperations::ScreenShareOperations(PlixConference *) : QObject(nullptr) {
+ScreenShareOperations::ScreenShareOperations(QObject *) : QObject(nullptr) {
   qRegisterMetaType<ScreenShareMessage>("ScreenShareMessage");
 }
 

@@ -4,10 +4,8 @@
 #include <QObject>
 #include <QString>
 
-#include "session/enginemetatypes.h"
-#include "session/screensharemessage.h"
-
-class PlixConference;
+#include "records/enginemetatypes.h"
+#include "records/screensharemessage.h"
 
 // Sharing a monitor or a window through the engine, as the session
 // controller drives it. Not built yet: every operation only logs its entry.
@@ -15,7 +13,7 @@ class PlixConference;
 class ScreenShareOperations : public QObject {
   Q_OBJECT
  public:
-  explicit ScreenShareOperations(PlixConference *controller);
+  explicit ScreenShareOperations(QObject *controller);
 
   void ScreenShareInit(pConferenceInfo info, QMap<QString, QString> tokens, QString sessionToken);
   void ScreenShareStop();

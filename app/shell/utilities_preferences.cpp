@@ -12,18 +12,14 @@
 #include <QVariant>
 #include <QVersionNumber>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
-
 #include <cstdint>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "shell/apppaths.h"
 #include "shell/configfileparser.h"
 #include "shell/credentialstore.h"
+#include "shell/legacymachinekey.h"
 #include "shell/settingsstores.h"
 #include "shell/stringcipher.h"
 #include "shell/writelog.h"
@@ -123,17 +119,6 @@ struct CredentialKeys {
 };
 const CredentialKeys kProfileKeys = {"ProfileCredentials", "ProfileUserName", "ProfilePassword"};
 const CredentialKeys kProxyKeys = {"ProxyCredentials", "ProxyUserName", "ProxyPassword"};
-
-// The key under which earlier releases enciphered stored credentials: the
-// processor identification words of leaf 1 up to the first zero byte.
-std::string legacyMachineKey() {
-  unsigned char block[16] = {};
-#if defined(__x86_64__) || defined(__i386__)
-  unsigned int words[4] = {};
-  if (__get_cpuid(1, &words[0], &words[1], &words[2], &words[3])) std::memcpy(block, words, 16);
-#endif
-  return std::string(reinterpret_cast<const char *>(block), strnlen(reinterpret_cast<char *>(block), 16));
-}
 
 QString decipherLegacy(const std::string &key, const QString &stored) {
   return QString::fromUtf8(decryptString(key, stored.toStdString()).c_str());

@@ -1,8 +1,8 @@
 #include "video/cameracaptureoperations.h"
 
-#include "session/pendingfeature.h"
+#include "shell/pendingfeature.h"
 
-CameraCaptureOperations::CameraCaptureOperations(PlixConference *) : QObject(nullptr) {
+CameraCaptureOperations::CameraCaptureOperations(QObject *) : QObject(nullptr) {
   qRegisterMetaType<ScreenShareMessage>("ScreenShareMessage");
   qRegisterMetaType<QSharedPointer<unsigned char>>("QSharedPointer<unsigned char>");
 }

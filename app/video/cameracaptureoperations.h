@@ -5,11 +5,9 @@
 #include <QSharedPointer>
 #include <QString>
 
-#include "session/enginemetatypes.h"
-#include "session/screensharemessage.h"
-#include "video/videorecords.h"
-
-class PlixConference;
+#include "records/enginemetatypes.h"
+#include "records/screensharemessage.h"
+#include "records/videorecords.h"
 
 // One camera of the meeting as the session controller drives it: the camera
 // sent to the meeting or the preview of the preferences. Not built yet:
@@ -18,7 +16,7 @@ class PlixConference;
 class CameraCaptureOperations : public QObject {
   Q_OBJECT
  public:
-  explicit CameraCaptureOperations(PlixConference *controller);
+  explicit CameraCaptureOperations(QObject *controller);
 
   void CameraCaptureInit(pConferenceInfo info, QString videoSessionId, QMap<QString, QString> tokens,
                          int ownParticipantId, int sending, int mode);

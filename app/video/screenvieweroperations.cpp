@@ -1,8 +1,8 @@
 #include "video/screenvieweroperations.h"
 
-#include "session/pendingfeature.h"
+#include "shell/pendingfeature.h"
 
-ScreenViewerOperations::ScreenViewerOperations(PlixConference *) : QObject(nullptr) {
+ScreenViewerOperations::ScreenViewerOperations(QObject *) : QObject(nullptr) {
   qRegisterMetaType<MousePayload>("MousePayload");
   qRegisterMetaType<VPXPacketStatsData>("VPXPacketStatsData");
   qRegisterMetaType<MouseStatsData>("MouseStatsData");

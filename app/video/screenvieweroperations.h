@@ -5,10 +5,8 @@
 #include <QSharedPointer>
 #include <QString>
 
-#include "session/enginemetatypes.h"
-#include "video/videorecords.h"
-
-class PlixConference;
+#include "records/enginemetatypes.h"
+#include "records/videorecords.h"
 
 // The receiver of one stream of the meeting (the shared screen or one
 // participant's camera), as the session controller drives it. Not built
@@ -17,7 +15,7 @@ class PlixConference;
 class ScreenViewerOperations : public QObject {
   Q_OBJECT
  public:
-  explicit ScreenViewerOperations(PlixConference *controller);
+  explicit ScreenViewerOperations(QObject *controller);
 
   void ScreenViewerInit(pConferenceInfo info, QMap<QString, QString> tokens, int viewerIndex, int streamParameter,
                         bool isVideoViewer);

@@ -7,7 +7,7 @@
 #include "controllertesting.h"
 #include "home/plixconferencehomedialog.h"
 #include "session/plixconference.h"
-#include "sharing/mainwindow.h"
+#include "sharingwindows/mainwindow.h"
 #include "shell/apphotkeyhandler.h"
 #include "shell/launchmodes.h"
 

@@ -1,4 +1,4 @@
-#include "sharing/mainwindow.h"
+#include "sharingwindows/mainwindow.h"
 
 #include <QDebug>
 

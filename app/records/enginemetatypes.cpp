@@ -1,4 +1,4 @@
-#include "session/enginemetatypes.h"
+#include "records/enginemetatypes.h"
 
 void registerEngineMetaTypes() {
   qRegisterMetaType<ServerResponse>("ServerResponse");

@@ -1,4 +1,4 @@
-#include "video/videodialog.h"
+#include "videowindows/videodialog.h"
 
 VideoDialog::VideoDialog(QWidget *parent, QString) : PendingWindow(parent, "VideoDialog") {}
 

@@ -1,6 +1,6 @@
-#include "sharing/screensharedialog.h"
+#include "sharingwindows/screensharedialog.h"
 
-#include "session/pendingfeature.h"
+#include "shell/pendingfeature.h"
 
 ScreenShareDialog::ScreenShareDialog(QWidget *parent, int) : PendingWindow(parent, "ScreenShareDialog") {}
 

@@ -1,3 +1,3 @@
-#include "chat/chatdialog.h"
+#include "chatwindows/chatdialog.h"
 
 ChatDialog::ChatDialog(QWidget *parent) : PendingWindow(parent, "ChatDialog") {}
