@@ -26,14 +26,18 @@ build_targets() {
 
 run_target() {
   local target=$1 seconds=${2:-$seconds_default}
-  local seeds=("$top/tests/fuzz/corpus/$target")
-  # The shipped files seed the targets of their formats.
+  local seeds=("$top/tests/fuzz/corpus/$target") dictionary=""
+  # The shipped files seed the targets of their formats; a dictionary of the
+  # format's tokens helps the mutations.
   case "$target" in
-    fuzz_configfile) seeds+=("$top/resources/configuration") ;;
-    fuzz_enginedata) seeds+=("$top/engine/data") ;;
+    fuzz_configfile) seeds+=("$top/resources/configuration") dictionary=xml ;;
+    fuzz_versionfile) dictionary=xml ;;
+    fuzz_enginedata) seeds+=("$top/engine/data") dictionary=json ;;
+    fuzz_launchurl) dictionary=url ;;
   esac
   mkdir -p "$build/corpus/$target" "$build/findings"
   local extra=()
+  [ -n "$dictionary" ] && extra+=(-dict="$top/tests/fuzz/$dictionary.dict")
   # The engine reports every refused file on stderr; libFuzzer keeps its own
   # and the sanitizers' reports.
   [ "$target" = fuzz_enginedata ] && extra+=(-close_fd_mask=2)
