@@ -12,6 +12,8 @@ PACKAGES=(
   qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtmultimedia5-dev libqt5svg5-dev
   qml-module-qtquick-controls qml-module-qtquick2 qml-module-qtquick-layouts qml-module-qtquick-window2
   libqt5sql5-sqlite
+  # desktop integration checks
+  desktop-file-utils
   # secrets
   qtkeychain-qt5-dev gnome-keyring libsecret-tools dbus dbus-x11
   # X11 platform layer and test display
@@ -20,7 +22,7 @@ PACKAGES=(
   # fonts
   fonts-liberation fontconfig
   # crypto, logging, archives
-  libssl-dev openssl libspdlog-dev libfmt-dev libzip-dev
+  libssl-dev openssl ca-certificates libspdlog-dev libfmt-dev libzip-dev
   # SIP audio
   liblinphone-dev libmediastreamer-dev libortp-dev libbctoolbox-dev libbellesip-dev util-linux
   kamailio kamailio-tls-modules sip-tester pulseaudio pulseaudio-utils sox iproute2 tshark coturn

@@ -16,6 +16,7 @@
 #include "shell/apppaths.h"
 #include "shell/configfileparser.h"
 #include "shell/timings.h"
+#include "shell/trustedcertificates.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -192,7 +193,8 @@ void SipStack::configureCore(const VOIPCallConfig &config) {
   linphone_core_enable_video_capture(m_core, FALSE);
   linphone_core_enable_video_display(m_core, FALSE);
 
-  const QByteArray caBundle = (AppPaths::programFolder() + "/resource/cacert.pem").toUtf8();
+  const QByteArray caBundle = TrustedCertificates::bundlePath().toUtf8();
+  TRACE_LOG(LOG_SEVERITY_INFO, "SIP TLS peers are checked against %s", caBundle.constData());
   linphone_core_set_root_ca(m_core, caBundle.constData());
   linphone_core_verify_server_certificates(m_core, TRUE);
   linphone_core_verify_server_cn(m_core, TRUE);

@@ -19,6 +19,7 @@
 #include "session/plixconference.h"
 #include "shell/apppaths.h"
 #include "shell/installerlauncher.h"
+#include "shell/launchmodes.h"
 #include "shell/networkinterface.h"
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
@@ -208,15 +209,11 @@ void PlixConferenceHomeDialog::startDownloadedInstaller(const QString &installer
   store->setValue("ShowUpdateNotification", true);
   store->sync();
   utilities->savePreferencesForUpdate();
-  auto temp = SettingsStores::open(SettingsStores::kTempStore);
-  if (!ssoIdpToken.isEmpty()) {
-    temp->setValue("IDPToken", ssoIdpToken);
-    temp->setValue("IDPEmail", ssoUserEmail);
-    temp->setValue("IDPID", ssoIdpId);
-    temp->sync();
-  }
+  // Without a keyring the single sign-on is not kept: the next start asks again.
+  if (!ssoIdpToken.isEmpty()) keepSingleSignOnForUpdate(ssoIdpToken, ssoUserEmail, ssoIdpId);
   if (!InstallerLauncher::start(installer)) {
-    SettingsStores::empty(*temp);
+    forgetSingleSignOnForUpdate();
+    SettingsStores::empty(*SettingsStores::open(SettingsStores::kTempStore));
     QFile::remove(installer);
     runAlert(this, "Warning", int(AlertImageType::Warning), "Unable to start the Plix Conference\nupdate", false);
     startUp(true);

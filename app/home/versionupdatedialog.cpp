@@ -71,8 +71,7 @@ void VersionUpdateDialog::buildForm() {
   backgroundFrame->setGeometry(rect());
   backgroundFrame->setStyleSheet(kPanelStyle);
   title = whiteLabel(this, "title", QRect(30, 10, 291, 51), "Update Available", 24);
-  closeButton = imageButton(this, "closeButton", QRect(360, 10, 16, 16), "Close", {"close", "close_hover", {}, false});
-  closeButton->setFocusPolicy(Qt::NoFocus);
+  closeButton = imageButton(this, "closeButton", QRect(360, 10, 16, 16), "Close", {"close", "close_hover", {}, true});
   description = whiteLabel(this, "description", QRect(30, 70, 341, 41), "Plix Conference update is available.", 15);
   updateLater = imageButton(this, "updateLater", QRect(208, 132, 160, 47), "Update Later",
                             {"update_later_default", "update_later_hover", "update_later_pressed", true});

@@ -65,9 +65,15 @@ void MeetingInterface::workerStarted() {
   ++m_runningWorkers;
 }
 
+// The deletion is decided under the lock and asked for after it: the GUI
+// thread may delete the object, and its mutex, as soon as it is asked.
 void MeetingInterface::workerEnded() {
-  QMutexLocker lock(&m_workerMutex);
-  if (--m_runningWorkers == 0 && m_disposeRequested) deleteLater();
+  bool lastOfDisposed = false;
+  {
+    QMutexLocker lock(&m_workerMutex);
+    lastOfDisposed = --m_runningWorkers == 0 && m_disposeRequested;
+  }
+  if (lastOfDisposed) deleteLater();
 }
 
 bool MeetingInterface::LibInit() {

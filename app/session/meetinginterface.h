@@ -35,6 +35,29 @@ struct SessionResult {
   std::string token;
 };
 
+// What runs when a worker has ended: a member function of the receiver,
+// called on the receiver's thread with the watcher as the sender. An empty
+// completion (no receiver) runs nothing.
+class Completion {
+ public:
+  Completion() = default;
+  template <class Receiver>
+  Completion(Receiver *receiver, void (Receiver::*completion)())
+      : m_receiver(receiver), m_run([receiver, completion](QFutureWatcherBase *) { (receiver->*completion)(); }) {}
+  // A completion that is given the finished watcher.
+  Completion(QObject *receiver, std::function<void(QFutureWatcherBase *)> run)
+      : m_receiver(receiver), m_run(std::move(run)) {}
+
+  void attachTo(QFutureWatcherBase *watcher) const {
+    if (!m_receiver) return;
+    QObject::connect(watcher, &QFutureWatcherBase::finished, m_receiver, [watcher, run = m_run] { run(watcher); });
+  }
+
+ private:
+  QObject *m_receiver = nullptr;
+  std::function<void(QFutureWatcherBase *)> m_run;
+};
+
 // The engine's session-core entry points, null until LibInit resolves them.
 struct MeetingEntryPoints {
 #define QV_ENTRY_POINTER(name) decltype(&::name) name = nullptr;
@@ -49,9 +72,8 @@ struct MeetingEntryPoints {
 // Threads: the set-ups, releaseRestHandle, fileDownloadAbort,
 // changeProxySettings and the start functions run on the GUI thread. Each
 // start function runs its worker (named after the entry point) on the
-// binding's own thread pool and returns a watcher whose finished() reaches
-// the receiver's completion slot "OnComplete_<operation>()" on the
-// receiver's thread. Result records stay the engine's, except the copy that
+// binding's own thread pool and returns a watcher whose finished() runs the
+// given completion on its receiver's thread. Result records stay the engine's, except the copy that
 // the GetConferenceMeetingDetails worker returns, which the completion
 // deletes.
 //
@@ -98,153 +120,139 @@ class MeetingInterface : public QObject {
   static QThreadPool *workerPool();
 
   // --- Statistics uploads ---------------------------------------------------
-  QFutureWatcher<ServerResponse *> *startUploadAudioCallStatistics(
-      AudioCallStatistics statistics, std::string meetingId, std::string meetingNumber,
-      std::string participantId, CallbackInfo_s callback, QObject *receiver);
-  QFutureWatcher<ServerResponse *> *startUploadMeetingStatistics(
-      MeetingStatistics statistics, std::string meetingId, std::string meetingNumber,
-      std::string participantId, CallbackInfo_s callback, QObject *receiver);
-  QFutureWatcher<ServerResponse *> *startUploadScreenShareStatistics(
-      ScreenShareStatistics statistics, MeetingInfo meeting, std::string sessionId,
-      std::string remotePresenter, CallbackInfo_s callback, QObject *receiver);
-  QFutureWatcher<ServerResponse *> *startUploadScreenShareViewerStatistics(
-      ScreenViewerStatistics statistics, MeetingInfo meeting, std::string sessionId,
-      CallbackInfo_s callback, QObject *receiver);
-  QFutureWatcher<ServerResponse *> *startUploadVideoReceiveStatistics(
-      ScreenViewerStatistics statistics, MeetingInfo meeting, std::string viewerNumber,
-      CallbackInfo_s callback, QObject *receiver);
-  QFutureWatcher<ServerResponse *> *startUploadVideoTransmitStatistics(
-      ScreenShareStatistics statistics, MeetingInfo meeting, std::string hostText,
-      CallbackInfo_s callback, QObject *receiver);
+  QFutureWatcher<ServerResponse *> *startUploadAudioCallStatistics(AudioCallStatistics statistics,
+                                                                   std::string meetingId, std::string meetingNumber,
+                                                                   std::string participantId, CallbackInfo_s callback,
+                                                                   Completion done);
+  QFutureWatcher<ServerResponse *> *startUploadMeetingStatistics(MeetingStatistics statistics, std::string meetingId,
+                                                                 std::string meetingNumber, std::string participantId,
+                                                                 CallbackInfo_s callback, Completion done);
+  QFutureWatcher<ServerResponse *> *startUploadScreenShareStatistics(ScreenShareStatistics statistics,
+                                                                     MeetingInfo meeting, std::string sessionId,
+                                                                     std::string remotePresenter,
+                                                                     CallbackInfo_s callback, Completion done);
+  QFutureWatcher<ServerResponse *> *startUploadScreenShareViewerStatistics(ScreenViewerStatistics statistics,
+                                                                           MeetingInfo meeting, std::string sessionId,
+                                                                           CallbackInfo_s callback, Completion done);
+  QFutureWatcher<ServerResponse *> *startUploadVideoReceiveStatistics(ScreenViewerStatistics statistics,
+                                                                      MeetingInfo meeting, std::string viewerNumber,
+                                                                      CallbackInfo_s callback, Completion done);
+  QFutureWatcher<ServerResponse *> *startUploadVideoTransmitStatistics(ScreenShareStatistics statistics,
+                                                                       MeetingInfo meeting, std::string hostText,
+                                                                       CallbackInfo_s callback, Completion done);
   // Fills *statistics on a pool thread; read it only in the completion.
-  QFutureWatcher<void> *startGetCommChannelStatistics(CommChannelStatistics *statistics,
-                                                      CallbackInfo_s callback, QObject *receiver);
+  QFutureWatcher<void> *startGetCommChannelStatistics(CommChannelStatistics *statistics, CallbackInfo_s callback,
+                                                      Completion done);
 
   // --- Files ----------------------------------------------------------------
-  QFutureWatcher<int> *startFileDownload(std::string url, std::string localPath,
-                                         CallbackInfo_s callback, QObject *receiver);
+  QFutureWatcher<int> *startFileDownload(std::string url, std::string localPath, CallbackInfo_s callback,
+                                         Completion done);
   QFutureWatcher<ServerResponse *> *startUploadCrashLog(std::string zipPath, std::string description,
-                                                        CallbackInfo_s callback, QObject *receiver);
+                                                        CallbackInfo_s callback, Completion done);
 
   // --- Channels ---------------------------------------------------------------
-  QFutureWatcher<int> *startSendCtrlIntrptMessage(std::string message, std::string kind,
-                                                  std::string target, CallbackInfo_s callback,
-                                                  QObject *receiver);
-  QFutureWatcher<void> *startListenInterruptNodeStart(QObject *receiver);
-  QFutureWatcher<void> *startListenInterruptNodeStop(CallbackInfo_s callback, QObject *receiver);
-  QFutureWatcher<void> *startListenPresenterRoleNodeStart(QObject *receiver);
-  QFutureWatcher<void> *startListenKeyFrameEventsNodeStart(QObject *receiver);
-  QFutureWatcher<void> *startListenKeyFrameEventsNodeStop(CallbackInfo_s callback, QObject *receiver);
-  QFutureWatcher<int> *startSendPresenterRoleEvent(std::string message, std::string kind,
-                                                   std::string recipient, CallbackInfo_s callback,
-                                                   QObject *receiver);
+  QFutureWatcher<int> *startSendCtrlIntrptMessage(std::string message, std::string kind, std::string target,
+                                                  CallbackInfo_s callback, Completion done);
+  QFutureWatcher<void> *startListenInterruptNodeStart(Completion done);
+  QFutureWatcher<void> *startListenInterruptNodeStop(CallbackInfo_s callback, Completion done);
+  QFutureWatcher<void> *startListenPresenterRoleNodeStart(Completion done);
+  QFutureWatcher<void> *startListenKeyFrameEventsNodeStart(Completion done);
+  QFutureWatcher<void> *startListenKeyFrameEventsNodeStop(CallbackInfo_s callback, Completion done);
+  QFutureWatcher<int> *startSendPresenterRoleEvent(std::string message, std::string kind, std::string recipient,
+                                                   CallbackInfo_s callback, Completion done);
 
   // --- Sign-in ------------------------------------------------------------------
   QFutureWatcher<ConferenceInfo *> *startGetAccountDetails(std::string userName, std::string passwordHash,
-                                                           std::string token, CallbackInfo_s callback,
-                                                           QObject *receiver);
-  QFutureWatcher<IDPResponse *> *startGetIDPInfo(std::string email, CallbackInfo_s callback,
-                                                 QObject *receiver);
+                                                           std::string token, CallbackInfo_s callback, Completion done);
+  QFutureWatcher<IDPResponse *> *startGetIDPInfo(std::string email, CallbackInfo_s callback, Completion done);
   QFutureWatcher<SSOUser *> *startValidateIDPToken(std::string token, std::string identityProvider,
-                                                   CallbackInfo_s callback, QObject *receiver);
-  QFutureWatcher<ServerResponse *> *startRecoverPasswordfromUsername(std::string userName,
-                                                                     CallbackInfo_s callback,
-                                                                     QObject *receiver);
+                                                   CallbackInfo_s callback, Completion done);
+  QFutureWatcher<ServerResponse *> *startRecoverPasswordfromUsername(std::string userName, CallbackInfo_s callback,
+                                                                     Completion done);
 
   // --- Meeting start, join and end ----------------------------------------------
   QFutureWatcher<ServerResponse *> *startStartConferenceMeeting(std::string meetingId, System_Info systemInfo,
-                                                                CallbackInfo_s callback, QObject *receiver);
+                                                                CallbackInfo_s callback, Completion done);
   // The result is a copy the completion must delete.
-  QFutureWatcher<ConferenceInfo *> *startGetConferenceMeetingDetails(
-      MeetingInfo meeting, std::string conferenceCode, std::string detailsToken, bool started,
-      CallbackInfo_s callback, QObject *receiver);
-  QFutureWatcher<ConferenceInfo *> *startGetConferenceMeetingDetailsTimer(
-      MeetingInfo meeting, std::string conferenceCode, std::string detailsToken, bool started,
-      CallbackInfo_s callback, QObject *receiver);
+  QFutureWatcher<ConferenceInfo *> *startGetConferenceMeetingDetails(MeetingInfo meeting, std::string conferenceCode,
+                                                                     std::string detailsToken, bool started,
+                                                                     CallbackInfo_s callback, Completion done);
+  QFutureWatcher<ConferenceInfo *> *startGetConferenceMeetingDetailsTimer(MeetingInfo meeting,
+                                                                          std::string conferenceCode,
+                                                                          std::string detailsToken, bool started,
+                                                                          CallbackInfo_s callback, Completion done);
   QFutureWatcher<VOIPConfig *> *startGetVOIPConfiguration(std::string meetingId, std::string osName,
                                                           std::string sipStack, CallbackInfo_s callback,
-                                                          QObject *receiver);
-  QFutureWatcher<JoinResult> *startAddUserToConference(std::string meetingId, User user,
-                                                       ClientType clientType, System_Info systemInfo,
-                                                       AddUserInfo join, CallbackInfo_s callback,
-                                                       QObject *receiver);
-  QFutureWatcher<ServerResponse *> *startNotifyMeetingStart(std::string meetingId, int value,
-                                                            CallbackInfo_s callback, QObject *receiver);
-  QFutureWatcher<ServerResponse *> *startNotifyParticipantJoin(std::string meetingId,
-                                                               std::string participantId, int value,
-                                                               CallbackInfo_s callback,
-                                                               QObject *receiver);
+                                                          Completion done);
+  QFutureWatcher<JoinResult> *startAddUserToConference(std::string meetingId, User user, ClientType clientType,
+                                                       System_Info systemInfo, AddUserInfo join,
+                                                       CallbackInfo_s callback, Completion done);
+  QFutureWatcher<ServerResponse *> *startNotifyMeetingStart(std::string meetingId, int value, CallbackInfo_s callback,
+                                                            Completion done);
+  QFutureWatcher<ServerResponse *> *startNotifyParticipantJoin(std::string meetingId, std::string participantId,
+                                                               int value, CallbackInfo_s callback, Completion done);
   QFutureWatcher<SessionResult> *startStartSession(std::string meetingId, std::string participantId,
-                                                   std::string sessionId, CallbackInfo_s callback,
-                                                   QObject *receiver);
+                                                   std::string sessionId, CallbackInfo_s callback, Completion done);
   QFutureWatcher<ServerResponse *> *startEndSession(std::string meetingId, std::string sessionId,
-                                                    CallbackInfo_s callback, QObject *receiver);
+                                                    CallbackInfo_s callback, Completion done);
   QFutureWatcher<ServerResponse *> *startEndConference(std::string meetingId, std::string conferenceCode,
-                                                       CallbackInfo_s callback, QObject *receiver);
+                                                       CallbackInfo_s callback, Completion done);
   QFutureWatcher<ServerResponse *> *startEndConferenceMeeting(std::string meetingId, CallbackInfo_s callback,
-                                                              QObject *receiver);
+                                                              Completion done);
 
   // --- Participants and meeting properties -------------------------------------
   QFutureWatcher<ServerResponse *> *startMuteAndUnmute(std::string meetingId, std::string conferenceCode,
-                                                       MuteUnmuteInfo mute, CallbackInfo_s callback,
-                                                       QObject *receiver);
+                                                       MuteUnmuteInfo mute, CallbackInfo_s callback, Completion done);
   QFutureWatcher<ServerResponse *> *startLowerAllHands(std::string meetingId, std::string conferenceCode,
-                                                       CallbackInfo_s callback, QObject *receiver);
-  QFutureWatcher<ServerResponse *> *startLowerParticipantHand(std::string meetingId,
-                                                              std::string conferenceCode,
-                                                              std::string participantId,
-                                                              CallbackInfo_s callback, QObject *receiver);
+                                                       CallbackInfo_s callback, Completion done);
+  QFutureWatcher<ServerResponse *> *startLowerParticipantHand(std::string meetingId, std::string conferenceCode,
+                                                              std::string participantId, CallbackInfo_s callback,
+                                                              Completion done);
   QFutureWatcher<ServerResponse *> *startUnmuteParticipantWithLowerHand(std::string meetingId,
                                                                         std::string conferenceCode,
                                                                         std::string participantId,
-                                                                        CallbackInfo_s callback,
-                                                                        QObject *receiver);
+                                                                        CallbackInfo_s callback, Completion done);
   QFutureWatcher<ServerResponse *> *startHangUpParticipant(std::string meetingId, std::string conferenceCode,
-                                                           std::string participantId,
-                                                           CallbackInfo_s callback, QObject *receiver);
-  QFutureWatcher<ServerResponse *> *startRemoveUserFromConference(std::string meetingId,
-                                                                  std::string participantId,
-                                                                  CallbackInfo_s callback,
-                                                                  QObject *receiver);
+                                                           std::string participantId, CallbackInfo_s callback,
+                                                           Completion done);
+  QFutureWatcher<ServerResponse *> *startRemoveUserFromConference(std::string meetingId, std::string participantId,
+                                                                  CallbackInfo_s callback, Completion done);
   QFutureWatcher<ServerResponse *> *startLockMeeting(std::string meetingId, bool lock, CallbackInfo_s callback,
-                                                     QObject *receiver);
-  QFutureWatcher<ServerResponse *> *startLockConference(std::string meetingId, std::string conferenceCode,
-                                                        bool lock, CallbackInfo_s callback, QObject *receiver);
+                                                     Completion done);
+  QFutureWatcher<ServerResponse *> *startLockConference(std::string meetingId, std::string conferenceCode, bool lock,
+                                                        CallbackInfo_s callback, Completion done);
   QFutureWatcher<ServerResponse *> *startSetConferenceMode(std::string meetingId, std::string conferenceCode,
-                                                           bool lectureMode, CallbackInfo_s callback,
-                                                           QObject *receiver);
+                                                           bool lectureMode, CallbackInfo_s callback, Completion done);
   QFutureWatcher<ServerResponse *> *startSetMeetingTopic(std::string meetingId, std::string topic,
-                                                         CallbackInfo_s callback, QObject *receiver);
+                                                         CallbackInfo_s callback, Completion done);
   QFutureWatcher<ServerResponse *> *startUpdateBillingCode(std::string meetingId, std::string meetingNumber,
                                                            std::string billingCode, CallbackInfo_s callback,
-                                                           QObject *receiver);
-  QFutureWatcher<ServerResponse *> *startCallMeHost(CallMEHost_s request, CallbackInfo_s callback,
-                                                    QObject *receiver);
-  QFutureWatcher<ServerResponse *> *startRequestVideoAccess(std::string accountUserName,
-                                                            CallbackInfo_s callback, QObject *receiver);
+                                                           Completion done);
+  QFutureWatcher<ServerResponse *> *startCallMeHost(CallMEHost_s request, CallbackInfo_s callback, Completion done);
+  QFutureWatcher<ServerResponse *> *startRequestVideoAccess(std::string accountUserName, CallbackInfo_s callback,
+                                                            Completion done);
   QFutureWatcher<SessionResult> *startStartVideo(std::string meetingId, std::string participantId,
-                                                 CallbackInfo_s callback, QObject *receiver);
+                                                 CallbackInfo_s callback, Completion done);
   QFutureWatcher<ServerResponse *> *startStopVideo(std::string meetingId, std::string participantId,
-                                                   CallbackInfo_s callback, QObject *receiver);
-  QFutureWatcher<ServerResponse *> *startSendMeetingConferenceSettings(
-      MeetingConference meeting, MeetingCustomInfo_s customInfo, ConferencePreference preference,
-      AccountSetting accountSetting, CallbackInfo_s callback, QObject *receiver);
+                                                   CallbackInfo_s callback, Completion done);
+  QFutureWatcher<ServerResponse *> *startSendMeetingConferenceSettings(MeetingConference meeting,
+                                                                       MeetingCustomInfo_s customInfo,
+                                                                       ConferencePreference preference,
+                                                                       AccountSetting accountSetting,
+                                                                       CallbackInfo_s callback, Completion done);
   QFutureWatcher<ServerResponse *> *startSendMeetingCustomInformation(std::string meetingId,
                                                                       MeetingCustomInfo_s customInfo,
-                                                                      CallbackInfo_s callback,
-                                                                      QObject *receiver);
+                                                                      CallbackInfo_s callback, Completion done);
   QFutureWatcher<ServerResponse *> *startStartMeetingRecording(std::string meetingId, std::string meetingNumber,
-                                                               CallbackInfo_s callback, QObject *receiver);
+                                                               CallbackInfo_s callback, Completion done);
   QFutureWatcher<ServerResponse *> *startStopMeetingRecording(std::string meetingId, std::string meetingNumber,
-                                                              CallbackInfo_s callback, QObject *receiver);
+                                                              CallbackInfo_s callback, Completion done);
 
   // --- Presenter role and remote control (meeting id, meeting number, viewer id) ---
-#define QV_DECLARE_ROLE_START(name)                                                                 \
-  QFutureWatcher<ServerResponse *> *start##name(std::string meetingId, std::string meetingNumber,   \
-                                                std::string viewerId, CallbackInfo_s callback,      \
-                                                QObject *receiver);                                 \
-  ServerResponse *name(std::string meetingId, std::string meetingNumber, std::string viewerId,      \
-                       CallbackInfo_s callback);
+#define QV_DECLARE_ROLE_START(name)                                                                              \
+  QFutureWatcher<ServerResponse *> *start##name(std::string meetingId, std::string meetingNumber,                \
+                                                std::string viewerId, CallbackInfo_s callback, Completion done); \
+  ServerResponse *name(std::string meetingId, std::string meetingNumber, std::string viewerId, CallbackInfo_s callback);
   QV_DECLARE_ROLE_START(PresenterRoleRequest)
   QV_DECLARE_ROLE_START(PresenterRoleAccept)
   QV_DECLARE_ROLE_START(PresenterRoleReject)
@@ -262,18 +270,17 @@ class MeetingInterface : public QObject {
   // --- Remote-presenter viewer --------------------------------------------------
   QFutureWatcher<ConferenceInfo *> *startGetConferenceMeetingDetailsViewer(std::string sessionOrMeetingId,
                                                                            std::string participantId,
-                                                                           CallbackInfo_s callback,
-                                                                           QObject *receiver);
-  QFutureWatcher<ConferenceInfo *> *startGetConferenceMeetingDetailsViewerTimer(
-      std::string sessionOrMeetingId, std::string participantId, CallbackInfo_s callback, QObject *receiver);
-  QFutureWatcher<JoinResult> *startAddUserToConferenceViewer(std::string meetingId, User user,
-                                                             ClientType clientType, System_Info systemInfo,
-                                                             AddUserInfo join, CallbackInfo_s callback,
-                                                             QObject *receiver);
+                                                                           CallbackInfo_s callback, Completion done);
+  QFutureWatcher<ConferenceInfo *> *startGetConferenceMeetingDetailsViewerTimer(std::string sessionOrMeetingId,
+                                                                                std::string participantId,
+                                                                                CallbackInfo_s callback,
+                                                                                Completion done);
+  QFutureWatcher<JoinResult> *startAddUserToConferenceViewer(std::string meetingId, User user, ClientType clientType,
+                                                             System_Info systemInfo, AddUserInfo join,
+                                                             CallbackInfo_s callback, Completion done);
   QFutureWatcher<ServerResponse *> *startRemoveUserFromConferenceViewer(std::string meetingId,
                                                                         std::string participantId,
-                                                                        CallbackInfo_s callback,
-                                                                        QObject *receiver);
+                                                                        CallbackInfo_s callback, Completion done);
 
   // --- Workers (pool threads), named after the entry points ----------------------
   ServerResponse *UploadAudioCallStatistics(AudioCallStatistics statistics, std::string meetingId,
@@ -371,10 +378,10 @@ class MeetingInterface : public QObject {
   ~MeetingInterface() override;
 
  private:
-  // Creates the watcher, connects its finished() to the receiver's
-  // completion slot, and runs work on the binding's pool.
+  // Creates the watcher, connects its finished() to the completion, and runs
+  // work on the binding's pool.
   template <class Result, class Work>
-  QFutureWatcher<Result> *startWorker(QObject *receiver, const char *completionSlot, Work work);
+  QFutureWatcher<Result> *startWorker(Completion done, Work work);
   // Calls a server entry point with the handle first and the callback words
   // last, repeating it after a proxy prompt that asked the user.
   template <class Entry, class... Args>
@@ -408,9 +415,9 @@ class MeetingInterface : public QObject {
 };
 
 template <class Result, class Work>
-QFutureWatcher<Result> *MeetingInterface::startWorker(QObject *receiver, const char *completionSlot, Work work) {
+QFutureWatcher<Result> *MeetingInterface::startWorker(Completion done, Work work) {
   auto *watcher = new QFutureWatcher<Result>();
-  if (receiver) QObject::connect(watcher, SIGNAL(finished()), receiver, completionSlot);
+  done.attachTo(watcher);
   workerStarted();
   watcher->setFuture(QtConcurrent::run(workerPool(), [this, work]() mutable {
     struct EndOfWorker {

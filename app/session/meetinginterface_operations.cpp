@@ -75,8 +75,8 @@ JoinResult MeetingInterface::joinCall(Entry entry, const char *name, std::string
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startUploadAudioCallStatistics(
     AudioCallStatistics statistics, std::string meetingId, std::string meetingNumber, std::string participantId,
-    CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_UploadAudioCallStatistics()), [=] {
+    CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(std::move(done), [=] {
     return UploadAudioCallStatistics(statistics, meetingId, meetingNumber, participantId, callback);
   });
 }
@@ -90,8 +90,8 @@ ServerResponse *MeetingInterface::UploadAudioCallStatistics(AudioCallStatistics 
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startUploadMeetingStatistics(
     MeetingStatistics statistics, std::string meetingId, std::string meetingNumber, std::string participantId,
-    CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_UploadMeetingStatistics()), [=] {
+    CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(std::move(done), [=] {
     return UploadMeetingStatistics(statistics, meetingId, meetingNumber, participantId, callback);
   });
 }
@@ -105,8 +105,8 @@ ServerResponse *MeetingInterface::UploadMeetingStatistics(MeetingStatistics stat
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startUploadScreenShareStatistics(
     ScreenShareStatistics statistics, MeetingInfo meeting, std::string sessionId, std::string remotePresenter,
-    CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_UploadScreenShareStatistics()), [=] {
+    CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(std::move(done), [=] {
     return UploadScreenShareStatistics(statistics, meeting, sessionId, remotePresenter, callback);
   });
 }
@@ -120,10 +120,9 @@ ServerResponse *MeetingInterface::UploadScreenShareStatistics(ScreenShareStatist
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startUploadScreenShareViewerStatistics(
     ScreenViewerStatistics statistics, MeetingInfo meeting, std::string sessionId, CallbackInfo_s callback,
-    QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_UploadScreenShareViewerStatistics()), [=] {
-    return UploadScreenShareStatisticsViewer(statistics, meeting, sessionId, callback);
-  });
+    Completion done) {
+  return startWorker<ServerResponse *>(
+      std::move(done), [=] { return UploadScreenShareStatisticsViewer(statistics, meeting, sessionId, callback); });
 }
 
 ServerResponse *MeetingInterface::UploadScreenShareStatisticsViewer(ScreenViewerStatistics statistics,
@@ -133,12 +132,13 @@ ServerResponse *MeetingInterface::UploadScreenShareStatisticsViewer(ScreenViewer
                     statistics, meeting, sessionId);
 }
 
-QFutureWatcher<ServerResponse *> *MeetingInterface::startUploadVideoReceiveStatistics(
-    ScreenViewerStatistics statistics, MeetingInfo meeting, std::string viewerNumber, CallbackInfo_s callback,
-    QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_UploadVideoReceiveStatistics()), [=] {
-    return UploadVideoReceiveStatistics(statistics, meeting, viewerNumber, callback);
-  });
+QFutureWatcher<ServerResponse *> *MeetingInterface::startUploadVideoReceiveStatistics(ScreenViewerStatistics statistics,
+                                                                                      MeetingInfo meeting,
+                                                                                      std::string viewerNumber,
+                                                                                      CallbackInfo_s callback,
+                                                                                      Completion done) {
+  return startWorker<ServerResponse *>(
+      std::move(done), [=] { return UploadVideoReceiveStatistics(statistics, meeting, viewerNumber, callback); });
 }
 
 ServerResponse *MeetingInterface::UploadVideoReceiveStatistics(ScreenViewerStatistics statistics, MeetingInfo meeting,
@@ -147,12 +147,13 @@ ServerResponse *MeetingInterface::UploadVideoReceiveStatistics(ScreenViewerStati
                     meeting, viewerNumber);
 }
 
-QFutureWatcher<ServerResponse *> *MeetingInterface::startUploadVideoTransmitStatistics(
-    ScreenShareStatistics statistics, MeetingInfo meeting, std::string hostText, CallbackInfo_s callback,
-    QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_UploadVideoTransmitStatistics()), [=] {
-    return UploadVideoTransmitStatistics(statistics, meeting, hostText, callback);
-  });
+QFutureWatcher<ServerResponse *> *MeetingInterface::startUploadVideoTransmitStatistics(ScreenShareStatistics statistics,
+                                                                                       MeetingInfo meeting,
+                                                                                       std::string hostText,
+                                                                                       CallbackInfo_s callback,
+                                                                                       Completion done) {
+  return startWorker<ServerResponse *>(
+      std::move(done), [=] { return UploadVideoTransmitStatistics(statistics, meeting, hostText, callback); });
 }
 
 ServerResponse *MeetingInterface::UploadVideoTransmitStatistics(ScreenShareStatistics statistics,
@@ -163,9 +164,8 @@ ServerResponse *MeetingInterface::UploadVideoTransmitStatistics(ScreenShareStati
 }
 
 QFutureWatcher<void> *MeetingInterface::startGetCommChannelStatistics(CommChannelStatistics *statistics,
-                                                                      CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<void>(receiver, SLOT(OnComplete_GetCommChannelStatistics()),
-                           [=] { GetCommChannelStatistics(statistics, callback); });
+                                                                      CallbackInfo_s callback, Completion done) {
+  return startWorker<void>(std::move(done), [=] { GetCommChannelStatistics(statistics, callback); });
 }
 
 void MeetingInterface::GetCommChannelStatistics(CommChannelStatistics *statistics, CallbackInfo_s callback) {
@@ -178,9 +178,8 @@ void MeetingInterface::GetCommChannelStatistics(CommChannelStatistics *statistic
 // --- Files ---------------------------------------------------------------------
 
 QFutureWatcher<int> *MeetingInterface::startFileDownload(std::string url, std::string localPath,
-                                                         CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<int>(receiver, SLOT(OnComplete_FileDownload()),
-                          [=] { return FileDownload(url, localPath, callback); });
+                                                         CallbackInfo_s callback, Completion done) {
+  return startWorker<int>(std::move(done), [=] { return FileDownload(url, localPath, callback); });
 }
 
 int MeetingInterface::FileDownload(std::string url, std::string localPath, CallbackInfo_s callback) {
@@ -188,10 +187,8 @@ int MeetingInterface::FileDownload(std::string url, std::string localPath, Callb
 }
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startUploadCrashLog(std::string zipPath, std::string description,
-                                                                        CallbackInfo_s callback,
-                                                                        QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_UploadCrashLog()),
-                                       [=] { return UploadCrashLog(zipPath, description, callback); });
+                                                                        CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(std::move(done), [=] { return UploadCrashLog(zipPath, description, callback); });
 }
 
 ServerResponse *MeetingInterface::UploadCrashLog(std::string zipPath, std::string description,
@@ -203,9 +200,8 @@ ServerResponse *MeetingInterface::UploadCrashLog(std::string zipPath, std::strin
 
 QFutureWatcher<int> *MeetingInterface::startSendCtrlIntrptMessage(std::string message, std::string kind,
                                                                   std::string target, CallbackInfo_s callback,
-                                                                  QObject *receiver) {
-  return startWorker<int>(receiver, SLOT(OnComplete_SendCtrlIntrptMessage()),
-                          [=] { return SendCtrlIntrptMessage(message, kind, target, callback); });
+                                                                  Completion done) {
+  return startWorker<int>(std::move(done), [=] { return SendCtrlIntrptMessage(message, kind, target, callback); });
 }
 
 int MeetingInterface::SendCtrlIntrptMessage(std::string message, std::string kind, std::string target,
@@ -213,8 +209,8 @@ int MeetingInterface::SendCtrlIntrptMessage(std::string message, std::string kin
   return callServer(m_entry.SendCtrlIntrptMessage, "SendCtrlIntrptMessage", callback, message, kind, target);
 }
 
-QFutureWatcher<void> *MeetingInterface::startListenInterruptNodeStart(QObject *receiver) {
-  return startWorker<void>(receiver, SLOT(OnComplete_ListenInterruptNodeStart()), [=] { ListenInterruptNodeStart(); });
+QFutureWatcher<void> *MeetingInterface::startListenInterruptNodeStart(Completion done) {
+  return startWorker<void>(std::move(done), [=] { ListenInterruptNodeStart(); });
 }
 
 void MeetingInterface::ListenInterruptNodeStart() {
@@ -224,9 +220,8 @@ void MeetingInterface::ListenInterruptNodeStart() {
     logMissingEntryPoint("ListenInterruptNodeStart");
 }
 
-QFutureWatcher<void> *MeetingInterface::startListenInterruptNodeStop(CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<void>(receiver, SLOT(OnComplete_ListenInterruptNodeStop()),
-                           [=] { ListenInterruptNodeStop(callback); });
+QFutureWatcher<void> *MeetingInterface::startListenInterruptNodeStop(CallbackInfo_s callback, Completion done) {
+  return startWorker<void>(std::move(done), [=] { ListenInterruptNodeStop(callback); });
 }
 
 void MeetingInterface::ListenInterruptNodeStop(CallbackInfo_s callback) {
@@ -236,9 +231,8 @@ void MeetingInterface::ListenInterruptNodeStop(CallbackInfo_s callback) {
     logMissingEntryPoint("ListenInterruptNodeStop");
 }
 
-QFutureWatcher<void> *MeetingInterface::startListenPresenterRoleNodeStart(QObject *receiver) {
-  return startWorker<void>(receiver, SLOT(OnComplete_ListenPresenterRoleNodeStart()),
-                           [=] { ListenPresenterRoleNodeStart(); });
+QFutureWatcher<void> *MeetingInterface::startListenPresenterRoleNodeStart(Completion done) {
+  return startWorker<void>(std::move(done), [=] { ListenPresenterRoleNodeStart(); });
 }
 
 void MeetingInterface::ListenPresenterRoleNodeStart() {
@@ -248,9 +242,8 @@ void MeetingInterface::ListenPresenterRoleNodeStart() {
     logMissingEntryPoint("ListenPresenterRoleNodeStart");
 }
 
-QFutureWatcher<void> *MeetingInterface::startListenKeyFrameEventsNodeStart(QObject *receiver) {
-  return startWorker<void>(receiver, SLOT(OnComplete_ListenKeyFrameEventsNodeStart()),
-                           [=] { ListenKeyFrameRequestNodeStart(); });
+QFutureWatcher<void> *MeetingInterface::startListenKeyFrameEventsNodeStart(Completion done) {
+  return startWorker<void>(std::move(done), [=] { ListenKeyFrameRequestNodeStart(); });
 }
 
 void MeetingInterface::ListenKeyFrameRequestNodeStart() {
@@ -260,10 +253,8 @@ void MeetingInterface::ListenKeyFrameRequestNodeStart() {
     logMissingEntryPoint("ListenKeyFrameRequestNodeStart");
 }
 
-QFutureWatcher<void> *MeetingInterface::startListenKeyFrameEventsNodeStop(CallbackInfo_s callback,
-                                                                          QObject *receiver) {
-  return startWorker<void>(receiver, SLOT(OnComplete_ListenKeyFrameEventsNodeStop()),
-                           [=] { ListenKeyFrameRequestNodeStop(callback); });
+QFutureWatcher<void> *MeetingInterface::startListenKeyFrameEventsNodeStop(CallbackInfo_s callback, Completion done) {
+  return startWorker<void>(std::move(done), [=] { ListenKeyFrameRequestNodeStop(callback); });
 }
 
 void MeetingInterface::ListenKeyFrameRequestNodeStop(CallbackInfo_s callback) {
@@ -275,9 +266,8 @@ void MeetingInterface::ListenKeyFrameRequestNodeStop(CallbackInfo_s callback) {
 
 QFutureWatcher<int> *MeetingInterface::startSendPresenterRoleEvent(std::string message, std::string kind,
                                                                    std::string recipient, CallbackInfo_s callback,
-                                                                   QObject *receiver) {
-  return startWorker<int>(receiver, SLOT(OnComplete_SendPresenterRoleEvent()),
-                          [=] { return SendPresenterRoleEvent(message, kind, recipient, callback); });
+                                                                   Completion done) {
+  return startWorker<int>(std::move(done), [=] { return SendPresenterRoleEvent(message, kind, recipient, callback); });
 }
 
 int MeetingInterface::SendPresenterRoleEvent(std::string message, std::string kind, std::string recipient,
@@ -288,11 +278,9 @@ int MeetingInterface::SendPresenterRoleEvent(std::string message, std::string ki
 // --- Sign-in -----------------------------------------------------------------------
 
 QFutureWatcher<ConferenceInfo *> *MeetingInterface::startGetAccountDetails(std::string userName,
-                                                                           std::string passwordHash,
-                                                                           std::string token,
-                                                                           CallbackInfo_s callback,
-                                                                           QObject *receiver) {
-  return startWorker<ConferenceInfo *>(receiver, SLOT(OnComplete_GetAccountDetails()),
+                                                                           std::string passwordHash, std::string token,
+                                                                           CallbackInfo_s callback, Completion done) {
+  return startWorker<ConferenceInfo *>(std::move(done),
                                        [=] { return GetAccountDetails(userName, passwordHash, token, callback); });
 }
 
@@ -302,9 +290,8 @@ ConferenceInfo *MeetingInterface::GetAccountDetails(std::string userName, std::s
 }
 
 QFutureWatcher<IDPResponse *> *MeetingInterface::startGetIDPInfo(std::string email, CallbackInfo_s callback,
-                                                                 QObject *receiver) {
-  return startWorker<IDPResponse *>(receiver, SLOT(OnComplete_GetIDPInfo()),
-                                    [=] { return GetIDPInfo(email, callback); });
+                                                                 Completion done) {
+  return startWorker<IDPResponse *>(std::move(done), [=] { return GetIDPInfo(email, callback); });
 }
 
 IDPResponse *MeetingInterface::GetIDPInfo(std::string email, CallbackInfo_s callback) {
@@ -312,9 +299,8 @@ IDPResponse *MeetingInterface::GetIDPInfo(std::string email, CallbackInfo_s call
 }
 
 QFutureWatcher<SSOUser *> *MeetingInterface::startValidateIDPToken(std::string token, std::string identityProvider,
-                                                                   CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<SSOUser *>(receiver, SLOT(OnComplete_ValidateIDPToken()),
-                                [=] { return ValidateIDPToken(token, identityProvider, callback); });
+                                                                   CallbackInfo_s callback, Completion done) {
+  return startWorker<SSOUser *>(std::move(done), [=] { return ValidateIDPToken(token, identityProvider, callback); });
 }
 
 SSOUser *MeetingInterface::ValidateIDPToken(std::string token, std::string identityProvider,
@@ -324,8 +310,8 @@ SSOUser *MeetingInterface::ValidateIDPToken(std::string token, std::string ident
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startRecoverPasswordfromUsername(std::string userName,
                                                                                      CallbackInfo_s callback,
-                                                                                     QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_RecoverPasswordfromUsername()),
+                                                                                     Completion done) {
+  return startWorker<ServerResponse *>(std::move(done),
                                        [=] { return RecoverPasswordfromUsername(userName, callback); });
 }
 
@@ -338,8 +324,8 @@ ServerResponse *MeetingInterface::RecoverPasswordfromUsername(std::string userNa
 QFutureWatcher<ServerResponse *> *MeetingInterface::startStartConferenceMeeting(std::string meetingId,
                                                                                 System_Info systemInfo,
                                                                                 CallbackInfo_s callback,
-                                                                                QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_StartConferenceMeeting()),
+                                                                                Completion done) {
+  return startWorker<ServerResponse *>(std::move(done),
                                        [=] { return StartConferenceMeeting(meetingId, systemInfo, callback); });
 }
 
@@ -350,17 +336,17 @@ ServerResponse *MeetingInterface::StartConferenceMeeting(std::string meetingId, 
 }
 
 QFutureWatcher<ConferenceInfo *> *MeetingInterface::startGetConferenceMeetingDetails(
-    MeetingInfo meeting, std::string conferenceCode, std::string detailsToken, bool started,
-    CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<ConferenceInfo *>(receiver, SLOT(OnComplete_GetConferenceMeetingDetails()), [=] {
+    MeetingInfo meeting, std::string conferenceCode, std::string detailsToken, bool started, CallbackInfo_s callback,
+    Completion done) {
+  return startWorker<ConferenceInfo *>(std::move(done), [=] {
     return GetConferenceMeetingDetails(meeting, conferenceCode, detailsToken, started, callback);
   });
 }
 
 QFutureWatcher<ConferenceInfo *> *MeetingInterface::startGetConferenceMeetingDetailsTimer(
-    MeetingInfo meeting, std::string conferenceCode, std::string detailsToken, bool started,
-    CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<ConferenceInfo *>(receiver, SLOT(OnComplete_GetConferenceMeetingDetailsTimer()), [=] {
+    MeetingInfo meeting, std::string conferenceCode, std::string detailsToken, bool started, CallbackInfo_s callback,
+    Completion done) {
+  return startWorker<ConferenceInfo *>(std::move(done), [=] {
     return GetConferenceMeetingDetails(meeting, conferenceCode, detailsToken, started, callback);
   });
 }
@@ -377,10 +363,9 @@ ConferenceInfo *MeetingInterface::GetConferenceMeetingDetails(MeetingInfo meetin
 }
 
 QFutureWatcher<VOIPConfig *> *MeetingInterface::startGetVOIPConfiguration(std::string meetingId, std::string osName,
-                                                                          std::string sipStack,
-                                                                          CallbackInfo_s callback,
-                                                                          QObject *receiver) {
-  return startWorker<VOIPConfig *>(receiver, SLOT(OnComplete_GetVOIPConfiguration()),
+                                                                          std::string sipStack, CallbackInfo_s callback,
+                                                                          Completion done) {
+  return startWorker<VOIPConfig *>(std::move(done),
                                    [=] { return GetVOIPConfiguration(meetingId, osName, sipStack, callback); });
 }
 
@@ -390,12 +375,11 @@ VOIPConfig *MeetingInterface::GetVOIPConfiguration(std::string meetingId, std::s
 }
 
 QFutureWatcher<JoinResult> *MeetingInterface::startAddUserToConference(std::string meetingId, User user,
-                                                                       ClientType clientType,
-                                                                       System_Info systemInfo, AddUserInfo join,
-                                                                       CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<JoinResult>(receiver, SLOT(OnComplete_AddUserToConference()), [=] {
-    return AddUserToConference(meetingId, user, clientType, systemInfo, join, callback);
-  });
+                                                                       ClientType clientType, System_Info systemInfo,
+                                                                       AddUserInfo join, CallbackInfo_s callback,
+                                                                       Completion done) {
+  return startWorker<JoinResult>(
+      std::move(done), [=] { return AddUserToConference(meetingId, user, clientType, systemInfo, join, callback); });
 }
 
 JoinResult MeetingInterface::AddUserToConference(std::string meetingId, User user, ClientType clientType,
@@ -405,10 +389,8 @@ JoinResult MeetingInterface::AddUserToConference(std::string meetingId, User use
 }
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startNotifyMeetingStart(std::string meetingId, int value,
-                                                                            CallbackInfo_s callback,
-                                                                            QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_NotifyMeetingStart()),
-                                       [=] { return NotifyMeetingStart(meetingId, value, callback); });
+                                                                            CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(std::move(done), [=] { return NotifyMeetingStart(meetingId, value, callback); });
 }
 
 ServerResponse *MeetingInterface::NotifyMeetingStart(std::string meetingId, int value, CallbackInfo_s callback) {
@@ -418,9 +400,9 @@ ServerResponse *MeetingInterface::NotifyMeetingStart(std::string meetingId, int 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startNotifyParticipantJoin(std::string meetingId,
                                                                                std::string participantId, int value,
                                                                                CallbackInfo_s callback,
-                                                                               QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_NotifyParticipantJoin()),
-                                       [=] { return NotifyParticipantJoin(meetingId, participantId, value, callback); });
+                                                                               Completion done) {
+  return startWorker<ServerResponse *>(
+      std::move(done), [=] { return NotifyParticipantJoin(meetingId, participantId, value, callback); });
 }
 
 ServerResponse *MeetingInterface::NotifyParticipantJoin(std::string meetingId, std::string participantId, int value,
@@ -431,8 +413,8 @@ ServerResponse *MeetingInterface::NotifyParticipantJoin(std::string meetingId, s
 
 QFutureWatcher<SessionResult> *MeetingInterface::startStartSession(std::string meetingId, std::string participantId,
                                                                    std::string sessionId, CallbackInfo_s callback,
-                                                                   QObject *receiver) {
-  return startWorker<SessionResult>(receiver, SLOT(OnComplete_StartSession()),
+                                                                   Completion done) {
+  return startWorker<SessionResult>(std::move(done),
                                     [=] { return StartSession(meetingId, participantId, sessionId, callback); });
 }
 
@@ -446,9 +428,8 @@ SessionResult MeetingInterface::StartSession(std::string meetingId, std::string 
 }
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startEndSession(std::string meetingId, std::string sessionId,
-                                                                    CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_EndSession()),
-                                       [=] { return EndSession(meetingId, sessionId, callback); });
+                                                                    CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(std::move(done), [=] { return EndSession(meetingId, sessionId, callback); });
 }
 
 ServerResponse *MeetingInterface::EndSession(std::string meetingId, std::string sessionId, CallbackInfo_s callback) {
@@ -457,8 +438,8 @@ ServerResponse *MeetingInterface::EndSession(std::string meetingId, std::string 
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startEndConference(std::string meetingId,
                                                                        std::string conferenceCode,
-                                                                       CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_EndConference()),
+                                                                       CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(std::move(done),
                                        [=] { return EndConference(meetingId, conferenceCode, callback); });
 }
 
@@ -469,9 +450,8 @@ ServerResponse *MeetingInterface::EndConference(std::string meetingId, std::stri
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startEndConferenceMeeting(std::string meetingId,
                                                                               CallbackInfo_s callback,
-                                                                              QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_EndConferenceMeeting()),
-                                       [=] { return EndConferenceMeeting(meetingId, callback); });
+                                                                              Completion done) {
+  return startWorker<ServerResponse *>(std::move(done), [=] { return EndConferenceMeeting(meetingId, callback); });
 }
 
 ServerResponse *MeetingInterface::EndConferenceMeeting(std::string meetingId, CallbackInfo_s callback) {
@@ -481,10 +461,9 @@ ServerResponse *MeetingInterface::EndConferenceMeeting(std::string meetingId, Ca
 // --- Participants and meeting properties ----------------------------------------
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startMuteAndUnmute(std::string meetingId,
-                                                                       std::string conferenceCode,
-                                                                       MuteUnmuteInfo mute, CallbackInfo_s callback,
-                                                                       QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_MuteAndUnmute()),
+                                                                       std::string conferenceCode, MuteUnmuteInfo mute,
+                                                                       CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(std::move(done),
                                        [=] { return MuteUnMute(meetingId, conferenceCode, mute, callback); });
 }
 
@@ -497,8 +476,8 @@ ServerResponse *MeetingInterface::MuteUnMute(std::string meetingId, std::string 
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startLowerAllHands(std::string meetingId,
                                                                        std::string conferenceCode,
-                                                                       CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_LowerAllHands()),
+                                                                       CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(std::move(done),
                                        [=] { return LowerAllHands(meetingId, conferenceCode, callback); });
 }
 
@@ -511,10 +490,9 @@ QFutureWatcher<ServerResponse *> *MeetingInterface::startLowerParticipantHand(st
                                                                               std::string conferenceCode,
                                                                               std::string participantId,
                                                                               CallbackInfo_s callback,
-                                                                              QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_LowerParticipantHand()), [=] {
-    return LowerParticipantHand(meetingId, conferenceCode, participantId, callback);
-  });
+                                                                              Completion done) {
+  return startWorker<ServerResponse *>(
+      std::move(done), [=] { return LowerParticipantHand(meetingId, conferenceCode, participantId, callback); });
 }
 
 ServerResponse *MeetingInterface::LowerParticipantHand(std::string meetingId, std::string conferenceCode,
@@ -527,8 +505,8 @@ QFutureWatcher<ServerResponse *> *MeetingInterface::startUnmuteParticipantWithLo
                                                                                         std::string conferenceCode,
                                                                                         std::string participantId,
                                                                                         CallbackInfo_s callback,
-                                                                                        QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_UnmuteParticipantWithLowerHand()), [=] {
+                                                                                        Completion done) {
+  return startWorker<ServerResponse *>(std::move(done), [=] {
     return UnmuteParticipantWithLowerHand(meetingId, conferenceCode, participantId, callback);
   });
 }
@@ -543,11 +521,9 @@ ServerResponse *MeetingInterface::UnmuteParticipantWithLowerHand(std::string mee
 QFutureWatcher<ServerResponse *> *MeetingInterface::startHangUpParticipant(std::string meetingId,
                                                                            std::string conferenceCode,
                                                                            std::string participantId,
-                                                                           CallbackInfo_s callback,
-                                                                           QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_HangUpParticipant()), [=] {
-    return HangUpParticipant(meetingId, conferenceCode, participantId, callback);
-  });
+                                                                           CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(
+      std::move(done), [=] { return HangUpParticipant(meetingId, conferenceCode, participantId, callback); });
 }
 
 ServerResponse *MeetingInterface::HangUpParticipant(std::string meetingId, std::string conferenceCode,
@@ -559,8 +535,8 @@ ServerResponse *MeetingInterface::HangUpParticipant(std::string meetingId, std::
 QFutureWatcher<ServerResponse *> *MeetingInterface::startRemoveUserFromConference(std::string meetingId,
                                                                                   std::string participantId,
                                                                                   CallbackInfo_s callback,
-                                                                                  QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_RemoveUserFromConference()),
+                                                                                  Completion done) {
+  return startWorker<ServerResponse *>(std::move(done),
                                        [=] { return RemoveUserFromConference(meetingId, participantId, callback); });
 }
 
@@ -571,9 +547,8 @@ ServerResponse *MeetingInterface::RemoveUserFromConference(std::string meetingId
 }
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startLockMeeting(std::string meetingId, bool lock,
-                                                                     CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_LockMeeting()),
-                                       [=] { return LockMeeting(meetingId, lock, callback); });
+                                                                     CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(std::move(done), [=] { return LockMeeting(meetingId, lock, callback); });
 }
 
 ServerResponse *MeetingInterface::LockMeeting(std::string meetingId, bool lock, CallbackInfo_s callback) {
@@ -582,8 +557,8 @@ ServerResponse *MeetingInterface::LockMeeting(std::string meetingId, bool lock, 
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startLockConference(std::string meetingId,
                                                                         std::string conferenceCode, bool lock,
-                                                                        CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_LockConference()),
+                                                                        CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(std::move(done),
                                        [=] { return LockConference(meetingId, conferenceCode, lock, callback); });
 }
 
@@ -593,12 +568,10 @@ ServerResponse *MeetingInterface::LockConference(std::string meetingId, std::str
 }
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startSetConferenceMode(std::string meetingId,
-                                                                           std::string conferenceCode,
-                                                                           bool lectureMode, CallbackInfo_s callback,
-                                                                           QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_SetConferenceMode()), [=] {
-    return SetConferenceMode(meetingId, conferenceCode, lectureMode, callback);
-  });
+                                                                           std::string conferenceCode, bool lectureMode,
+                                                                           CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(
+      std::move(done), [=] { return SetConferenceMode(meetingId, conferenceCode, lectureMode, callback); });
 }
 
 ServerResponse *MeetingInterface::SetConferenceMode(std::string meetingId, std::string conferenceCode,
@@ -608,9 +581,8 @@ ServerResponse *MeetingInterface::SetConferenceMode(std::string meetingId, std::
 }
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startSetMeetingTopic(std::string meetingId, std::string topic,
-                                                                         CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_SetMeetingTopic()),
-                                       [=] { return SetMeetingTopic(meetingId, topic, callback); });
+                                                                         CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(std::move(done), [=] { return SetMeetingTopic(meetingId, topic, callback); });
 }
 
 ServerResponse *MeetingInterface::SetMeetingTopic(std::string meetingId, std::string topic, CallbackInfo_s callback) {
@@ -620,11 +592,9 @@ ServerResponse *MeetingInterface::SetMeetingTopic(std::string meetingId, std::st
 QFutureWatcher<ServerResponse *> *MeetingInterface::startUpdateBillingCode(std::string meetingId,
                                                                            std::string meetingNumber,
                                                                            std::string billingCode,
-                                                                           CallbackInfo_s callback,
-                                                                           QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_UpdateBillingCode()), [=] {
-    return UpdateBillingCode(meetingId, meetingNumber, billingCode, callback);
-  });
+                                                                           CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(
+      std::move(done), [=] { return UpdateBillingCode(meetingId, meetingNumber, billingCode, callback); });
 }
 
 ServerResponse *MeetingInterface::UpdateBillingCode(std::string meetingId, std::string meetingNumber,
@@ -634,9 +604,8 @@ ServerResponse *MeetingInterface::UpdateBillingCode(std::string meetingId, std::
 }
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startCallMeHost(CallMEHost_s request, CallbackInfo_s callback,
-                                                                    QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_CallMeHost()),
-                                       [=] { return CallMeHost(request, callback); });
+                                                                    Completion done) {
+  return startWorker<ServerResponse *>(std::move(done), [=] { return CallMeHost(request, callback); });
 }
 
 ServerResponse *MeetingInterface::CallMeHost(CallMEHost_s request, CallbackInfo_s callback) {
@@ -645,10 +614,8 @@ ServerResponse *MeetingInterface::CallMeHost(CallMEHost_s request, CallbackInfo_
 }
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startRequestVideoAccess(std::string accountUserName,
-                                                                            CallbackInfo_s callback,
-                                                                            QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_RequestVideoAccess()),
-                                       [=] { return RequestVideoAccess(accountUserName, callback); });
+                                                                            CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(std::move(done), [=] { return RequestVideoAccess(accountUserName, callback); });
 }
 
 ServerResponse *MeetingInterface::RequestVideoAccess(std::string accountUserName, CallbackInfo_s callback) {
@@ -656,9 +623,8 @@ ServerResponse *MeetingInterface::RequestVideoAccess(std::string accountUserName
 }
 
 QFutureWatcher<SessionResult> *MeetingInterface::startStartVideo(std::string meetingId, std::string participantId,
-                                                                 CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<SessionResult>(receiver, SLOT(OnComplete_StartVideo()),
-                                    [=] { return StartVideo(meetingId, participantId, callback); });
+                                                                 CallbackInfo_s callback, Completion done) {
+  return startWorker<SessionResult>(std::move(done), [=] { return StartVideo(meetingId, participantId, callback); });
 }
 
 SessionResult MeetingInterface::StartVideo(std::string meetingId, std::string participantId,
@@ -670,9 +636,8 @@ SessionResult MeetingInterface::StartVideo(std::string meetingId, std::string pa
 }
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startStopVideo(std::string meetingId, std::string participantId,
-                                                                   CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_StopVideo()),
-                                       [=] { return StopVideo(meetingId, participantId, callback); });
+                                                                   CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(std::move(done), [=] { return StopVideo(meetingId, participantId, callback); });
 }
 
 ServerResponse *MeetingInterface::StopVideo(std::string meetingId, std::string participantId,
@@ -682,8 +647,8 @@ ServerResponse *MeetingInterface::StopVideo(std::string meetingId, std::string p
 
 QFutureWatcher<ServerResponse *> *MeetingInterface::startSendMeetingConferenceSettings(
     MeetingConference meeting, MeetingCustomInfo_s customInfo, ConferencePreference preference,
-    AccountSetting accountSetting, CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_SendMeetingConferenceSettings()), [=] {
+    AccountSetting accountSetting, CallbackInfo_s callback, Completion done) {
+  return startWorker<ServerResponse *>(std::move(done), [=] {
     return SendMeetingConferenceSettings(meeting, customInfo, preference, accountSetting, callback);
   });
 }
@@ -703,8 +668,8 @@ ServerResponse *MeetingInterface::SendMeetingConferenceSettings(MeetingConferenc
 QFutureWatcher<ServerResponse *> *MeetingInterface::startSendMeetingCustomInformation(std::string meetingId,
                                                                                       MeetingCustomInfo_s customInfo,
                                                                                       CallbackInfo_s callback,
-                                                                                      QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_SendMeetingCustomInformation()),
+                                                                                      Completion done) {
+  return startWorker<ServerResponse *>(std::move(done),
                                        [=] { return SendMeetingCustomInformation(meetingId, customInfo, callback); });
 }
 
@@ -717,8 +682,8 @@ ServerResponse *MeetingInterface::SendMeetingCustomInformation(std::string meeti
 QFutureWatcher<ServerResponse *> *MeetingInterface::startStartMeetingRecording(std::string meetingId,
                                                                                std::string meetingNumber,
                                                                                CallbackInfo_s callback,
-                                                                               QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_StartMeetingRecording()),
+                                                                               Completion done) {
+  return startWorker<ServerResponse *>(std::move(done),
                                        [=] { return StartMeetingRecording(meetingId, meetingNumber, callback); });
 }
 
@@ -730,8 +695,8 @@ ServerResponse *MeetingInterface::StartMeetingRecording(std::string meetingId, s
 QFutureWatcher<ServerResponse *> *MeetingInterface::startStopMeetingRecording(std::string meetingId,
                                                                               std::string meetingNumber,
                                                                               CallbackInfo_s callback,
-                                                                              QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_StopMeetingRecording()),
+                                                                              Completion done) {
+  return startWorker<ServerResponse *>(std::move(done),
                                        [=] { return StopMeetingRecording(meetingId, meetingNumber, callback); });
 }
 
@@ -742,17 +707,16 @@ ServerResponse *MeetingInterface::StopMeetingRecording(std::string meetingId, st
 
 // --- Presenter role and remote control -------------------------------------------
 
-#define QV_DEFINE_ROLE_OPERATION(name)                                                                       \
-  QFutureWatcher<ServerResponse *> *MeetingInterface::start##name(std::string meetingId,                     \
-                                                                  std::string meetingNumber,                 \
-                                                                  std::string viewerId,                      \
-                                                                  CallbackInfo_s callback, QObject *receiver) { \
-    return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_##name()),                                \
-                                         [=] { return name(meetingId, meetingNumber, viewerId, callback); }); \
-  }                                                                                                          \
-  ServerResponse *MeetingInterface::name(std::string meetingId, std::string meetingNumber, std::string viewerId, \
-                                         CallbackInfo_s callback) {                                          \
-    return callServer(m_entry.name, #name, callback, meetingId, meetingNumber, viewerId);                    \
+#define QV_DEFINE_ROLE_OPERATION(name)                                                                              \
+  QFutureWatcher<ServerResponse *> *MeetingInterface::start##name(std::string meetingId, std::string meetingNumber, \
+                                                                  std::string viewerId, CallbackInfo_s callback,    \
+                                                                  Completion done) {                                \
+    return startWorker<ServerResponse *>(std::move(done),                                                           \
+                                         [=] { return name(meetingId, meetingNumber, viewerId, callback); });       \
+  }                                                                                                                 \
+  ServerResponse *MeetingInterface::name(std::string meetingId, std::string meetingNumber, std::string viewerId,    \
+                                         CallbackInfo_s callback) {                                                 \
+    return callServer(m_entry.name, #name, callback, meetingId, meetingNumber, viewerId);                           \
   }
 QV_DEFINE_ROLE_OPERATION(PresenterRoleRequest)
 QV_DEFINE_ROLE_OPERATION(PresenterRoleAccept)
@@ -771,17 +735,15 @@ QV_DEFINE_ROLE_OPERATION(RemoteCtrlReset)
 // --- Remote-presenter viewer ------------------------------------------------------
 
 QFutureWatcher<ConferenceInfo *> *MeetingInterface::startGetConferenceMeetingDetailsViewer(
-    std::string sessionOrMeetingId, std::string participantId, CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<ConferenceInfo *>(receiver, SLOT(OnComplete_GetConferenceMeetingDetailsViewer()), [=] {
-    return GetMeetingDetailsViewer(sessionOrMeetingId, participantId, callback);
-  });
+    std::string sessionOrMeetingId, std::string participantId, CallbackInfo_s callback, Completion done) {
+  return startWorker<ConferenceInfo *>(
+      std::move(done), [=] { return GetMeetingDetailsViewer(sessionOrMeetingId, participantId, callback); });
 }
 
 QFutureWatcher<ConferenceInfo *> *MeetingInterface::startGetConferenceMeetingDetailsViewerTimer(
-    std::string sessionOrMeetingId, std::string participantId, CallbackInfo_s callback, QObject *receiver) {
-  return startWorker<ConferenceInfo *>(receiver, SLOT(OnComplete_GetConferenceMeetingDetailsViewerTimer()), [=] {
-    return GetMeetingDetailsViewer(sessionOrMeetingId, participantId, callback);
-  });
+    std::string sessionOrMeetingId, std::string participantId, CallbackInfo_s callback, Completion done) {
+  return startWorker<ConferenceInfo *>(
+      std::move(done), [=] { return GetMeetingDetailsViewer(sessionOrMeetingId, participantId, callback); });
 }
 
 ConferenceInfo *MeetingInterface::GetMeetingDetailsViewer(std::string sessionOrMeetingId, std::string participantId,
@@ -792,11 +754,9 @@ ConferenceInfo *MeetingInterface::GetMeetingDetailsViewer(std::string sessionOrM
 
 QFutureWatcher<JoinResult> *MeetingInterface::startAddUserToConferenceViewer(std::string meetingId, User user,
                                                                              ClientType clientType,
-                                                                             System_Info systemInfo,
-                                                                             AddUserInfo join,
-                                                                             CallbackInfo_s callback,
-                                                                             QObject *receiver) {
-  return startWorker<JoinResult>(receiver, SLOT(OnComplete_AddUserToConferenceViewer()), [=] {
+                                                                             System_Info systemInfo, AddUserInfo join,
+                                                                             CallbackInfo_s callback, Completion done) {
+  return startWorker<JoinResult>(std::move(done), [=] {
     return AddUserToConferenceViewer(meetingId, user, clientType, systemInfo, join, callback);
   });
 }
@@ -811,10 +771,9 @@ JoinResult MeetingInterface::AddUserToConferenceViewer(std::string meetingId, Us
 QFutureWatcher<ServerResponse *> *MeetingInterface::startRemoveUserFromConferenceViewer(std::string meetingId,
                                                                                         std::string participantId,
                                                                                         CallbackInfo_s callback,
-                                                                                        QObject *receiver) {
-  return startWorker<ServerResponse *>(receiver, SLOT(OnComplete_RemoveUserFromConferenceViewer()), [=] {
-    return RemoveUserFromConferenceViewer(meetingId, participantId, callback);
-  });
+                                                                                        Completion done) {
+  return startWorker<ServerResponse *>(
+      std::move(done), [=] { return RemoveUserFromConferenceViewer(meetingId, participantId, callback); });
 }
 
 ServerResponse *MeetingInterface::RemoveUserFromConferenceViewer(std::string meetingId, std::string participantId,

@@ -15,7 +15,8 @@
 //
 //   startOperation("PlixConferenceOperations::setMeetingTopic", m_restApi, m_watcherSetMeetingTopic,
 //                  [&](MeetingInterface *api) {
-//                    return api->startSetMeetingTopic(meetingId, topic, CallbackInfo_s(), this);
+//                    return api->startSetMeetingTopic(meetingId, topic, CallbackInfo_s(), Completion(this,
+//                    &PlixConferenceOperations::OnComplete_SetMeetingTopic));
 //                  });
 //
 // The completion slot takes the result and releases the watcher first:

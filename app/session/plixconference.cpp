@@ -68,133 +68,120 @@ PlixConference::PlixConference() : QObject(nullptr) {
 
   connectChatOperations();
   connectScreenShareOperations();
-  connectCamera(m_cameraOperations, SLOT(on_cameraCaptureStartComplete(bool)), SLOT(on_cameraCaptureStopComplete()),
-                SLOT(on_displayLocalViewFrame(QSharedPointer<unsigned char>, QSharedPointer<unsigned char>, int, int)),
-                SLOT(on_invalidCameraFormat()));
-  connectCamera(
-      m_previewCameraOperations, SLOT(on_cameraPreviewCaptureStartComplete(bool)),
-      SLOT(on_cameraPreviewCaptureStopComplete()),
-      SLOT(on_displayPreviewLocalViewFrame(QSharedPointer<unsigned char>, QSharedPointer<unsigned char>, int, int)),
-      SLOT(on_invalidPreviewCameraFormat()));
+  connectCamera(m_cameraOperations, &PlixConference::sig_cameraCaptureStartComplete,
+                &PlixConference::on_cameraCaptureStopComplete, &PlixConference::sig_displayLocalView,
+                &PlixConference::sig_invalidCameraFormat);
+  connectCamera(m_previewCameraOperations, &PlixConference::sig_cameraCaptureStartComplete,
+                &PlixConference::sig_cameraPreviewCaptureStopComplete, &PlixConference::sig_displayPreviewLocalView,
+                &PlixConference::sig_invalidPreviewCameraFormat);
   connectOperations();
   connectMainViewer();
   connectRemoteControlOperations();
-  connect(this, SIGNAL(sig_ProxyChanged()), this, SLOT(on_ProxyChanged()));
+  connect(this, &PlixConference::sig_ProxyChanged, this, &PlixConference::on_ProxyChanged);
 }
 
 void PlixConference::connectNetworkInterface() {
   NetworkInterface *network = NetworkInterface::getInstance();
-  connect(network, SIGNAL(sig_ProxyChanged()), this, SLOT(on_ProxyChanged()));
-  connect(network, SIGNAL(sig_NetworkChanged(bool, bool)), this, SLOT(on_NetworkChanged(bool, bool)));
+  connect(network, &NetworkInterface::sig_ProxyChanged, this, &PlixConference::on_ProxyChanged);
+  connect(network, &NetworkInterface::sig_NetworkChanged, this, &PlixConference::sig_NetworkChanged);
 }
 
 void PlixConference::connectChatOperations() {
-  QObject *chat = m_chatOperations;
-  connect(chat, SIGNAL(sig_uploadMeetingStat(MeetingStatistics)), this, SLOT(on_MeetingStats(MeetingStatistics)));
-  connect(chat, SIGNAL(sig_chatHTTPError(QString)), this, SLOT(on_ChatHTTPError(QString)));
-  connect(chat, SIGNAL(sig_authHTTPError()), this, SLOT(on_AuthHTTPError()));
-  connect(chat, SIGNAL(ProxyRequired(QString, QString)), this, SLOT(on_ProxyError(QString, QString)),
-          Qt::BlockingQueuedConnection);
-  connect(m_chatOperations, &ChatOperations::sig_chatInitComplete, this, &PlixConference::on_chatInitComplete);
-  connect(m_chatOperations, &ChatOperations::sig_chatUnInitComplete, this, &PlixConference::on_chatUnInitComplete);
-  connect(m_chatOperations, &ChatOperations::sig_historyStatusListChange, this,
-          &PlixConference::on_historyStatusListChange);
-  connect(m_chatOperations, &ChatOperations::sig_displayMessageHistory, this,
-          &PlixConference::on_displayMessageHistory);
-  connect(m_chatOperations, &ChatOperations::sig_displayReceivedMessages, this,
-          &PlixConference::on_displayReceivedMessages);
-  connect(m_chatOperations, &ChatOperations::sig_statusChangeReceived, this,
-          &PlixConference::on_statusChangeReceived);
-  connect(m_chatOperations, &ChatOperations::sig_fileUnShared, this, &PlixConference::on_chatFileUnShared);
-  connect(m_chatOperations, &ChatOperations::sig_fileStatusReceived, this,
-          &PlixConference::on_chatFileStatusReceived);
+  using Chat = ChatOperations;
+  Chat *chat = m_chatOperations;
+  connect(chat, &Chat::sig_uploadMeetingStat, this, &PlixConference::on_MeetingStats);
+  connect(chat, &Chat::sig_chatHTTPError, this, &PlixConference::sig_chatHTTPError);
+  connect(chat, &Chat::sig_authHTTPError, this, &PlixConference::sig_tokenFailed);
+  connect(chat, &Chat::ProxyRequired, this, &PlixConference::on_ProxyError, Qt::BlockingQueuedConnection);
+  connect(chat, &Chat::sig_chatInitComplete, this, &PlixConference::sig_chatInitCompleted);
+  connect(chat, &Chat::sig_chatUnInitComplete, this, &PlixConference::sig_chatUnInitCompleted);
+  connect(chat, &Chat::sig_historyStatusListChange, this, &PlixConference::sig_historyStatusListChange);
+  connect(chat, &Chat::sig_displayMessageHistory, this, &PlixConference::on_displayMessageHistory);
+  connect(chat, &Chat::sig_displayReceivedMessages, this, &PlixConference::sig_displayReceivedChatMessages);
+  connect(chat, &Chat::sig_statusChangeReceived, this, &PlixConference::sig_statusChangeReceived);
+  connect(chat, &Chat::sig_fileUnShared, this, &PlixConference::sig_chatFileUnShared);
+  connect(chat, &Chat::sig_fileStatusReceived, this, &PlixConference::sig_chatFileStatusReceived);
 }
 
 void PlixConference::connectScreenShareOperations() {
-  QObject *share = m_screenShareOperations;
-  connect(share, SIGNAL(sig_screenShareStarted()), this, SLOT(on_screenShareStartComplete()));
-  connect(share, SIGNAL(sig_screenShareStopped()), this, SLOT(on_screenShareEndComplete()));
-  connect(share, SIGNAL(sig_screenShareInvalidConfig(QString)), this, SLOT(on_screenShareInvalidConfig(QString)));
-  connect(share, SIGNAL(sig_monitorDisconnected()), this, SLOT(on_monitorDisconnected()));
-  connect(share, SIGNAL(sig_redrawBorder()), this, SLOT(on_redrawBorder()));
-  connect(share, SIGNAL(sig_StatsReceived(ScreenShareStatistics)), this, SLOT(on_ScreenShareStats(ScreenShareStatistics)));
-  connect(share, SIGNAL(sig_EventReceived(ScreenShareMessage)), this, SLOT(on_screenShareEvents(ScreenShareMessage)));
-  connect(share, SIGNAL(sig_ProxyRequired(QString, QString)), this, SLOT(on_ProxyError(QString, QString)),
+  ScreenShareOperations *share = m_screenShareOperations;
+  connect(share, &ScreenShareOperations::sig_screenShareStarted, this, &PlixConference::on_screenShareStartComplete);
+  connect(share, &ScreenShareOperations::sig_screenShareStopped, this, &PlixConference::on_screenShareEndComplete);
+  connect(share, &ScreenShareOperations::sig_screenShareInvalidConfig, this,
+          &PlixConference::sig_screenShareInvalidConfig);
+  connect(share, &ScreenShareOperations::sig_monitorDisconnected, this, &PlixConference::sig_monitorDisconnected);
+  connect(share, &ScreenShareOperations::sig_redrawBorder, this, &PlixConference::sig_RedrawBorder);
+  connect(share, &ScreenShareOperations::sig_StatsReceived, this, &PlixConference::on_ScreenShareStats);
+  connect(share, &ScreenShareOperations::sig_EventReceived, this, &PlixConference::on_screenShareEvents);
+  connect(share, &ScreenShareOperations::sig_ProxyRequired, this, &PlixConference::on_ProxyError,
           Qt::BlockingQueuedConnection);
 }
 
-// The meeting camera and the preview camera report to slots of their own,
+// The meeting camera and the preview camera report to targets of their own,
 // but for their events, statistics and proxy requests.
-void PlixConference::connectCamera(CameraCaptureOperations *camera, const char *startedSlot, const char *stoppedSlot,
-                                   const char *frameSlot, const char *invalidFormatSlot) {
-  connect(camera, SIGNAL(sig_cameraCaptureStarted(bool)), this, startedSlot);
-  connect(camera, SIGNAL(sig_cameraCaptureStopped()), this, stoppedSlot);
-  connect(camera,
-          SIGNAL(sig_displayLocalViewFrame(QSharedPointer<unsigned char>, QSharedPointer<unsigned char>, int, int)),
-          this, frameSlot);
-  connect(camera, SIGNAL(sig_EventReceived(ScreenShareMessage)), this, SLOT(on_cameraCaptureEvents(ScreenShareMessage)));
-  connect(camera, SIGNAL(sig_StatsReceived(ScreenShareStatistics)), this,
-          SLOT(on_VideoTransmitStats(ScreenShareStatistics)));
-  connect(camera, SIGNAL(sig_ProxyRequired(QString, QString)), this, SLOT(on_ProxyError(QString, QString)),
+void PlixConference::connectCamera(CameraCaptureOperations *camera, void (PlixConference::*started)(bool),
+                                   void (PlixConference::*stopped)(), CameraFrameTarget frame,
+                                   void (PlixConference::*invalidFormat)()) {
+  connect(camera, &CameraCaptureOperations::sig_cameraCaptureStarted, this, started);
+  connect(camera, &CameraCaptureOperations::sig_cameraCaptureStopped, this, stopped);
+  connect(camera, &CameraCaptureOperations::sig_displayLocalViewFrame, this, frame);
+  connect(camera, &CameraCaptureOperations::sig_EventReceived, this, &PlixConference::on_cameraCaptureEvents);
+  connect(camera, &CameraCaptureOperations::sig_StatsReceived, this, &PlixConference::on_VideoTransmitStats);
+  connect(camera, &CameraCaptureOperations::sig_ProxyRequired, this, &PlixConference::on_ProxyError,
           Qt::BlockingQueuedConnection);
-  connect(camera, SIGNAL(sig_handleInvalidCameraFormat()), this, invalidFormatSlot);
+  connect(camera, &CameraCaptureOperations::sig_handleInvalidCameraFormat, this, invalidFormat);
 }
 
 void PlixConference::connectOperations() {
-  QObject *ops = m_operations;
-  connect(ops, SIGNAL(sig_returnRemoteControl(RemoteControlState)), this,
-          SLOT(on_returnRemoteControl(RemoteControlState)));
-  connect(ops, SIGNAL(sig_prevHostPresent(bool)), this, SLOT(on_prevHostPresent(bool)));
-  connect(ops, SIGNAL(sig_startScreenShareRemotePresenter()), this, SLOT(on_startRemotePresenterScreenShare()));
-  connect(ops, SIGNAL(sig_viewerNotAvailable()), this, SLOT(on_viewerDisconnected()));
-  connect(ops, SIGNAL(sig_MessageReceivedFromViewer(QString, QString)), this,
-          SLOT(on_MessageReceivedFromViewer(QString, QString)));
-  connect(ops, SIGNAL(sig_AddUserToConferenceViewer(QString)), this, SLOT(on_AddRemotePresenterToConference(QString)));
-  connect(ops, SIGNAL(sig_PresenterRoleInit()), this, SLOT(on_PresenterRoleInit()));
-  connect(ops, SIGNAL(sig_returnPresenterRole(PresenterRoleState)), this,
-          SLOT(on_returnPresenterRole(PresenterRoleState)));
-  connect(ops, SIGNAL(sig_invalidMeeting()), this, SLOT(on_invalidMeeting()));
-  connect(ops, SIGNAL(sig_LockMeetingComplete()), this, SLOT(on_LockMeetingComplete()));
-  connect(ops, SIGNAL(sig_LockConferenceComplete()), this, SLOT(on_LockConferenceComplete()));
-  connect(ops, SIGNAL(sig_SetConferenceModeComplete()), this, SLOT(on_SetConferenceModeComplete()));
-  connect(ops, SIGNAL(sig_MuteUnmuteComplete(ServerResponse)), this, SLOT(OnComplete_MuteUnmute(ServerResponse)));
-  connect(ops, SIGNAL(sig_LowerAllHandsComplete(ServerResponse)), this, SLOT(OnComplete_LowerAllHands(ServerResponse)));
-  connect(ops, SIGNAL(sig_LowerParticipantHandComplete(ServerResponse)), this,
-          SLOT(OnComplete_LowerParticipantHand(ServerResponse)));
-  connect(ops, SIGNAL(sig_UnmuteParticipantWithLowerHandComplete(ServerResponse)), this,
-          SLOT(OnComplete_UnmuteParticipantWithLowerHand(ServerResponse)));
-  connect(ops, SIGNAL(sig_HangUpParticipantComplete(ServerResponse)), this,
-          SLOT(OnComplete_HangUpParticipant(ServerResponse)));
-  connect(ops, SIGNAL(sig_EndConferenceComplete(ServerResponse)), this, SLOT(OnComplete_EndConference(ServerResponse)));
-  connect(ops, SIGNAL(sig_CallMeHostComplete(ServerResponse)), this, SLOT(OnComplete_CallMeHost(ServerResponse)));
-  connect(ops, SIGNAL(sig_RemoveUserFromConferenceViewer()), this, SLOT(on_RemoveUserFromConferenceViewer()));
-  connect(ops, SIGNAL(sig_RemoveUserFromConferenceParticipant()), this, SLOT(on_RemoveUserFromConferenceParticipant()));
-  connect(ops, SIGNAL(sig_ValidateIDPToken(SSOUser)), this, SLOT(OnComplete_ValidateIDPToken(SSOUser)));
-  connect(ops, SIGNAL(sig_IDPInfoReceived(IDPResponse)), this, SLOT(OnComplete_IDPInfoReceived(IDPResponse)));
+  using Ops = PlixConferenceOperations;
+  Ops *ops = m_operations;
+  connect(ops, &Ops::sig_returnRemoteControl, this, &PlixConference::on_returnRemoteControl);
+  connect(ops, &Ops::sig_prevHostPresent, this, &PlixConference::sig_hostPresenceStatus);
+  connect(ops, &Ops::sig_startScreenShareRemotePresenter, this, &PlixConference::on_startRemotePresenterScreenShare);
+  connect(ops, &Ops::sig_viewerNotAvailable, this, &PlixConference::sig_viewerDisconnected);
+  connect(ops, &Ops::sig_MessageReceivedFromViewer, this, &PlixConference::on_MessageReceivedFromViewer);
+  connect(ops, &Ops::sig_AddUserToConferenceViewer, this, &PlixConference::on_AddRemotePresenterToConference);
+  connect(ops, &Ops::sig_PresenterRoleInit, this, &PlixConference::on_PresenterRoleInit);
+  connect(ops, &Ops::sig_returnPresenterRole, this, &PlixConference::on_returnPresenterRole);
+  connect(ops, &Ops::sig_invalidMeeting, this, &PlixConference::sig_invalidMeeting);
+  connect(ops, &Ops::sig_LockMeetingComplete, this, &PlixConference::on_LockMeetingComplete);
+  connect(ops, &Ops::sig_LockConferenceComplete, this, &PlixConference::on_LockConferenceComplete);
+  connect(ops, &Ops::sig_SetConferenceModeComplete, this, &PlixConference::on_SetConferenceModeComplete);
+  connect(ops, &Ops::sig_MuteUnmuteComplete, this, &PlixConference::OnComplete_MuteUnmute);
+  connect(ops, &Ops::sig_LowerAllHandsComplete, this, &PlixConference::OnComplete_LowerAllHands);
+  connect(ops, &Ops::sig_LowerParticipantHandComplete, this, &PlixConference::OnComplete_LowerParticipantHand);
+  connect(ops, &Ops::sig_UnmuteParticipantWithLowerHandComplete, this,
+          &PlixConference::OnComplete_UnmuteParticipantWithLowerHand);
+  connect(ops, &Ops::sig_HangUpParticipantComplete, this, &PlixConference::OnComplete_HangUpParticipant);
+  connect(ops, &Ops::sig_EndConferenceComplete, this, &PlixConference::OnComplete_EndConference);
+  connect(ops, &Ops::sig_CallMeHostComplete, this, &PlixConference::OnComplete_CallMeHost);
+  connect(ops, &Ops::sig_RemoveUserFromConferenceViewer, this, &PlixConference::on_RemoveUserFromConferenceViewer);
+  connect(ops, &Ops::sig_RemoveUserFromConferenceParticipant, this, &PlixConference::sig_ParticipantRemoved);
+  connect(ops, &Ops::sig_ValidateIDPToken, this, &PlixConference::OnComplete_ValidateIDPToken);
+  connect(ops, &Ops::sig_IDPInfoReceived, this, &PlixConference::OnComplete_IDPInfoReceived);
 }
 
 void PlixConference::connectMainViewer() {
-  QObject *viewer = m_mainViewer;
-  connect(viewer, SIGNAL(sig_viewerInitComplete()), this, SLOT(on_viewerInitComplete()));
-  connect(viewer, SIGNAL(sig_displayFrame(QSharedPointer<unsigned char>, int, int)), this,
-          SLOT(on_displayFrame(QSharedPointer<unsigned char>, int, int)));
-  connect(viewer, SIGNAL(sig_screenShareViewerUninitComplete(int, bool)), this,
-          SLOT(on_screenShareViewerUninitComplete(int, bool)));
-  connect(viewer, SIGNAL(sig_mousePayload(MousePayload)), this, SLOT(on_mousePayload(MousePayload)));
-  connect(viewer, SIGNAL(sig_uploadViewerStatistics(VPXPacketStatsData, MouseStatsData, VPXDecoderStatsData)), this,
-          SLOT(on_uploadViewerStatistics(VPXPacketStatsData, MouseStatsData, VPXDecoderStatsData)));
-  connect(viewer, SIGNAL(sig_ProxyRequired(QString, QString)), this, SLOT(on_ProxyError(QString, QString)),
+  ScreenViewerOperations *viewer = m_mainViewer;
+  connect(viewer, &ScreenViewerOperations::sig_viewerInitComplete, this, &PlixConference::on_viewerInitComplete);
+  connect(viewer, &ScreenViewerOperations::sig_displayFrame, this, &PlixConference::on_displayFrame);
+  connect(viewer, &ScreenViewerOperations::sig_screenShareViewerUninitComplete, this,
+          &PlixConference::on_screenShareViewerUninitComplete);
+  connect(viewer, &ScreenViewerOperations::sig_mousePayload, this, &PlixConference::sig_displayMouse);
+  connect(viewer, &ScreenViewerOperations::sig_uploadViewerStatistics, this,
+          &PlixConference::on_uploadViewerStatistics);
+  connect(viewer, &ScreenViewerOperations::sig_ProxyRequired, this, &PlixConference::on_ProxyError,
           Qt::BlockingQueuedConnection);
-  connect(viewer, SIGNAL(sig_HTTPError(int)), this, SLOT(on_HTTPErrorReceived(int)));
+  connect(viewer, &ScreenViewerOperations::sig_HTTPError, this, &PlixConference::sig_serverConnectivityError);
 }
 
 void PlixConference::connectRemoteControlOperations() {
-  QObject *remote = m_remoteControlOperations;
-  connect(remote, SIGNAL(sig_remoteCtrlUninitDone()), this, SLOT(on_remoteCtrlUninitDone()));
-  connect(remote, SIGNAL(ProxyRequired(QString, QString)), this, SLOT(on_ProxyError(QString, QString)),
+  RemoteControlOperations *remote = m_remoteControlOperations;
+  connect(remote, &RemoteControlOperations::sig_remoteCtrlUninitDone, this, &PlixConference::on_remoteCtrlUninitDone);
+  connect(remote, &RemoteControlOperations::ProxyRequired, this, &PlixConference::on_ProxyError,
           Qt::BlockingQueuedConnection);
-  connect(remote, SIGNAL(sig_remoteCtrlHTTPError(QString)), this, SLOT(on_ChatHTTPError(QString)));
-  connect(remote, SIGNAL(sig_remoteCtrlAuthHTTPError()), this, SLOT(on_AuthHTTPError()));
+  connect(remote, &RemoteControlOperations::sig_remoteCtrlHTTPError, this, &PlixConference::sig_chatHTTPError);
+  connect(remote, &RemoteControlOperations::sig_remoteCtrlAuthHTTPError, this, &PlixConference::sig_tokenFailed);
 }
 
 void PlixConference::initMeetingState() {

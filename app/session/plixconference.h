@@ -398,11 +398,6 @@ class PlixConference : public QObject, public FileDownloader {
   // --- Errors, network and proxy --------------------------------------------
   void OnRestApiFailed(QString errorString);
   void OnServerConnectivityError(int httpStatus);
-  void OnRemovedByServer();
-  void on_HTTPErrorReceived(int httpStatus);
-  void on_ChatHTTPError(QString errorText);
-  void on_AuthHTTPError();
-  void on_NetworkChanged(bool status, bool ipChanged);
   void on_ProxyChanged();
   // A proxy refused the credentials given (REST workers give two empty
   // texts): asks the user once at a time, then spreads the new proxy.
@@ -428,10 +423,6 @@ class PlixConference : public QObject, public FileDownloader {
   void startMeetingTimer(bool isAuthReq);
   void stopMeetingTimer();
   void OnComplete_listenNodeStopped();
-  void on_MeetingAlreadyInProgress(bool waiting, bool admitted);
-  void on_MeetingRequestReceived();
-  void on_meetingRequestStatusNotified(bool accepted);
-  void on_prevHostPresent(bool isPreviousHostPresent);
 
   // --- Participants -------------------------------------------------------------
   void OnComplete_MuteUnmute(ServerResponse response);
@@ -448,7 +439,6 @@ class PlixConference : public QObject, public FileDownloader {
   void on_LockMeetingComplete();
   void on_LockConferenceComplete();
   void on_SetConferenceModeComplete();
-  void on_RemoveUserFromConferenceParticipant();
 
   // --- Files and crash log --------------------------------------------------------
   void OnComplete_FileDownload(int httpResponse);
@@ -483,8 +473,6 @@ class PlixConference : public QObject, public FileDownloader {
   void on_AddRemotePresenterToConference(QString participantId);
   void on_RemoveUserFromConferenceViewer();
   void on_startRemotePresenterScreenShare();
-  void on_viewerDisconnected();
-  void on_invalidMeeting();
 
   // --- Computer audio (the SIP wrapper's signals) -------------------------------------------
   void on_callConnecting();
@@ -494,27 +482,14 @@ class PlixConference : public QObject, public FileDownloader {
   void on_voipCallHangup(bool hungUp);
   void on_initStatus(bool started);
   void on_uninitComplete();
-  void on_playbackComplete();
 
   // --- Screen sharing -----------------------------------------------------------------------
   void on_screenShareStartComplete();
   void on_screenShareEndComplete();
   void on_screenShareEvents(ScreenShareMessage message);
-  void on_screenShareInvalidConfig(QString invalidSettings);
-  void on_monitorDisconnected();
-  void on_redrawBorder();
 
   // --- Camera ---------------------------------------------------------------------------------
-  void on_cameraCaptureStartComplete(bool started);
-  void on_cameraPreviewCaptureStartComplete(bool started);
   void on_cameraCaptureStopComplete();
-  void on_cameraPreviewCaptureStopComplete();
-  void on_displayLocalViewFrame(QSharedPointer<unsigned char> rgbFrame,
-                                QSharedPointer<unsigned char> rgbFrameWithoutBG, int width, int height);
-  void on_displayPreviewLocalViewFrame(QSharedPointer<unsigned char> rgbFrame,
-                                       QSharedPointer<unsigned char> rgbFrameWithoutBG, int width, int height);
-  void on_invalidCameraFormat();
-  void on_invalidPreviewCameraFormat();
   void on_cameraCaptureEvents(ScreenShareMessage message);
 
   // --- Stream viewing -------------------------------------------------------------------------
@@ -523,17 +498,9 @@ class PlixConference : public QObject, public FileDownloader {
                                  int64 timestamp);
   void on_viewerInitComplete();
   void on_screenShareViewerUninitComplete(int participantId, bool participantVideo);
-  void on_mousePayload(MousePayload payload);
 
   // --- Chat -------------------------------------------------------------------------------------
-  void on_chatInitComplete();
-  void on_chatUnInitComplete();
   void on_displayMessageHistory(pHistoryMessageList chatHistoryMessageList, bool isHistoryMessage);
-  void on_displayReceivedMessages(pReceivedMessage receivedMessage);
-  void on_statusChangeReceived(pParticipantPresenceStatus presenceStatus);
-  void on_historyStatusListChange(pHistoryStatusList statusList);
-  void on_chatFileUnShared(ChatAPIResponse response);
-  void on_chatFileStatusReceived(pFileShareStatus pShareStatus);
 
   // --- Completions without effect ---------------------------------------------------------------
   void OnComplete_StartConferenceMeeting();
@@ -552,8 +519,11 @@ class PlixConference : public QObject, public FileDownloader {
   void connectNetworkInterface();
   void connectChatOperations();
   void connectScreenShareOperations();
-  void connectCamera(CameraCaptureOperations *camera, const char *startedSlot, const char *stoppedSlot,
-                     const char *frameSlot, const char *invalidFormatSlot);
+  using CameraFrameTarget = void (PlixConference::*)(QSharedPointer<unsigned char>, QSharedPointer<unsigned char>, int,
+                                                     int);
+  void connectCamera(CameraCaptureOperations *camera, void (PlixConference::*started)(bool),
+                     void (PlixConference::*stopped)(), CameraFrameTarget frame,
+                     void (PlixConference::*invalidFormat)());
   void connectOperations();
   void connectMainViewer();
   void connectRemoteControlOperations();

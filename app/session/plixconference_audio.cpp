@@ -175,4 +175,3 @@ void PlixConference::disconnectSipWrapper() {
   if (m_sipWrapper) disconnect(m_sipWrapper, nullptr, this, nullptr);
 }
 
-void PlixConference::on_playbackComplete() { emit sig_playbackComplete(); }

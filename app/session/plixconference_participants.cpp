@@ -92,8 +92,6 @@ void PlixConference::OnComplete_HangUpParticipant(ServerResponse response) {
   }
 }
 
-void PlixConference::on_RemoveUserFromConferenceParticipant() { emit sig_ParticipantRemoved(); }
-
 void PlixConference::on_LockMeetingComplete() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_LockMeetingComplete");
 }

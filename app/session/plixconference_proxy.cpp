@@ -6,6 +6,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <memory>
+#include <utility>
+
 #include "chat/chatoperations.h"
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
@@ -65,19 +68,25 @@ void PlixConference::waitForOpenProxyPrompt() {
 
 // Shows the proxy dialog modally. Its end is handled as soon as the user
 // has answered, before any request that arrived meanwhile goes on: the
-// answer is noted, the new proxy spread, and prompts may open again.
+// answer is noted, the new proxy spread, and prompts may open again. A
+// dialog destroyed with the window it belongs to ends unanswered, as
+// declined.
 void PlixConference::askForProxyCredentials() {
   proxyPromptActive = true;
   TRACE_LOG(LOG_SEVERITY_INFO, "Display Proxy Window");
   QPointer<Proxyscreen> dialog = new Proxyscreen(QApplication::activeWindow());
   dialog->setModal(true);
-  connect(dialog.data(), &QDialog::finished, this, [this](int result) {
+  auto answered = std::make_shared<bool>(false);
+  auto endPrompt = [this, answered](int result) {
+    if (std::exchange(*answered, true)) return;
     ProxyPromptLedger::notePromptShown();
     m_proxyPromptDeclined = result != QDialog::Accepted;
     if (m_proxyPromptDeclined) m_declinedProxy = NetworkInterface::getInstance()->getProxySettings();
     emit sig_ProxyChanged();
     proxyPromptActive = false;
-  });
+  };
+  connect(dialog.data(), &QDialog::finished, this, endPrompt);
+  connect(dialog.data(), &QObject::destroyed, this, [endPrompt] { endPrompt(QDialog::Rejected); });
   dialog->exec();
   delete dialog.data();
 }

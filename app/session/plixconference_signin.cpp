@@ -49,17 +49,17 @@ void PlixConference::OnComplete_GetAccountDetails(pConferenceInfo pInfo) {
 
 // Each signal is connected once, however often the user signs in.
 void PlixConference::connectSipWrapper() {
-  QObject *wrapper = m_sipWrapper;
+  PjsipWrapper *wrapper = m_sipWrapper;
   const auto unique = Qt::UniqueConnection;
-  connect(wrapper, SIGNAL(sig_callConnecting()), this, SLOT(on_callConnecting()), unique);
-  connect(wrapper, SIGNAL(sig_callConnected()), this, SLOT(on_callConnected()), unique);
-  connect(wrapper, SIGNAL(sig_callDisConnected()), this, SLOT(on_callDisConnected()), unique);
-  connect(wrapper, SIGNAL(sig_callFailed(VOIPCALL::eAudioCallFailedErrorCode)), this,
-          SLOT(on_callFailed(VOIPCALL::eAudioCallFailedErrorCode)), Qt::ConnectionType(Qt::QueuedConnection | unique));
-  connect(wrapper, SIGNAL(sig_playbackComplete()), this, SLOT(on_playbackComplete()), unique);
-  connect(wrapper, SIGNAL(sig_callHangup(bool)), this, SLOT(on_voipCallHangup(bool)), unique);
-  connect(wrapper, SIGNAL(sig_initStatus(bool)), this, SLOT(on_initStatus(bool)), unique);
-  connect(wrapper, SIGNAL(sig_uninitComplete()), this, SLOT(on_uninitComplete()), unique);
+  connect(wrapper, &PjsipWrapper::sig_callConnecting, this, &PlixConference::on_callConnecting, unique);
+  connect(wrapper, &PjsipWrapper::sig_callConnected, this, &PlixConference::on_callConnected, unique);
+  connect(wrapper, &PjsipWrapper::sig_callDisConnected, this, &PlixConference::on_callDisConnected, unique);
+  connect(wrapper, &PjsipWrapper::sig_callFailed, this, &PlixConference::on_callFailed,
+          Qt::ConnectionType(Qt::QueuedConnection | unique));
+  connect(wrapper, &PjsipWrapper::sig_playbackComplete, this, &PlixConference::sig_playbackComplete, unique);
+  connect(wrapper, &PjsipWrapper::sig_callHangup, this, &PlixConference::on_voipCallHangup, unique);
+  connect(wrapper, &PjsipWrapper::sig_initStatus, this, &PlixConference::on_initStatus, unique);
+  connect(wrapper, &PjsipWrapper::sig_uninitComplete, this, &PlixConference::on_uninitComplete, unique);
 }
 
 void PlixConference::fillSipAccount(const ConferenceInfo &account) {

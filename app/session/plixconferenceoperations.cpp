@@ -20,74 +20,67 @@ PlixConferenceOperations::PlixConferenceOperations(PlixConference *controller)
 PlixConferenceOperations::~PlixConferenceOperations() { releaseBindings(); }
 
 void PlixConferenceOperations::connectToController() {
-  QObject *c = m_controller;
+  using Ops = PlixConferenceOperations;
+  using C = PlixConference;
+  C *c = m_controller;
   const auto blocking = Qt::BlockingQueuedConnection;
   const auto queued = Qt::QueuedConnection;
   // Errors
-  connect(this, SIGNAL(sig_ProxyRequired(QString, QString)), c, SLOT(on_ProxyError(QString, QString)), blocking);
-  connect(this, SIGNAL(sig_HTTPErrorReceived(int)), this, SLOT(on_HTTPErrorReceived(int)), queued);
-  connect(this, SIGNAL(sig_LoginApiError(QString)), c, SLOT(OnLoginFailed(QString)));
-  connect(this, SIGNAL(sig_RestAPIError(QString)), c, SLOT(OnRestApiFailed(QString)), queued);
-  connect(this, SIGNAL(sig_ServerConnectivityError(int)), c, SLOT(OnServerConnectivityError(int)), queued);
+  connect(this, &Ops::sig_ProxyRequired, c, &C::on_ProxyError, blocking);
+  connect(this, &Ops::sig_HTTPErrorReceived, this, &Ops::on_HTTPErrorReceived, queued);
+  connect(this, &Ops::sig_LoginApiError, c, &C::OnLoginFailed);
+  connect(this, &Ops::sig_RestAPIError, c, &C::OnRestApiFailed, queued);
+  connect(this, &Ops::sig_ServerConnectivityError, c, &C::OnServerConnectivityError, queued);
   // Interrupt channel
-  connect(this, SIGNAL(sig_CtrlIntrptMessageReceived(CtrlIntrptMessage)), this,
-          SLOT(on_CtrlIntrptMessageReceived(CtrlIntrptMessage)), queued);
-  connect(this, SIGNAL(sig_MeetingAlreadyInProgress(bool, bool)), c, SLOT(on_MeetingAlreadyInProgress(bool, bool)),
-          queued);
-  connect(this, SIGNAL(sig_MeetingRequestReceived()), c, SLOT(on_MeetingRequestReceived()));
-  connect(this, SIGNAL(sig_meetingRequestStatusNotified(bool)), c, SLOT(on_meetingRequestStatusNotified(bool)));
-  connect(this, SIGNAL(sig_listenNodeStopped()), c, SLOT(OnComplete_listenNodeStopped()), queued);
-  connect(this, SIGNAL(sig_MeetingTimerStart(bool)), c, SLOT(startMeetingTimer(bool)));
-  connect(this, SIGNAL(sig_MeetingTimerStop()), c, SLOT(stopMeetingTimer()));
+  connect(this, &Ops::sig_CtrlIntrptMessageReceived, this, &Ops::on_CtrlIntrptMessageReceived, queued);
+  connect(this, &Ops::sig_MeetingAlreadyInProgress, c, &C::sig_meetingAlreadyInProgress, queued);
+  connect(this, &Ops::sig_MeetingRequestReceived, c, &C::sig_meetingRequestReceived);
+  connect(this, &Ops::sig_meetingRequestStatusNotified, c, &C::sig_meetingRequestStatusNotified);
+  connect(this, &Ops::sig_listenNodeStopped, c, &C::OnComplete_listenNodeStopped, queued);
+  connect(this, &Ops::sig_MeetingTimerStart, c, &C::startMeetingTimer);
+  connect(this, &Ops::sig_MeetingTimerStop, c, &C::stopMeetingTimer);
   // Presenter-role channel
-  connect(this, SIGNAL(sig_PresenterRoleEventReceived(PresenterRoleEvent)), this,
-          SLOT(on_PresenterRoleEventReceived(PresenterRoleEvent)), queued);
+  connect(this, &Ops::sig_PresenterRoleEventReceived, this, &Ops::on_PresenterRoleEventReceived, queued);
   // Sign-in
-  connect(this, SIGNAL(sig_AccountDetailReceived(pConferenceInfo)), c,
-          SLOT(OnComplete_GetAccountDetails(pConferenceInfo)));
-  connect(this, SIGNAL(sig_RecoverPasswordfromUsername(ServerResponse)), c,
-          SLOT(OnComplete_RecoverPasswordfromUsername(ServerResponse)));
+  connect(this, &Ops::sig_AccountDetailReceived, c, &C::OnComplete_GetAccountDetails);
+  connect(this, &Ops::sig_RecoverPasswordfromUsername, c, &C::OnComplete_RecoverPasswordfromUsername);
   // Meeting
-  connect(this, SIGNAL(sig_StartMeeting()), c, SLOT(OnComplete_StartConferenceMeeting()));
-  connect(this, SIGNAL(sig_NotifyMeetingStart()), c, SLOT(OnComplete_NotifyMeetingStart()));
-  connect(this, SIGNAL(sig_AddUserToConference()), c, SLOT(OnComplete_AddUserToConference()));
-  connect(this, SIGNAL(sig_NotifyParticipantJoin()), c, SLOT(OnComplete_NotifyParticipantJoin()));
-  connect(this, SIGNAL(sig_VOIPConfigurationComplete(VOIPConfig)), c, SLOT(OnComplete_GetVOIPConfiguration(VOIPConfig)));
-  connect(this, SIGNAL(sig_StartSession(bool, QString)), c, SLOT(OnComplete_StartSession(bool, QString)));
-  connect(this, SIGNAL(sig_EndSession(bool)), c, SLOT(OnComplete_EndSession(bool)));
-  connect(this, SIGNAL(sig_EndConferenceMeeting(bool)), c, SLOT(OnComplete_EndConferenceMeeting(bool)));
+  connect(this, &Ops::sig_StartMeeting, c, &C::OnComplete_StartConferenceMeeting);
+  connect(this, &Ops::sig_NotifyMeetingStart, c, &C::OnComplete_NotifyMeetingStart);
+  connect(this, &Ops::sig_AddUserToConference, c, &C::OnComplete_AddUserToConference);
+  connect(this, &Ops::sig_NotifyParticipantJoin, c, &C::OnComplete_NotifyParticipantJoin);
+  connect(this, &Ops::sig_VOIPConfigurationComplete, c, &C::OnComplete_GetVOIPConfiguration);
+  connect(this, &Ops::sig_StartSession, c, &C::OnComplete_StartSession);
+  connect(this, &Ops::sig_EndSession, c, &C::OnComplete_EndSession);
+  connect(this, &Ops::sig_EndConferenceMeeting, c, &C::OnComplete_EndConferenceMeeting);
   // Meeting-details poll
-  connect(this, SIGNAL(sig_GetMeetingDetails(pConferenceInfo)), c,
-          SLOT(OnComplete_GetConferenceMeetingDetailsTimer(pConferenceInfo)), queued);
-  connect(this, SIGNAL(sig_RemovedByServer()), c, SLOT(OnRemovedByServer()), queued);
+  connect(this, &Ops::sig_GetMeetingDetails, c, &C::OnComplete_GetConferenceMeetingDetailsTimer, queued);
+  connect(this, &Ops::sig_RemovedByServer, c, &C::sig_removedByServer, queued);
   // Participant actions
-  connect(this, SIGNAL(sig_RemoveUserFromConference()), c, SLOT(OnComplete_RemoveUserFromConference()));
-  connect(this, SIGNAL(sig_MeetingTopicUpdated()), c, SLOT(OnComplete_SetMeetingTopic()));
+  connect(this, &Ops::sig_RemoveUserFromConference, c, &C::OnComplete_RemoveUserFromConference);
+  connect(this, &Ops::sig_MeetingTopicUpdated, c, &C::OnComplete_SetMeetingTopic);
   // Call-me, billing code and own video
-  connect(this, SIGNAL(sig_BillingCodeUpdated()), c, SLOT(OnComplete_UpdateBillingCode()));
-  connect(this, SIGNAL(sig_RequestVideoAccess(ServerResponse)), c, SLOT(OnComplete_RequestVideoAccess(ServerResponse)));
-  connect(this, SIGNAL(sig_StartVideo(bool, QString)), c, SLOT(OnComplete_StartVideo(bool, QString)));
-  connect(this, SIGNAL(sig_StopVideo(bool)), c, SLOT(OnComplete_StopVideo(bool)));
+  connect(this, &Ops::sig_BillingCodeUpdated, c, &C::OnComplete_UpdateBillingCode);
+  connect(this, &Ops::sig_RequestVideoAccess, c, &C::OnComplete_RequestVideoAccess);
+  connect(this, &Ops::sig_StartVideo, c, &C::OnComplete_StartVideo);
+  connect(this, &Ops::sig_StopVideo, c, &C::OnComplete_StopVideo);
   // Meeting settings
-  connect(this, SIGNAL(sig_SendMeetingCustomInfo()), c, SLOT(OnComplete_SendMeetingCustomInformation()));
+  connect(this, &Ops::sig_SendMeetingCustomInfo, c, &C::OnComplete_SendMeetingCustomInformation);
   // Remote presenter
-  connect(this, SIGNAL(sig_GetMeetingDetailsViewer(pConferenceInfo)), c,
-          SLOT(OnComplete_GetConferenceMeetingDetailsViewerTimer(pConferenceInfo)), queued);
+  connect(this, &Ops::sig_GetMeetingDetailsViewer, c, &C::OnComplete_GetConferenceMeetingDetailsViewerTimer, queued);
   // Recording
-  connect(this, SIGNAL(sig_StartMeetingRecording(ServerResponse)), c,
-          SLOT(OnComplete_StartMeetingRecording(ServerResponse)));
-  connect(this, SIGNAL(sig_StopMeetingRecording(ServerResponse)), c,
-          SLOT(OnComplete_StopMeetingRecording(ServerResponse)));
-  connect(this, SIGNAL(sig_RecordingAPIFailed(ServerResponse)), c, SLOT(OnRecordingAPIFailed(ServerResponse)));
+  connect(this, &Ops::sig_StartMeetingRecording, c, &C::OnComplete_StartMeetingRecording);
+  connect(this, &Ops::sig_StopMeetingRecording, c, &C::OnComplete_StopMeetingRecording);
+  connect(this, &Ops::sig_RecordingAPIFailed, c, &C::OnRecordingAPIFailed);
   // Statistics
-  connect(this, SIGNAL(sig_UploadMeetingStatistics()), c, SLOT(OnComplete_UploadMeetingStatistics()));
-  connect(this, SIGNAL(sig_UploadAudioCallStatistics()), c, SLOT(OnComplete_UploadAudioCallStatistics()));
-  connect(this, SIGNAL(sig_UploadScreenShareStatistics()), c, SLOT(OnComplete_UploadScreenShareStatistics()));
-  connect(this, SIGNAL(sig_UploadVideoTransmitStatistics()), c, SLOT(OnComplete_UploadVideoTransmitStatistics()));
-  connect(this, SIGNAL(sig_UploadVideoReceiveStatistics()), c, SLOT(OnComplete_UploadVideoReceiveStatistics()));
+  connect(this, &Ops::sig_UploadMeetingStatistics, c, &C::OnComplete_UploadMeetingStatistics);
+  connect(this, &Ops::sig_UploadAudioCallStatistics, c, &C::OnComplete_UploadAudioCallStatistics);
+  connect(this, &Ops::sig_UploadScreenShareStatistics, c, &C::OnComplete_UploadScreenShareStatistics);
+  connect(this, &Ops::sig_UploadVideoTransmitStatistics, c, &C::OnComplete_UploadVideoTransmitStatistics);
+  connect(this, &Ops::sig_UploadVideoReceiveStatistics, c, &C::OnComplete_UploadVideoReceiveStatistics);
   // Files and crash logs
-  connect(this, SIGNAL(sig_UploadCrashLog(ServerResponse)), c, SLOT(OnComplete_UploadCrashLog(ServerResponse)));
-  connect(this, SIGNAL(sig_FileDownloaded(int)), c, SLOT(OnComplete_FileDownload(int)));
+  connect(this, &Ops::sig_UploadCrashLog, c, &C::OnComplete_UploadCrashLog);
+  connect(this, &Ops::sig_FileDownloaded, c, &C::OnComplete_FileDownload);
 }
 
 void PlixConferenceOperations::takeRecord(const ConferenceInfo *record) {

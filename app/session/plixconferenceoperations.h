@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -364,6 +365,8 @@ class PlixConferenceOperations : public QObject {
   PlixConference *m_controller;
   MeetingInterface *m_restApi = nullptr;
   MeetingInterface *m_interruptApi = nullptr;
+  // The channel binding whose listener the running stop ends.
+  QPointer<MeetingInterface> m_stoppingInterruptApi;
 
   ConferenceInfo m_conferenceInfo;
   pConferenceInfo m_currentInfo = nullptr;

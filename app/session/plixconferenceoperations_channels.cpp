@@ -82,14 +82,15 @@ void PlixConferenceOperations::InitializeInterruptChannel() {
   if (!m_activeMeetingTimer) {
     m_activeMeetingTimer = new QTimer(this);
     m_activeMeetingTimer->setSingleShot(true);
-    connect(m_activeMeetingTimer, SIGNAL(timeout()), this, SLOT(onActiveMeetingDetectedTimerExpired()));
+    connect(m_activeMeetingTimer, &QTimer::timeout, this,
+            &PlixConferenceOperations::onActiveMeetingDetectedTimerExpired);
   }
   if (m_currentInfo->channels.empty()) {
     TRACE_LOG(LOG_SEVERITY_WARNING, "The meeting has no messaging channel: no interrupt channel");
     return;
   }
   const MessagingChannelInfo channel = chosenChannel(m_currentInfo->channels);
-  const bool firebase = channel.text[0] == "firebase";
+  const bool firebase = QString::fromStdString(channel.text[0]).compare("firebase", Qt::CaseInsensitive) == 0;
   InterruptChannelConfig config;
   config.displayName = m_currentInfo->user.firstName + " " + m_currentInfo->user.lastName;
   config.instanceId = m_interruptInstanceId;
@@ -115,7 +116,7 @@ void PlixConferenceOperations::releaseInterruptChannel() {
   if (!m_interruptApi) return;
   MeetingInterface *previous = m_interruptApi;
   m_interruptApi = nullptr;
-  QFutureWatcher<void> *stop = previous->startListenInterruptNodeStop(CallbackInfo_s(), nullptr);
+  QFutureWatcher<void> *stop = previous->startListenInterruptNodeStop(CallbackInfo_s(), Completion());
   connect(stop, &QFutureWatcherBase::finished, this, [previous, stop] {
     previous->releaseRestHandle();
     previous->dispose();
@@ -133,7 +134,10 @@ void PlixConferenceOperations::forgetChannelOperations() {
 
 void PlixConferenceOperations::listenNodeStart() {
   startOperation("PlixConferenceOperations::listenNodeStart", m_interruptApi, m_watcherListenInterruptNodeStart,
-                 [&](MeetingInterface *api) { return api->startListenInterruptNodeStart(this); });
+                 [&](MeetingInterface *api) {
+                   return api->startListenInterruptNodeStart(
+                       Completion(this, &PlixConferenceOperations::OnComplete_ListenInterruptNodeStart));
+                 });
 }
 
 void PlixConferenceOperations::OnComplete_ListenInterruptNodeStart() {
@@ -160,15 +164,23 @@ void PlixConferenceOperations::listenNodeStop() {
   }
   if (startOperation("PlixConferenceOperations::listenNodeStop", m_interruptApi, m_watcherListenInterruptNodeStop,
                      [&](MeetingInterface *api) {
-                       return api->startListenInterruptNodeStop(CallbackInfo_s(), this);
-                     }))
+                       return api->startListenInterruptNodeStop(
+                           CallbackInfo_s(),
+                           Completion(this, &PlixConferenceOperations::OnComplete_ListenInterruptNodeStop));
+                     })) {
     m_listenStopped = true;
+    m_stoppingInterruptApi = m_interruptApi;
+  }
 }
 
+// The meeting's bindings go with its listener, unless a newer meeting's
+// channel has replaced it meanwhile: the bindings then serve that meeting.
 void PlixConferenceOperations::OnComplete_ListenInterruptNodeStop() {
   if (m_watcherListenInterruptNodeStop) takeResult(m_watcherListenInterruptNodeStop);
   TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_ListenInterruptNodeStop");
-  if (m_interruptApi) {
+  MeetingInterface *stopped = m_stoppingInterruptApi;
+  m_stoppingInterruptApi = nullptr;
+  if (m_interruptApi && m_interruptApi == stopped) {
     forgetChannelOperations();
     resetHostRequest();
     releaseBindings();
@@ -304,10 +316,11 @@ void PlixConferenceOperations::queueControlMessage(const std::string &message, c
 void PlixConferenceOperations::sendNextControlMessage() {
   if (m_outgoingMessages.empty()) return;
   const ControlMessage &next = m_outgoingMessages.front();
-  if (!startOperation("PlixConferenceOperations::sendCtrlIntrptMessage", m_interruptApi,
-                      m_watcherSendCtrlIntrptMessage, [&](MeetingInterface *api) {
-                        return api->startSendCtrlIntrptMessage(next.message, kHostRequestKind, next.target,
-                                                               CallbackInfo_s(), this);
+  if (!startOperation("PlixConferenceOperations::sendCtrlIntrptMessage", m_interruptApi, m_watcherSendCtrlIntrptMessage,
+                      [&](MeetingInterface *api) {
+                        return api->startSendCtrlIntrptMessage(
+                            next.message, kHostRequestKind, next.target, CallbackInfo_s(),
+                            Completion(this, &PlixConferenceOperations::OnComplete_SendCtrlIntrptMessage));
                       }))
     m_outgoingMessages.clear();
 }

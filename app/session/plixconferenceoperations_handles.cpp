@@ -7,9 +7,9 @@
 
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
-#include "shell/apppaths.h"
 #include "shell/configfileparser.h"
 #include "shell/networkinterface.h"
+#include "shell/trustedcertificates.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -72,15 +72,15 @@ void PlixConferenceOperations::getRestAPIHandle() {
   m_restConfig.serverUrl =
       ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "WebConferenceURL").toStdString();
   fillProxy(m_restConfig, currentProxySetting());
-  m_restConfig.caFile = (AppPaths::programFolder() + "/resource/cacert.pem").toStdString();
+  m_restConfig.caFile = TrustedCertificates::bundlePath().toStdString();
   m_restApi = newBinding();
   m_restApi->init(m_restConfig);
 }
 
 MeetingInterface *PlixConferenceOperations::newBinding() {
   auto *binding = new MeetingInterface();
-  connect(binding, SIGNAL(sig_RestApiError(QString)), this, SLOT(OnRestApiError(QString)));
-  connect(binding, SIGNAL(sig_ProxyRequired(QString, QString)), m_controller, SLOT(on_ProxyError(QString, QString)),
+  connect(binding, &MeetingInterface::sig_RestApiError, this, &PlixConferenceOperations::OnRestApiError);
+  connect(binding, &MeetingInterface::sig_ProxyRequired, m_controller, &PlixConference::on_ProxyError,
           Qt::BlockingQueuedConnection);
   return binding;
 }

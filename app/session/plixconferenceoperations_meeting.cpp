@@ -30,8 +30,9 @@ void PlixConferenceOperations::startConferenceMeeting() {
   const System_Info systemInfo = getSystemInfo();
   startOperation("PlixConferenceOperations::startConferenceMeeting", meetingBinding(), m_watcherStartConferenceMeeting,
                  [&](MeetingInterface *api) {
-                   return api->startStartConferenceMeeting(m_currentInfo->meetingId, systemInfo, CallbackInfo_s(),
-                                                           this);
+                   return api->startStartConferenceMeeting(
+                       m_currentInfo->meetingId, systemInfo, CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_StartConferenceMeeting));
                  });
 }
 
@@ -55,9 +56,10 @@ void PlixConferenceOperations::OnComplete_StartConferenceMeeting() {
 void PlixConferenceOperations::getConferenceMeetingDetails(bool started) {
   startOperation("PlixConferenceOperations::getConferenceMeetingDetails", meetingBinding(),
                  m_watcherGetConferenceMeetingDetails, [&](MeetingInterface *api) {
-                   return api->startGetConferenceMeetingDetails(meetingInfo(), m_currentInfo->conferenceCode,
-                                                                m_currentInfo->detailsToken, started,
-                                                                CallbackInfo_s(), this);
+                   return api->startGetConferenceMeetingDetails(
+                       meetingInfo(), m_currentInfo->conferenceCode, m_currentInfo->detailsToken, started,
+                       CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetails));
                  });
 }
 
@@ -113,8 +115,9 @@ void PlixConferenceOperations::getVOIPConfiguration() {
   const System_Info systemInfo = getSystemInfo();
   startOperation("PlixConferenceOperations::getVOIPConfiguration", meetingBinding(), m_watcherGetVOIPConfiguration,
                  [&](MeetingInterface *api) {
-                   return api->startGetVOIPConfiguration(m_currentInfo->meetingId, systemInfo.osName, "PJSIP",
-                                                         CallbackInfo_s(), this);
+                   return api->startGetVOIPConfiguration(
+                       m_currentInfo->meetingId, systemInfo.osName, "PJSIP", CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_GetVOIPConfiguration));
                  });
 }
 
@@ -138,10 +141,10 @@ void PlixConferenceOperations::addUserToConference() {
   const System_Info systemInfo = getSystemInfo();
   startOperation("PlixConferenceOperations::addUserToConference", meetingBinding(), m_watcherAddUserToConference,
                  [&](MeetingInterface *api) {
-                   return api->startAddUserToConference(m_currentInfo->meetingId, m_currentInfo->user,
-                                                        ClientType_Desktop, systemInfo,
-                                                        AddUserInfo{m_audioId, 1, QStringLiteral("30")},
-                                                        CallbackInfo_s(), this);
+                   return api->startAddUserToConference(
+                       m_currentInfo->meetingId, m_currentInfo->user, ClientType_Desktop, systemInfo,
+                       AddUserInfo{m_audioId, 1, QStringLiteral("30")}, CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_AddUserToConference));
                  });
 }
 
@@ -175,7 +178,9 @@ void PlixConferenceOperations::storeProfileSettings() {
 void PlixConferenceOperations::notifyMeetingStart() {
   startOperation("PlixConferenceOperations::notifyMeetingStart", meetingBinding(), m_watcherNotifyMeetingStart,
                  [&](MeetingInterface *api) {
-                   return api->startNotifyMeetingStart(m_currentInfo->meetingId, 1, CallbackInfo_s(), this);
+                   return api->startNotifyMeetingStart(
+                       m_currentInfo->meetingId, 1, CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_NotifyMeetingStart));
                  });
 }
 
@@ -193,9 +198,9 @@ void PlixConferenceOperations::OnComplete_NotifyMeetingStart() {
 void PlixConferenceOperations::notifyParticipantJoin() {
   startOperation("PlixConferenceOperations::notifyParticipantJoin", meetingBinding(), m_watcherNotifyParticipantJoin,
                  [&](MeetingInterface *api) {
-                   return api->startNotifyParticipantJoin(m_currentInfo->meetingId,
-                                                          std::to_string(m_selfParticipantId), 1, CallbackInfo_s(),
-                                                          this);
+                   return api->startNotifyParticipantJoin(
+                       m_currentInfo->meetingId, std::to_string(m_selfParticipantId), 1, CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_NotifyParticipantJoin));
                  });
 }
 
@@ -206,12 +211,13 @@ void PlixConferenceOperations::OnComplete_NotifyParticipantJoin() {
 // The removal target is noted only once the request runs: a request refused
 // because another removal runs must not change what that one reports.
 bool PlixConferenceOperations::removeUserFromConference() {
-  const bool started = startOperation(
-      "PlixConferenceOperations::removeUserFromConference", meetingBinding(), m_watcherRemoveUserFromConference,
-      [&](MeetingInterface *api) {
-        return api->startRemoveUserFromConference(m_currentInfo->meetingId, std::to_string(m_selfParticipantId),
-                                                  CallbackInfo_s(), this);
-      });
+  const bool started =
+      startOperation("PlixConferenceOperations::removeUserFromConference", meetingBinding(),
+                     m_watcherRemoveUserFromConference, [&](MeetingInterface *api) {
+                       return api->startRemoveUserFromConference(
+                           m_currentInfo->meetingId, std::to_string(m_selfParticipantId), CallbackInfo_s(),
+                           Completion(this, &PlixConferenceOperations::OnComplete_RemoveUserFromConference));
+                     });
   if (started) m_removalTarget = false;
   return started;
 }
@@ -243,11 +249,13 @@ void PlixConferenceOperations::OnComplete_RemoveUserFromConference() {
 
 bool PlixConferenceOperations::endConferenceMeeting() {
   TRACE_LOG(LOG_SEVERITY_INFO, "endConferenceMeeting");
-  const bool started = startOperation(
-      "PlixConferenceOperations::endConferenceMeeting", meetingBinding(), m_watcherEndConferenceMeeting,
-      [&](MeetingInterface *api) {
-        return api->startEndConferenceMeeting(m_currentInfo->meetingId, CallbackInfo_s(), this);
-      });
+  const bool started =
+      startOperation("PlixConferenceOperations::endConferenceMeeting", meetingBinding(), m_watcherEndConferenceMeeting,
+                     [&](MeetingInterface *api) {
+                       return api->startEndConferenceMeeting(
+                           m_currentInfo->meetingId, CallbackInfo_s(),
+                           Completion(this, &PlixConferenceOperations::OnComplete_EndConferenceMeeting));
+                     });
   if (!started && m_signingOut && OperationRequest::isIdle(m_watcherEndConferenceMeeting)) {
     m_signingOut = false;
     QMetaObject::invokeMethod(this, [this] { emit sig_EndConferenceMeeting(false); }, Qt::QueuedConnection);
@@ -265,11 +273,11 @@ void PlixConferenceOperations::OnComplete_EndConferenceMeeting() {
 
 void PlixConferenceOperations::endConference() {
   TRACE_LOG(LOG_SEVERITY_INFO, "endConference");
-  startOperation("PlixConferenceOperations::endConference", meetingBinding(), m_watcherEndConference,
-                 [&](MeetingInterface *api) {
-                   return api->startEndConference(m_currentInfo->meetingId, m_currentInfo->conferenceCode,
-                                                  CallbackInfo_s(), this);
-                 });
+  startOperation(
+      "PlixConferenceOperations::endConference", meetingBinding(), m_watcherEndConference, [&](MeetingInterface *api) {
+        return api->startEndConference(m_currentInfo->meetingId, m_currentInfo->conferenceCode, CallbackInfo_s(),
+                                       Completion(this, &PlixConferenceOperations::OnComplete_EndConference));
+      });
 }
 
 // Any answer the server gave counts, whatever its status.

@@ -25,7 +25,8 @@ void PlixConferenceOperations::callMeHost(QString phoneNumber) {
                                              m_currentInfo->hostCode,     m_audioId.toStdString(),
                                              m_billingCode.toStdString(), phoneNumber.toStdString(),
                                              defaultCallMeNumber(*m_currentInfo)};
-                   return api->startCallMeHost(request, CallbackInfo_s(), this);
+                   return api->startCallMeHost(request, CallbackInfo_s(),
+                                               Completion(this, &PlixConferenceOperations::OnComplete_CallMeHost));
                  });
 }
 
@@ -39,9 +40,10 @@ void PlixConferenceOperations::updateBillingCode(QString code) {
   m_billingCode = code;
   startOperation("PlixConferenceOperations::updateBillingCode", meetingBinding(), m_watcherUpdateBillingCode,
                  [&](MeetingInterface *api) {
-                   return api->startUpdateBillingCode(m_currentInfo->meetingId,
-                                                      std::to_string(m_currentInfo->properties.meetingNumericId),
-                                                      code.toStdString(), CallbackInfo_s(), this);
+                   return api->startUpdateBillingCode(
+                       m_currentInfo->meetingId, std::to_string(m_currentInfo->properties.meetingNumericId),
+                       code.toStdString(), CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_UpdateBillingCode));
                  });
 }
 
@@ -54,7 +56,9 @@ void PlixConferenceOperations::OnComplete_UpdateBillingCode() {
 void PlixConferenceOperations::requestVideoAccess() {
   startOperation("PlixConferenceOperations::requestVideoAccess", meetingBinding(), m_watcherRequestVideoAccess,
                  [&](MeetingInterface *api) {
-                   return api->startRequestVideoAccess(m_currentInfo->accountUserName, CallbackInfo_s(), this);
+                   return api->startRequestVideoAccess(
+                       m_currentInfo->accountUserName, CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_RequestVideoAccess));
                  });
 }
 
@@ -66,8 +70,8 @@ void PlixConferenceOperations::OnComplete_RequestVideoAccess() {
 void PlixConferenceOperations::startVideo(QString participantId) {
   startOperation("PlixConferenceOperations::startVideo", meetingBinding(), m_watcherStartVideo,
                  [&](MeetingInterface *api) {
-                   return api->startStartVideo(m_currentInfo->meetingId, participantId.toStdString(),
-                                               CallbackInfo_s(), this);
+                   return api->startStartVideo(m_currentInfo->meetingId, participantId.toStdString(), CallbackInfo_s(),
+                                               Completion(this, &PlixConferenceOperations::OnComplete_StartVideo));
                  });
 }
 
@@ -80,8 +84,8 @@ void PlixConferenceOperations::OnComplete_StartVideo() {
 void PlixConferenceOperations::stopVideo(QString participantId) {
   startOperation("PlixConferenceOperations::stopVideo", meetingBinding(), m_watcherStopVideo,
                  [&](MeetingInterface *api) {
-                   return api->startStopVideo(m_currentInfo->meetingId, participantId.toStdString(),
-                                              CallbackInfo_s(), this);
+                   return api->startStopVideo(m_currentInfo->meetingId, participantId.toStdString(), CallbackInfo_s(),
+                                              Completion(this, &PlixConferenceOperations::OnComplete_StopVideo));
                  });
 }
 

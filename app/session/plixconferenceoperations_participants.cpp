@@ -31,8 +31,9 @@ void PlixConferenceOperations::muteUnmute(QString participantId, bool mute, int 
   startOperation("PlixConferenceOperations::muteUnmute", meetingBinding(), m_watcherMuteAndUnmute,
                  [&](MeetingInterface *api) {
                    const MuteUnmuteInfo info{participantId.toStdString(), mute, kind};
-                   return api->startMuteAndUnmute(m_currentInfo->meetingId, m_currentInfo->conferenceCode, info,
-                                                  CallbackInfo_s(), this);
+                   return api->startMuteAndUnmute(
+                       m_currentInfo->meetingId, m_currentInfo->conferenceCode, info, CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_MuteAndUnmute));
                  });
 }
 
@@ -44,11 +45,11 @@ void PlixConferenceOperations::OnComplete_MuteAndUnmute() {
 
 void PlixConferenceOperations::lowerAllHands() {
   TRACE_LOG(LOG_SEVERITY_INFO, "lowerAllHands");
-  startOperation("PlixConferenceOperations::lowerAllHands", meetingBinding(), m_watcherLowerAllHands,
-                 [&](MeetingInterface *api) {
-                   return api->startLowerAllHands(m_currentInfo->meetingId, m_currentInfo->conferenceCode,
-                                                  CallbackInfo_s(), this);
-                 });
+  startOperation(
+      "PlixConferenceOperations::lowerAllHands", meetingBinding(), m_watcherLowerAllHands, [&](MeetingInterface *api) {
+        return api->startLowerAllHands(m_currentInfo->meetingId, m_currentInfo->conferenceCode, CallbackInfo_s(),
+                                       Completion(this, &PlixConferenceOperations::OnComplete_LowerAllHands));
+      });
 }
 
 void PlixConferenceOperations::OnComplete_LowerAllHands() {
@@ -61,8 +62,9 @@ void PlixConferenceOperations::lowerParticipantHand(QString participantId) {
   TRACE_LOG(LOG_SEVERITY_INFO, "lowerParticipantHand");
   startOperation("PlixConferenceOperations::lowerParticipantHand", meetingBinding(), m_watcherLowerParticipantHand,
                  [&](MeetingInterface *api) {
-                   return api->startLowerParticipantHand(m_currentInfo->meetingId, m_currentInfo->conferenceCode,
-                                                         participantId.toStdString(), CallbackInfo_s(), this);
+                   return api->startLowerParticipantHand(
+                       m_currentInfo->meetingId, m_currentInfo->conferenceCode, participantId.toStdString(),
+                       CallbackInfo_s(), Completion(this, &PlixConferenceOperations::OnComplete_LowerParticipantHand));
                  });
 }
 
@@ -77,9 +79,10 @@ void PlixConferenceOperations::unmuteParticipantWithLowerHand(QString participan
   TRACE_LOG(LOG_SEVERITY_INFO, "unmuteParticipantWithLowerHand");
   startOperation("PlixConferenceOperations::unmuteParticipantWithLowerHand", meetingBinding(),
                  m_watcherUnmuteParticipantWithLowerHand, [&](MeetingInterface *api) {
-                   return api->startUnmuteParticipantWithLowerHand(m_currentInfo->meetingId,
-                                                                   m_currentInfo->conferenceCode,
-                                                                   participantId.toStdString(), CallbackInfo_s(), this);
+                   return api->startUnmuteParticipantWithLowerHand(
+                       m_currentInfo->meetingId, m_currentInfo->conferenceCode, participantId.toStdString(),
+                       CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand));
                  });
 }
 
@@ -93,10 +96,12 @@ void PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand() {
 bool PlixConferenceOperations::hangUpParticipant(QString participantId) {
   TRACE_LOG(LOG_SEVERITY_INFO, "hangUpParticipant");
   return startOperation("PlixConferenceOperations::hangUpParticipant", meetingBinding(), m_watcherHangUpParticipant,
-                 [&](MeetingInterface *api) {
-                   return api->startHangUpParticipant(m_currentInfo->meetingId, m_currentInfo->conferenceCode,
-                                                      participantId.toStdString(), CallbackInfo_s(), this);
-                 });
+                        [&](MeetingInterface *api) {
+                          return api->startHangUpParticipant(
+                              m_currentInfo->meetingId, m_currentInfo->conferenceCode, participantId.toStdString(),
+                              CallbackInfo_s(),
+                              Completion(this, &PlixConferenceOperations::OnComplete_HangUpParticipant));
+                        });
 }
 
 void PlixConferenceOperations::OnComplete_HangUpParticipant() {
@@ -109,12 +114,13 @@ void PlixConferenceOperations::OnComplete_HangUpParticipant() {
 // Shares the running request and the completion of the user's own leaving.
 void PlixConferenceOperations::removeUserFromConferenceParticipant(int participantId) {
   TRACE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::removeUserFromConferenceParticipant ParticipantID %d", participantId);
-  const bool started = startOperation(
-      "PlixConferenceOperations::removeUserFromConferenceParticipant", meetingBinding(),
-      m_watcherRemoveUserFromConference, [&](MeetingInterface *api) {
-        return api->startRemoveUserFromConference(m_currentInfo->meetingId, std::to_string(participantId),
-                                                  CallbackInfo_s(), this);
-      });
+  const bool started =
+      startOperation("PlixConferenceOperations::removeUserFromConferenceParticipant", meetingBinding(),
+                     m_watcherRemoveUserFromConference, [&](MeetingInterface *api) {
+                       return api->startRemoveUserFromConference(
+                           m_currentInfo->meetingId, std::to_string(participantId), CallbackInfo_s(),
+                           Completion(this, &PlixConferenceOperations::OnComplete_RemoveUserFromConference));
+                     });
   if (started) m_removalTarget = true;
 }
 
@@ -122,7 +128,8 @@ void PlixConferenceOperations::lockMeeting(bool lock) {
   TRACE_LOG(LOG_SEVERITY_INFO, "lockMeeting");
   startOperation("PlixConferenceOperations::lockMeeting", meetingBinding(), m_watcherLockMeeting,
                  [&](MeetingInterface *api) {
-                   return api->startLockMeeting(m_currentInfo->meetingId, lock, CallbackInfo_s(), this);
+                   return api->startLockMeeting(m_currentInfo->meetingId, lock, CallbackInfo_s(),
+                                                Completion(this, &PlixConferenceOperations::OnComplete_LockMeeting));
                  });
 }
 
@@ -140,8 +147,9 @@ void PlixConferenceOperations::lockConference(bool lock) {
   TRACE_LOG(LOG_SEVERITY_INFO, "lockConference");
   startOperation("PlixConferenceOperations::lockConference", meetingBinding(), m_watcherLockConference,
                  [&](MeetingInterface *api) {
-                   return api->startLockConference(m_currentInfo->meetingId, m_currentInfo->conferenceCode, lock,
-                                                   CallbackInfo_s(), this);
+                   return api->startLockConference(
+                       m_currentInfo->meetingId, m_currentInfo->conferenceCode, lock, CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_LockConference));
                  });
 }
 
@@ -159,8 +167,9 @@ void PlixConferenceOperations::setConferenceMode(bool lectureMode) {
   TRACE_LOG(LOG_SEVERITY_INFO, "setConferenceMode");
   startOperation("PlixConferenceOperations::setConferenceMode", meetingBinding(), m_watcherSetConferenceMode,
                  [&](MeetingInterface *api) {
-                   return api->startSetConferenceMode(m_currentInfo->meetingId, m_currentInfo->conferenceCode,
-                                                      lectureMode, CallbackInfo_s(), this);
+                   return api->startSetConferenceMode(
+                       m_currentInfo->meetingId, m_currentInfo->conferenceCode, lectureMode, CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_SetConferenceMode));
                  });
 }
 
@@ -178,8 +187,9 @@ void PlixConferenceOperations::OnComplete_SetConferenceMode() {
 void PlixConferenceOperations::setMeetingTopic(QString topic) {
   startOperation("PlixConferenceOperations::setMeetingTopic", meetingBinding(), m_watcherSetMeetingTopic,
                  [&](MeetingInterface *api) {
-                   return api->startSetMeetingTopic(m_currentInfo->meetingId, topic.toStdString(), CallbackInfo_s(),
-                                                    this);
+                   return api->startSetMeetingTopic(
+                       m_currentInfo->meetingId, topic.toStdString(), CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_SetMeetingTopic));
                  });
 }
 

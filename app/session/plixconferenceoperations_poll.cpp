@@ -32,7 +32,8 @@ void PlixConferenceOperations::getConferenceMeetingDetailsTimer(bool inMeeting) 
                       m_watcherGetConferenceMeetingDetailsTimer, [&](MeetingInterface *api) {
                         return api->startGetConferenceMeetingDetailsTimer(
                             meetingInfo(), m_currentInfo->conferenceCode, m_currentInfo->detailsToken, inMeeting,
-                            CallbackInfo_s(), this);
+                            CallbackInfo_s(),
+                            Completion(this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer));
                       })) {
     // Refused while an answer is outstanding: that answer resumes the poll.
     // Refused for want of a binding: the next tick may ask again.

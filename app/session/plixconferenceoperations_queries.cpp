@@ -184,8 +184,9 @@ void PlixConferenceOperations::getConferenceCallMeetingDetails() {
   m_previousHostQuery = true;
   startOperation("PlixConferenceOperations::getConferenceCallMeetingDetails", meetingBinding(),
                  m_watcherGetConferenceMeetingDetailsTimer, [&](MeetingInterface *api) {
-                   return api->startGetConferenceMeetingDetailsTimer(meetingInfo(), m_currentInfo->conferenceCode,
-                                                                     m_currentInfo->detailsToken, true,
-                                                                     CallbackInfo_s(), this);
+                   return api->startGetConferenceMeetingDetailsTimer(
+                       meetingInfo(), m_currentInfo->conferenceCode, m_currentInfo->detailsToken, true,
+                       CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer));
                  });
 }

@@ -8,18 +8,18 @@
 void PlixConferenceOperations::startMeetingRecording() {
   startOperation("PlixConferenceOperations::startMeetingRecording", meetingBinding(), m_watcherStartMeetingRecording,
                  [&](MeetingInterface *api) {
-                   return api->startStartMeetingRecording(m_currentInfo->meetingId,
-                                                          std::to_string(m_currentInfo->properties.meetingNumericId),
-                                                          CallbackInfo_s(), this);
+                   return api->startStartMeetingRecording(
+                       m_currentInfo->meetingId, std::to_string(m_currentInfo->properties.meetingNumericId),
+                       CallbackInfo_s(), Completion(this, &PlixConferenceOperations::OnComplete_StartMeetingRecording));
                  });
 }
 
 void PlixConferenceOperations::stopMeetingRecording() {
   startOperation("PlixConferenceOperations::stopMeetingRecording", meetingBinding(), m_watcherStopMeetingRecording,
                  [&](MeetingInterface *api) {
-                   return api->startStopMeetingRecording(m_currentInfo->meetingId,
-                                                         std::to_string(m_currentInfo->properties.meetingNumericId),
-                                                         CallbackInfo_s(), this);
+                   return api->startStopMeetingRecording(
+                       m_currentInfo->meetingId, std::to_string(m_currentInfo->properties.meetingNumericId),
+                       CallbackInfo_s(), Completion(this, &PlixConferenceOperations::OnComplete_StopMeetingRecording));
                  });
 }
 

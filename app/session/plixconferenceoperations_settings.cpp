@@ -107,8 +107,9 @@ void PlixConferenceOperations::sendMeetingConferenceSettings(ConferenceCallDetai
   startOperation("PlixConferenceOperations::sendMeetingConferenceSettings", meetingBinding(),
                  m_watcherSendMeetingSettings, [&](MeetingInterface *api) {
                    const MeetingConference meeting{m_currentInfo->meetingId, m_currentInfo->conferenceCode};
-                   return api->startSendMeetingConferenceSettings(meeting, info, settings, setting, CallbackInfo_s(),
-                                                                  this);
+                   return api->startSendMeetingConferenceSettings(
+                       meeting, info, settings, setting, CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_SendMeetingConferenceSettings));
                  });
 }
 
@@ -117,8 +118,9 @@ void PlixConferenceOperations::sendMeetingCustomInformation() {
   if (m_currentInfo && !toEngineCustomInfo(m_meetingCustomInfo, info)) return;
   startOperation("PlixConferenceOperations::sendMeetingCustomInformation", meetingBinding(),
                  m_watcherSendMeetingSettings, [&](MeetingInterface *api) {
-                   return api->startSendMeetingCustomInformation(m_currentInfo->meetingId, info, CallbackInfo_s(),
-                                                                 this);
+                   return api->startSendMeetingCustomInformation(
+                       m_currentInfo->meetingId, info, CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_SendMeetingCustomInformation));
                  });
 }
 

@@ -15,7 +15,8 @@ void PlixConferenceOperations::startSession(QString sessionId, QString participa
   startOperation("PlixConferenceOperations::startSession", meetingBinding(), m_watcherStartSession,
                  [&](MeetingInterface *api) {
                    return api->startStartSession(m_currentInfo->meetingId, participantId.toStdString(),
-                                                 sessionId.toStdString(), CallbackInfo_s(), this);
+                                                 sessionId.toStdString(), CallbackInfo_s(),
+                                                 Completion(this, &PlixConferenceOperations::OnComplete_StartSession));
                  });
 }
 
@@ -33,7 +34,7 @@ void PlixConferenceOperations::endSession(QString sessionId) {
   startOperation("PlixConferenceOperations::endSession", meetingBinding(), m_watcherEndSession,
                  [&](MeetingInterface *api) {
                    return api->startEndSession(m_currentInfo->meetingId, sessionId.toStdString(), CallbackInfo_s(),
-                                               this);
+                                               Completion(this, &PlixConferenceOperations::OnComplete_EndSession));
                  });
 }
 

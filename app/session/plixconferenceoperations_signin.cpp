@@ -32,11 +32,12 @@ QString accountDetailsFailure(const ConferenceInfo &account) {
 }  // namespace
 
 void PlixConferenceOperations::getAccountDetails(QString userName, QString passwordHash, QString token) {
-  startOperation("PlixConferenceOperations::getAccountDetails", m_restApi, m_watcherGetAccountDetails,
-                 [&](MeetingInterface *api) {
-                   return api->startGetAccountDetails(userName.toStdString(), passwordHash.toStdString(),
-                                                      token.toStdString(), CallbackInfo_s(), this);
-                 });
+  startOperation(
+      "PlixConferenceOperations::getAccountDetails", m_restApi, m_watcherGetAccountDetails, [&](MeetingInterface *api) {
+        return api->startGetAccountDetails(userName.toStdString(), passwordHash.toStdString(), token.toStdString(),
+                                           CallbackInfo_s(),
+                                           Completion(this, &PlixConferenceOperations::OnComplete_GetAccountDetails));
+      });
 }
 
 void PlixConferenceOperations::OnComplete_GetAccountDetails() {
@@ -54,7 +55,8 @@ void PlixConferenceOperations::OnComplete_GetAccountDetails() {
 void PlixConferenceOperations::getIDPInfo(QString email) {
   if (!m_restApi) getRestAPIHandle();
   startOperation("PlixConferenceOperations::getIDPInfo", m_restApi, m_watcherGetIDPInfo, [&](MeetingInterface *api) {
-    return api->startGetIDPInfo(email.toStdString(), CallbackInfo_s(), this);
+    return api->startGetIDPInfo(email.toStdString(), CallbackInfo_s(),
+                                Completion(this, &PlixConferenceOperations::OnComplete_GetIDPInfo));
   });
 }
 
@@ -76,11 +78,11 @@ void PlixConferenceOperations::OnComplete_GetIDPInfo() {
 
 void PlixConferenceOperations::validateIDPToken(QString token, QString identityProvider) {
   if (!m_restApi) getRestAPIHandle();
-  startOperation("PlixConferenceOperations::validateIDPToken", m_restApi, m_watcherValidateIDPToken,
-                 [&](MeetingInterface *api) {
-                   return api->startValidateIDPToken(token.toStdString(), identityProvider.toStdString(),
-                                                     CallbackInfo_s(), this);
-                 });
+  startOperation(
+      "PlixConferenceOperations::validateIDPToken", m_restApi, m_watcherValidateIDPToken, [&](MeetingInterface *api) {
+        return api->startValidateIDPToken(token.toStdString(), identityProvider.toStdString(), CallbackInfo_s(),
+                                          Completion(this, &PlixConferenceOperations::OnComplete_ValidateIDPToken));
+      });
 }
 
 void PlixConferenceOperations::OnComplete_ValidateIDPToken() {
@@ -92,7 +94,9 @@ void PlixConferenceOperations::recoverPasswordfromUsername(QString userName) {
   if (!m_restApi) getRestAPIHandle();
   startOperation("PlixConferenceOperations::recoverPasswordfromUsername", m_restApi, m_watcherRecoverPassword,
                  [&](MeetingInterface *api) {
-                   return api->startRecoverPasswordfromUsername(userName.toStdString(), CallbackInfo_s(), this);
+                   return api->startRecoverPasswordfromUsername(
+                       userName.toStdString(), CallbackInfo_s(),
+                       Completion(this, &PlixConferenceOperations::OnComplete_RecoverPasswordfromUsername));
                  });
 }
 

@@ -9,7 +9,7 @@
 
 QThreadTimer::QThreadTimer() : QObject(nullptr), m_controller(PlixConference::getInstance()), m_timer(new QTimer(this)) {
   m_timer->setTimerType(Qt::PreciseTimer);
-  connect(m_timer, SIGNAL(timeout()), this, SLOT(tick()));
+  connect(m_timer, &QTimer::timeout, this, &QThreadTimer::tick);
   m_timer->start(Timings::instance().meetingDetailsPollMs);
 }
 
@@ -19,7 +19,7 @@ bool QThreadTimer::stop(int timeoutMs) {
   QMutexLocker lock(&m_stopLock);
   if (m_stopped) return true;
   m_stopFlag = true;
-  QMetaObject::invokeMethod(this, "tick", Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, &QThreadTimer::tick, Qt::QueuedConnection);
   const QDeadlineTimer deadline(timeoutMs);
   while (m_stopFlag)
     if (!m_stopCondition.wait(&m_stopLock, deadline)) break;
@@ -32,7 +32,7 @@ void QThreadTimer::tick() {
   if (m_stopFlag) {
     m_stopFlag = false;
     m_stopped = true;
-    disconnect(m_timer, SIGNAL(timeout()), this, SLOT(tick()));
+    disconnect(m_timer, &QTimer::timeout, this, &QThreadTimer::tick);
     m_timer->stop();
     m_stopCondition.wakeAll();
     return;

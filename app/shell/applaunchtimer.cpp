@@ -1,6 +1,7 @@
 #include "shell/applaunchtimer.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "shell/launchmodes.h"
@@ -8,10 +9,18 @@
 
 AppLaunchTimer::AppLaunchTimer(QObject *parent) : QObject(parent), launchTimer(new QTimer(this)) {}
 
+namespace {
+
+// Only macOS hands a launch URL to the program as a URL-open event; elsewhere
+// the URL comes on the command line, and no event is waited for.
+bool urlOpenEventsCanCome() { return QGuiApplication::platformName() == QLatin1String("cocoa"); }
+
+}  // namespace
+
 void AppLaunchTimer::start() {
   connect(launchTimer, SIGNAL(timeout()), this, SLOT(showTime()));
   launchTimer->setSingleShot(true);
-  launchTimer->start(Timings::instance().launchWaitMs);
+  launchTimer->start(urlOpenEventsCanCome() ? Timings::instance().launchWaitMs : 0);
   qDebug() << "Application Argument Check Timer start";
 }
 

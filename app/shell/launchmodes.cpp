@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "shell/credentialstore.h"
 #include "shell/settingsstores.h"
 #include "shell/stringcipher.h"
 
@@ -80,8 +81,25 @@ bool resumeRemotePresenter(QSettings &temp) {
   return true;
 }
 
+// The keyring entry and the temporary-store flag of a token kept across an
+// update.
+const char kHandedOverToken[] = "UpdateSingleSignOnToken";
+const char kTokenInKeyring[] = "IDPTokenInKeyring";
+
+// The token kept across an update, taken out of the keyring so that it is
+// used once. The temporary store of an earlier release may hold it itself.
+QByteArray takeHandedOverToken(QSettings &temp) {
+  if (!temp.value(kTokenInKeyring).toBool()) return temp.value("IDPToken").toString().toUtf8();
+  temp.remove(kTokenInKeyring);
+  temp.sync();
+  CredentialStore::Credentials kept;
+  CredentialStore::read(kHandedOverToken, &kept);
+  CredentialStore::save(kHandedOverToken, CredentialStore::Credentials());
+  return kept.secret.toUtf8();
+}
+
 bool resumeSingleSignOn(QSettings &temp) {
-  const QByteArray token = temp.value("IDPToken").toString().toUtf8();
+  const QByteArray token = takeHandedOverToken(temp);
   if (token.isEmpty()) return false;
   qDebug() << "Plix Conference Application Launch - Chicklet";
   LaunchState &state = LaunchState::instance();
@@ -97,6 +115,22 @@ bool resumeSingleSignOn(QSettings &temp) {
 }
 
 }  // namespace
+
+bool keepSingleSignOnForUpdate(const QString &token, const QString &email, const QString &idpId) {
+  if (!CredentialStore::save(kHandedOverToken, {idpId, token})) return false;
+  auto temp = SettingsStores::open(SettingsStores::kTempStore);
+  temp->setValue(kTokenInKeyring, true);
+  temp->setValue("IDPEmail", email);
+  temp->setValue("IDPID", idpId);
+  temp->sync();
+  return true;
+}
+
+void forgetSingleSignOnForUpdate() {
+  auto temp = SettingsStores::open(SettingsStores::kTempStore);
+  if (!temp->value(kTokenInKeyring).toBool()) return;
+  takeHandedOverToken(*temp);
+}
 
 LaunchState &LaunchState::instance() {
   static LaunchState state;

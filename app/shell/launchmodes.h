@@ -46,6 +46,14 @@ void launchRemotePresenter(QStringList args);
 // Creates and shows the home window, with the single sign-on state when sso.
 void launchHomeDialog(bool sso);
 
+// Keeps a single sign-on for the start after an update: the token waits in
+// the keyring (never in a file) until that start takes it, the e-mail and the
+// provider id in the temporary store. False, and nothing kept, when the
+// keyring did not take the token. Blocks for the keyring.
+bool keepSingleSignOnForUpdate(const QString &token, const QString &email, const QString &idpId);
+// Drops what keepSingleSignOnForUpdate kept, when the update did not start.
+void forgetSingleSignOnForUpdate();
+
 // Starts the mode that an update left in the temporary store (after moving a
 // legacy temporary store over); true when it started one.
 bool resumeLaunchAfterUpdate();

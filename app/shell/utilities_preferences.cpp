@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVersionNumber>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -31,6 +32,8 @@ using SettingsStores::kUserStore;
 
 constexpr unsigned kDerivationIterations = 1000;
 constexpr int kKeptLogFiles = 10;
+// Set in the user store once its preferences have been set up.
+const char kPreparedMarker[] = "PreferencesPrepared";
 
 // Every preference and its default, in the order they are written.
 const std::vector<std::pair<const char *, QVariant>> &defaultPreferences() {
@@ -168,6 +171,23 @@ void derive(const std::string &password, const std::string &salt, unsigned char 
          out, 16, scratch.data());
 }
 
+// The first start is told by the marker, not by an empty store: keys such as
+// "EnableHighDpiScaling" are written before this runs. A store of an earlier
+// release, which has preferences but no marker, keeps the user's choices.
+void markPreferencesPrepared(Utilities &utilities) {
+  auto user = SettingsStores::open(kUserStore);
+  if (user->contains(kPreparedMarker)) return;
+  const auto &defaults = defaultPreferences();
+  const bool earlierRelease = std::any_of(defaults.begin(), defaults.end(),
+                                          [&](const auto &preference) { return user->contains(preference.first); });
+  if (!earlierRelease) {
+    qDebug() << "Setting Default Preferences as Launch after first installation";
+    utilities.setDefaultPreferences();
+  }
+  user->setValue(kPreparedMarker, true);
+  user->sync();
+}
+
 }  // namespace
 
 // ---- Preferences ----
@@ -228,12 +248,10 @@ QString Utilities::preparePreferencesAtStart() {
   if (migrateTempSettings(showNotification)) {
     setDefaultPreferences();
     const QString savedVersion = restorePreferencesAfterUpdate();
+    markPreferencesPrepared(*this);
     return showNotification ? updateOutcome(savedVersion, QCoreApplication::applicationVersion()) : QString();
   }
-  if (SettingsStores::open(kUserStore)->allKeys().isEmpty()) {
-    qDebug() << "Setting Default Preferences as Launch after first installation";
-    setDefaultPreferences();
-  }
+  markPreferencesPrepared(*this);
   return QString();
 }
 

@@ -326,17 +326,28 @@ void TstSipCall::hangupWhileRinging() {
 }
 
 void TstSipCall::tlsPeerIsChecked_data() {
-  QTest::addColumn<bool>("otherCa");
+  QTest::addColumn<QString>("bundle");  // the CA bundle the configuration names; empty: none named
   QTest::addColumn<QString>("host");
-  QTest::newRow("certificate of an unknown CA") << true << kFront;
-  QTest::newRow("host name not in the certificate") << false << QString("localhost:%1").arg(kTlsPort);
+  QTest::addColumn<QString>("checkedAgainst");  // the bundle the stack is given
+  const QString named = TestSupport::sandbox() + "/program/resource/cacert.pem";
+  QTest::newRow("certificate of an unknown CA") << "other CA" << kFront << named;
+  QTest::newRow("host name not in the certificate") << "test CA" << QString("localhost:%1").arg(kTlsPort) << named;
+  QTest::newRow("named bundle missing") << "missing" << kFront << named;
+  QTest::newRow("none named: the system's store") << "" << kFront << QString("/etc/ssl/certs/ca-certificates.crt");
 }
 
 void TstSipCall::tlsPeerIsChecked() {
-  QFETCH(bool, otherCa);
+  QFETCH(QString, bundle);
   QFETCH(QString, host);
-  makeProgramFolderWithCa(otherCa ? m_certificates.otherCaFile : m_certificates.caFile);
+  QFETCH(QString, checkedAgainst);
+  if (bundle.isEmpty())
+    TestSupport::makeProgramFolder();
+  else
+    makeProgramFolderWithCa(bundle == "other CA" ? m_certificates.otherCaFile
+                            : bundle == "test CA" ? m_certificates.caFile
+                                                  : TestSupport::sandbox() + "/no-such-ca.pem");
   m_wrapper = startedWrapper(bridgeConfig(host), m_spies);
+  QVERIFY(m_trace.contains("SIP TLS peers are checked against " + checkedAgainst));
   QVERIFY(m_wrapper);
   m_wrapper->audioCallStart();
   QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 15000);

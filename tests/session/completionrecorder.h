@@ -5,13 +5,15 @@
 #include <QObject>
 #include <QThread>
 
+#include "session/meetinginterface.h"
+
 // Stands in for an operations object: receives the completions of the
 // binding's operations and records which ran, on which thread, from which
 // watcher.
 class CompletionRecorder : public QObject {
   Q_OBJECT
  public:
-  struct Completion {
+  struct Record {
     QString operation;
     Qt::HANDLE thread;
     QObject *watcher;
@@ -19,7 +21,7 @@ class CompletionRecorder : public QObject {
 
   int count(const QString &operation) const {
     int n = 0;
-    for (const Completion &c : completions)
+    for (const Record &c : completions)
       if (c.operation == operation) ++n;
     return n;
   }
@@ -27,40 +29,18 @@ class CompletionRecorder : public QObject {
   // The result of the index-th completion of the operation.
   template <class Result>
   Result result(const QString &operation, int index = 0) const {
-    for (const Completion &c : completions)
+    for (const Record &c : completions)
       if (c.operation == operation && index-- == 0)
         return static_cast<QFutureWatcher<Result> *>(c.watcher)->result();
     return Result();
   }
 
-  QList<Completion> completions;
+  QList<Record> completions;
 
- public slots:
-  void OnComplete_GetAccountDetails() { note("GetAccountDetails"); }
-  void OnComplete_GetIDPInfo() { note("GetIDPInfo"); }
-  void OnComplete_ValidateIDPToken() { note("ValidateIDPToken"); }
-  void OnComplete_RecoverPasswordfromUsername() { note("RecoverPasswordfromUsername"); }
-  void OnComplete_StartConferenceMeeting() { note("StartConferenceMeeting"); }
-  void OnComplete_GetConferenceMeetingDetails() { note("GetConferenceMeetingDetails"); }
-  void OnComplete_GetConferenceMeetingDetailsTimer() { note("GetConferenceMeetingDetailsTimer"); }
-  void OnComplete_GetVOIPConfiguration() { note("GetVOIPConfiguration"); }
-  void OnComplete_AddUserToConference() { note("AddUserToConference"); }
-  void OnComplete_RemoveUserFromConference() { note("RemoveUserFromConference"); }
-  void OnComplete_EndConferenceMeeting() { note("EndConferenceMeeting"); }
-  void OnComplete_ListenInterruptNodeStart() { note("ListenInterruptNodeStart"); }
-  void OnComplete_ListenInterruptNodeStop() { note("ListenInterruptNodeStop"); }
-  void OnComplete_SendCtrlIntrptMessage() { note("SendCtrlIntrptMessage"); }
-  void OnComplete_SetMeetingTopic() { note("SetMeetingTopic"); }
-  void OnComplete_LockMeeting() { note("LockMeeting"); }
-  void OnComplete_MuteAndUnmute() { note("MuteAndUnmute"); }
-  void OnComplete_SendMeetingCustomInformation() { note("SendMeetingCustomInformation"); }
-  void OnComplete_CallMeHost() { note("CallMeHost"); }
-  void OnComplete_StartSession() { note("StartSession"); }
-  void OnComplete_FileDownload() { note("FileDownload"); }
-  void OnComplete_UploadAudioCallStatistics() { note("UploadAudioCallStatistics"); }
-
- private:
-  void note(const char *operation) {
-    completions.append({operation, QThread::currentThreadId(), sender()});
+  // The completion that records the operation under the given name.
+  ::Completion on(const QString &operation) {
+    return ::Completion(this, [this, operation](QFutureWatcherBase *watcher) {
+      completions.append({operation, QThread::currentThreadId(), watcher});
+    });
   }
 };

@@ -76,7 +76,7 @@ void signIn(const QString &user, const QString &password) {
 }
 
 void signInWithoutMeeting(EngineControl &control) {
-  QSignalSpy refused(PlixConference::getInstance(), SIGNAL(sig_restApiError(QString)));
+  QSignalSpy refused(PlixConference::getInstance(), &PlixConference::sig_restApiError);
   control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
   signIn(kDemoUser, kDemoPassword);
   QVERIFY(refused.wait(10000));
@@ -84,7 +84,7 @@ void signInWithoutMeeting(EngineControl &control) {
 
 void stopListening() {
   PlixConference *controller = PlixConference::getInstance();
-  QSignalSpy stopped(controller, SIGNAL(sig_listenNodeStopped()));
+  QSignalSpy stopped(controller, &PlixConference::sig_listenNodeStopped);
   controller->stopMeetingTimer();
   controller->listenNodeStop();
   QVERIFY(stopped.wait(kMeetingWaitMs));
@@ -97,7 +97,7 @@ void startOver(EngineControl &control) {
 }
 
 void enterMeeting() {
-  QSignalSpy entered(PlixConference::getInstance(), SIGNAL(sig_loginComplete(QString)));
+  QSignalSpy entered(PlixConference::getInstance(), &PlixConference::sig_loginComplete);
   signIn(kDemoUser, kDemoPassword);
   QVERIFY(entered.wait(kMeetingWaitMs));
 }
@@ -108,7 +108,7 @@ bool recordShows(const std::function<bool(const ConferenceInfo &)> &condition) {
 }
 
 void leaveMeeting() {
-  QSignalSpy ended(PlixConference::getInstance(), SIGNAL(sig_meetingEnded()));
+  QSignalSpy ended(PlixConference::getInstance(), &PlixConference::sig_meetingEnded);
   PlixConference::getInstance()->endConferenceMeeting();
   QVERIFY(ended.wait(kMeetingWaitMs));
   stopListening();

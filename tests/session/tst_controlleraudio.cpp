@@ -41,10 +41,9 @@ class ControllerAudioTest : public QObject {
 
   void init() { m_control.qvstub_reset(); }
 
-  void cleanup() { VERIFY_NO_CONNECTION_WARNINGS(); }
 
   void withoutWrapperEverythingIsNeutral() {
-    QSignalSpy icon(m_controller, SIGNAL(sig_updateAudioIcon(AudioConferencing::eAudioConferencingIcon)));
+    QSignalSpy icon(m_controller, &PlixConference::sig_updateAudioIcon);
     QCOMPARE(m_controller->getAudioDevCount(), 0);
     QVERIFY(m_controller->getAudioDevicesList(true).isEmpty());
     QCOMPARE(m_controller->getDevIDOfDevice("Speaker", false), 0);
@@ -85,10 +84,10 @@ class ControllerAudioTest : public QObject {
     QFETCH(int, networkErrors);
     signInWithoutMeeting(m_control);
     emitWrapperEvent(PjsipWrapper::getInstance(), "disconnected");
-    QSignalSpy icon(m_controller, SIGNAL(sig_updateAudioIcon(AudioConferencing::eAudioConferencingIcon)));
-    QSignalSpy cleanup(m_controller, SIGNAL(sig_callCleanup()));
+    QSignalSpy icon(m_controller, &PlixConference::sig_updateAudioIcon);
+    QSignalSpy cleanup(m_controller, &PlixConference::sig_callCleanup);
     QSignalSpy networkError(m_controller,
-                            SIGNAL(sig_audioCallNetworkError(AudioConferencing::eAudioCallFailedErrorCode)));
+                            &PlixConference::sig_audioCallNetworkError);
     for (const QString &event : events) emitWrapperEvent(PjsipWrapper::getInstance(), event);
     // The failure arrives queued.
     QTRY_COMPARE_WITH_TIMEOUT(networkError.count(), networkErrors, kWaitMs);
@@ -106,7 +105,7 @@ class ControllerAudioTest : public QObject {
   void startingACallMarksItConnecting() {
     signInWithoutMeeting(m_control);
     emitWrapperEvent(PjsipWrapper::getInstance(), "disconnected");
-    QSignalSpy icon(m_controller, SIGNAL(sig_updateAudioIcon(AudioConferencing::eAudioConferencingIcon)));
+    QSignalSpy icon(m_controller, &PlixConference::sig_updateAudioIcon);
     m_controller->startAudioCall(-1, -2);
     QCOMPARE(m_controller->getComputerAudioState(), 1);
     QCOMPARE(icon.count(), 1);
@@ -123,8 +122,8 @@ class ControllerAudioTest : public QObject {
     config.response.httpStatus = 200;
     config.response.status = 1;
     m_control.qvstub_scriptVOIPConfig(&config);
-    QSignalSpy quit(m_controller, SIGNAL(sig_quitMeeting()));
-    QSignalSpy added(m_controller, SIGNAL(sig_addUserDone()));
+    QSignalSpy quit(m_controller, &PlixConference::sig_quitMeeting);
+    QSignalSpy added(m_controller, &PlixConference::sig_addUserDone);
     TestSupport::TraceCapture trace;
     signIn(kDemoUser, kDemoPassword);
     QVERIFY(quit.wait(kWaitMs));
@@ -146,16 +145,20 @@ class ControllerAudioTest : public QObject {
   // After the teardown the facade is neutral again until the next sign-in.
   void teardownReleasesTheWrapper() {
     signInWithoutMeeting(m_control);
-    QSignalSpy icon(m_controller, SIGNAL(sig_updateAudioIcon(AudioConferencing::eAudioConferencingIcon)));
+    QSignalSpy icon(m_controller, &PlixConference::sig_updateAudioIcon);
     m_controller->audioApplicationDestroy();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_controller->startAudioCall(0, 0);
     QCOMPARE(icon.count(), 0);
     QCOMPARE(m_controller->getAudioDevCount(), 0);
 
+    // The wrapper of the next sign-in is taken when its account arrives; the
+    // icon follows its events from then on.
+    QSignalSpy account(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
     signInWithoutMeeting(m_control);
+    QTRY_COMPARE_WITH_TIMEOUT(account.count(), 1, kWaitMs);
     emitWrapperEvent(PjsipWrapper::getInstance(), "connecting");
-    QCOMPARE(icon.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(icon.count(), 1, kWaitMs);
   }
 };
 

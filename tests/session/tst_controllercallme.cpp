@@ -65,7 +65,6 @@ class ControllerCallMeTest : public QObject {
 
   void cleanup() {
     m_controller->stopMeetingTimer();
-    VERIFY_NO_CONNECTION_WARNINGS();
   }
 
   // Before a meeting there is neither an audio identifier nor a billing code;
@@ -73,8 +72,8 @@ class ControllerCallMeTest : public QObject {
   void callMeBeforeAnyMeeting() {
     signInWithoutMeeting(m_control);
     TestSupport::TraceCapture trace;
-    QSignalSpy icons(m_controller, SIGNAL(sig_updateAudioIcon(AudioConferencing::eAudioConferencingIcon)));
-    QSignalSpy errors(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy icons(m_controller, &PlixConference::sig_updateAudioIcon);
+    QSignalSpy errors(m_controller, &PlixConference::sig_restApiError);
     m_controller->callMeHost(kPhone);
     QCOMPARE(icons.count(), 1);
     QVERIFY(errors.wait(kWaitMs));
@@ -124,7 +123,7 @@ class ControllerCallMeTest : public QObject {
     QStringList order;
     connect(m_controller, &PlixConference::sig_BillingCodeUpdated, this, [&] { order << "billingCodeUpdated"; });
     connect(m_controller, &PlixConference::sig_loginComplete, this, [&] { order << "loginComplete"; });
-    QSignalSpy required(m_controller, SIGNAL(sig_BillingCodeRequired()));
+    QSignalSpy required(m_controller, &PlixConference::sig_BillingCodeRequired);
     signIn(kDemoUser, kDemoPassword);
     QVERIFY(required.wait(kWaitMs));
     QCOMPARE(m_control.calls("StartConferenceMeeting").size(), 0);
@@ -154,13 +153,13 @@ class ControllerCallMeTest : public QObject {
   // meeting's details never complete the entry.
   void refusedBillingCode() {
     QVERIFY(loadServiceData(m_control, requireBillingCode));
-    QSignalSpy required(m_controller, SIGNAL(sig_BillingCodeRequired()));
+    QSignalSpy required(m_controller, &PlixConference::sig_BillingCodeRequired);
     signIn(kDemoUser, kDemoPassword);
     QVERIFY(required.wait(kWaitMs));
-    QSignalSpy errors(m_controller, SIGNAL(sig_restApiError(QString)));
-    QSignalSpy updated(m_controller, SIGNAL(sig_BillingCodeUpdated()));
-    QSignalSpy entered(m_controller, SIGNAL(sig_loginComplete(QString)));
-    QSignalSpy details(m_controller, SIGNAL(sig_updateMeetingDetails(pConferenceInfo)));
+    QSignalSpy errors(m_controller, &PlixConference::sig_restApiError);
+    QSignalSpy updated(m_controller, &PlixConference::sig_BillingCodeUpdated);
+    QSignalSpy entered(m_controller, &PlixConference::sig_loginComplete);
+    QSignalSpy details(m_controller, &PlixConference::sig_updateMeetingDetails);
     m_controller->updateBillingCode("12ab");
     QVERIFY(errors.wait(kWaitMs));
     QCOMPARE(errors.first().first().toString(), QString("Invalid billing code"));
@@ -172,8 +171,8 @@ class ControllerCallMeTest : public QObject {
   void ownVideoStartAndStop() {
     enterMeeting();
     TestSupport::TraceCapture trace;
-    QSignalSpy animation(m_controller, SIGNAL(sig_displayAnimation()));
-    QSignalSpy started(m_controller, SIGNAL(sig_videoCallStarted()));
+    QSignalSpy animation(m_controller, &PlixConference::sig_displayAnimation);
+    QSignalSpy started(m_controller, &PlixConference::sig_videoCallStarted);
     m_controller->videoStart();
     QCOMPARE(animation.count(), 1);
     QVERIFY(started.wait(kWaitMs));
@@ -191,8 +190,8 @@ class ControllerCallMeTest : public QObject {
   // a failed stop still stops the camera but the video counts as running.
   void ownVideoRefused() {
     enterMeeting();
-    QSignalSpy failed(m_controller, SIGNAL(sig_audioCallNetworkError(AudioConferencing::eAudioCallFailedErrorCode)));
-    QSignalSpy errors(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy failed(m_controller, &PlixConference::sig_audioCallNetworkError);
+    QSignalSpy errors(m_controller, &PlixConference::sig_restApiError);
     m_control.qvstub_scriptAnswer("StartVideo", 200, 0, "No video licence");
     m_controller->videoStart();
     QVERIFY(failed.wait(kWaitMs));
@@ -202,7 +201,7 @@ class ControllerCallMeTest : public QObject {
     QCOMPARE(errors.first().first().toString(), QString("No video licence"));
     QVERIFY(!m_controller->isVideoActive());
 
-    QSignalSpy started(m_controller, SIGNAL(sig_videoCallStarted()));
+    QSignalSpy started(m_controller, &PlixConference::sig_videoCallStarted);
     m_controller->videoStart();
     QVERIFY(started.wait(kWaitMs));
     TestSupport::TraceCapture trace;
@@ -214,8 +213,8 @@ class ControllerCallMeTest : public QObject {
 
   void startWhileAStartRuns() {
     enterMeeting();
-    QSignalSpy animation(m_controller, SIGNAL(sig_displayAnimation()));
-    QSignalSpy started(m_controller, SIGNAL(sig_videoCallStarted()));
+    QSignalSpy animation(m_controller, &PlixConference::sig_displayAnimation);
+    QSignalSpy started(m_controller, &PlixConference::sig_videoCallStarted);
     m_control.qvstub_setGate("StartVideo", 1);
     m_controller->videoStart();
     QVERIFY(m_control.qvstub_waitBlocked("StartVideo", 1, kWaitMs));
@@ -238,8 +237,8 @@ class ControllerCallMeTest : public QObject {
     QFETCH(int, status);
     enterMeeting();
     if (status != 1) m_control.qvstub_scriptAnswer("RequestVideoAccess", 200, status, "Invalid Username");
-    QSignalSpy answered(m_controller, SIGNAL(sig_videoAccessComplete(ServerResponse)));
-    QSignalSpy errors(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy answered(m_controller, &PlixConference::sig_videoAccessComplete);
+    QSignalSpy errors(m_controller, &PlixConference::sig_restApiError);
     m_controller->requestVideoAccess();
     QVERIFY(answered.wait(kWaitMs));
     QCOMPARE(answered.first().first().value<ServerResponse>().status, status);

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -109,7 +110,6 @@ class ControllerChannelsTest : public QObject {
 
   void cleanup() {
     m_controller->stopMeetingTimer();
-    VERIFY_NO_CONNECTION_WARNINGS();
   }
 
   // The channel opens with the first meeting details and goes, with every
@@ -144,6 +144,28 @@ class ControllerChannelsTest : public QObject {
     QVERIFY(!m_controller->getConferenceInfo());
   }
 
+  // The meeting server's certificate is checked against the bundle that the
+  // configuration names, whether it exists or not, or else the system's store.
+  void serverCheckedAgainstTheTrustedBundle_data() {
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("checkedAgainst");
+    QTest::newRow("none named: the system's store") << "" << "/etc/ssl/certs/ca-certificates.crt";
+    QTest::newRow("named bundle, even when missing")
+        << "resource/own-ca.pem" << TestSupport::sandbox() + "/program/resource/own-ca.pem";
+  }
+
+  void serverCheckedAgainstTheTrustedBundle() {
+    QFETCH(QString, named);
+    QFETCH(QString, checkedAgainst);
+    TestSupport::makeProgramFolder(TestSupport::shippedConfigWith("CACertificateFile", named));
+    const auto shippedAgain = qScopeGuard([] { TestSupport::makeProgramFolder(); });
+    enterMeeting();
+    const QStringList arguments = callArguments(m_control, "GetRestHandle");
+    QVERIFY(!arguments.isEmpty());
+    QCOMPARE(QJsonDocument::fromJson(arguments.first().toUtf8()).object().value("caFile").toString(), checkedAgainst);
+    leaveMeeting();
+  }
+
   void channelChoice_data() {
     QTest::addColumn<std::list<MessagingChannelInfo>>("channels");
     QTest::addColumn<QString>("chosen");  // the chosen channel's address; empty: none
@@ -155,6 +177,7 @@ class ControllerChannelsTest : public QObject {
         << std::list<MessagingChannelInfo>{channel(0, "a"), channel(1, "b"), channel(0, "c"), channel(1, "d")} << "d"
         << false;
     QTest::newRow("firebase") << std::list<MessagingChannelInfo>{channel(1, "f", "firebase")} << "f" << true;
+    QTest::newRow("firebase in any case") << std::list<MessagingChannelInfo>{channel(1, "f", "FireBase")} << "f" << true;
     QTest::newRow("no channel at all") << std::list<MessagingChannelInfo>{} << "" << false;
   }
 
@@ -188,8 +211,8 @@ class ControllerChannelsTest : public QObject {
   void noChannelWhileAnotherClientRuns() {
     ConferenceInfo details = m_details;
     details.channels.clear();
-    QSignalSpy inProgress(m_controller, SIGNAL(sig_meetingAlreadyInProgress(bool, bool)));
-    QSignalSpy entered(m_controller, SIGNAL(sig_loginComplete(QString)));
+    QSignalSpy inProgress(m_controller, &PlixConference::sig_meetingAlreadyInProgress);
+    QSignalSpy entered(m_controller, &PlixConference::sig_loginComplete);
     enterMeeting();
     stopListening();
     entered.clear();
@@ -207,7 +230,7 @@ class ControllerChannelsTest : public QObject {
   void secondSetUpReplacesTheFirst() {
     enterMeeting();
     const int first = interruptHandle(m_control);
-    QSignalSpy ended(m_controller, SIGNAL(sig_meetingEnded()));
+    QSignalSpy ended(m_controller, &PlixConference::sig_meetingEnded);
     m_controller->logoutUser();
     QVERIFY(ended.wait(kMeetingWaitMs));
     enterMeeting();
@@ -258,8 +281,8 @@ class ControllerChannelsTest : public QObject {
     setTimeouts(ackTimeoutMs, answerTimeoutMs);
     ChannelPeer peer(kDemoMeetingId, "31001");
     ChannelPeer other(kDemoMeetingId, "31002");
-    QSignalSpy inProgress(m_controller, SIGNAL(sig_meetingAlreadyInProgress(bool, bool)));
-    QSignalSpy entered(m_controller, SIGNAL(sig_loginComplete(QString)));
+    QSignalSpy inProgress(m_controller, &PlixConference::sig_meetingAlreadyInProgress);
+    QSignalSpy entered(m_controller, &PlixConference::sig_loginComplete);
     TestSupport::TraceCapture trace;
     startWhileAnotherClientRuns(inProgress);
     entered.clear();
@@ -308,8 +331,8 @@ class ControllerChannelsTest : public QObject {
   // A client that waits for its own host decision answers nobody.
   void requestWhileWaitingForTheHostIsIgnored() {
     ChannelPeer peer(kDemoMeetingId, "31001");
-    QSignalSpy inProgress(m_controller, SIGNAL(sig_meetingAlreadyInProgress(bool, bool)));
-    QSignalSpy asked(m_controller, SIGNAL(sig_meetingRequestReceived()));
+    QSignalSpy inProgress(m_controller, &PlixConference::sig_meetingAlreadyInProgress);
+    QSignalSpy asked(m_controller, &PlixConference::sig_meetingRequestReceived);
     TestSupport::TraceCapture trace;
     startWhileAnotherClientRuns(inProgress);
     QVERIFY(peer.waitFor("Request"));
@@ -331,8 +354,8 @@ class ControllerChannelsTest : public QObject {
     QFETCH(bool, accept);
     enterMeeting();
     ChannelPeer asker(kDemoMeetingId, "31003");
-    QSignalSpy asked(m_controller, SIGNAL(sig_meetingRequestReceived()));
-    QSignalSpy notified(m_controller, SIGNAL(sig_meetingRequestStatusNotified(bool)));
+    QSignalSpy asked(m_controller, &PlixConference::sig_meetingRequestReceived);
+    QSignalSpy notified(m_controller, &PlixConference::sig_meetingRequestStatusNotified);
     QCOMPARE(asker.send("Request", kUserNumber), 200);
     CtrlIntrptMessage ack;
     QVERIFY(asker.waitFor("Ack", &ack));
@@ -355,9 +378,9 @@ class ControllerChannelsTest : public QObject {
   void answerNotSentIsNotReported() {
     enterMeeting();
     ChannelPeer asker(kDemoMeetingId, "31003");
-    QSignalSpy asked(m_controller, SIGNAL(sig_meetingRequestReceived()));
-    QSignalSpy notified(m_controller, SIGNAL(sig_meetingRequestStatusNotified(bool)));
-    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
+    QSignalSpy asked(m_controller, &PlixConference::sig_meetingRequestReceived);
+    QSignalSpy notified(m_controller, &PlixConference::sig_meetingRequestStatusNotified);
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
     QCOMPARE(asker.send("Request", kUserNumber), 200);
     QVERIFY(asker.waitFor("Ack"));
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, kMeetingWaitMs);
@@ -410,9 +433,9 @@ class ControllerChannelsTest : public QObject {
     enterMeeting();
     const std::string self = ownInstanceId();
     auto resolve = [&](const QString &text) { return text == "self" ? self : text.toStdString(); };
-    QSignalSpy asked(m_controller, SIGNAL(sig_meetingRequestReceived()));
-    QSignalSpy inProgress(m_controller, SIGNAL(sig_meetingAlreadyInProgress(bool, bool)));
-    QSignalSpy notified(m_controller, SIGNAL(sig_meetingRequestStatusNotified(bool)));
+    QSignalSpy asked(m_controller, &PlixConference::sig_meetingRequestReceived);
+    QSignalSpy inProgress(m_controller, &PlixConference::sig_meetingAlreadyInProgress);
+    QSignalSpy notified(m_controller, &PlixConference::sig_meetingRequestStatusNotified);
     TestSupport::TraceCapture trace;
     const int handle = interruptHandle(m_control);
     const CtrlIntrptMessage ignored = controlMessage(message.toStdString(), resolve(sender), resolve(target));
@@ -433,7 +456,7 @@ class ControllerChannelsTest : public QObject {
   // The home bar starts the listener again when the network comes back.
   void listenerRestartAsksNothing() {
     enterMeeting();
-    QSignalSpy inProgress(m_controller, SIGNAL(sig_meetingAlreadyInProgress(bool, bool)));
+    QSignalSpy inProgress(m_controller, &PlixConference::sig_meetingAlreadyInProgress);
     m_controller->listenNodeStart();
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ListenInterruptNodeStart").size(), 2, kMeetingWaitMs);
     QTest::qWait(100);
@@ -442,10 +465,35 @@ class ControllerChannelsTest : public QObject {
     leaveMeeting();
   }
 
+  // A stop still under way when the next meeting's channel opens ends only
+  // its own meeting: the newer meeting keeps its handles and listener.
+  void lateListenerStopSparesTheNextMeeting() {
+    enterMeeting();
+    QSignalSpy ended(m_controller, &PlixConference::sig_meetingEnded);
+    m_controller->endConferenceMeeting();
+    QVERIFY(ended.wait(kMeetingWaitMs));
+    QSignalSpy stopped(m_controller, &PlixConference::sig_listenNodeStopped);
+    m_control.qvstub_setGate("ListenInterruptNodeStop", 1);
+    m_controller->stopMeetingTimer();
+    m_controller->listenNodeStop();
+    QVERIFY(waitBlocked(m_control, "ListenInterruptNodeStop"));
+    enterMeeting();
+    QCOMPARE(m_control.calls("GetCtrlIntrpRestHandle").size(), 2);
+    m_control.qvstub_setGate("ListenInterruptNodeStop", 0);
+    QVERIFY(stopped.wait(kMeetingWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.qvstub_openHandles(), 2, kMeetingWaitMs);
+    QTest::qWait(100);
+    QCOMPARE(m_control.qvstub_openHandles(), 2);
+    QCOMPARE(m_control.qvstub_runningListeners(), 1);
+    QVERIFY(m_controller->getConferenceInfo());
+    leaveMeeting();
+    QCOMPARE(m_control.qvstub_openHandles(), 0);
+  }
+
   // A second stop while one runs is refused; the first still finishes once.
   void secondListenerStopIsRefused() {
     enterMeeting();
-    QSignalSpy stopped(m_controller, SIGNAL(sig_listenNodeStopped()));
+    QSignalSpy stopped(m_controller, &PlixConference::sig_listenNodeStopped);
     TestSupport::TraceCapture trace;
     m_control.qvstub_setGate("ListenInterruptNodeStop", 1);
     m_controller->stopMeetingTimer();

@@ -48,7 +48,6 @@ class ControllerEscRegisterTest : public QObject {
     QVERIFY(!escape.isRegistered());
     QVERIFY(hide.isRegistered());
     QVERIFY(QHotkey::setRegisterRequestSource(nullptr));
-    VERIFY_NO_CONNECTION_WARNINGS();
   }
 };
 

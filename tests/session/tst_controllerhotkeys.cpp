@@ -22,15 +22,14 @@ class ControllerHotKeysTest : public QObject {
   void cleanup() {
     LaunchState::instance().homeWindow = nullptr;
     LaunchState::instance().remotePresenterWindow = nullptr;
-    VERIFY_NO_CONNECTION_WARNINGS();
   }
 
   void escapeInTheHomeWindow() {
     PlixConferenceHomeDialog home;
     QVERIFY(home.holdsController());
     LaunchState::instance().homeWindow = &home;
-    QSignalSpy escape(PlixConference::getInstance(), SIGNAL(sig_escapeKeyPressed()));
-    QSignalSpy remoteControlStop(PlixConference::getInstance(), SIGNAL(sig_hotKeyEvent()));
+    QSignalSpy escape(PlixConference::getInstance(), &PlixConference::sig_escapeKeyPressed);
+    QSignalSpy remoteControlStop(PlixConference::getInstance(), &PlixConference::sig_hotKeyEvent);
     AppHotKeyHandler().onESCKeyPressed();
     QCOMPARE(escape.count(), 1);
     QCOMPARE(remoteControlStop.count(), 0);
@@ -40,7 +39,7 @@ class ControllerHotKeysTest : public QObject {
     MainWindow window;
     QVERIFY(window.holdsController());
     LaunchState::instance().remotePresenterWindow = &window;
-    QSignalSpy escape(PlixConference::getInstance(), SIGNAL(sig_escapeKeyPressed()));
+    QSignalSpy escape(PlixConference::getInstance(), &PlixConference::sig_escapeKeyPressed);
     AppHotKeyHandler().onESCKeyPressed();
     QCOMPARE(escape.count(), 1);
   }

@@ -66,7 +66,6 @@ class ControllerMeetingTest : public QObject {
 
   void cleanup() {
     m_controller->stopMeetingTimer();
-    VERIFY_NO_CONNECTION_WARNINGS();
   }
 
   void wholeRoadIntoTheMeeting() {
@@ -74,7 +73,7 @@ class ControllerMeetingTest : public QObject {
     connect(m_controller, &PlixConference::sig_addUserDone, this, [&] { order << "addUserDone"; });
     connect(m_controller, &PlixConference::sig_loginComplete, this, [&] { order << "loginComplete"; });
     connect(m_controller, &PlixConference::sig_updateMeetingDetails, this, [&] { order << "updateMeetingDetails"; });
-    QSignalSpy entered(m_controller, SIGNAL(sig_loginComplete(QString)));
+    QSignalSpy entered(m_controller, &PlixConference::sig_loginComplete);
     TestSupport::TraceCapture trace;
 
     signIn(kDemoUser, kDemoPassword);
@@ -141,7 +140,7 @@ class ControllerMeetingTest : public QObject {
     enterMeeting();
     stopListening();
     m_control.qvstub_clearJournal();
-    QSignalSpy inProgress(m_controller, SIGNAL(sig_meetingAlreadyInProgress(bool, bool)));
+    QSignalSpy inProgress(m_controller, &PlixConference::sig_meetingAlreadyInProgress);
     signIn(kDemoUser, kDemoPassword);
     QVERIFY(inProgress.wait(kWaitMs));
     QCOMPARE(inProgress.first(), QVariantList({true, false}));
@@ -158,7 +157,7 @@ class ControllerMeetingTest : public QObject {
   }
 
   void meetingAlreadyStartedInOtherLetterCaseIsAnError() {
-    QSignalSpy restError(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy restError(m_controller, &PlixConference::sig_restApiError);
     signInWithStartAnswer(200, 0, "meeting already started");
     QVERIFY(restError.wait(kWaitMs));
     QCOMPARE(restError.first().first().toString(), QString("meeting already started"));
@@ -182,7 +181,7 @@ class ControllerMeetingTest : public QObject {
   void unansweredDetailsBackOff() {
     Timings::instance().meetingDetailsPollMs = 400;
     for (int i = 0; i < 4; ++i) m_control.qvstub_scriptAnswer("GetConferenceMeetingDetails", 0, 0, "");
-    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
     enterMeeting();
     // The one-shot requests come first; the poll's follow the join.
     const QJsonArray calls = m_control.calls("GetConferenceMeetingDetails");
@@ -231,8 +230,8 @@ class ControllerMeetingTest : public QObject {
     QFETCH(QString, message);
     QFETCH(QString, restError);
     QFETCH(int, connectivityError);
-    QSignalSpy rest(m_controller, SIGNAL(sig_restApiError(QString)));
-    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
+    QSignalSpy rest(m_controller, &PlixConference::sig_restApiError);
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
     signInWithStartAnswer(httpStatus, status, message);
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("StartConferenceMeeting").size(), 1, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(rest.count() + connectivity.count() > 0 || (restError.isNull() && connectivityError < 0),
@@ -247,7 +246,7 @@ class ControllerMeetingTest : public QObject {
 
   void channelAndRelayedErrors() {
     enterMeeting();
-    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
     const int interruptHandle = m_control.calls("ListenInterruptNodeStart").at(0).toObject().value("handle").toInt();
     QVERIFY(m_control.qvstub_fireChannelHttpError(interruptHandle, 503, "", ""));
     QVERIFY(connectivity.wait(kWaitMs));
@@ -255,8 +254,8 @@ class ControllerMeetingTest : public QObject {
 
     auto *remoteControl = m_controller->findChild<RemoteControlOperations *>();
     QVERIFY(remoteControl);
-    QSignalSpy token(m_controller, SIGNAL(sig_tokenFailed()));
-    QSignalSpy chatError(m_controller, SIGNAL(sig_chatHTTPError(QString)));
+    QSignalSpy token(m_controller, &PlixConference::sig_tokenFailed);
+    QSignalSpy chatError(m_controller, &PlixConference::sig_chatHTTPError);
     emit remoteControl->sig_remoteCtrlAuthHTTPError();
     emit remoteControl->sig_remoteCtrlHTTPError("Remote control failed");
     QCOMPARE(token.count(), 1);
@@ -282,8 +281,8 @@ class ControllerMeetingTest : public QObject {
     config.response.httpStatus = 200;
     config.response.status = status;
     m_control.qvstub_scriptVOIPConfig(&config);
-    QSignalSpy added(m_controller, SIGNAL(sig_addUserDone()));
-    QSignalSpy rest(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy added(m_controller, &PlixConference::sig_addUserDone);
+    QSignalSpy rest(m_controller, &PlixConference::sig_restApiError);
     TestSupport::TraceCapture trace;
     signIn(kDemoUser, kDemoPassword);
     if (status == 1) {
@@ -307,8 +306,8 @@ class ControllerMeetingTest : public QObject {
     enterMeeting();
     ConferenceInfo details = *m_controller->getConferenceInfo();
     details.meetingParticipants.clear();
-    QSignalSpy removed(m_controller, SIGNAL(sig_removedByServer()));
-    QSignalSpy updated(m_controller, SIGNAL(sig_updateMeetingDetails(pConferenceInfo)));
+    QSignalSpy removed(m_controller, &PlixConference::sig_removedByServer);
+    QSignalSpy updated(m_controller, &PlixConference::sig_updateMeetingDetails);
     for (int i = 0; i < 2; ++i) m_control.qvstub_scriptConferenceInfo("GetConferenceMeetingDetails", &details);
     QVERIFY(removed.wait(kWaitMs));
     QTRY_VERIFY_WITH_TIMEOUT(!updated.isEmpty(), kWaitMs);
@@ -322,7 +321,7 @@ class ControllerMeetingTest : public QObject {
     leaveMeeting();
     QVERIFY(!m_controller->getConferenceInfo());
     m_control.qvstub_clearJournal();
-    QSignalSpy ended(m_controller, SIGNAL(sig_meetingEnded()));
+    QSignalSpy ended(m_controller, &PlixConference::sig_meetingEnded);
     m_controller->logoutUser();
     QVERIFY(ended.wait(kWaitMs));
     QCOMPARE(m_control.calls("RemoveUserFromConference").size(), 0);

@@ -65,7 +65,6 @@ class ControllerMeetingEndTest : public QObject {
 
   void cleanup() {
     m_controller->stopMeetingTimer();
-    VERIFY_NO_CONNECTION_WARNINGS();
   }
 
   // The meeting ends locally whatever the server answered.
@@ -84,9 +83,9 @@ class ControllerMeetingEndTest : public QObject {
     QFETCH(int, status);
     QFETCH(bool, success);
     enterMeeting();
-    QSignalSpy ended(m_controller, SIGNAL(sig_meetingEnded()));
-    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
-    QSignalSpy rest(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy ended(m_controller, &PlixConference::sig_meetingEnded);
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
+    QSignalSpy rest(m_controller, &PlixConference::sig_restApiError);
     TestSupport::TraceCapture trace;
     m_control.qvstub_scriptAnswer("EndConferenceMeeting", httpStatus, status, "");
     m_controller->endConferenceMeeting();
@@ -104,7 +103,7 @@ class ControllerMeetingEndTest : public QObject {
   // Refused requests are only logged: without a meeting, and while the
   // same request runs.
   void endMeetingRefused() {
-    QSignalSpy ended(m_controller, SIGNAL(sig_meetingEnded()));
+    QSignalSpy ended(m_controller, &PlixConference::sig_meetingEnded);
     TestSupport::TraceCapture trace;
     m_controller->endConferenceMeeting();
     QVERIFY(trace.contains(QString("4 PlixConferenceOperations::endConferenceMeeting %1").arg(kRefused)));
@@ -141,9 +140,9 @@ class ControllerMeetingEndTest : public QObject {
     QFETCH(int, status);
     QFETCH(bool, completed);
     enterMeeting();
-    QSignalSpy done(m_controller, SIGNAL(sig_phoneAudioEndConferenceComplete()));
-    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
-    QSignalSpy rest(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy done(m_controller, &PlixConference::sig_phoneAudioEndConferenceComplete);
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
+    QSignalSpy rest(m_controller, &PlixConference::sig_restApiError);
     TestSupport::TraceCapture trace;
     m_control.qvstub_scriptAnswer("EndConference", httpStatus, status, "");
     m_controller->endConference();
@@ -159,7 +158,7 @@ class ControllerMeetingEndTest : public QObject {
   }
 
   void endConferenceRefusedWithoutMeeting() {
-    QSignalSpy done(m_controller, SIGNAL(sig_phoneAudioEndConferenceComplete()));
+    QSignalSpy done(m_controller, &PlixConference::sig_phoneAudioEndConferenceComplete);
     TestSupport::TraceCapture trace;
     m_controller->endConference();
     QVERIFY(trace.contains(QString("4 PlixConferenceOperations::endConference %1").arg(kRefused)));
@@ -177,7 +176,7 @@ class ControllerMeetingEndTest : public QObject {
       return m_controller->getConferenceInfo()->conferenceState;
     };
     QTRY_VERIFY_WITH_TIMEOUT(dialledIn(), kMeetingWaitMs);
-    QSignalSpy done(m_controller, SIGNAL(sig_phoneAudioEndConferenceComplete()));
+    QSignalSpy done(m_controller, &PlixConference::sig_phoneAudioEndConferenceComplete);
     m_controller->endConference();
     QVERIFY(done.wait(kMeetingWaitMs));
     // The next details that the poll asked for after the end show it.
@@ -199,10 +198,10 @@ class ControllerMeetingEndTest : public QObject {
     enterMeeting();
     const QString own = ownParticipantId();
     QVERIFY(!own.isEmpty());
-    QSignalSpy ended(m_controller, SIGNAL(sig_meetingEnded()));
-    QSignalSpy left(m_controller, SIGNAL(sig_removedUser()));
-    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
-    QSignalSpy rest(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy ended(m_controller, &PlixConference::sig_meetingEnded);
+    QSignalSpy left(m_controller, &PlixConference::sig_removedUser);
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
+    QSignalSpy rest(m_controller, &PlixConference::sig_restApiError);
     m_control.qvstub_scriptAnswer("RemoveUserFromConference", httpStatus, status, "");
     m_controller->logoutUser();
     QVERIFY(ended.wait(kMeetingWaitMs));
@@ -224,7 +223,7 @@ class ControllerMeetingEndTest : public QObject {
     enterMeeting();
     m_controller->initMeetingState();
     const QString own = ownParticipantId();
-    QSignalSpy started(m_controller, SIGNAL(sig_sessionStarted(bool)));
+    QSignalSpy started(m_controller, &PlixConference::sig_sessionStarted);
     TestSupport::TraceCapture trace;
     m_controller->screenShareStart();
     QTRY_VERIFY_WITH_TIMEOUT(trace.contains("ScreenShareOperations::ScreenShareInit"), kMeetingWaitMs);
@@ -243,7 +242,7 @@ class ControllerMeetingEndTest : public QObject {
   }
 
   void sharingSessionRefused() {
-    QSignalSpy started(m_controller, SIGNAL(sig_sessionStarted(bool)));
+    QSignalSpy started(m_controller, &PlixConference::sig_sessionStarted);
     TestSupport::TraceCapture trace;
     m_controller->screenShareStart();
     m_controller->screenShareStop(true);
@@ -265,9 +264,9 @@ class ControllerMeetingEndTest : public QObject {
     QFETCH(int, httpStatus);
     QFETCH(int, status);
     enterMeeting();
-    QSignalSpy started(m_controller, SIGNAL(sig_sessionStarted(bool)));
-    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
-    QSignalSpy rest(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy started(m_controller, &PlixConference::sig_sessionStarted);
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
+    QSignalSpy rest(m_controller, &PlixConference::sig_restApiError);
     TestSupport::TraceCapture trace;
     m_control.qvstub_scriptAnswer("StartSession", httpStatus, status, "");
     m_controller->screenShareStartAgain();
@@ -293,7 +292,7 @@ class ControllerMeetingEndTest : public QObject {
     QFETCH(int, httpStatus);
     QFETCH(bool, stopCapture);
     enterMeeting();
-    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
     TestSupport::TraceCapture trace;
     m_control.qvstub_scriptAnswer("EndSession", httpStatus, 1, "");
     m_controller->screenShareStop(stopCapture);

@@ -22,8 +22,8 @@ class ControllerNoEngineTest : public QObject {
     TestSupport::TraceCapture trace;
     PlixConference *controller = PlixConference::getInstance();
     QVERIFY(controller);
-    QSignalSpy failed(controller, SIGNAL(sig_getAccountsError(QString)));
-    QSignalSpy succeeded(controller, SIGNAL(sig_getAccountsSuccess(QString)));
+    QSignalSpy failed(controller, &PlixConference::sig_getAccountsError);
+    QSignalSpy succeeded(controller, &PlixConference::sig_getAccountsSuccess);
     ControllerTesting::signIn(ControllerTesting::kDemoUser, ControllerTesting::kDemoPassword);
     QVERIFY(failed.wait(ControllerTesting::kMeetingWaitMs));
     QVERIFY(!failed.at(0).at(0).toString().isEmpty());

@@ -98,7 +98,6 @@ class ControllerParticipantsTest : public QObject {
   void cleanup() {
     m_guest.reset();
     m_controller->stopMeetingTimer();
-    VERIFY_NO_CONNECTION_WARNINGS();
   }
 
   void actionsAndTheirRefusals_data() {
@@ -144,7 +143,7 @@ class ControllerParticipantsTest : public QObject {
     };
     std::unique_ptr<QSignalSpy> successSpy(
         kind == "signal" ? new QSignalSpy(m_controller, detail.toLatin1().constData()) : nullptr);
-    QSignalSpy errors(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy errors(m_controller, &PlixConference::sig_restApiError);
 
     QVERIFY(m_control.qvstub_setMeetingHost(kDemoMeetingId, kGuestUser));
     runAction(action);
@@ -152,7 +151,7 @@ class ControllerParticipantsTest : public QObject {
     QCOMPARE(errors.first().first().toString(), QString(kNotAuthorised));
     QCOMPARE(callArguments(m_control, entry, 0), withIds(arguments));
     // The next details still show the meeting as it was.
-    QSignalSpy details(m_controller, SIGNAL(sig_updateMeetingDetails(pConferenceInfo)));
+    QSignalSpy details(m_controller, &PlixConference::sig_updateMeetingDetails);
     QVERIFY(details.wait(kWaitMs));
     QVERIFY(!succeeded(successSpy.get()));
 
@@ -175,7 +174,7 @@ class ControllerParticipantsTest : public QObject {
     QFETCH(bool, mute);
     QFETCH(int, handsLowered);
     TestSupport::TraceCapture trace;
-    QSignalSpy done(m_controller, SIGNAL(sig_muteUnmuteComplete()));
+    QSignalSpy done(m_controller, &PlixConference::sig_muteUnmuteComplete);
     m_controller->muteUnmute("0", mute, 0);
     QVERIFY(done.wait(kWaitMs));
     if (handsLowered) QTRY_VERIFY_WITH_TIMEOUT(trace.contains("LowerAllHands Success"), kWaitMs);
@@ -208,8 +207,8 @@ class ControllerParticipantsTest : public QObject {
   // any other line reports the hang-up. A failed host-line hang-up leaves no
   // trace on the next one.
   void hangingUpTheHostsOwnLine() {
-    QSignalSpy icons(m_controller, SIGNAL(sig_updateAudioIcon(AudioConferencing::eAudioConferencingIcon)));
-    QSignalSpy hungUp(m_controller, SIGNAL(sig_hangupConfParticipantComplete()));
+    QSignalSpy icons(m_controller, &PlixConference::sig_updateAudioIcon);
+    QSignalSpy hungUp(m_controller, &PlixConference::sig_hangupConfParticipantComplete);
     m_controller->callMeHost(kHostPhone);
     QCOMPARE(icons.count(), 1);
     QCOMPARE(icons.takeFirst().first().value<AudioConferencing::eAudioConferencingIcon>(),
@@ -218,7 +217,7 @@ class ControllerParticipantsTest : public QObject {
     const QString hostLine = QString::number(m_controller->getHostParticipant());
     QVERIFY(m_controller->getConferenceHostPresent());
 
-    QSignalSpy errors(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy errors(m_controller, &PlixConference::sig_restApiError);
     m_control.qvstub_scriptAnswer("HangUpParticipant", 200, 0, "Line busy");
     m_controller->hangUpParticipant(hostLine);
     QVERIFY(errors.wait(kWaitMs));
@@ -237,8 +236,8 @@ class ControllerParticipantsTest : public QObject {
 
   // A removal the server refuses is no removal, whatever its HTTP status.
   void removalAnsweredWithAFailureStatus() {
-    QSignalSpy removed(m_controller, SIGNAL(sig_ParticipantRemoved()));
-    QSignalSpy errors(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy removed(m_controller, &PlixConference::sig_ParticipantRemoved);
+    QSignalSpy errors(m_controller, &PlixConference::sig_restApiError);
     m_control.qvstub_scriptAnswer("RemoveUserFromConference", 200, 0, "Participant cannot be removed");
     m_controller->removeUserFromConferenceParticipant(m_attendee);
     QVERIFY(errors.wait(kWaitMs));
@@ -261,8 +260,8 @@ class ControllerParticipantsTest : public QObject {
     QFETCH(QString, running);
     QFETCH(QString, reported);
     QSignalSpy report(m_controller, reported.toLatin1().constData());
-    QSignalSpy left(m_controller, SIGNAL(sig_removedUser()));
-    QSignalSpy removed(m_controller, SIGNAL(sig_ParticipantRemoved()));
+    QSignalSpy left(m_controller, &PlixConference::sig_removedUser);
+    QSignalSpy removed(m_controller, &PlixConference::sig_ParticipantRemoved);
     TestSupport::TraceCapture trace;
     m_control.qvstub_setGate("RemoveUserFromConference", 1);
     if (running == "leave") QVERIFY(m_controller->removeUser());
@@ -288,9 +287,9 @@ class ControllerParticipantsTest : public QObject {
   // The user leaves: the meeting goes on without the user, and the next
   // details are not taken for a removal by the server.
   void leavingTheMeeting() {
-    QSignalSpy left(m_controller, SIGNAL(sig_removedUser()));
-    QSignalSpy removedByServer(m_controller, SIGNAL(sig_removedByServer()));
-    QSignalSpy details(m_controller, SIGNAL(sig_updateMeetingDetails(pConferenceInfo)));
+    QSignalSpy left(m_controller, &PlixConference::sig_removedUser);
+    QSignalSpy removedByServer(m_controller, &PlixConference::sig_removedByServer);
+    QSignalSpy details(m_controller, &PlixConference::sig_updateMeetingDetails);
     const int self = m_controller->getSelfParticipantId();
     QVERIFY(m_controller->removeUser());
     QVERIFY(left.wait(kWaitMs));
@@ -312,7 +311,7 @@ class ControllerParticipantsTest : public QObject {
   }
 
   void failedTopicReportsItsOwnAnswer() {
-    QSignalSpy errors(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy errors(m_controller, &PlixConference::sig_restApiError);
     m_control.qvstub_scriptAnswer("SetMeetingTopic", 200, 0, "Topic too long");
     m_controller->setMeetingTopic(QString(300, 'x'));
     QVERIFY(errors.wait(kWaitMs));

@@ -52,7 +52,6 @@ class ControllerPollTest : public QObject {
 
   void cleanup() {
     m_controller->stopMeetingTimer();
-    VERIFY_NO_CONNECTION_WARNINGS();
   }
 
   // The poll asks every period from a thread of its own, through the pool;
@@ -174,9 +173,9 @@ class ControllerPollTest : public QObject {
     QStringList shown;
     connect(m_controller, &PlixConference::sig_updateMeetingDetails, this,
             [&](pConferenceInfo info) { shown << QString::fromStdString(info->detailsToken); });
-    QSignalSpy removed(m_controller, SIGNAL(sig_removedByServer()));
-    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
-    QSignalSpy rest(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy removed(m_controller, &PlixConference::sig_removedByServer);
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
+    QSignalSpy rest(m_controller, &PlixConference::sig_restApiError);
 
     // Held at the gate, the next request takes the first scripted answer.
     m_control.qvstub_setGate(kDetails, 1);

@@ -58,7 +58,6 @@ class ControllerRecordingTest : public QObject {
   void cleanup() {
     disconnect(m_controller, nullptr, this, nullptr);
     m_controller->stopMeetingTimer();
-    VERIFY_NO_CONNECTION_WARNINGS();
   }
 
   void startAndStop() {

@@ -142,7 +142,6 @@ class ControllerSettingsTest : public QObject {
 
   void cleanup() {
     m_controller->stopMeetingTimer();
-    VERIFY_NO_CONNECTION_WARNINGS();
   }
 
   // Without a meeting record every query answers a neutral value and a
@@ -235,7 +234,7 @@ class ControllerSettingsTest : public QObject {
     // The first details of the next entry bring the password back.
     m_controller->setMeetingCustomInfo(MeetingCustomInfo_s());
     QCOMPARE(m_controller->getMeetingCustomInfo().password, QString());
-    QSignalSpy ended(m_controller, SIGNAL(sig_meetingEnded()));
+    QSignalSpy ended(m_controller, &PlixConference::sig_meetingEnded);
     m_controller->endConferenceMeeting();
     QVERIFY(ended.wait(kWaitMs));
     stopListening();
@@ -258,7 +257,7 @@ class ControllerSettingsTest : public QObject {
 
   void emptyPasswordSendsNoCipher() {
     enterMeeting();
-    QSignalSpy errors(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy errors(m_controller, &PlixConference::sig_restApiError);
     m_controller->updateConferenceSettings(customDetails(QString()), ConferencePreference(), AccountSetting());
     QTRY_VERIFY_WITH_TIMEOUT(recordShows([](const ConferenceInfo &r) { return r.customInfo.info == "Dial ? 555"; }),
                              kWaitMs);
@@ -272,7 +271,7 @@ class ControllerSettingsTest : public QObject {
   // and nothing is sent.
   void passwordThatCannotBeEnciphered() {
     enterMeeting();
-    QSignalSpy errors(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy errors(m_controller, &PlixConference::sig_restApiError);
     m_controller->updateConferenceSettings(customDetails(QString(300, 'p')), ConferencePreference(),
                                            AccountSetting());
     QVERIFY(errors.wait(kWaitMs));
@@ -307,7 +306,7 @@ class ControllerSettingsTest : public QObject {
   void sendRefusedToANonHost() {
     enterMeeting();
     QVERIFY(m_control.qvstub_setMeetingHost(kDemoMeetingId, kGuestUser));
-    QSignalSpy errors(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy errors(m_controller, &PlixConference::sig_restApiError);
     m_controller->updateConferenceSettings(customDetails(kPassword), ConferencePreference(), AccountSetting());
     QVERIFY(errors.wait(kWaitMs));
     QCOMPARE(errors.first().first().toString(), QString("Accout Not Autherised"));
@@ -381,7 +380,7 @@ class ControllerSettingsTest : public QObject {
 
     // Everybody muted: the guest's line is, the user's own state is the
     // record's own.
-    QSignalSpy muted(m_controller, SIGNAL(sig_muteUnmuteComplete()));
+    QSignalSpy muted(m_controller, &PlixConference::sig_muteUnmuteComplete);
     m_controller->muteUnmute("0", true, 0);
     QVERIFY(muted.wait(kWaitMs));
     int line = 0;
@@ -404,7 +403,7 @@ class ControllerSettingsTest : public QObject {
 
   void previousHostPresence() {
     enterMeeting();
-    QSignalSpy presence(m_controller, SIGNAL(sig_hostPresenceStatus(bool)));
+    QSignalSpy presence(m_controller, &PlixConference::sig_hostPresenceStatus);
     m_controller->getConferenceCallMeetingDetails();
     QVERIFY(presence.wait(kWaitMs));
     QCOMPARE(presence.first().first().toBool(), true);

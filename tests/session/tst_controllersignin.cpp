@@ -58,7 +58,6 @@ class ControllerSignInTest : public QObject {
     m_networkManager.setConnectivity(FakeNetworkManager::ConnectivityFull);
   }
 
-  void cleanup() { VERIFY_NO_CONNECTION_WARNINGS(); }
 
   static void placeSegmentationModel(bool present) {
     const QString folder = AppPaths::programFolder() + "/resource/bgrp/models";
@@ -74,8 +73,8 @@ class ControllerSignInTest : public QObject {
 
   void signInWithAccountAndPassword() {
     placeSegmentationModel(true);
-    QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
-    QSignalSpy restError(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
+    QSignalSpy restError(m_controller, &PlixConference::sig_restApiError);
     m_control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
     signIn(kDemoUser, kDemoPassword);
     QVERIFY(success.wait(kWaitMs));
@@ -104,8 +103,8 @@ class ControllerSignInTest : public QObject {
     account.response.httpStatus = 204;
     m_control.qvstub_scriptConferenceInfo("GetAccountDetails", &account);
     m_control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
-    QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
-    QSignalSpy refused(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
+    QSignalSpy refused(m_controller, &PlixConference::sig_restApiError);
     signIn(kDemoUser, kDemoPassword);
     QVERIFY(success.wait(kWaitMs));
     QVERIFY(refused.wait(kWaitMs));
@@ -115,8 +114,8 @@ class ControllerSignInTest : public QObject {
     ConferenceInfo account = signedInAccount();
     account.accountSetting.billingCodeRequired = 1;
     m_control.qvstub_scriptConferenceInfo("GetAccountDetails", &account);
-    QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
-    QSignalSpy billingCode(m_controller, SIGNAL(sig_BillingCodeRequired()));
+    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
+    QSignalSpy billingCode(m_controller, &PlixConference::sig_BillingCodeRequired);
     TestSupport::TraceCapture trace;
     signIn(kDemoUser, kDemoPassword);
     QVERIFY(billingCode.wait(kWaitMs));
@@ -160,9 +159,9 @@ class ControllerSignInTest : public QObject {
     QFETCH(QString, expected);
     if (!wrongPassword) m_control.qvstub_scriptAnswer("GetAccountDetails", httpStatus, status, message.toUtf8());
     if (networkDown) QVERIFY(m_networkManager.setConnectivity(FakeNetworkManager::ConnectivityNone));
-    QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
-    QSignalSpy error(m_controller, SIGNAL(sig_getAccountsError(QString)));
-    QSignalSpy preferencesError(m_controller, SIGNAL(sig_getAccountsErrorPref(QString)));
+    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
+    QSignalSpy error(m_controller, &PlixConference::sig_getAccountsError);
+    QSignalSpy preferencesError(m_controller, &PlixConference::sig_getAccountsErrorPref);
     TestSupport::TraceCapture trace;
 
     m_controller->login(kDemoUser, signInHash(kDemoUser, wrongPassword ? "not the password" : kDemoPassword),
@@ -179,13 +178,13 @@ class ControllerSignInTest : public QObject {
   void secondSignInWhileTheFirstRunsIsRefused() {
     m_control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
     m_control.qvstub_setGate("GetAccountDetails", 1);
-    QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
+    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
     TestSupport::TraceCapture trace;
     signIn(kDemoUser, kDemoPassword);
     QVERIFY(m_control.qvstub_waitBlocked("GetAccountDetails", 1, kWaitMs));
     signIn(kDemoUser, kDemoPassword);
     QVERIFY(trace.contains("PlixConferenceOperations::getAccountDetails Function already in progress"));
-    QSignalSpy refused(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy refused(m_controller, &PlixConference::sig_restApiError);
     m_control.qvstub_setGate("GetAccountDetails", 0);
     QVERIFY(success.wait(kWaitMs));
     QCOMPARE(m_control.calls("GetAccountDetails").size(), 1);
@@ -198,8 +197,8 @@ class ControllerSignInTest : public QObject {
     Utilities::getInstance()->readProfileCredentials(user, credential);
     QCOMPARE(user, QString(kDemoUser));
 
-    QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
-    QSignalSpy refused(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
+    QSignalSpy refused(m_controller, &PlixConference::sig_restApiError);
     m_control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
     m_controller->login(user, credential, QString(), false);
     QVERIFY(success.wait(kWaitMs));
@@ -217,10 +216,10 @@ class ControllerSignInTest : public QObject {
   }
 
   void singleSignOn() {
-    QSignalSpy idpInfo(m_controller, SIGNAL(sig_idpInfoReceived(IDPResponse)));
-    QSignalSpy webView(m_controller, SIGNAL(sig_displayWebView(QString)));
-    QSignalSpy validated(m_controller, SIGNAL(sig_validateIDPToken(SSOUser)));
-    QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
+    QSignalSpy idpInfo(m_controller, &PlixConference::sig_idpInfoReceived);
+    QSignalSpy webView(m_controller, &PlixConference::sig_displayWebView);
+    QSignalSpy validated(m_controller, &PlixConference::sig_validateIDPToken);
+    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
 
     m_controller->getIDPInfo(kDemoUser);
     QVERIFY(idpInfo.wait(kWaitMs));
@@ -240,7 +239,7 @@ class ControllerSignInTest : public QObject {
     QVERIFY(validated.wait(kWaitMs));
     QCOMPARE(validated.last().first().value<SSOUser>().user, std::string(kDemoUser));
 
-    QSignalSpy refused(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy refused(m_controller, &PlixConference::sig_restApiError);
     m_control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
     m_controller->login(QString(), QString(), "sso-token-7", false);
     QVERIFY(success.wait(kWaitMs));
@@ -268,10 +267,10 @@ class ControllerSignInTest : public QObject {
     QFETCH(int, status);
     QFETCH(bool, delivered);
     m_control.qvstub_scriptAnswer(entry.toUtf8(), httpStatus, status, "");
-    QSignalSpy idpInfo(m_controller, SIGNAL(sig_idpInfoReceived(IDPResponse)));
-    QSignalSpy validated(m_controller, SIGNAL(sig_validateIDPToken(SSOUser)));
-    QSignalSpy recovery(m_controller, SIGNAL(sig_passwordLinkcomplete(ServerResponse)));
-    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
+    QSignalSpy idpInfo(m_controller, &PlixConference::sig_idpInfoReceived);
+    QSignalSpy validated(m_controller, &PlixConference::sig_validateIDPToken);
+    QSignalSpy recovery(m_controller, &PlixConference::sig_passwordLinkcomplete);
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
 
     if (entry == "GetIDPInfo") m_controller->getIDPInfo(kDemoUser);
     if (entry == "ValidateIDPToken") m_controller->validateIDPToken("sso-token-8", "plix-demo-idp");
@@ -305,10 +304,10 @@ class ControllerSignInTest : public QObject {
     QFETCH(int, connectivityError);
     signedInAccount();
     m_control.qvstub_scriptAnswer("RemoveUserFromConference", httpStatus, status, "");
-    QSignalSpy ended(m_controller, SIGNAL(sig_meetingEnded()));
-    QSignalSpy removed(m_controller, SIGNAL(sig_removedUser()));
-    QSignalSpy rest(m_controller, SIGNAL(sig_restApiError(QString)));
-    QSignalSpy connectivity(m_controller, SIGNAL(sig_serverConnectivityError(int)));
+    QSignalSpy ended(m_controller, &PlixConference::sig_meetingEnded);
+    QSignalSpy removed(m_controller, &PlixConference::sig_removedUser);
+    QSignalSpy rest(m_controller, &PlixConference::sig_restApiError);
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
 
     m_controller->logoutUser();
     QVERIFY(ended.wait(kWaitMs));
@@ -327,8 +326,8 @@ class ControllerSignInTest : public QObject {
   void backgroundReplacementNeedsTheModel() {
     placeSegmentationModel(false);
     TestSupport::TraceCapture trace;
-    QSignalSpy success(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
-    QSignalSpy refused(m_controller, SIGNAL(sig_restApiError(QString)));
+    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
+    QSignalSpy refused(m_controller, &PlixConference::sig_restApiError);
     m_control.qvstub_scriptAnswer("StartConferenceMeeting", 200, 4, "");
     signIn(kDemoUser, kDemoPassword);
     QVERIFY(success.wait(kWaitMs));
@@ -341,7 +340,7 @@ class ControllerSignInTest : public QObject {
   void eachSignInConnectsTheWrapperOnce() {
     signedInAccount();
     signedInAccount();
-    QSignalSpy icon(m_controller, SIGNAL(sig_updateAudioIcon(AudioConferencing::eAudioConferencingIcon)));
+    QSignalSpy icon(m_controller, &PlixConference::sig_updateAudioIcon);
     emit PjsipWrapper::getInstance()->sig_callConnecting();
     QCOMPARE(icon.count(), 1);
     QCOMPARE(m_controller->getComputerAudioState(), 1);

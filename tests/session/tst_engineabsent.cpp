@@ -24,8 +24,9 @@ class EngineAbsentTest : public QObject {
     QVERIFY(trace.contains("2 MeetingInterface::LibInit Quorvantis library failed to load - "));
 
     CompletionRecorder recorder;
-    binding->startGetAccountDetails("demo@plix.example", "hash", "", CallbackInfo_s(), &recorder);
-    binding->startListenInterruptNodeStart(&recorder);
+    binding->startGetAccountDetails("demo@plix.example", "hash", "", CallbackInfo_s(),
+                                    recorder.on("GetAccountDetails"));
+    binding->startListenInterruptNodeStart(recorder.on("ListenInterruptNodeStart"));
     QTRY_COMPARE(recorder.completions.size(), 2);
     QCOMPARE(recorder.result<ConferenceInfo *>("GetAccountDetails")->response.httpStatus, 0);
     QVERIFY(!binding->fileDownloadAbort());
@@ -43,7 +44,8 @@ class EngineAbsentTest : public QObject {
     QVERIFY(trace.contains("2 MeetingInterface::LibInit Quorvantis library loaded successfully"));
     QVERIFY(binding->handle() > 0);
     CompletionRecorder recorder;
-    binding->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(), &recorder);
+    binding->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(),
+                                              recorder.on("RecoverPasswordfromUsername"));
     QTRY_COMPARE(recorder.completions.size(), 1);
     QCOMPARE(recorder.result<ServerResponse *>("RecoverPasswordfromUsername")->httpStatus, 200);
     binding->releaseRestHandle();

@@ -29,9 +29,11 @@ class EnginePartialTest : public QObject {
     QVERIFY(binding->entryPoints().RecoverPasswordfromUsername);
 
     CompletionRecorder recorder;
-    binding->startGetAccountDetails("demo@plix.example", "hash", "", CallbackInfo_s(), &recorder);
-    binding->startSetMeetingTopic("5550100001", "Topic", CallbackInfo_s(), &recorder);
-    binding->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(), &recorder);
+    binding->startGetAccountDetails("demo@plix.example", "hash", "", CallbackInfo_s(),
+                                    recorder.on("GetAccountDetails"));
+    binding->startSetMeetingTopic("5550100001", "Topic", CallbackInfo_s(), recorder.on("SetMeetingTopic"));
+    binding->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(),
+                                              recorder.on("RecoverPasswordfromUsername"));
     QTRY_COMPARE(recorder.completions.size(), 3);
     QCOMPARE(recorder.result<ConferenceInfo *>("GetAccountDetails")->response.httpStatus, 0);
     QCOMPARE(recorder.result<ServerResponse *>("SetMeetingTopic")->httpStatus, 0);

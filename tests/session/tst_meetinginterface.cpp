@@ -1,6 +1,7 @@
 // The binding against the engine: threads of workers and completions, the
 // request guard, the proxy loop, records crossing the boundary, lifetime.
 
+#include <QAbstractEventDispatcher>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSemaphore>
@@ -9,7 +10,11 @@
 #include <QtConcurrent>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
 #include <list>
 #include <type_traits>
 
@@ -69,6 +74,42 @@ QString currentThreadText() { return QString::number(quint64(QThread::currentThr
 
 RestProxySetting g_proxy;
 
+// The event dispatcher of a thread that never runs. Posting an event to an
+// object of that thread wakes it on the posting thread, so a binding living
+// there shows whether its deletion was asked for while its worker lock was
+// still held (the thread could then delete the binding, and the lock, at
+// once). The binding is never deleted: its thread never runs.
+class DeletionRequestProbe : public QAbstractEventDispatcher {
+ public:
+  std::atomic<MeetingInterface *> binding{nullptr};
+  std::atomic<int> wakeUps{0};
+  std::atomic<bool> askedUnderLock{false};
+
+  void wakeUp() override {
+    MeetingInterface *probed = binding;
+    if (!probed) return;
+    auto locked = std::make_shared<std::promise<void>>();
+    std::future<void> taken = locked->get_future();
+    std::thread([probed, locked] {
+      probed->runningWorkers();
+      locked->set_value();
+    }).detach();
+    if (taken.wait_for(std::chrono::milliseconds(500)) != std::future_status::ready) askedUnderLock = true;
+    ++wakeUps;
+  }
+  bool processEvents(QEventLoop::ProcessEventsFlags) override { return false; }
+  bool hasPendingEvents() override { return false; }
+  void registerSocketNotifier(QSocketNotifier *) override {}
+  void unregisterSocketNotifier(QSocketNotifier *) override {}
+  void registerTimer(int, int, Qt::TimerType, QObject *) override {}
+  bool unregisterTimer(int) override { return true; }
+  bool unregisterTimers(QObject *) override { return true; }
+  QList<TimerInfo> registeredTimers(QObject *) const override { return {}; }
+  int remainingTime(int) override { return -1; }
+  void interrupt() override {}
+  void flush() override {}
+};
+
 // The proxy prompt handler as the controller connects it: blocking queued.
 class PromptHandler : public QObject {
   Q_OBJECT
@@ -108,7 +149,7 @@ class MeetingInterfaceTest : public QObject {
   // connects them.
   MeetingInterface *newPromptingBinding(PromptHandler &handler) {
     MeetingInterface *binding = newBinding();
-    connect(binding, SIGNAL(sig_ProxyRequired(QString, QString)), &handler, SLOT(on_ProxyError(QString, QString)),
+    connect(binding, &MeetingInterface::sig_ProxyRequired, &handler, &PromptHandler::on_ProxyError,
             Qt::BlockingQueuedConnection);
     return binding;
   }
@@ -143,7 +184,8 @@ class MeetingInterfaceTest : public QObject {
   void workerRunsOffTheGuiThreadAndCompletesOnIt() {
     MeetingInterface *binding = newBinding();
     QVERIFY(binding->handle() > 0);
-    binding->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(), m_recorder);
+    binding->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(),
+                                              m_recorder->on("RecoverPasswordfromUsername"));
     QTRY_COMPARE(m_recorder->count("RecoverPasswordfromUsername"), 1);
     QCOMPARE(m_recorder->completions[0].thread, QThread::currentThreadId());
     const QJsonArray calls = m_control.calls("RecoverPasswordfromUsername");
@@ -164,7 +206,8 @@ class MeetingInterfaceTest : public QObject {
     QSemaphore release;
     QFuture<void> blocker = QtConcurrent::run([&] { release.acquire(); });
     MeetingInterface *binding = newBinding();
-    binding->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(), m_recorder);
+    binding->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(),
+                                              m_recorder->on("RecoverPasswordfromUsername"));
     QTRY_COMPARE(m_recorder->count("RecoverPasswordfromUsername"), 1);
     release.release();
     blocker.waitForFinished();
@@ -177,10 +220,9 @@ class MeetingInterfaceTest : public QObject {
     m_control.qvstub_setGate("SetMeetingTopic", 1);
     QFutureWatcher<ServerResponse *> *watcher = nullptr;
     auto request = [&] {
-      return startOperation("PlixConferenceOperations::setMeetingTopic", binding, watcher,
-                            [&](MeetingInterface *api) {
-                              return api->startSetMeetingTopic("5550100001", "Topic", CallbackInfo_s(), m_recorder);
-                            });
+      return startOperation("PlixConferenceOperations::setMeetingTopic", binding, watcher, [&](MeetingInterface *api) {
+        return api->startSetMeetingTopic("5550100001", "Topic", CallbackInfo_s(), m_recorder->on("SetMeetingTopic"));
+      });
     };
     QVERIFY(request());
     QVERIFY(m_control.qvstub_waitBlocked("SetMeetingTopic", 1, 5000));
@@ -208,8 +250,9 @@ class MeetingInterfaceTest : public QObject {
     m_control.qvstub_requireProxyCredentials("proxy-user", "proxy-secret");
     m_control.qvstub_setGate("RecoverPasswordfromUsername", 1);
     m_control.qvstub_setGate("GetIDPInfo", 1);
-    first->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(), m_recorder);
-    second->startGetIDPInfo("demo@plix.example", CallbackInfo_s(), m_recorder);
+    first->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(),
+                                            m_recorder->on("RecoverPasswordfromUsername"));
+    second->startGetIDPInfo("demo@plix.example", CallbackInfo_s(), m_recorder->on("GetIDPInfo"));
     QVERIFY(m_control.qvstub_waitBlocked("RecoverPasswordfromUsername", 1, 5000));
     QVERIFY(m_control.qvstub_waitBlocked("GetIDPInfo", 1, 5000));
     m_control.qvstub_setGate("RecoverPasswordfromUsername", 0);
@@ -236,10 +279,11 @@ class MeetingInterfaceTest : public QObject {
     MeetingInterface *second = newPromptingBinding(handler);
     m_control.qvstub_requireProxyCredentials("proxy-user", "proxy-secret");
     m_control.qvstub_setGate("GetIDPInfo", 1);
-    second->startGetIDPInfo("demo@plix.example", CallbackInfo_s(), m_recorder);
+    second->startGetIDPInfo("demo@plix.example", CallbackInfo_s(), m_recorder->on("GetIDPInfo"));
     QVERIFY(m_control.qvstub_waitBlocked("GetIDPInfo", 1, 5000));
 
-    first->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(), m_recorder);
+    first->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(),
+                                            m_recorder->on("RecoverPasswordfromUsername"));
     QTRY_COMPARE(m_recorder->count("RecoverPasswordfromUsername"), 1);
     QCOMPARE(m_recorder->result<ServerResponse *>("RecoverPasswordfromUsername")->httpStatus, 200);
 
@@ -258,7 +302,7 @@ class MeetingInterfaceTest : public QObject {
     m_control.qvstub_requireProxyCredentials("proxy-user", "proxy-secret");
     binding->startFileDownload("https://conference.plix.example/versioninfo.xml",
                                (TestSupport::sandbox() + "/versioninfo.xml").toStdString(), CallbackInfo_s(),
-                               m_recorder);
+                               m_recorder->on("FileDownload"));
     QTRY_COMPARE(m_recorder->count("FileDownload"), 1);
     QCOMPARE(m_recorder->result<int>("FileDownload"), 407);
     QCOMPARE(handler.prompts, 1);
@@ -270,7 +314,8 @@ class MeetingInterfaceTest : public QObject {
     m_control.qvstub_setGate("SetMeetingTopic", 1);
     {
       std::string topic = "Quarterly review";
-      binding->startSetMeetingTopic(std::string("5550100001"), topic, CallbackInfo_s(), m_recorder);
+      binding->startSetMeetingTopic(std::string("5550100001"), topic, CallbackInfo_s(),
+                                    m_recorder->on("SetMeetingTopic"));
       topic.assign(40, 'x');
     }
     QVERIFY(m_control.qvstub_waitBlocked("SetMeetingTopic", 1, 5000));
@@ -296,10 +341,11 @@ class MeetingInterfaceTest : public QObject {
     idp.response.httpStatus = 200;
     m_control.qvstub_scriptIDPResponse(&idp);
 
-    binding->startGetConferenceMeetingDetails(MeetingInfo{"1", "", "2"}, "c", "t", true, CallbackInfo_s(), m_recorder);
-    binding->startGetVOIPConfiguration("1", "Linux", "PJSIP", CallbackInfo_s(), m_recorder);
-    binding->startValidateIDPToken("token", "idp", CallbackInfo_s(), m_recorder);
-    binding->startGetIDPInfo("a@b", CallbackInfo_s(), m_recorder);
+    binding->startGetConferenceMeetingDetails(MeetingInfo{"1", "", "2"}, "c", "t", true, CallbackInfo_s(),
+                                              m_recorder->on("GetConferenceMeetingDetails"));
+    binding->startGetVOIPConfiguration("1", "Linux", "PJSIP", CallbackInfo_s(), m_recorder->on("GetVOIPConfiguration"));
+    binding->startValidateIDPToken("token", "idp", CallbackInfo_s(), m_recorder->on("ValidateIDPToken"));
+    binding->startGetIDPInfo("a@b", CallbackInfo_s(), m_recorder->on("GetIDPInfo"));
     QTRY_COMPARE(m_recorder->completions.size(), 4);
 
     ConferenceInfo *copy = m_recorder->result<ConferenceInfo *>("GetConferenceMeetingDetails");
@@ -322,10 +368,12 @@ class MeetingInterfaceTest : public QObject {
     statistics.roundTripAverage = 12.5;
 
     binding->startAddUserToConference("5550100001", user, ClientType_Desktop, system, AddUserInfo{"-1", 1, "30"},
-                                      CallbackInfo_s(), m_recorder);
-    binding->startSendMeetingCustomInformation("5550100001", custom, CallbackInfo_s(), m_recorder);
-    binding->startCallMeHost(callMe, CallbackInfo_s(), m_recorder);
-    binding->startUploadAudioCallStatistics(statistics, "5550100001", "70001", "2001", CallbackInfo_s(), m_recorder);
+                                      CallbackInfo_s(), m_recorder->on("AddUserToConference"));
+    binding->startSendMeetingCustomInformation("5550100001", custom, CallbackInfo_s(),
+                                               m_recorder->on("SendMeetingCustomInformation"));
+    binding->startCallMeHost(callMe, CallbackInfo_s(), m_recorder->on("CallMeHost"));
+    binding->startUploadAudioCallStatistics(statistics, "5550100001", "70001", "2001", CallbackInfo_s(),
+                                            m_recorder->on("UploadAudioCallStatistics"));
     QTRY_COMPARE(m_recorder->completions.size(), 4);
 
     const QJsonObject join = m_control.calls("AddUserToConference")[0].toObject();
@@ -346,8 +394,9 @@ class MeetingInterfaceTest : public QObject {
     m_control.qvstub_loadScript(R"([{"entry":"AddUserToConference","http":200,"status":5,"participantId":4242},
                                     {"entry":"StartSession","http":200,"status":1,"token":"share-token"}])");
     binding->startAddUserToConference("5550100001", User(), ClientType_Desktop, System_Info(),
-                                      AddUserInfo{"-1", 1, "30"}, CallbackInfo_s(), m_recorder);
-    binding->startStartSession("5550100001", "2001", "", CallbackInfo_s(), m_recorder);
+                                      AddUserInfo{"-1", 1, "30"}, CallbackInfo_s(),
+                                      m_recorder->on("AddUserToConference"));
+    binding->startStartSession("5550100001", "2001", "", CallbackInfo_s(), m_recorder->on("StartSession"));
     QTRY_COMPARE(m_recorder->completions.size(), 2);
     const JoinResult join = m_recorder->result<JoinResult>("AddUserToConference");
     QCOMPARE(join.participantId, 4242);
@@ -358,7 +407,7 @@ class MeetingInterfaceTest : public QObject {
   void disposedBindingLivesUntilItsWorkerEnds() {
     MeetingInterface *binding = newBinding();
     m_control.qvstub_setGate("LockMeeting", 1);
-    binding->startLockMeeting("5550100001", true, CallbackInfo_s(), m_recorder);
+    binding->startLockMeeting("5550100001", true, CallbackInfo_s(), m_recorder->on("LockMeeting"));
     QVERIFY(m_control.qvstub_waitBlocked("LockMeeting", 1, 5000));
     QPointer<MeetingInterface> alive(binding);
     binding->releaseRestHandle();
@@ -372,12 +421,34 @@ class MeetingInterfaceTest : public QObject {
     QCOMPARE(m_recorder->result<ServerResponse *>("LockMeeting")->httpStatus, 0);
   }
 
+  void disposedBindingIsDeletedOutsideItsLock() {
+    auto *binding = new MeetingInterface();
+    binding->init(RestHandleConfig());
+    m_control.qvstub_setGate("LockMeeting", 1);
+    QFutureWatcher<ServerResponse *> *watcher =
+        binding->startLockMeeting("5550100001", true, CallbackInfo_s(), Completion());
+    QVERIFY(m_control.qvstub_waitBlocked("LockMeeting", 1, 5000));
+    binding->releaseRestHandle();
+    binding->dispose();
+    auto *probe = new DeletionRequestProbe();
+    auto *idleThread = new QThread();
+    idleThread->setEventDispatcher(probe);
+    binding->moveToThread(idleThread);
+    probe->binding = binding;
+    m_control.qvstub_setGate("LockMeeting", 0);
+    QTRY_COMPARE(probe->wakeUps.load(), 1);
+    QVERIFY(!probe->askedUnderLock);
+    watcher->waitForFinished();
+    delete watcher;
+  }
+
   void secondBindingKeepsWorkingWhenTheFirstIsGone() {
     MeetingInterface *first = newBinding();
     MeetingInterface *second = newBinding();
     first->releaseRestHandle();
     first->dispose();
-    second->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(), m_recorder);
+    second->startRecoverPasswordfromUsername("demo@plix.example", CallbackInfo_s(),
+                                             m_recorder->on("RecoverPasswordfromUsername"));
     QTRY_COMPARE(m_recorder->count("RecoverPasswordfromUsername"), 1);
     QCOMPARE(m_recorder->result<ServerResponse *>("RecoverPasswordfromUsername")->httpStatus, 200);
   }

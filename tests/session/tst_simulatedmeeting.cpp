@@ -65,14 +65,16 @@ class SimulatedMeetingTest : public QObject {
   MeetingInterface *signedIn(const char *user, const QString &password, ConferenceInfo *account) {
     auto *binding = new MeetingInterface();
     binding->init(RestHandleConfig());
-    binding->startGetAccountDetails(user, signInHash(user, password), "", CallbackInfo_s(), &m_recorder);
+    binding->startGetAccountDetails(user, signInHash(user, password), "", CallbackInfo_s(),
+                                    m_recorder.on("GetAccountDetails"));
     *account = *await<ConferenceInfo *>("GetAccountDetails");
     return binding;
   }
 
   ConferenceInfo details(MeetingInterface *binding, const std::string &meetingId, int participantId) {
-    binding->startGetConferenceMeetingDetailsTimer(MeetingInfo{meetingId, "", std::to_string(participantId)}, "",
-                                                   "", true, CallbackInfo_s(), &m_recorder);
+    binding->startGetConferenceMeetingDetailsTimer(MeetingInfo{meetingId, "", std::to_string(participantId)}, "", "",
+                                                   true, CallbackInfo_s(),
+                                                   m_recorder.on("GetConferenceMeetingDetailsTimer"));
     ConferenceInfo *copy = await<ConferenceInfo *>("GetConferenceMeetingDetailsTimer");
     ConferenceInfo info = *copy;
     delete copy;
@@ -95,7 +97,7 @@ class SimulatedMeetingTest : public QObject {
     config.onMessage = onInterrupt;
     auto *binding = new MeetingInterface();
     binding->initInterruptChannel(RestHandleConfig(), config);
-    binding->startListenInterruptNodeStart(&m_recorder);
+    binding->startListenInterruptNodeStart(m_recorder.on("ListenInterruptNodeStart"));
     await<void>("ListenInterruptNodeStart");
     return binding;
   }
@@ -137,18 +139,18 @@ class SimulatedMeetingTest : public QObject {
   void singleSignOnValidatesAfterTheProviderPage() {
     auto *binding = new MeetingInterface();
     binding->init(RestHandleConfig());
-    binding->startGetIDPInfo(kDemoUser, CallbackInfo_s(), &m_recorder);
+    binding->startGetIDPInfo(kDemoUser, CallbackInfo_s(), m_recorder.on("GetIDPInfo"));
     const std::string provider = await<IDPResponse *>("GetIDPInfo")->identityProvider;
     QCOMPARE(provider, std::string("plix-demo-idp"));
 
-    binding->startValidateIDPToken("sso-token-1", provider, CallbackInfo_s(), &m_recorder);
+    binding->startValidateIDPToken("sso-token-1", provider, CallbackInfo_s(), m_recorder.on("ValidateIDPToken"));
     QVERIFY(await<SSOUser *>("ValidateIDPToken")->user.empty());
-    binding->startValidateIDPToken("sso-token-1", provider, CallbackInfo_s(), &m_recorder);
+    binding->startValidateIDPToken("sso-token-1", provider, CallbackInfo_s(), m_recorder.on("ValidateIDPToken"));
     QCOMPARE(await<SSOUser *>("ValidateIDPToken")->user, std::string(kDemoUser));
-    binding->startValidateIDPToken("sso-token-2", "unknown-idp", CallbackInfo_s(), &m_recorder);
+    binding->startValidateIDPToken("sso-token-2", "unknown-idp", CallbackInfo_s(), m_recorder.on("ValidateIDPToken"));
     QCOMPARE(await<SSOUser *>("ValidateIDPToken")->response.message, std::string("SSO User does not exists"));
 
-    binding->startGetAccountDetails("", "", "sso-token-1", CallbackInfo_s(), &m_recorder);
+    binding->startGetAccountDetails("", "", "sso-token-1", CallbackInfo_s(), m_recorder.on("GetAccountDetails"));
     ConferenceInfo *account = await<ConferenceInfo *>("GetAccountDetails");
     QCOMPARE(account->response.status, 1);
     QCOMPARE(account->user.signInName, std::string(kDemoUser));
@@ -174,7 +176,8 @@ class SimulatedMeetingTest : public QObject {
     auto *binding = new MeetingInterface();
     binding->init(RestHandleConfig());
     for (int poll = 0; poll < 2; ++poll) {
-      binding->startValidateIDPToken("sso-token-1", "plix-demo-idp", CallbackInfo_s(), &m_recorder);
+      binding->startValidateIDPToken("sso-token-1", "plix-demo-idp", CallbackInfo_s(),
+                                     m_recorder.on("ValidateIDPToken"));
       await<SSOUser *>("ValidateIDPToken");
     }
     SSOUser signedIn;
@@ -182,10 +185,11 @@ class SimulatedMeetingTest : public QObject {
     signedIn.response.httpStatus = 200;
     signedIn.response.status = 1;
     m_control.qvstub_scriptSSOUser(&signedIn);
-    binding->startValidateIDPToken("launch-token", "plix-demo-idp", CallbackInfo_s(), &m_recorder);
+    binding->startValidateIDPToken("launch-token", "plix-demo-idp", CallbackInfo_s(),
+                                   m_recorder.on("ValidateIDPToken"));
     QCOMPARE(await<SSOUser *>("ValidateIDPToken")->user, signedIn.user);
 
-    binding->startGetAccountDetails("", "", token.toStdString(), CallbackInfo_s(), &m_recorder);
+    binding->startGetAccountDetails("", "", token.toStdString(), CallbackInfo_s(), m_recorder.on("GetAccountDetails"));
     ConferenceInfo *account = await<ConferenceInfo *>("GetAccountDetails");
     QCOMPARE(account->response.httpStatus, accepted ? 200 : 401);
     QCOMPARE(account->user.signInName, std::string(accepted ? kDemoUser : ""));
@@ -198,7 +202,7 @@ class SimulatedMeetingTest : public QObject {
     const std::string meetingId = account.meetingId;
 
     main->startStartConferenceMeeting(meetingId, System_Info{"Linux", "1920x1080", "10.0.120", {}, "127.0.0.1"},
-                                      CallbackInfo_s(), &m_recorder);
+                                      CallbackInfo_s(), m_recorder.on("StartConferenceMeeting"));
     QCOMPARE(await<ServerResponse *>("StartConferenceMeeting")->status, 1);
 
     ConferenceInfo info = details(main, meetingId, 0);
@@ -212,14 +216,15 @@ class SimulatedMeetingTest : public QObject {
     ChannelInbox inbox;
     MeetingInterface *interrupt = interruptChannel(info, "111", &inbox);
 
-    main->startGetVOIPConfiguration(meetingId, "Linux", "PJSIP", CallbackInfo_s(), &m_recorder);
+    main->startGetVOIPConfiguration(meetingId, "Linux", "PJSIP", CallbackInfo_s(),
+                                    m_recorder.on("GetVOIPConfiguration"));
     VOIPConfig voip = *await<VOIPConfig *>("GetVOIPConfiguration");
     QVERIFY(voip.voipEnabled);
     QVERIFY(!voip.attendeePin.empty());
 
     main->startAddUserToConference(meetingId, account.user, ClientType_Desktop, System_Info(),
                                    AddUserInfo{QString::fromStdString(voip.attendeePin), 1, "30"}, CallbackInfo_s(),
-                                   &m_recorder);
+                                   m_recorder.on("AddUserToConference"));
     const JoinResult join = await<JoinResult>("AddUserToConference");
     QCOMPARE(join.response->status, 1);
     QVERIFY(join.participantId > 0);
@@ -230,10 +235,11 @@ class SimulatedMeetingTest : public QObject {
     QVERIFY(!info.selfMuted);
 
     // Host actions show in the next details.
-    main->startMuteAndUnmute(meetingId, account.conferenceCode, MuteUnmuteInfo{std::to_string(join.participantId), true, 1},
-                             CallbackInfo_s(), &m_recorder);
-    main->startSetMeetingTopic(meetingId, "Design review", CallbackInfo_s(), &m_recorder);
-    main->startLockMeeting(meetingId, true, CallbackInfo_s(), &m_recorder);
+    main->startMuteAndUnmute(meetingId, account.conferenceCode,
+                             MuteUnmuteInfo{std::to_string(join.participantId), true, 1}, CallbackInfo_s(),
+                             m_recorder.on("MuteAndUnmute"));
+    main->startSetMeetingTopic(meetingId, "Design review", CallbackInfo_s(), m_recorder.on("SetMeetingTopic"));
+    main->startLockMeeting(meetingId, true, CallbackInfo_s(), m_recorder.on("LockMeeting"));
     for (const char *operation : {"MuteAndUnmute", "SetMeetingTopic", "LockMeeting"})
       QCOMPARE(await<ServerResponse *>(operation)->status, 1);
     info = details(main, meetingId, join.participantId);
@@ -245,7 +251,7 @@ class SimulatedMeetingTest : public QObject {
     ConferenceInfo guestAccount;
     MeetingInterface *guest = signedIn("guest@plix.example", "PlixGuest-2024", &guestAccount);
     QCOMPARE(guestAccount.response.status, 1);
-    guest->startSetMeetingTopic(meetingId, "Hijacked", CallbackInfo_s(), &m_recorder);
+    guest->startSetMeetingTopic(meetingId, "Hijacked", CallbackInfo_s(), m_recorder.on("SetMeetingTopic"));
     ServerResponse *refused = await<ServerResponse *>("SetMeetingTopic");
     QCOMPARE(refused->httpStatus, 200);
     QCOMPARE(refused->status, 2);
@@ -255,7 +261,8 @@ class SimulatedMeetingTest : public QObject {
     // the running client over the interrupt channel.
     ConferenceInfo secondAccount;
     MeetingInterface *second = signedIn(kDemoUser, kDemoPassword, &secondAccount);
-    second->startStartConferenceMeeting(meetingId, System_Info(), CallbackInfo_s(), &m_recorder);
+    second->startStartConferenceMeeting(meetingId, System_Info(), CallbackInfo_s(),
+                                        m_recorder.on("StartConferenceMeeting"));
     ServerResponse *already = await<ServerResponse *>("StartConferenceMeeting");
     QCOMPARE(already->status, 0);
     QCOMPARE(already->message, std::string("Meeting Already Started"));
@@ -263,7 +270,7 @@ class SimulatedMeetingTest : public QObject {
     MeetingInterface *secondInterrupt = interruptChannel(details(second, meetingId, 0), "222", &secondInbox);
     secondInterrupt->startSendCtrlIntrptMessage("Request", "MeetingHostRequest",
                                                 std::to_string(secondAccount.self.participantId), CallbackInfo_s(),
-                                                &m_recorder);
+                                                m_recorder.on("SendCtrlIntrptMessage"));
     QCOMPARE(await<int>("SendCtrlIntrptMessage"), 200);
     QTRY_VERIFY([&] {
       std::lock_guard<std::mutex> lock(inbox.mutex);
@@ -284,14 +291,15 @@ class SimulatedMeetingTest : public QObject {
     QCOMPARE(info.meetingParticipants.size() + info.conferenceParticipants.size(), before + 1);
 
     // Leave and end.
-    main->startRemoveUserFromConference(meetingId, std::to_string(join.participantId), CallbackInfo_s(), &m_recorder);
+    main->startRemoveUserFromConference(meetingId, std::to_string(join.participantId), CallbackInfo_s(),
+                                        m_recorder.on("RemoveUserFromConference"));
     QCOMPARE(await<ServerResponse *>("RemoveUserFromConference")->status, 1);
     QVERIFY(!participant(details(main, meetingId, join.participantId), join.participantId));
-    main->startEndConferenceMeeting(meetingId, CallbackInfo_s(), &m_recorder);
+    main->startEndConferenceMeeting(meetingId, CallbackInfo_s(), m_recorder.on("EndConferenceMeeting"));
     QCOMPARE(await<ServerResponse *>("EndConferenceMeeting")->status, 1);
     QCOMPARE(details(main, meetingId, 0).response.status, 4);
 
-    interrupt->startListenInterruptNodeStop(CallbackInfo_s(), &m_recorder);
+    interrupt->startListenInterruptNodeStop(CallbackInfo_s(), m_recorder.on("ListenInterruptNodeStop"));
     await<void>("ListenInterruptNodeStop");
     release(interrupt);
     release(main);

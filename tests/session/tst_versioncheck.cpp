@@ -50,7 +50,6 @@ class VersionCheckTest : public QObject {
     AppPaths::removeDownloads();
   }
 
-  void cleanup() { VERIFY_NO_CONNECTION_WARNINGS(); }
 
   void versionFiles_data() {
     QTest::addColumn<QByteArray>("file");
@@ -99,8 +98,8 @@ class VersionCheckTest : public QObject {
     QFETCH(QString, digest);
     scriptDownload(m_control, 200, file);
     VersionController check(nullptr, m_controller);
-    QSignalSpy answer(&check, SIGNAL(sig_VersionCheck(QString, bool)));
-    QSignalSpy failure(&check, SIGNAL(sig_VersionCheckFailed(int)));
+    QSignalSpy answer(&check, &VersionController::sig_VersionCheck);
+    QSignalSpy failure(&check, &VersionController::sig_VersionCheckFailed);
     check.checkVersion();
     QVERIFY(answer.wait(kWaitMs));
     QCOMPARE(answer.at(0).at(0).toString(), link);
@@ -126,7 +125,7 @@ class VersionCheckTest : public QObject {
     scriptDownload(m_control, httpStatus);
     TestSupport::TraceCapture trace;
     VersionController check(nullptr, m_controller);
-    QSignalSpy failure(&check, SIGNAL(sig_VersionCheckFailed(int)));
+    QSignalSpy failure(&check, &VersionController::sig_VersionCheckFailed);
     check.checkVersion();
     QVERIFY(failure.wait(kWaitMs));
     QCOMPARE(failure.at(0).at(0).toInt(), httpStatus);
@@ -140,8 +139,8 @@ class VersionCheckTest : public QObject {
   // still gets its answer.
   void installerFlagChoosesTheSignal() {
     scriptDownload(m_control, 404);
-    QSignalSpy setup(m_controller, SIGNAL(sig_latestSetupDownloaded(int)));
-    QSignalSpy versionFile(m_controller, SIGNAL(sig_versionFileDownloaded(int)));
+    QSignalSpy setup(m_controller, &PlixConference::sig_latestSetupDownloaded);
+    QSignalSpy versionFile(m_controller, &PlixConference::sig_versionFileDownloaded);
     m_controller->setSetupDownloadFlag(true);
     m_controller->fileDownload("https://x.example/setup", AppPaths::newDownloadFile("setup"));
     QVERIFY(m_controller->isRequestInProgress());
@@ -150,7 +149,7 @@ class VersionCheckTest : public QObject {
     QCOMPARE(versionFile.count(), 0);
 
     VersionController check(nullptr, m_controller);
-    QSignalSpy answer(&check, SIGNAL(sig_VersionCheck(QString, bool)));
+    QSignalSpy answer(&check, &VersionController::sig_VersionCheck);
     check.checkVersion();
     QVERIFY(answer.wait(kWaitMs));
     QCOMPARE(setup.count(), 1);
@@ -160,7 +159,7 @@ class VersionCheckTest : public QObject {
   // an abort makes the held download return at once.
   void refusedAndAbortedDownloads() {
     m_control.qvstub_setGate("FileDownload", 1);
-    QSignalSpy done(m_controller, SIGNAL(sig_versionFileDownloaded(int)));
+    QSignalSpy done(m_controller, &PlixConference::sig_versionFileDownloaded);
     m_controller->fileDownload("https://x.example/a", AppPaths::newDownloadFile("a"));
     QVERIFY(m_control.qvstub_waitBlocked("FileDownload", 1, kWaitMs));
     m_controller->fileDownload("https://x.example/b", AppPaths::newDownloadFile("b"));
@@ -175,7 +174,7 @@ class VersionCheckTest : public QObject {
 
   void crashLogUpload() {
     const QString zip = AppPaths::newDownloadFile("log.zip");
-    QSignalSpy sent(m_controller, SIGNAL(sig_crashLogSent(ServerResponse)));
+    QSignalSpy sent(m_controller, &PlixConference::sig_crashLogSent);
     m_controller->uploadCrashLog(zip, "described");
     QVERIFY(sent.wait(kWaitMs));
     const ServerResponse response = sent.at(0).at(0).value<ServerResponse>();

@@ -157,6 +157,7 @@ void TestLaunchModes::noArgumentWaitsThenOpensHomeWindow() {
   timer.start();
   QVERIFY(logged("Application Argument Check Timer start"));
   QVERIFY(timer.timer()->isSingleShot());
+  QCOMPARE(timer.timer()->interval(), 0);  // no URL-open event comes on this desktop
   QTRY_VERIFY(home());
   QCOMPARE(home()->credentials, QStringList({"", "", ""}));
   QVERIFY(home()->isVisible());

@@ -30,6 +30,7 @@ class TestProgram : public QObject {
   void parkedLegacyUpdateResumesRemotePresenter();
   void highDpiPreferenceIsFollowed();
   void holdsTheHideHotKeyWhileRunning();
+  void launchesNoSessionBus();
 
  private:
   QProcess *start(const QStringList &args = {}) { return runner.start(args); }
@@ -157,6 +158,17 @@ void TestProgram::holdsTheHideHotKeyWhileRunning() {
   QCOMPARE(program->exitCode(), 0);
   QVERIFY(other.isFreeInEveryLockState(s, kControl | kShift));
   QVERIFY(!logText().contains("Failed to register hotkey"));
+}
+
+// Without a session bus the program launches none: a bus launched for it
+// would outlive it, holding its address as a selection on the display.
+void TestProgram::launchesNoSessionBus() {
+  QVERIFY(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));
+  QProcess *program = start();
+  QVERIFY(waitForLog("home window created"));
+  terminate(program);
+  QCOMPARE(program->exitCode(), 0);
+  QVERIFY(!OtherClient().sessionBusLaunched());
 }
 
 QTEST_GUILESS_MAIN(TestProgram)
