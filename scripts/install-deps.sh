@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # tool chain
   build-essential cmake ninja-build ccache pkg-config git
+  # fuzz targets: clang with libFuzzer and the sanitizers
+  clang libfuzzer-14-dev
   # Qt 5
   qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtmultimedia5-dev libqt5svg5-dev
   qml-module-qtquick-controls qml-module-qtquick2 qml-module-qtquick-layouts qml-module-qtquick-window2

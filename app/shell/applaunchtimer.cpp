@@ -27,8 +27,9 @@ void AppLaunchTimer::start() {
 void AppLaunchTimer::showTime() {
   const QString url = LaunchState::instance().launchUrl;
   const QStringList args{"PlixConference.app", url};
-  const bool sso = checkSSOLaunch(args);
-  if (url.isEmpty() || sso)
+  const bool launch = isLaunchUrl(url);
+  const bool sso = launch && checkSSOLaunch(args);
+  if (!launch || sso)
     launchHomeDialog(sso);
   else
     launchRemotePresenter({"PlixConference.app", url});

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWidget>
@@ -27,11 +28,28 @@ QString item(const QUrlQuery &query, const char *name) {
   return query.queryItemValue(name, QUrl::FullyDecoded);
 }
 
-// The URL without its query, user information or fragment, which may carry
-// secrets.
+// Only the URL's scheme and host: the path, the query, the user information
+// and the fragment may all carry a token.
 QString loggableUrl(const QString &text) {
   const QUrl url(text, QUrl::TolerantMode);
-  return url.scheme() + "://" + url.host() + url.path();
+  return url.scheme() + "://" + url.host();
+}
+
+// Tells the user why the launch cannot go on and ends the program with an
+// error once its event loop runs, so that no window-less process keeps the
+// single-instance lock.
+void refuseLaunch(const QString &description) {
+  qDebug() << "Launch refused:" << description;
+  if (const auto &createAlert = LaunchState::instance().windows.createAlert) {
+    LaunchAlert *alert = createAlert();
+    alert->setTitle("Error");
+    alert->setDisplayImage(1);
+    alert->setDescription(description);
+    alert->setSingleButtonMode(true);
+    std::unique_ptr<QDialog> dialog(alert->launchDialog());
+    dialog->exec();
+  }
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
 }
 
 void openRemotePresenter(const QString &sessionId, const QString &meetingId, const QString &viewerId,
@@ -43,6 +61,8 @@ void openRemotePresenter(const QString &sessionId, const QString &meetingId, con
   state.remotePresenterWindow = window;
   window->launchWidget()->hide();
   window->startRemotePresenter(sessionId, meetingId, viewerId, applicationId, token);
+  if (!window->remotePresenterRunning())
+    refuseLaunch("PlixConference cannot present for a browser viewer: this version does not support it.");
 }
 
 bool resumeRemotePresenter(QSettings &temp) {
@@ -130,6 +150,14 @@ bool checkSSOLaunch(QStringList args) {
   return true;
 }
 
+bool isLaunchUrl(const QString &text) {
+  if (text.isEmpty()) return false;
+  const QUrl url(text, QUrl::TolerantMode);
+  if (url.isValid() && url.scheme().compare(QLatin1String(kLaunchScheme), Qt::CaseInsensitive) == 0) return true;
+  qDebug() << "Input Argument is not a launch URL; ignored";
+  return false;
+}
+
 void launchRemotePresenter(QStringList args) {
   LaunchState::instance().launched = true;
   qDebug() << "Remote Presenter Application Launch";
@@ -170,7 +198,7 @@ bool resumeLaunchAfterUpdate() {
 }
 
 bool dispatchLaunchMode(const QStringList &args) {
-  if (args.size() > 1) {
+  if (args.size() > 1 && isLaunchUrl(args.at(1))) {
     if (checkSSOLaunch(args))
       launchHomeDialog(true);
     else
