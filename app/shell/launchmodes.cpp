@@ -43,7 +43,7 @@ void refuseLaunch(const QString &description) {
   if (const auto &createAlert = LaunchState::instance().windows.createAlert) {
     LaunchAlert *alert = createAlert();
     alert->setTitle("Error");
-    alert->setDisplayImage(1);
+    alert->setDisplayImage(AlertImageType::Warning);
     alert->setDescription(description);
     alert->setSingleButtonMode(true);
     std::unique_ptr<QDialog> dialog(alert->launchDialog());
