@@ -76,7 +76,7 @@ struct RestHandleConfig {
   std::string proxyHostPort;
   std::string proxyUser;
   std::string proxyPassword;
-  std::string caFile;  // "<program folder>/resource/cacert.pem"
+  std::string caFile;  // the CA bundle the server's certificate is checked against
 };
 
 struct RestProxySetting {

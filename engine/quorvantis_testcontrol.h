@@ -23,10 +23,13 @@ extern "C" {
 // reloads the service data (all meetings end) and pauses the attendee
 // simulation. Open handles stay open.
 QV_TEST_API void qvstub_reset();
-// Uses another service data file; 1 when it was read.
+// Uses another service data file; 1 when it was read, 0 when it was refused
+// (the reason on stderr and in the trace log).
 QV_TEST_API int qvstub_loadServiceData(const char *path);
-// A JSON script as described in engine/src/script.h; 1 when it parsed.
+// A JSON script as described in engine/src/script.h, as text or as the file
+// that QV_SCRIPT would name; 1 when it was taken.
 QV_TEST_API int qvstub_loadScript(const char *json);
+QV_TEST_API int qvstub_loadScriptFile(const char *path);
 
 // Queues one answer; the record variants answer with a copy of the record
 // (its own response block gives the statuses).
@@ -83,8 +86,9 @@ QV_TEST_API void qvstub_simulationStep();
 }  // extern "C"
 
 #define QV_TEST_CONTROL_EXPORTS(X)                                                                \
-  X(qvstub_reset) X(qvstub_loadServiceData) X(qvstub_loadScript) X(qvstub_scriptAnswer)           \
-  X(qvstub_scriptConferenceInfo) X(qvstub_scriptVOIPConfig) X(qvstub_scriptSSOUser)               \
+  X(qvstub_reset) X(qvstub_loadServiceData) X(qvstub_loadScript) X(qvstub_loadScriptFile)         \
+  X(qvstub_scriptAnswer) X(qvstub_scriptConferenceInfo) X(qvstub_scriptVOIPConfig)                \
+  X(qvstub_scriptSSOUser)                                                                         \
   X(qvstub_scriptIDPResponse) X(qvstub_setDelay) X(qvstub_setGate) X(qvstub_waitBlocked)          \
   X(qvstub_requireProxyCredentials) X(qvstub_fireInterrupt) X(qvstub_firePresenterRoleEvent)      \
   X(qvstub_fireKeyFrameRequest) X(qvstub_fireChannelHttpError) X(qvstub_channelHttpErrorResult)   \

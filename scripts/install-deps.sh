@@ -6,10 +6,14 @@ set -euo pipefail
 PACKAGES=(
   # tool chain
   build-essential cmake ninja-build ccache pkg-config git
+  # fuzz targets: clang with libFuzzer and the sanitizers
+  clang libfuzzer-14-dev
   # Qt 5
   qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtmultimedia5-dev libqt5svg5-dev
   qml-module-qtquick-controls qml-module-qtquick2 qml-module-qtquick-layouts qml-module-qtquick-window2
   libqt5sql5-sqlite
+  # desktop integration checks
+  desktop-file-utils
   # secrets
   qtkeychain-qt5-dev gnome-keyring libsecret-tools dbus dbus-x11
   # X11 platform layer and test display
@@ -18,14 +22,16 @@ PACKAGES=(
   # fonts
   fonts-liberation fontconfig
   # crypto, logging, archives
-  libssl-dev openssl libspdlog-dev libfmt-dev libzip-dev
+  libssl-dev openssl ca-certificates libspdlog-dev libfmt-dev libzip-dev
   # SIP audio
   liblinphone-dev libmediastreamer-dev libortp-dev libbctoolbox-dev libbellesip-dev util-linux
   kamailio kamailio-tls-modules sip-tester pulseaudio pulseaudio-utils sox iproute2 tshark coturn
-  # segmentation
+  # segmentation; npm fetches the person models (scripts/fetch-models.sh)
   libopencv-dnn-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-core-dev
   # an OpenCL device on the CPU for the tests of the OpenCL target
   pocl-opencl-icd
+  # checking the person-segmentation models
+  openssl
 )
 
 SUDO=""
@@ -38,13 +44,21 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: all packages present"
-  exit 0
+# npm fetches the person models. A machine whose Node.js already brings its own
+# npm keeps it (Debian's npm package conflicts with such a Node.js).
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
 fi
 
-echo "install-deps: installing ${#missing[@]} packages"
-export DEBIAN_FRONTEND=noninteractive
-echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+else
+  echo "install-deps: installing ${#missing[@]} packages"
+  export DEBIAN_FRONTEND=noninteractive
+  echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The one step that fetches something other than Debian packages.
+"$(dirname "$0")/fetch-models.sh"

@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 #include <spdlog/spdlog.h>
 
+#include "segmask/areashrink_p.h"
 #include "segmask/debuglog.h"
 #include "segmask/stopwatch.h"
 
@@ -25,30 +26,33 @@ int chooseTarget(bool useOpenCL) {
 
 Bg_change::Bg_change(std::string model_path, int rows, int cols, std::string pixel_format,
                      bool useOpenCL)
-    : model_path(std::move(model_path)), bg_image(2) {
+    : model_path(std::move(model_path)), bg_image(2), shrink(std::make_unique<AreaShrink>()) {
   setUp(rows, cols, std::move(pixel_format), useOpenCL);
 }
 
 Bg_change::Bg_change(std::string model_path, cv::Vec<unsigned char, 3> color, int rows, int cols,
                      std::string pixel_format, bool useOpenCL)
-    : model_path(std::move(model_path)), bg_color(color), bg_image(0) {
+    : model_path(std::move(model_path)),
+      bg_color(color),
+      bg_image(0),
+      shrink(std::make_unique<AreaShrink>()) {
   setUp(rows, cols, std::move(pixel_format), useOpenCL);
 }
 
 Bg_change::Bg_change(std::string model_path, cv::Mat picture, int rows, int cols,
                      std::string pixel_format, bool useOpenCL)
-    : model_path(std::move(model_path)), bg_image(1) {
+    : model_path(std::move(model_path)), bg_image(1), shrink(std::make_unique<AreaShrink>()) {
   cv::cvtColor(picture, bg_picture, cv::COLOR_BGR2RGB);
   setUp(rows, cols, std::move(pixel_format), useOpenCL);
 }
 
 Bg_change::Bg_change(std::string model_path, cv::Mat picture, bool useOpenCL)
-    : model_path(std::move(model_path)), bg_image(1) {
+    : model_path(std::move(model_path)), bg_image(1), shrink(std::make_unique<AreaShrink>()) {
   cv::cvtColor(picture, bg_picture, cv::COLOR_BGR2RGB);
   loadNetwork(useOpenCL);
 }
 
-Bg_change::Bg_change(const Bg_change &other) {
+Bg_change::Bg_change(const Bg_change &other) : shrink(std::make_unique<AreaShrink>()) {
   bool useOpenCL;
   {
     std::lock_guard<std::mutex> lock(other.frame_mutex);
@@ -143,9 +147,11 @@ cv::Mat Bg_change::change(cv::Mat frame) {
   cv::Mat rgb;
   cv::cvtColor(frame, rgb, cv::COLOR_BGR2RGB);
   const double convertIn = total.elapsed();
-  cv::Mat result = remove_background(rgb);
+  const cv::Mat composite = remove_background(rgb);
+  // A new image: the composite's buffer is used again by the next frame.
   Stopwatch convertOut;
-  cv::cvtColor(result, result, cv::COLOR_RGB2BGR);
+  cv::Mat result;
+  cv::cvtColor(composite, result, cv::COLOR_RGB2BGR);
   times.convert_in = convertIn;
   times.convert_out = convertOut.elapsed();
   times.total = total.elapsed();

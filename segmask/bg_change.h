@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -7,6 +8,8 @@
 #include <opencv2/dnn.hpp>
 
 #include "segmask/segmaskexport.h"
+
+class AreaShrink;
 
 // Separates a person from the background of camera frames with a
 // segmentation network (a frozen TensorFlow graph whose layer
@@ -85,16 +88,17 @@ class SEGMASK_EXPORT Bg_change {
   cv::Mat remove_background(cv::Mat frame);
   cv::Mat aiInfer(cv::Mat image, cv::Mat &mask);
   cv::Mat preprocessImage(const cv::Mat &image);
-  cv::Mat shrinkToNetwork(const cv::Mat &frame);
+  const cv::Mat &shrinkToNetwork(const cv::Mat &frame);
   void updatePaddings(cv::Size resized);
   void smoothMask(cv::Size frameSize);
   cv::Mat compose(const cv::Mat &frame);
 
   cv::Mat blendOver(const cv::Mat &frame, const cv::Mat &background, const cv::Mat &mask);
+  const cv::Mat &blurredFrame(const cv::Mat &frame);
   cv::Mat blurred(cv::Mat mask, cv::Mat frame);
   cv::Mat colored_bg(cv::Mat mask, cv::Mat frame);
   cv::Mat image_bg(cv::Mat mask, cv::Mat frame);
-  cv::Mat softAlpha(const cv::Mat &mask);
+  const cv::Mat &softAlpha(const cv::Mat &mask);
   const cv::Mat &fittedPicture(cv::Size size);
   void alphaBlendOptimized(cv::Mat fg, cv::Mat bg, cv::Mat alpha, cv::Mat &out);
 
@@ -133,4 +137,13 @@ class SEGMASK_EXPORT Bg_change {
   int net_target = cv::dnn::DNN_TARGET_CPU;
   cv::dnn::Net net;
   StageTimes times;
+  // Buffers kept from frame to frame, so that a frame allocates nothing of
+  // the frame's size.
+  std::unique_ptr<AreaShrink> shrink;
+  cv::Mat network_frame;  // the frame at the network's size (before padding)
+  cv::Mat small_frame;    // the frame at a quarter of its sides (blur background)
+  cv::Mat small_blurred;  // small_frame blurred
+  cv::Mat blurred_frame;  // the blur background at frame size
+  cv::Mat alpha;          // the soft-edged mask
+  cv::Mat composite;      // the last composite, RGB
 };

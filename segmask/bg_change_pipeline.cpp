@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "segmask/areashrink_p.h"
 #include "segmask/stopwatch.h"
 
 // One frame: shrink to the network's size, segment, bring the mask back to
@@ -55,7 +56,7 @@ cv::Mat Bg_change::remove_background(cv::Mat frame) {
   Stopwatch stage;
   mask_blur = maskBlurFor(frame.size());
   cv::Mat mask = cv::Mat::zeros(image_h, image_w, CV_8UC1);
-  const cv::Mat resized = shrinkToNetwork(frame);
+  const cv::Mat &resized = shrinkToNetwork(frame);
   updatePaddings(resized.size());
 
   const Stopwatch inference;
@@ -88,16 +89,15 @@ cv::Mat Bg_change::remove_background(cv::Mat frame) {
 
 // "square" keeps the aspect ratio and pads up to the network's size; any
 // other mode stretches the frame to it.
-cv::Mat Bg_change::shrinkToNetwork(const cv::Mat &frame) {
-  cv::Mat resized;
+const cv::Mat &Bg_change::shrinkToNetwork(const cv::Mat &frame) {
   if (resize_mode == "square") {
     const float scale = static_cast<float>(std::min(static_cast<double>(image_h) / frame.rows,
                                                     static_cast<double>(image_w) / frame.cols));
-    cv::resize(frame, resized, cv::Size(), scale, scale, cv::INTER_AREA);
+    (*shrink)(frame, network_frame, scale);
   } else {
-    cv::resize(frame, resized, cv::Size(image_w, image_h), 0, 0, cv::INTER_AREA);
+    (*shrink)(frame, network_frame, cv::Size(image_w, image_h));
   }
-  return resized;
+  return network_frame;
 }
 
 // Centres the shrunk frame in the network's input. Worked out for every
@@ -140,11 +140,13 @@ cv::Mat Bg_change::aiInfer(cv::Mat image, cv::Mat &mask) {
   return mask;
 }
 
-// The mask at frame size, blended with the previous frame's mask.
+// The mask at frame size, blended with the previous frame's mask. With no
+// weight on the previous mask the blend would leave the mask as it is, so it
+// is skipped and no previous mask is kept.
 void Bg_change::smoothMask(cv::Size frameSize) {
   cv::resize(crop_mask, full_mask, frameSize, 0, 0, cv::INTER_NEAREST);
-  if (frame_count == 0) return;
-  if (!prev_mask.empty() && prev_mask.size() == full_mask.size())
+  if (frame_count == 0 || prev_weight == 0.0f) return;
+  if (prev_mask.size() == full_mask.size())
     cv::addWeighted(full_mask, cur_weight, prev_mask, prev_weight, 0, full_mask, CV_8U);
-  prev_mask = full_mask.clone();
+  full_mask.copyTo(prev_mask);
 }

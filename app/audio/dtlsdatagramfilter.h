@@ -10,10 +10,21 @@
 // between the DTLS layer and that callback: it sends each record as a
 // datagram of its own, in order, so that no datagram carries more than one
 // record, and it keeps the context's datagrams within 1350 bytes. It is
-// placed at the public bctoolbox functions that connect, size and free a
-// DTLS context (bctbx_ssl_set_io_callbacks, bctbx_ssl_set_mtu,
-// bctbx_ssl_context_free), which this program provides in front of the
-// library's own.
+// placed at the public bctoolbox functions that set up, connect, size and
+// free a context (bctbx_ssl_config_defaults, bctbx_ssl_config_set_transport,
+// bctbx_ssl_config_free, bctbx_ssl_context_setup, bctbx_ssl_set_io_callbacks,
+// bctbx_ssl_set_mtu, bctbx_ssl_context_free), which this program provides in
+// front of the library's own. Only contexts set up for datagrams are
+// filtered: the SIP TLS stream's records leave exactly as the layer sends
+// them.
+//
+// A bridge may start the handshake before its answer to the call has
+// arrived; the answer of our DTLS layer then finds no path to the bridge
+// yet. Until a context's first datagram has left, the filter keeps what
+// cannot leave (and lets the layer go on with its flight, as after a
+// datagram lost on the way) so that the call can send it again once it
+// knows the bridge's media address, instead of the handshake waiting for the
+// bridge to repeat itself.
 //
 // The send path runs on the stack's media threads; the filter keeps one
 // small record per DTLS context, made when the context gets its callbacks
@@ -28,16 +39,21 @@ using SendFunction = int (*)(void *data, const unsigned char *buffer, size_t len
 std::vector<std::pair<size_t, size_t>> recordBoundaries(const unsigned char *buffer, size_t length);
 
 // Sends every record of buffer as its own datagram through send, or the
-// buffer as one datagram when it is not whole records. A failed datagram
-// does not stop the others. Returns length when at least one datagram left,
-// else the error of the first send.
+// buffer as one datagram when it is not whole records. Stops at the first
+// record that fails or leaves in part, and returns the bytes really sent
+// (the DTLS layer sends the rest again), or the error when nothing left.
 int sendRecordsAsDatagrams(SendFunction send, void *data, const unsigned char *buffer, size_t length);
 
 // True once the stack's DTLS contexts send through the filter (also keeps
 // the filter linked into every program that uses the SIP stack).
 bool isActive();
 
-// DTLS contexts that currently send through the filter.
+// DTLS contexts that currently send through the filter (never a stream).
 int activeContexts();
+
+// Sends again, in order, the DTLS datagrams that found no path, and forgets
+// them; returns how many sends left. Any thread (the filter's lock is held
+// while sending).
+int sendHeldDatagrams();
 
 }  // namespace DtlsDatagramFilter

@@ -100,13 +100,15 @@ void PjsipWrapper::runCommand() {
       placePendingCall();
       break;
     }
-    case eCallRequested:
-      if (startAudioCall() != 0) {
-        TRACE_LOG(LOG_SEVERITY_ERROR, "startAudioCall: %d ", -1);
+    case eCallRequested: {
+      const int status = startAudioCall();
+      if (status != 0) {
+        TRACE_LOG(LOG_SEVERITY_ERROR, "startAudioCall: %d ", status);
         emit sig_callFailed(VOIPCALL::eCallFailed);
         setState(eNoCallAfterFailure);
       }
       break;
+    }
     case eHangupRequested:
       hangupAudioCall();
       break;
@@ -141,6 +143,10 @@ int PjsipWrapper::audioInit() {
   if (transports != 0) {
     TRACE_LOG(LOG_SEVERITY_ERROR, "TLS pjsua_transport_create failed [%d]", transports);
     return transports;
+  }
+  if (!config.turnServer.empty()) {
+    const int account = m_stack->addTurnAccount(config);
+    if (account != 0) return account;
   }
   int capture = -1, playback = -2;
   m_stack->currentDevices(capture, playback);
@@ -194,9 +200,9 @@ VOIPCallConfig PjsipWrapper::requestedConfiguration() const {
   return m_requestedConfig;
 }
 
-bool PjsipWrapper::isStackReady(const char *function, const char *notReadyText, int severity) {
+bool PjsipWrapper::isStackReady(const char *caller, const char *notReadyText, int severity) {
   bool ready = false;
   m_stack->thread().runBlocking([this, &ready] { ready = m_stack->hasCore(); });
-  if (!ready) writeLog(severity, __FILE__, function, __LINE__, "%s", notReadyText);
+  if (!ready) writeTrace(severity, __FILE__, caller, __LINE__, "%s", notReadyText);
   return ready;
 }

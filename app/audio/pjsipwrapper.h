@@ -142,9 +142,11 @@ class PjsipWrapper : public QObject {
 
   void takeConfiguration();
   VOIPCallConfig requestedConfiguration() const;
-  bool deviceTable(QVector<SoundDevice> &devices, const char *function, const char *notReadyText,
+  // The caller is named by its __PRETTY_FUNCTION__ in the log line written
+  // when the stack is not started.
+  bool deviceTable(QVector<SoundDevice> &devices, const char *caller, const char *notReadyText,
                    int severity = 1);
-  bool isStackReady(const char *function, const char *notReadyText, int severity = 1);
+  bool isStackReady(const char *caller, const char *notReadyText, int severity = 1);
   void setState(int state);
 
   std::atomic<int> m_state{eDestroyed};

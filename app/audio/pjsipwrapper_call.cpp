@@ -1,6 +1,7 @@
 #include <atomic>
 
 #include "audio/bridgeaddress.h"
+#include "audio/mediaroute.h"
 #include "audio/pjsipwrapper.h"
 #include "audio/sipstack.h"
 #include "shell/writelog.h"
@@ -76,6 +77,9 @@ int PjsipWrapper::startAudioCall() {
     TRACE_LOG(LOG_SEVERITY_ERROR, "pjsua_verify_url failed[%d]", -1);
     return -1;
   }
+  // The offer names the address of the interface the media to the bridge
+  // leave from.
+  MediaRoute::setBridgeHost(config.sipHost);
   const int status = m_stack->placeCall(uri, header);
   if (status != 0) {
     TRACE_LOG(LOG_SEVERITY_ERROR, "pjsua_call_make_call failed[%d]", status);

@@ -32,14 +32,14 @@ bool hasDirection(const AudioDeviceEntry &entry, bool isInput) {
 
 // The device table as the stack has it; false (and a log line) when the
 // stack is not started.
-bool PjsipWrapper::deviceTable(QVector<SoundDevice> &devices, const char *function, const char *notReadyText,
+bool PjsipWrapper::deviceTable(QVector<SoundDevice> &devices, const char *caller, const char *notReadyText,
                                int severity) {
   bool ready = false;
   m_stack->thread().runBlocking([&] {
     ready = m_stack->hasCore();
     if (ready) devices = m_stack->devices();
   });
-  if (!ready) writeLog(severity, __FILE__, function, __LINE__, "%s", notReadyText);
+  if (!ready) writeTrace(severity, __FILE__, caller, __LINE__, "%s", notReadyText);
   return ready;
 }
 
@@ -55,7 +55,7 @@ int PjsipWrapper::refreshAudioDevices() {
 
 int PjsipWrapper::getAudioDevCount() {
   QVector<SoundDevice> devices;
-  if (!deviceTable(devices, "PjsipWrapper::getAudioDevCount", "PJSIP is not initialized...")) return 0;
+  if (!deviceTable(devices, __PRETTY_FUNCTION__, "PJSIP is not initialized...")) return 0;
   if (devices.isEmpty()) {
     TRACE_LOG(LOG_SEVERITY_WARNING, "getAudioDevCount No devices Found.");
     return 0;
@@ -75,7 +75,7 @@ int PjsipWrapper::getAudioDevCount() {
 QList<AudioDeviceEntry> PjsipWrapper::getAudioDevicesList(bool isInput) {
   QList<AudioDeviceEntry> list;
   QVector<SoundDevice> devices;
-  if (!deviceTable(devices, "PjsipWrapper::getAudioDevicesList", "PJSIP is not initialized")) return list;
+  if (!deviceTable(devices, __PRETTY_FUNCTION__, "PJSIP is not initialized")) return list;
   if (devices.isEmpty()) {
     TRACE_LOG(LOG_SEVERITY_WARNING, "No sound devices found!!!");
     return list;
@@ -96,7 +96,7 @@ QList<AudioDeviceEntry> PjsipWrapper::getAudioDevicesList(bool isInput) {
 // the given one (a name the sound system shortened).
 int PjsipWrapper::getDevIDOfDevice(QString name, bool isInput) {
   QVector<SoundDevice> devices;
-  if (!deviceTable(devices, "PjsipWrapper::getDevIDOfDevice", "PJSIP is not initialized...")) return -3;
+  if (!deviceTable(devices, __PRETTY_FUNCTION__, "PJSIP is not initialized...")) return -3;
   TRACE_LOG(LOG_SEVERITY_DEBUG, "getDevIDOfDevice[ device %s]",
             name.toUtf8().constData());
   int found = -3;
@@ -112,7 +112,7 @@ int PjsipWrapper::getDevIDOfDevice(QString name, bool isInput) {
 
 QString PjsipWrapper::getDeviceNameFromID(int id, bool isInput) {
   QVector<SoundDevice> devices;
-  if (!deviceTable(devices, "PjsipWrapper::getDeviceNameFromID", "PJSIP is not initialized...")) return QString();
+  if (!deviceTable(devices, __PRETTY_FUNCTION__, "PJSIP is not initialized...")) return QString();
   QString name;
   if (id >= 0 && id < devices.size() && isUsable(devices.at(id).entry, isInput)) {
     name = devices.at(id).entry.name;
@@ -131,7 +131,7 @@ QString PjsipWrapper::getDeviceNameFromID(int id, bool isInput) {
 }
 
 int PjsipWrapper::getDefaultAudioDevice(int &captureId, int &playbackId) {
-  if (!isStackReady("PjsipWrapper::getDefaultAudioDevice", "PJSIP is not initialized....")) return 0;
+  if (!isStackReady(__PRETTY_FUNCTION__, "PJSIP is not initialized....")) return 0;
   m_stack->thread().runBlocking([&] { m_stack->currentDevices(captureId, playbackId); });
   TRACE_LOG(LOG_SEVERITY_INFO, "getDefaultAudioDevice[ capture %d playback %d]",
             captureId, playbackId);
@@ -143,7 +143,7 @@ int PjsipWrapper::getDefaultAudioDevice(int &captureId, int &playbackId) {
 // openNow needs nothing more.
 int PjsipWrapper::setDefaultAudioDevice(int captureId, int playbackId, bool openNow) {
   Q_UNUSED(openNow);
-  if (!isStackReady("PjsipWrapper::setDefaultAudioDevice", "PJSIP is not initialized....")) return 0;
+  if (!isStackReady(__PRETTY_FUNCTION__, "PJSIP is not initialized....")) return 0;
   TRACE_LOG(LOG_SEVERITY_INFO, "setDefaultAudioDevice [Capture %d Playback %d]",
             captureId, playbackId);
   m_stack->thread().runBlocking([&] {
@@ -157,7 +157,7 @@ int PjsipWrapper::setDefaultAudioDevice(int captureId, int playbackId, bool open
 
 void PjsipWrapper::displayDeviceInformation(int id) {
   QVector<SoundDevice> devices;
-  if (!deviceTable(devices, "PjsipWrapper::displayDeviceInformation", "PJSIP is not initialized...")) return;
+  if (!deviceTable(devices, __PRETTY_FUNCTION__, "PJSIP is not initialized...")) return;
   if (devices.isEmpty()) {
     TRACE_LOG(LOG_SEVERITY_INFO, "getDefaultMicDeviceNameNo devices Found.");
     return;
@@ -166,7 +166,7 @@ void PjsipWrapper::displayDeviceInformation(int id) {
 }
 
 unsigned PjsipWrapper::getAudioInputLevel() {
-  if (!isStackReady("PjsipWrapper::getAudioInputLevel", "PJSIP is not initialized...", LOG_SEVERITY_ERROR)) return 0;
+  if (!isStackReady(__PRETTY_FUNCTION__, "PJSIP is not initialized...", LOG_SEVERITY_ERROR)) return 0;
   int level = 0;
   bool failed = false;
   bool firstUse = false;
@@ -187,14 +187,14 @@ void PjsipWrapper::stopRecord() {
 }
 
 unsigned PjsipWrapper::getAudioOutputLevel() {
-  if (!isStackReady("PjsipWrapper::getAudioOutputLevel", "PJSIP init is failed ....")) return 0;
+  if (!isStackReady(__PRETTY_FUNCTION__, "PJSIP init is failed ....")) return 0;
   unsigned level = 0;
   m_stack->thread().runBlocking([&] { level = m_stack->playerLevel(); });
   return level;
 }
 
 int PjsipWrapper::playWaveFile(const char *path) {
-  if (!isStackReady("PjsipWrapper::playWaveFile", "PJSIP Init is not complete...", LOG_SEVERITY_ERROR)) return 0;
+  if (!isStackReady(__PRETTY_FUNCTION__, "PJSIP Init is not complete...", LOG_SEVERITY_ERROR)) return 0;
   stopWavFilePlayback();
   int status = 0;
   const QString file = QString::fromUtf8(path ? path : "");
@@ -208,7 +208,7 @@ int PjsipWrapper::playWaveFile(const char *path) {
 }
 
 int PjsipWrapper::stopWavFilePlayback() {
-  if (!isStackReady("PjsipWrapper::stopWavFilePlayback", "PJSIP is not initialized ....")) return 0;
+  if (!isStackReady(__PRETTY_FUNCTION__, "PJSIP is not initialized ....")) return 0;
   TRACE_LOG(LOG_SEVERITY_INFO, "stopWavFilePlayback");
   int status = 0;
   m_stack->thread().runBlocking([&] { status = m_stack->stopWave(); });

@@ -5,7 +5,7 @@
 
 #include "shell/timings.h"
 
-SipCoreThread::SipCoreThread(std::function<void()> iterate) : m_iterate(std::move(iterate)) {
+SipCoreThread::SipCoreThread(std::function<bool()> iterate) : m_iterate(std::move(iterate)) {
   setObjectName("pjsipWrapper");
 }
 
@@ -32,9 +32,25 @@ void SipCoreThread::stopLoop() {
   wait();
 }
 
+// The work may start a call or change what the stack waits for: iterate at
+// once after it and choose the period again.
 void SipCoreThread::post(std::function<void()> work) {
   if (!m_context) return;
-  QMetaObject::invokeMethod(m_context, std::move(work), Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      m_context,
+      [this, work = std::move(work)] {
+        work();
+        iterateNow();
+      },
+      Qt::QueuedConnection);
+}
+
+void SipCoreThread::iterateNow() {
+  const bool busy = m_iterate();
+  if (!m_iterateTimer) return;
+  const Timings &timings = Timings::instance();
+  const int period = busy ? timings.sipIterateMs : timings.sipIdleIterateMs;
+  if (m_iterateTimer->interval() != period || !m_iterateTimer->isActive()) m_iterateTimer->start(period);
 }
 
 void SipCoreThread::runBlocking(const std::function<void()> &work) {
@@ -44,14 +60,19 @@ void SipCoreThread::runBlocking(const std::function<void()> &work) {
   }
   if (!isRunning() || !m_context) return;
   QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
+  // Whether the stack needs the fast period may have changed (a speaker
+  // test started); the caller does not wait for that iteration.
+  QMetaObject::invokeMethod(m_context, [this] { iterateNow(); }, Qt::QueuedConnection);
 }
 
 void SipCoreThread::run() {
   QTimer iterateTimer;
-  QObject::connect(&iterateTimer, &QTimer::timeout, [this] { m_iterate(); });
-  iterateTimer.start(Timings::instance().sipIterateMs);
+  m_iterateTimer = &iterateTimer;
+  QObject::connect(&iterateTimer, &QTimer::timeout, [this] { iterateNow(); });
+  iterateTimer.start(Timings::instance().sipIdleIterateMs);
   exec();
   iterateTimer.stop();
+  m_iterateTimer = nullptr;
   delete m_context;
   m_context = nullptr;
 }

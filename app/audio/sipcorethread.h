@@ -6,12 +6,17 @@
 class QTimer;
 
 // The one long-lived thread that owns the SIP stack. It runs an event loop
-// that calls the iterate function every Timings::sipIterateMs and executes
-// the work posted to it in order.
+// that executes the work posted to it in order and calls the iterate
+// function: every Timings::sipIterateMs while the function reports activity
+// (a call) and after each piece of posted work, every
+// Timings::sipIdleIterateMs otherwise, so an idle stack seldom wakes the
+// thread.
 class SipCoreThread : public QThread {
   Q_OBJECT
  public:
-  explicit SipCoreThread(std::function<void()> iterate);
+  // iterate runs on the thread and returns true while it needs the fast
+  // period.
+  explicit SipCoreThread(std::function<bool()> iterate);
   ~SipCoreThread() override;
 
   // Starts the thread (named "pjsipWrapper") and waits until its loop runs.
@@ -31,6 +36,10 @@ class SipCoreThread : public QThread {
   void run() override;
 
  private:
-  std::function<void()> m_iterate;
+  // Thread: iterates now and sets the period for the next iteration.
+  void iterateNow();
+
+  std::function<bool()> m_iterate;
   QObject *m_context = nullptr;  // lives on the thread; target of posted work
+  QTimer *m_iterateTimer = nullptr;  // lives on the thread while it runs
 };

@@ -10,12 +10,14 @@
 #include <dlfcn.h>
 #include <mutex>
 
+#include "audio/mediaroute.h"
 #include "audio/microphonelevelmeter.h"
 #include "audio/pjsipwrapper.h"
 #include "audio/sipsecretmasker.h"
 #include "shell/apppaths.h"
 #include "shell/configfileparser.h"
 #include "shell/timings.h"
+#include "shell/trustedcertificates.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -70,11 +72,10 @@ void logTlsCipher(const QString &text) {
             suiteId ? static_cast<unsigned>(suiteId(name.constData())) : 0u, name.constData());
 }
 
-void onStackLog(LinphoneLoggingService *, const char *domain, LinphoneLogLevel level, const char *message) {
+void pjsipLog(LinphoneLoggingService *, const char *domain, LinphoneLogLevel level, const char *message) {
   const int number = stackLevelNumber(level);
   const QString text = SipSecretMasker::instance().mask(QString::fromUtf8(message).simplified());
-  writeLog(severityOfStackLevel(number), __FILE__, "PjsipWrapper::pjsipLog", __LINE__, "[%d] %s", number,
-           text.toUtf8().constData());
+  TRACE_LOG(severityOfStackLevel(number), "[%d] %s", number, text.toUtf8().constData());
   logTlsCipher(text);
   Q_UNUSED(domain);
 }
@@ -86,7 +87,7 @@ void installLogBridge() {
   std::call_once(once, [] {
     LinphoneLoggingService *service = linphone_logging_service_get();
     LinphoneLoggingServiceCbs *cbs = linphone_factory_create_logging_service_cbs(linphone_factory_get());
-    linphone_logging_service_cbs_set_log_message_written(cbs, onStackLog);
+    linphone_logging_service_cbs_set_log_message_written(cbs, pjsipLog);
     linphone_logging_service_add_callbacks(service, cbs);
     linphone_logging_service_cbs_unref(cbs);
     linphone_logging_service_set_log_level(service, LinphoneLogLevelMessage);
@@ -125,7 +126,7 @@ int echoTailMs() {
 void PjsipWrapper::setFileSoundSource(const QString &wavFile) { fileSoundSource() = wavFile; }
 
 SipStack::SipStack(PjsipWrapper *owner)
-    : m_owner(owner), m_thread(new SipCoreThread([this] { iterate(); })) {
+    : m_owner(owner), m_thread(new SipCoreThread([this] { return iterate(); })) {
   installLogBridge();
 }
 
@@ -138,8 +139,12 @@ void SipStack::stopThread() {
   m_thread->stopLoop();
 }
 
-void SipStack::iterate() {
-  if (m_core) linphone_core_iterate(m_core);
+// Fast while a call (ringing, running or ending) or the speaker test's
+// player needs the stack's timers and events.
+bool SipStack::iterate() {
+  if (!m_core) return false;
+  linphone_core_iterate(m_core);
+  return m_call != nullptr || m_player != nullptr;
 }
 
 QString SipStack::dataFolder() const { return AppPaths::userDataFolder() + "/sip"; }
@@ -181,6 +186,7 @@ int SipStack::createCore(const VOIPCallConfig &config) {
   if (!m_core) return -1;
   linphone_core_add_callbacks(m_core, m_cbs);
   configureCore(config);
+  makeEncryptionWatch();
   return 0;
 }
 
@@ -192,7 +198,8 @@ void SipStack::configureCore(const VOIPCallConfig &config) {
   linphone_core_enable_video_capture(m_core, FALSE);
   linphone_core_enable_video_display(m_core, FALSE);
 
-  const QByteArray caBundle = (AppPaths::programFolder() + "/resource/cacert.pem").toUtf8();
+  const QByteArray caBundle = TrustedCertificates::bundlePath().toUtf8();
+  TRACE_LOG(LOG_SEVERITY_INFO, "SIP TLS peers are checked against %s", caBundle.constData());
   linphone_core_set_root_ca(m_core, caBundle.constData());
   linphone_core_verify_server_certificates(m_core, TRUE);
   linphone_core_verify_server_cn(m_core, TRUE);
@@ -251,7 +258,6 @@ int SipStack::makeTransports(const VOIPCallConfig &config) {
   const int status = linphone_core_set_transports(m_core, transports);
   linphone_transports_unref(transports);
   setPrimaryContact(config.attendeePin);
-  if (status == 0 && !config.turnServer.empty()) return addTurnAccount(config);
   return status;
 }
 
@@ -308,7 +314,7 @@ int SipStack::startCore() {
 }
 
 void SipStack::destroyCore() {
-  stopEncryptionWatch();
+  m_encryptionWatch.reset();
   stopMicrophoneLevel();
   stopWave();
   if (!m_core) return;
@@ -321,6 +327,7 @@ void SipStack::destroyCore() {
   linphone_core_cbs_unref(m_cbs);
   m_core = nullptr;
   m_cbs = nullptr;
+  MediaRoute::setBridgeHost(std::string());
   protectDtlsIdentity();
 }
 

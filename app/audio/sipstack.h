@@ -44,6 +44,7 @@ class SipStack {
   // Start of the stack, in the order the wrapper runs the steps.
   int createCore(const VOIPCallConfig &config);
   int makeTransports(const VOIPCallConfig &config);
+  int addTurnAccount(const VOIPCallConfig &config);  // with a TURN server only
   int startCore();
   void destroyCore();  // also after a failed start: leaves nothing behind
   bool hasCore() const { return m_core != nullptr; }
@@ -93,11 +94,10 @@ class SipStack {
     int samples = 0;
   };
 
-  void iterate();
+  bool iterate();
   void configureCore(const VOIPCallConfig &config);
   void configureNatPolicy(const VOIPCallConfig &config);
   void setPrimaryContact(const std::string &pin);
-  int addTurnAccount(const VOIPCallConfig &config);
   void applyDevices();
   LinphoneAudioDevice *deviceAt(int id) const;
   int indexOf(const QString &stackId) const;
@@ -105,6 +105,8 @@ class SipStack {
   void protectDtlsIdentity() const;
   void releaseCall();
   void releaseDevices();
+  void resendEarlyHandshake();
+  void makeEncryptionWatch();
   void startEncryptionWatch();
   void stopEncryptionWatch();
 
@@ -116,7 +118,7 @@ class SipStack {
   int m_inviteState = 0;  // of the call, as last logged
   bool m_callConnected = false;
   bool m_callEncrypted = false;
-  QTimer *m_encryptionWatch = nullptr;
+  std::unique_ptr<QTimer> m_encryptionWatch;  // with the core; protocol thread
   RunningStats m_stats;
 
   QList<LinphoneAudioDevice *> m_devices;

@@ -136,7 +136,10 @@ void SipStack::handleCallState(LinphoneCall *call, int state) {
       }
       m_owner->onCallMediaActive();
       protectDtlsIdentity();
-      if (!m_callEncrypted) startEncryptionWatch();
+      if (!m_callEncrypted) {
+        resendEarlyHandshake();
+        startEncryptionWatch();
+      }
       break;
     case LinphoneCallStatePaused:
       m_owner->onCallMediaLost("on_call_media_state media: error-PJSUA_CALL_MEDIA_LOCAL_HOLD");
@@ -175,13 +178,22 @@ void SipStack::handleEncryption(LinphoneCall *call, bool on) {
             DtlsDatagramFilter::isActive());
 }
 
+// The watch lives as long as the core, on the protocol thread.
+void SipStack::makeEncryptionWatch() {
+  m_encryptionWatch.reset(new QTimer());
+  m_encryptionWatch->setSingleShot(true);
+  QObject::connect(m_encryptionWatch.get(), &QTimer::timeout, [this] { m_owner->onEncryptionTimeout(); });
+}
+
+// The bridge's early handshake was answered before the call knew where its
+// media goes; now that it does, the answer is sent again at once.
+void SipStack::resendEarlyHandshake() {
+  const int sent = DtlsDatagramFilter::sendHeldDatagrams();
+  if (sent > 0) TRACE_LOG(LOG_SEVERITY_INFO, "DTLS handshake answer sent again [%d]", sent);
+}
+
 void SipStack::startEncryptionWatch() {
-  if (!m_encryptionWatch) {
-    m_encryptionWatch = new QTimer();
-    m_encryptionWatch->setSingleShot(true);
-    QObject::connect(m_encryptionWatch, &QTimer::timeout, [this] { m_owner->onEncryptionTimeout(); });
-  }
-  m_encryptionWatch->start(Timings::instance().sipSrtpKeyWaitMs);
+  if (m_encryptionWatch) m_encryptionWatch->start(Timings::instance().sipSrtpKeyWaitMs);
 }
 
 void SipStack::stopEncryptionWatch() {

@@ -11,46 +11,46 @@ ChatOperations::ChatOperations(QObject *) : QObject(nullptr) {
   qRegisterMetaType<pFileShareStatus>("pFileShareStatus");
 }
 
-void ChatOperations::chatInit(pConferenceInfo, QMap<QString, QString>) { logPendingFeature("ChatOperations::chatInit"); }
+void ChatOperations::chatInit(pConferenceInfo, QMap<QString, QString>) { logPendingFeature(TRACE_FUNCTION); }
 
-void ChatOperations::chatUnInit() { logPendingFeature("ChatOperations::chatUnInit"); }
+void ChatOperations::chatUnInit() { logPendingFeature(TRACE_FUNCTION); }
 
-void ChatOperations::chatReconnectCallbacks() { logPendingFeature("ChatOperations::chatReconnectCallbacks"); }
+void ChatOperations::chatReconnectCallbacks() { logPendingFeature(TRACE_FUNCTION); }
 
 void ChatOperations::chatSendMessage(QString, std::list<std::string>) {
-  logPendingFeature("ChatOperations::chatSendMessage");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
-void ChatOperations::setPresenceStatus(QString, QString) { logPendingFeature("ChatOperations::setPresenceStatus"); }
+void ChatOperations::setPresenceStatus(QString, QString) { logPendingFeature(TRACE_FUNCTION); }
 
 void ChatOperations::getLimitedPublicMessageHistory(int) {
-  logPendingFeature("ChatOperations::getLimitedPublicMessageHistory");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
 qint64 ChatOperations::getCurrentTimestamp() {
-  logPendingFeature("ChatOperations::getCurrentTimestamp");
+  logPendingFeature(TRACE_FUNCTION);
   return 0;
 }
 
 int ChatOperations::chatFileShare(QString, QString, std::list<std::string> &) {
-  logPendingFeature("ChatOperations::chatFileShare");
+  logPendingFeature(TRACE_FUNCTION);
   return 0;
 }
 
-void ChatOperations::chatFileShareAbort(QString) { logPendingFeature("ChatOperations::chatFileShareAbort"); }
+void ChatOperations::chatFileShareAbort(QString) { logPendingFeature(TRACE_FUNCTION); }
 
 void ChatOperations::chatFileUnShare(QString, QString, std::list<std::string> &) {
-  logPendingFeature("ChatOperations::chatFileUnShare");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
 int ChatOperations::chatFileDownload(QString, qint64, QString, QString) {
-  logPendingFeature("ChatOperations::chatFileDownload");
+  logPendingFeature(TRACE_FUNCTION);
   return 0;
 }
 
 int ChatOperations::chatFileDownloadAbort(QString) {
-  logPendingFeature("ChatOperations::chatFileDownloadAbort");
+  logPendingFeature(TRACE_FUNCTION);
   return 0;
 }
 
-void ChatOperations::changeProxySettings() { logPendingFeature("ChatOperations::changeProxySettings"); }
+void ChatOperations::changeProxySettings() { logPendingFeature(TRACE_FUNCTION); }

@@ -26,6 +26,8 @@ class ChatOperations : public QObject {
   void chatSendMessage(QString message, std::list<std::string> recipients);
   void setPresenceStatus(QString status, QString recipient);
   void getLimitedPublicMessageHistory(int count);
+  // Until the chat is built: 0 for the timestamp, and 0 (nothing started) for
+  // the transfers.
   qint64 getCurrentTimestamp();
   int chatFileShare(QString fileId, QString filePath, std::list<std::string> &recipients);
   void chatFileShareAbort(QString fileId);

@@ -126,11 +126,12 @@ void AlertDialog::setTitle(QString title) {
 
 void AlertDialog::setDescription(QString text) { description->setText(text); }
 
-void AlertDialog::setDisplayImage(int imageType) {
+void AlertDialog::setDisplayImage(AlertImageType imageType) {
   static const char *const images[] = {"ic_info",             "ic_warning",          "ic_connection_error",
                                        "ic_presenter_return_alert", "ic_presenting_alert", "ic_presenter_alert"};
-  if (imageType < 0 || imageType >= int(std::size(images))) return;
-  displayImage->setStyleSheet(ProgramLook::iconStyle(images[imageType]));
+  const int index = int(imageType);
+  if (index < 0 || index >= int(std::size(images))) return;
+  displayImage->setStyleSheet(ProgramLook::iconStyle(images[index]));
 }
 
 void AlertDialog::setSingleButtonMode(bool single) {

@@ -10,16 +10,6 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-// The icon of an alert, the argument of AlertDialog::setDisplayImage.
-enum class AlertImageType {
-  Information = 0,      // notices
-  Warning = 1,          // warnings and confirmations
-  ConnectionError = 2,  // connection, server and start-up errors
-  PresenterReturn = 3,  // presenter role taken back or declined
-  Presenting = 4,       // presenter role passed on or returned
-  Presenter = 5,        // presenter role being passed
-};
-
 // The information, warning, error and confirmation box of the program: a
 // frameless rounded purple panel with a title, a description, an optional
 // icon, either OK and Cancel or one centre button, and a close button.
@@ -32,6 +22,13 @@ enum class AlertImageType {
 // description are plain text. The caller owns it: deleteLater() after
 // exec(), or keep it in a QPointer while it is shown without blocking.
 // GUI thread.
+// The layouts of a failed call's alert.
+enum class CallFailureLayout {
+  ContinueOrSwitch = 1,  // continue with computer media or switch to the phone
+  ConnectionFailed = 2,  // try again to connect
+  DeviceProblem = 3,     // the selected device has an issue
+};
+
 class AlertDialog : public QDialog, public LaunchAlert {
   Q_OBJECT
  public:
@@ -44,9 +41,8 @@ class AlertDialog : public QDialog, public LaunchAlert {
   // Also the window title. An empty title moves the description 20 px up.
   void setTitle(QString title) override;
   void setDescription(QString description) override;
-  // An AlertImageType value; any other value leaves the icon as it is.
-  void setDisplayImage(int imageType) override;
-  void setDisplayImage(AlertImageType type) { setDisplayImage(int(type)); }
+  // A value outside AlertImageType leaves the icon as it is.
+  void setDisplayImage(AlertImageType imageType) override;
   // True hides OK and Cancel, false the centre button; called once, after
   // the texts and any layout.
   void setSingleButtonMode(bool single) override;
@@ -65,10 +61,9 @@ class AlertDialog : public QDialog, public LaunchAlert {
   // sig_handleEscKeyOnAlert() instead of ending the box.
   void setSaveCancelLayout();
   void setUpdateResultLayout();
-  // Mode 1 continue with computer media or switch to the phone, 2 connection
-  // failed (try again), 3 device problem; audio and video say what the call
-  // carried, attempts how many attempts failed so far.
-  void setCallFailureLayout(int mode, int attempts, bool audio, bool video);
+  // audio and video say what the call carried, attempts how many attempts
+  // failed so far; another layout value only moves the texts.
+  void setCallFailureLayout(CallFailureLayout layout, int attempts, bool audio, bool video);
 
  signals:
   void sig_handleEscKeyOnAlert();

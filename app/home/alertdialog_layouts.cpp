@@ -64,16 +64,16 @@ void AlertDialog::setUpdateResultLayout() {
   centerButton->move(93, 150);
 }
 
-void AlertDialog::setCallFailureLayout(int mode, int attempts, bool audio, bool video) {
+void AlertDialog::setCallFailureLayout(CallFailureLayout layout, int attempts, bool audio, bool video) {
   closeButton->move(width() - 30, 10);
   description->move(24, 62);
-  description->resize(402, mode == 2 ? 34 : 17);
+  description->resize(402, layout == CallFailureLayout::ConnectionFailed ? 34 : 17);
   centreHorizontally(description);
   titleLabel->move(24, 24);
   titleLabel->resize(402, 30);
   centreHorizontally(titleLabel);
 
-  if (mode == 1) {
+  if (layout == CallFailureLayout::ContinueOrSwitch) {
     if (audio && video) {
       setButtonImage(okButton, "continue_com_audio_video", "Continue with Computer Audio and Video");
       okButton->setGeometry(50, 103, 344, 40);
@@ -91,7 +91,7 @@ void AlertDialog::setCallFailureLayout(int mode, int attempts, bool audio, bool 
     } else {
       cancelButton->hide();
     }
-  } else if (mode == 2) {
+  } else if (layout == CallFailureLayout::ConnectionFailed) {
     okButton->hide();
     cancelButton->hide();
     const bool retry = attempts < 3;
@@ -100,7 +100,7 @@ void AlertDialog::setCallFailureLayout(int mode, int attempts, bool audio, bool 
     centerButton->setGeometry(85, 120, 280, 40);
     setTitle("Your connection has failed");
     setDescription(attemptedMedia(audio, video) + "\n" + QString::number(attempts) + " failed attempt.");
-  } else if (mode == 3) {
+  } else if (layout == CallFailureLayout::DeviceProblem) {
     okButton->hide();
     cancelButton->hide();
     setButtonImage(centerButton, "visit_av_settings", settingsToolTip(audio, video));

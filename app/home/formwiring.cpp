@@ -1,6 +1,5 @@
 #include "home/formwiring.h"
 
-#include <QAbstractButton>
 #include <QWidget>
 
 namespace FormWiring {
@@ -11,10 +10,6 @@ void chainTabOrder(std::initializer_list<QWidget *> widgets) {
     if (previous) QWidget::setTabOrder(previous, widget);
     previous = widget;
   }
-}
-
-void connectClicks(QObject *receiver, std::initializer_list<std::pair<QAbstractButton *, const char *>> buttons) {
-  for (const auto &button : buttons) QObject::connect(button.first, SIGNAL(clicked()), receiver, button.second);
 }
 
 }  // namespace FormWiring

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QAbstractButton>
+
 #include <initializer_list>
 #include <utility>
 
-class QAbstractButton;
-class QObject;
 class QWidget;
 
 // Wiring of the windows' forms, written once. GUI thread.
@@ -13,7 +13,11 @@ namespace FormWiring {
 // The keyboard focus moves through the widgets in the given order.
 void chainTabOrder(std::initializer_list<QWidget *> widgets);
 
-// Each button's clicked() reaches the receiver's slot (a SLOT(...) text).
-void connectClicks(QObject *receiver, std::initializer_list<std::pair<QAbstractButton *, const char *>> buttons);
+// Each button's clicked() reaches the receiver's slot.
+template <class Receiver>
+void connectClicks(Receiver *receiver,
+                   std::initializer_list<std::pair<QAbstractButton *, void (Receiver::*)()>> buttons) {
+  for (const auto &button : buttons) QObject::connect(button.first, &QAbstractButton::clicked, receiver, button.second);
+}
 
 }  // namespace FormWiring

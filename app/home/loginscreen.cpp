@@ -65,13 +65,11 @@ Loginscreen::Loginscreen(QWidget *parent)
   ui.capsLockAlertLbl->hide();
   ui.preloaderAnimation->hide();
 
-  connect(ui.userNameEdit, SIGNAL(customContextMenuRequested(const QPoint &)), this,
-          SLOT(showContextMenu(const QPoint &)));
-  connect(ui.passwordEdit, SIGNAL(customContextMenuRequested(const QPoint &)), this,
-          SLOT(showContextMenu(const QPoint &)));
-  connect(ui.passwordEdit, SIGNAL(editingFinished()), this, SLOT(passwordEditFocusOut()));
-  connect(ui.passwordEdit, SIGNAL(textChanged(QString)), this, SLOT(on_passwordTextChanged(QString)));
-  connect(conference, SIGNAL(sig_escapeKeyPressed()), this, SLOT(on_hotKeyEvent()));
+  connect(ui.userNameEdit, &QWidget::customContextMenuRequested, this, &Loginscreen::showContextMenu);
+  connect(ui.passwordEdit, &QWidget::customContextMenuRequested, this, &Loginscreen::showContextMenu);
+  connect(ui.passwordEdit, &QLineEdit::editingFinished, this, &Loginscreen::passwordEditFocusOut);
+  connect(ui.passwordEdit, &QLineEdit::textChanged, this, &Loginscreen::on_passwordTextChanged);
+  connect(conference, &PlixConference::sig_escapeKeyPressed, this, &Loginscreen::on_hotKeyEvent);
   connectButtons();
 
   const QRect frame = frameGeometry();
@@ -88,14 +86,14 @@ Loginscreen::Loginscreen(QWidget *parent)
 Loginscreen::~Loginscreen() = default;
 
 void Loginscreen::connectButtons() {
-  FormWiring::connectClicks(this, {{ui.closeButton, SLOT(on_closeButton_clicked())},
-                                  {ui.loginButton, SLOT(on_loginButton_clicked())},
-                                  {ui.cancelButton, SLOT(on_cancelButton_clicked())},
-                                  {ui.forgotPwdButton, SLOT(on_forgotPwdButton_clicked())},
-                                  {ui.needAccountButton, SLOT(on_needAccountButton_clicked())},
-                                  {ui.loginWithOctaButton, SLOT(on_loginWithOctaButton_clicked())}});
-  connect(ui.rememberMeChkButton, SIGNAL(stateChanged(int)), this, SLOT(on_rememberMeChkButton_stateChanged(int)));
-  connect(ui.rememberMeChkButton, SIGNAL(clicked()), this, SLOT(on_rememberMeChkButton_clicked()));
+  FormWiring::connectClicks(this, {{ui.closeButton, &Loginscreen::on_closeButton_clicked},
+                                  {ui.loginButton, &Loginscreen::on_loginButton_clicked},
+                                  {ui.cancelButton, &Loginscreen::on_cancelButton_clicked},
+                                  {ui.forgotPwdButton, &Loginscreen::on_forgotPwdButton_clicked},
+                                  {ui.needAccountButton, &Loginscreen::on_needAccountButton_clicked},
+                                  {ui.loginWithOctaButton, &Loginscreen::on_loginWithOctaButton_clicked}});
+  connect(ui.rememberMeChkButton, &QCheckBox::stateChanged, this, &Loginscreen::on_rememberMeChkButton_stateChanged);
+  connect(ui.rememberMeChkButton, &QCheckBox::clicked, this, &Loginscreen::on_rememberMeChkButton_clicked);
 }
 
 bool Loginscreen::isValidUserName(const QString &userName) {
@@ -166,14 +164,13 @@ QString Loginscreen::credentialFor(const QString &name, const QString &password)
 
 // Both results are taken once per attempt, whichever comes.
 void Loginscreen::connectResultSignals(bool connectThem) {
+  using C = PlixConference;
   if (connectThem) {
-    connect(conference, SIGNAL(sig_getAccountsSuccess(QString)), this, SLOT(on_loginComplete(QString)),
-            Qt::UniqueConnection);
-    connect(conference, SIGNAL(sig_getAccountsError(QString)), this, SLOT(on_loginError(QString)),
-            Qt::UniqueConnection);
+    connect(conference, &C::sig_getAccountsSuccess, this, &Loginscreen::on_loginComplete, Qt::UniqueConnection);
+    connect(conference, &C::sig_getAccountsError, this, &Loginscreen::on_loginError, Qt::UniqueConnection);
   } else {
-    disconnect(conference, SIGNAL(sig_getAccountsSuccess(QString)), this, SLOT(on_loginComplete(QString)));
-    disconnect(conference, SIGNAL(sig_getAccountsError(QString)), this, SLOT(on_loginError(QString)));
+    disconnect(conference, &C::sig_getAccountsSuccess, this, &Loginscreen::on_loginComplete);
+    disconnect(conference, &C::sig_getAccountsError, this, &Loginscreen::on_loginError);
   }
 }
 
@@ -327,7 +324,7 @@ void Loginscreen::replaceBy(QPointer<Child> &child) {
   child = new Child(this);
   child->setAttribute(Qt::WA_ShowModal);
   child->show();
-  connect(child, SIGNAL(sig_showLoginWnd()), this, SLOT(on_showLoginWnd()));
+  connect(child, &Child::sig_showLoginWnd, this, &Loginscreen::on_showLoginWnd);
 }
 
 void Loginscreen::on_forgotPwdButton_clicked() {
@@ -340,7 +337,7 @@ void Loginscreen::on_loginWithOctaButton_clicked() { replaceBy(ssoEmailDialog); 
 void Loginscreen::on_showLoginWnd() {
   for (QDialog *child : std::initializer_list<QDialog *>{forgotDialog, ssoEmailDialog}) {
     if (!child) continue;
-    disconnect(child, SIGNAL(sig_showLoginWnd()), this, SLOT(on_showLoginWnd()));
+    disconnect(child, nullptr, this, nullptr);  // its sig_showLoginWnd() link
     child->hide();
     child->deleteLater();
   }

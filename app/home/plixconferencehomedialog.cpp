@@ -92,14 +92,14 @@ PlixConferenceHomeDialog::PlixConferenceHomeDialog(QWidget *parent)
 
   disableSleepTimer = new QTimer(this);
   disableSleepTimer->setInterval(Timings::instance().homeKeepAwakePeriodMs);
-  connect(disableSleepTimer, SIGNAL(timeout()), this, SLOT(onDisableSleepTimerExpired()));
+  connect(disableSleepTimer, &QTimer::timeout, this, &PlixConferenceHomeDialog::onDisableSleepTimerExpired);
   zOrderTimer = new QTimer(this);
-  connect(zOrderTimer, SIGNAL(timeout()), this, SLOT(onSetZOrder()));
+  connect(zOrderTimer, &QTimer::timeout, this, &PlixConferenceHomeDialog::onSetZOrder);
   zOrderTimer->start(Timings::instance().homeZOrderPeriodMs);
 
   writeSettings({{"BackgroundReplacementType", "None"}, {"BackgroundReplacementImage", "none.png"}});
   TRACE_LOG(LOG_SEVERITY_INFO, "home window created");
-  QTimer::singleShot(Timings::instance().homeFirstScreenDelayMs, this, SLOT(showLoginDialog()));
+  QTimer::singleShot(Timings::instance().homeFirstScreenDelayMs, this, &PlixConferenceHomeDialog::showLoginDialog);
 }
 
 PlixConferenceHomeDialog::~PlixConferenceHomeDialog() {
@@ -108,115 +108,102 @@ PlixConferenceHomeDialog::~PlixConferenceHomeDialog() {
   if (videoDialog) videoDialog->deleteLater();
 }
 
-// The wiring table of the bar: the controller's signals in the order the bar
-// takes them, queued where the controller may emit from its worker threads.
+// The wiring of the bar: the controller's signals in the order the bar takes
+// them, queued where the controller may emit from its worker threads.
 void PlixConferenceHomeDialog::connectController() {
-  struct Wire {
-    const char *signal;
-    const char *slot;
-    bool queued;
-  };
-  static const Wire wires[] = {
-      {SIGNAL(sig_updateMeetingDetails(pConferenceInfo)), SLOT(on_UpdateMeetingDetails(pConferenceInfo)), true},
-      {SIGNAL(sig_restApiError(QString)), SLOT(on_RestApiError(QString)), true},
-      {SIGNAL(sig_meetingAlreadyInProgress(bool, bool)), SLOT(on_MeetingAlreadyInProgress(bool, bool)), true},
-      {SIGNAL(sig_meetingRequestReceived()), SLOT(on_MeetingRequestReceived()), true},
-      {SIGNAL(sig_BillingCodeRequired()), SLOT(on_BillingCodeRequired()), false},
-      {SIGNAL(sig_listenNodeStopped()), SLOT(on_ListenNodeStopped()), true},
-      {SIGNAL(sig_removedUser()), SLOT(on_RemovedUser()), false},
-      {SIGNAL(sig_meetingRequestStatusNotified(bool)), SLOT(on_meetingRequestStatusNotified(bool)), false},
-      {SIGNAL(sig_serverConnectivityError(int)), SLOT(on_serverConnectivityError(int)), true},
-      {SIGNAL(sig_NetworkChanged(bool, bool)), SLOT(on_networkChanged(bool, bool)), true},
-      {SIGNAL(sig_removedByServer()), SLOT(on_removedByServer()), true},
-      {SIGNAL(sig_unhideAllWindows(bool)), SLOT(on_unhideAllWindows(bool)), false},
-      {SIGNAL(sig_meetingEnded()), SLOT(on_EndMeeting()), false},
-      {SIGNAL(sig_chatInitCompleted()), SLOT(on_chatInitCompleted()), false},
-      {SIGNAL(sig_chatUnInitCompleted()), SLOT(on_chatUnInitCompleted()), false},
-      {SIGNAL(sig_displayHistory()), SLOT(on_chatHistoryFetchCompleted()), false},
-      {SIGNAL(sig_getAccountsError(QString)), SLOT(on_LoginError(QString)), false},
-      {SIGNAL(sig_loginComplete(QString)), SLOT(on_LoginCompleted(QString)), false},
-      {SIGNAL(sig_getAccountsSuccess(QString)), SLOT(on_getAccountsAPISuccess(QString)), false},
-      {SIGNAL(sig_handleLockScreen()), SLOT(on_handleLockScreen()), false},
-      {SIGNAL(sig_switchUser()), SLOT(on_handleSwitchUserDisconnect()), false},
-      {SIGNAL(sig_switchUserRecovered()), SLOT(on_handleSwitchUserConnect()), false},
-      {SIGNAL(sig_handleSleepMode()), SLOT(on_handleSleepMode()), false},
-      {SIGNAL(sig_handleWakeupMode()), SLOT(on_handleWakeupMode()), false},
-      {SIGNAL(sig_BillingCodeUpdated()), SLOT(on_BillingCodeUpdated()), false},
-      {SIGNAL(sig_displayAlertServerError()), SLOT(on_displayAlertServerError()), true},
-      {SIGNAL(sig_displayHeaderError()), SLOT(on_screenShareHeaderFailure()), true},
-      {SIGNAL(sig_displayScreenCaptureError()), SLOT(on_screenShareCaptureFailure()), true},
-      {SIGNAL(sig_tokenFailed()), SLOT(on_tokenExpiry()), true},
-      {SIGNAL(sig_sessionStarted(bool)), SLOT(on_sessionStarted(bool)), false},
-      {SIGNAL(sig_screenShareInvalidConfig(QString)), SLOT(on_screenShareInvalidConfig(QString)), false},
-      {SIGNAL(sig_monitorDisconnected()), SLOT(on_monitorDisconnected()), false},
-      {SIGNAL(sig_sessionEnded(bool, bool)), SLOT(on_sessionEnded(bool, bool)), false},
-      {SIGNAL(sig_escapeKeyPressed()), SLOT(on_hotKeyEvent()), false},
-      {SIGNAL(sig_updateCustCompleted()), SLOT(on_updateCustCompleted()), false},
-      {SIGNAL(sig_latestSetupDownloaded(int)), SLOT(on_ApplicationVersionUpdateComplete(int)), false},
-      {SIGNAL(sig_hostPresenceStatus(bool)), SLOT(on_hostPresenceStatus(bool)), false},
-      {SIGNAL(sig_chatHTTPError(QString)), SLOT(on_chatHTTPError(QString)), false},
-      {SIGNAL(sig_chatBubble(bool)), SLOT(on_chatBubble(bool)), false},
-      {SIGNAL(sig_StartRecordingComplete(ServerResponse)), SLOT(on_StartRecordingComplete(ServerResponse)), false},
-      {SIGNAL(sig_StopRecordingComplete(ServerResponse)), SLOT(on_StopRecordingComplete(ServerResponse)), false},
-      {SIGNAL(sig_StartMeetingRecordingComplete(ServerResponse)),
-       SLOT(on_StartMeetingRecordingComplete(ServerResponse)), false},
-      {SIGNAL(sig_StopMeetingRecordingComplete(ServerResponse)),
-       SLOT(on_StopMeetingRecordingComplete(ServerResponse)), false},
-      {SIGNAL(sig_RecordingAPIFailed(ServerResponse)), SLOT(on_RecordingAPIFailed(ServerResponse)), false},
-      {SIGNAL(sig_displayToastForSharePresenterRole()), SLOT(on_displayToastForSharePresenterRole()), false},
-      {SIGNAL(sig_displayToastForRemoteControl()), SLOT(on_displayToastForRemoteControl()), false},
-      {SIGNAL(sig_conferenceStarted()), SLOT(on_conferenceStarted()), false},
-      {SIGNAL(sig_hideChatDialog(bool)), SLOT(on_hideChatDialog(bool)), false},
-      {SIGNAL(sig_closeChatDialog()), SLOT(on_closeChatDialog()), false},
-      {SIGNAL(sig_mouseDragged()), SLOT(on_mouseMoved()), true},
-      {SIGNAL(sig_RedrawBorder()), SLOT(on_RedrawBorder()), true},
-      {SIGNAL(sig_displayComputerAudioSettingsDialog(bool, bool, bool)),
-       SLOT(on_displayComputerAudioSettings(bool, bool, bool)), false},
-      {SIGNAL(sig_displayHangUpCallOptions()), SLOT(on_displayHangUpCallOptions()), false},
-      {SIGNAL(sig_updateAudioIcon(AudioConferencing::eAudioConferencingIcon)),
-       SLOT(on_updateAudioIcon(AudioConferencing::eAudioConferencingIcon)), false},
-      {SIGNAL(sig_displayAudioMenuDialog()), SLOT(on_displayAudioMenuDialog()), false},
-      {SIGNAL(sig_displayComputerAudioConnected(bool, bool)), SLOT(on_displayComputerAudioConnected(bool, bool)),
-       false},
-      {SIGNAL(sig_callMeOptionSelected()), SLOT(on_callMeOptionSelected()), false},
-      {SIGNAL(sig_dialInByPhoneOptionSelected()), SLOT(on_dialInByPhoneOptionSelected()), false},
-      {SIGNAL(sig_displayJoinByPhone()), SLOT(on_displayJoinByPhone()), false},
-      {SIGNAL(sig_dialInByPhone()), SLOT(on_displayJoinByPhone()), false},
-      {SIGNAL(sig_audioCallNetworkError(AudioConferencing::eAudioCallFailedErrorCode)),
-       SLOT(on_AudioCallNetworkError(AudioConferencing::eAudioCallFailedErrorCode)), false},
-      {SIGNAL(sig_phoneAudioEndConferenceComplete()), SLOT(on_phoneAudioEndConferenceComplete()), false},
-      {SIGNAL(sig_callCleanup()), SLOT(on_callCleanup()), false},
-      {SIGNAL(sig_quitMeeting()), SLOT(on_quitMeeting()), false},
-      {SIGNAL(sig_screenShareStartInVideo()), SLOT(on_screenShareStartInVideo()), false},
-      {SIGNAL(sig_screenShareStopInVideo()), SLOT(on_screenShareStopInVideo()), false},
-      {SIGNAL(sig_videoCallStarted()), SLOT(on_videoCallStarted()), false},
-      {SIGNAL(sig_setVideoCallingDimensions()), SLOT(on_setVideoCallingDimensions()), false},
-      {SIGNAL(sig_displayAlertVideoError()), SLOT(on_displayAlertVideoError()), false},
-      {SIGNAL(sig_cameraCaptureError(QString)), SLOT(on_cameraCaptureError(QString)), false},
-      {SIGNAL(sig_videoAccessComplete(ServerResponse)), SLOT(on_videoAccessComplete(ServerResponse)), false},
-      {SIGNAL(sig_displayWebView(QString)), SLOT(on_displayWebView(QString)), false},
-      {SIGNAL(sig_validateIDPToken(SSOUser)), SLOT(on_validateIDPToken(SSOUser)), false},
-  };
-  for (const Wire &wire : wires)
-    connect(conference, wire.signal, this, wire.slot, wire.queued ? Qt::QueuedConnection : Qt::AutoConnection);
-  connect(ui.meetingId, SIGNAL(customContextMenuRequested(const QPoint &)), this,
-          SLOT(showContextMenu(const QPoint &)));
-  connect(utilities, SIGNAL(sig_mouseMoved()), this, SLOT(on_mouseMoved()), Qt::QueuedConnection);
+  using C = PlixConference;
+  using H = PlixConferenceHomeDialog;
+  connect(conference, &C::sig_updateMeetingDetails, this, &H::on_UpdateMeetingDetails, Qt::QueuedConnection);
+  connect(conference, &C::sig_restApiError, this, &H::on_RestApiError, Qt::QueuedConnection);
+  connect(conference, &C::sig_meetingAlreadyInProgress, this, &H::on_MeetingAlreadyInProgress, Qt::QueuedConnection);
+  connect(conference, &C::sig_meetingRequestReceived, this, &H::on_MeetingRequestReceived, Qt::QueuedConnection);
+  connect(conference, &C::sig_BillingCodeRequired, this, &H::on_BillingCodeRequired);
+  connect(conference, &C::sig_listenNodeStopped, this, &H::on_ListenNodeStopped, Qt::QueuedConnection);
+  connect(conference, &C::sig_removedUser, this, &H::on_RemovedUser);
+  connect(conference, &C::sig_meetingRequestStatusNotified, this, &H::on_meetingRequestStatusNotified);
+  connect(conference, &C::sig_serverConnectivityError, this, &H::on_serverConnectivityError, Qt::QueuedConnection);
+  connect(conference, &C::sig_NetworkChanged, this, &H::on_networkChanged, Qt::QueuedConnection);
+  connect(conference, &C::sig_removedByServer, this, &H::on_removedByServer, Qt::QueuedConnection);
+  connect(conference, &C::sig_unhideAllWindows, this, &H::on_unhideAllWindows);
+  connect(conference, &C::sig_meetingEnded, this, &H::on_EndMeeting);
+  connect(conference, &C::sig_chatInitCompleted, this, &H::on_chatInitCompleted);
+  connect(conference, &C::sig_chatUnInitCompleted, this, &H::on_chatUnInitCompleted);
+  connect(conference, &C::sig_displayHistory, this, &H::on_chatHistoryFetchCompleted);
+  connect(conference, &C::sig_getAccountsError, this, &H::on_LoginError);
+  connect(conference, &C::sig_loginComplete, this, &H::on_LoginCompleted);
+  connect(conference, &C::sig_getAccountsSuccess, this, &H::on_getAccountsAPISuccess);
+  connect(conference, &C::sig_handleLockScreen, this, &H::on_handleLockScreen);
+  connect(conference, &C::sig_switchUser, this, &H::on_handleSwitchUserDisconnect);
+  connect(conference, &C::sig_switchUserRecovered, this, &H::on_handleSwitchUserConnect);
+  connect(conference, &C::sig_handleSleepMode, this, &H::on_handleSleepMode);
+  connect(conference, &C::sig_handleWakeupMode, this, &H::on_handleWakeupMode);
+  connect(conference, &C::sig_BillingCodeUpdated, this, &H::on_BillingCodeUpdated);
+  connect(conference, &C::sig_displayAlertServerError, this, &H::on_displayAlertServerError, Qt::QueuedConnection);
+  connect(conference, &C::sig_displayHeaderError, this, &H::on_screenShareHeaderFailure, Qt::QueuedConnection);
+  connect(conference, &C::sig_displayScreenCaptureError, this, &H::on_screenShareCaptureFailure, Qt::QueuedConnection);
+  connect(conference, &C::sig_tokenFailed, this, &H::on_tokenExpiry, Qt::QueuedConnection);
+  connect(conference, &C::sig_sessionStarted, this, &H::on_sessionStarted);
+  connect(conference, &C::sig_screenShareInvalidConfig, this, &H::on_screenShareInvalidConfig);
+  connect(conference, &C::sig_monitorDisconnected, this, &H::on_monitorDisconnected);
+  connect(conference, &C::sig_sessionEnded, this, &H::on_sessionEnded);
+  connect(conference, &C::sig_escapeKeyPressed, this, &H::on_hotKeyEvent);
+  connect(conference, &C::sig_updateCustCompleted, this, &H::on_updateCustCompleted);
+  connect(conference, &C::sig_latestSetupDownloaded, this, &H::on_ApplicationVersionUpdateComplete);
+  connect(conference, &C::sig_hostPresenceStatus, this, &H::on_hostPresenceStatus);
+  connect(conference, &C::sig_chatHTTPError, this, &H::on_chatHTTPError);
+  connect(conference, &C::sig_chatBubble, this, &H::on_chatBubble);
+  connect(conference, &C::sig_StartRecordingComplete, this, &H::on_StartRecordingComplete);
+  connect(conference, &C::sig_StopRecordingComplete, this, &H::on_StopRecordingComplete);
+  connect(conference, &C::sig_StartMeetingRecordingComplete, this, &H::on_StartMeetingRecordingComplete);
+  connect(conference, &C::sig_StopMeetingRecordingComplete, this, &H::on_StopMeetingRecordingComplete);
+  connect(conference, &C::sig_RecordingAPIFailed, this, &H::on_RecordingAPIFailed);
+  connect(conference, &C::sig_displayToastForSharePresenterRole, this, &H::on_displayToastForSharePresenterRole);
+  connect(conference, &C::sig_displayToastForRemoteControl, this, &H::on_displayToastForRemoteControl);
+  connect(conference, &C::sig_conferenceStarted, this, &H::on_conferenceStarted);
+  connect(conference, &C::sig_hideChatDialog, this, &H::on_hideChatDialog);
+  connect(conference, &C::sig_closeChatDialog, this, &H::on_closeChatDialog);
+  connect(conference, &C::sig_mouseDragged, this, &H::on_mouseMoved, Qt::QueuedConnection);
+  connect(conference, &C::sig_RedrawBorder, this, &H::on_RedrawBorder, Qt::QueuedConnection);
+  connect(conference, &C::sig_displayComputerAudioSettingsDialog, this, &H::on_displayComputerAudioSettings);
+  connect(conference, &C::sig_displayHangUpCallOptions, this, &H::on_displayHangUpCallOptions);
+  connect(conference, &C::sig_updateAudioIcon, this, &H::on_updateAudioIcon);
+  connect(conference, &C::sig_displayAudioMenuDialog, this, &H::on_displayAudioMenuDialog);
+  connect(conference, &C::sig_displayComputerAudioConnected, this, &H::on_displayComputerAudioConnected);
+  connect(conference, &C::sig_callMeOptionSelected, this, &H::on_callMeOptionSelected);
+  connect(conference, &C::sig_dialInByPhoneOptionSelected, this, &H::on_dialInByPhoneOptionSelected);
+  connect(conference, &C::sig_displayJoinByPhone, this, &H::on_displayJoinByPhone);
+  connect(conference, &C::sig_dialInByPhone, this, &H::on_displayJoinByPhone);
+  connect(conference, &C::sig_audioCallNetworkError, this, &H::on_AudioCallNetworkError);
+  connect(conference, &C::sig_phoneAudioEndConferenceComplete, this, &H::on_phoneAudioEndConferenceComplete);
+  connect(conference, &C::sig_callCleanup, this, &H::on_callCleanup);
+  connect(conference, &C::sig_quitMeeting, this, &H::on_quitMeeting);
+  connect(conference, &C::sig_screenShareStartInVideo, this, &H::on_screenShareStartInVideo);
+  connect(conference, &C::sig_screenShareStopInVideo, this, &H::on_screenShareStopInVideo);
+  connect(conference, &C::sig_videoCallStarted, this, &H::on_videoCallStarted);
+  connect(conference, &C::sig_setVideoCallingDimensions, this, &H::on_setVideoCallingDimensions);
+  connect(conference, &C::sig_displayAlertVideoError, this, &H::on_displayAlertVideoError);
+  connect(conference, &C::sig_cameraCaptureError, this, &H::on_cameraCaptureError);
+  connect(conference, &C::sig_videoAccessComplete, this, &H::on_videoAccessComplete);
+  connect(conference, &C::sig_displayWebView, this, &H::on_displayWebView);
+  connect(conference, &C::sig_validateIDPToken, this, &H::on_validateIDPToken);
+  connect(ui.meetingId, &QWidget::customContextMenuRequested, this, &H::showContextMenu);
+  connect(utilities, &Utilities::sig_mouseMoved, this, &H::on_mouseMoved, Qt::QueuedConnection);
 }
 
 // The form's buttons reach the slots named after them.
 void PlixConferenceHomeDialog::connectButtons() {
-  FormWiring::connectClicks(this, {{ui.closeButton, SLOT(on_CloseButton_clicked())},
-                                  {ui.minimizeButton, SLOT(on_MinimizeButton_clicked())},
-                                  {ui.preferencesButton, SLOT(on_PreferencesButton_clicked())},
-                                  {ui.playButton, SLOT(on_PlayButton_clicked())},
-                                  {ui.conferenceServiceInfoButton, SLOT(on_ConferenceServiceInfoButton_clicked())},
-                                  {ui.recordMeetingButton, SLOT(on_RecordMeetingButton_clicked())},
-                                  {ui.videoButton, SLOT(on_VideoButton_clicked())},
-                                  {ui.chatButton, SLOT(on_ChatButton_clicked())},
-                                  {ui.presenceStatus, SLOT(on_PresenceStatus_clicked())},
-                                  {ui.lockMenu, SLOT(on_LockMenu_clicked())},
-                                  {ui.participantList, SLOT(on_ParticipantList_clicked())}});
+  using H = PlixConferenceHomeDialog;
+  FormWiring::connectClicks(this, {{ui.closeButton, &H::on_CloseButton_clicked},
+                                  {ui.minimizeButton, &H::on_MinimizeButton_clicked},
+                                  {ui.preferencesButton, &H::on_PreferencesButton_clicked},
+                                  {ui.playButton, &H::on_PlayButton_clicked},
+                                  {ui.conferenceServiceInfoButton, &H::on_ConferenceServiceInfoButton_clicked},
+                                  {ui.recordMeetingButton, &H::on_RecordMeetingButton_clicked},
+                                  {ui.videoButton, &H::on_VideoButton_clicked},
+                                  {ui.chatButton, &H::on_ChatButton_clicked},
+                                  {ui.presenceStatus, &H::on_PresenceStatus_clicked},
+                                  {ui.lockMenu, &H::on_LockMenu_clicked},
+                                  {ui.participantList, &H::on_ParticipantList_clicked}});
 }
 
 void PlixConferenceHomeDialog::escapeHotKeyPressed() { conference->on_hotKeyPressed(); }
@@ -315,7 +302,7 @@ void PlixConferenceHomeDialog::showContextMenu(const QPoint &pos) {
   QMenu menu("Context Menu", this);
   menu.setStyleSheet(kContextMenuStyle);
   menu.setMinimumSize(0, 24);
-  menu.addAction("Copy", this, SLOT(copyMeetingID()));
+  menu.addAction("Copy", this, &PlixConferenceHomeDialog::copyMeetingID);
   menu.exec(mapToGlobal(pos) + QPoint(90, 20));
 }
 
@@ -339,11 +326,13 @@ void PlixConferenceHomeDialog::on_PreferencesButton_clicked() {
     logPendingFeature("PlixConference::getCameraList");
   if (!preferencesDialog) {
     preferencesDialog = new PreferencesDialog(popupParent());
-    connect(preferencesDialog, SIGNAL(sig_updateCustomizeData()), this, SLOT(on_updateCustomizeData()));
-    connect(preferencesDialog, SIGNAL(sig_logoutComplete()), this, SLOT(on_logoutComplete()), Qt::QueuedConnection);
-    connect(preferencesDialog, SIGNAL(sig_updateConnectionSettings()), this, SLOT(on_updateConnectionSettings()));
-    connect(preferencesDialog, SIGNAL(sig_destroyPreferenceDialog()), this, SLOT(on_destroyPreferenceDialog()));
-    connect(preferencesDialog, SIGNAL(sig_initiateLogout()), this, SLOT(on_preferenceLogout()), Qt::QueuedConnection);
+    using P = PreferencesDialog;
+    using H = PlixConferenceHomeDialog;
+    connect(preferencesDialog, &P::sig_updateCustomizeData, this, &H::on_updateCustomizeData);
+    connect(preferencesDialog, &P::sig_logoutComplete, this, &H::on_logoutComplete, Qt::QueuedConnection);
+    connect(preferencesDialog, &P::sig_updateConnectionSettings, this, &H::on_updateConnectionSettings);
+    connect(preferencesDialog, &P::sig_destroyPreferenceDialog, this, &H::on_destroyPreferenceDialog);
+    connect(preferencesDialog, &P::sig_initiateLogout, this, &H::on_preferenceLogout, Qt::QueuedConnection);
   }
   preferencesDialog->centerOnScreen();
   preferencesDialog->setAttribute(Qt::WA_ShowModal);

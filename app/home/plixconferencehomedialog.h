@@ -70,6 +70,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // --- Later areas (_pending.cpp) ---------------------------------------------
   void displayCallSelectionDialog();
   void displayCustomConfInfoDialog();
+  // The meeting ID in groups (123-45-678); short IDs as they are.
   static QString formatMeetingId(const QString &meetingId);
 
  public slots:
@@ -100,7 +101,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
 
   // --- Leaving (_pending.cpp) ----------------------------------------------------
   void on_CloseButton_clicked();
-  void onQuitApp();
+  void onQuitApp() override;
   void on_closeVideoCallingScreen();
   void on_AlertDialogOKButtonPressed();
   void on_AlertDialogCancelButtonPressed();
@@ -301,15 +302,18 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QWidget *popupParent();
   void showPreloaderBelowBar();
   // A modal single-button alert; runs it and schedules its deletion.
-  void runAlert(QWidget *parent, const QString &title, int image, const QString &text, bool defaultSize);
+  void runAlert(QWidget *parent, const QString &title, AlertImageType image, const QString &text, bool defaultSize);
   void showConfigFileMissingAlert(QWidget *parent);
   void startVersionCheck();
   void signInWithoutDialog();
   void startSignIn(const QString &userName, const QString &credential, const QString &token);
+  // The sign-in credential of the identity provider's token ("0:" and the
+  // token, in Base64).
   QString singleSignOnCredential() const;
   void showUpdateResult(const QString &outcome);
   void startDownloadedInstaller(const QString &installer);
   void continueAfterQuickTourChoice();
+  // Whether the meeting brings its own conference-call text.
   bool hasCustomConferenceText() const;
   void createChatDialog();
 

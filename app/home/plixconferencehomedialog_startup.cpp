@@ -19,6 +19,7 @@
 #include "session/plixconference.h"
 #include "shell/apppaths.h"
 #include "shell/installerlauncher.h"
+#include "shell/launchmodes.h"
 #include "shell/networkinterface.h"
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
@@ -41,8 +42,8 @@ void PlixConferenceHomeDialog::showPreloaderBelowBar() {
   preloader->show();
 }
 
-void PlixConferenceHomeDialog::runAlert(QWidget *parent, const QString &title, int image, const QString &text,
-                                        bool resultSize) {
+void PlixConferenceHomeDialog::runAlert(QWidget *parent, const QString &title, AlertImageType image,
+                                        const QString &text, bool resultSize) {
   auto *alert = resultSize ? new AlertDialog(parent, kResultAlertHeight, kResultAlertWidth) : new AlertDialog(parent);
   alert->setTitle(title);
   alert->setDisplayImage(image);
@@ -54,7 +55,7 @@ void PlixConferenceHomeDialog::runAlert(QWidget *parent, const QString &title, i
 }
 
 void PlixConferenceHomeDialog::showConfigFileMissingAlert(QWidget *parent) {
-  runAlert(parent, "Error", int(AlertImageType::ConnectionError), "Plix Conference configuration\n file not found",
+  runAlert(parent, "Error", AlertImageType::ConnectionError, "Plix Conference configuration\n file not found",
            true);
 }
 
@@ -119,8 +120,9 @@ void PlixConferenceHomeDialog::startUp(bool skipVersionCheck) {
 void PlixConferenceHomeDialog::startVersionCheck() {
   if (!versionController) {
     versionController = new VersionController(nullptr, conference);
-    connect(versionController, SIGNAL(sig_VersionCheck(QString, bool)), this, SLOT(on_VersionCheck(QString, bool)));
-    connect(versionController, SIGNAL(sig_VersionCheckFailed(int)), this, SLOT(on_VersionCheckFailed(int)));
+    connect(versionController, &VersionController::sig_VersionCheck, this, &PlixConferenceHomeDialog::on_VersionCheck);
+    connect(versionController, &VersionController::sig_VersionCheckFailed, this,
+            &PlixConferenceHomeDialog::on_VersionCheckFailed);
   }
   showPreloaderBelowBar();
   versionController->checkVersion();
@@ -139,8 +141,8 @@ void PlixConferenceHomeDialog::on_VersionCheck(QString updateUrl, bool mandatory
   if (versionUpdateDialog) return;
   updateCancelled = false;
   versionUpdateDialog = new VersionUpdateDialog(this, updateUrl, mandatory);
-  connect(versionUpdateDialog, SIGNAL(sig_versionUpdateCancel(bool)), this,
-          SLOT(on_ApplicationVersionUpdateCancel(bool)));
+  connect(versionUpdateDialog, &VersionUpdateDialog::sig_versionUpdateCancel, this,
+          &PlixConferenceHomeDialog::on_ApplicationVersionUpdateCancel);
   versionUpdateDialog->setAttribute(Qt::WA_ShowModal);
   versionUpdateDialog->show();
 }
@@ -154,7 +156,7 @@ void PlixConferenceHomeDialog::on_VersionCheckFailed(int httpStatus) {
     if (NetworkInterface::getInstance()->getProxySettings().hasProxy)
       text = "Unable to connect to meeting server.\nPlease check proxy server settings\nand try again.";
   }
-  runAlert(this, "Warning", int(AlertImageType::Warning), text, false);
+  runAlert(this, "Warning", AlertImageType::Warning, text, false);
   quitApplication();
 }
 
@@ -184,7 +186,7 @@ void PlixConferenceHomeDialog::on_ApplicationVersionUpdateComplete(int httpStatu
   if (!isHttpSuccess(httpStatus)) {
     TRACE_LOG(LOG_SEVERITY_ERROR, "setup download failed");
     QFile::remove(installer);
-    runAlert(this, "Warning", int(AlertImageType::Warning), "Unable to download Plix Conference\nupdate", false);
+    runAlert(this, "Warning", AlertImageType::Warning, "Unable to download Plix Conference\nupdate", false);
     quitApplication();
     return;
   }
@@ -192,7 +194,7 @@ void PlixConferenceHomeDialog::on_ApplicationVersionUpdateComplete(int httpStatu
   if (!InstallerLauncher::matchesDigest(installer, installerDigest)) {
     TRACE_LOG(LOG_SEVERITY_ERROR, "setup verification failed");
     QFile::remove(installer);
-    runAlert(this, "Warning", int(AlertImageType::Warning), "Plix Conference update could not\nbe verified", false);
+    runAlert(this, "Warning", AlertImageType::Warning, "Plix Conference update could not\nbe verified", false);
     startUp(true);
     return;
   }
@@ -208,17 +210,13 @@ void PlixConferenceHomeDialog::startDownloadedInstaller(const QString &installer
   store->setValue("ShowUpdateNotification", true);
   store->sync();
   utilities->savePreferencesForUpdate();
-  auto temp = SettingsStores::open(SettingsStores::kTempStore);
-  if (!ssoIdpToken.isEmpty()) {
-    temp->setValue("IDPToken", ssoIdpToken);
-    temp->setValue("IDPEmail", ssoUserEmail);
-    temp->setValue("IDPID", ssoIdpId);
-    temp->sync();
-  }
+  // Without a keyring the single sign-on is not kept: the next start asks again.
+  if (!ssoIdpToken.isEmpty()) keepSingleSignOnForUpdate(ssoIdpToken, ssoUserEmail, ssoIdpId);
   if (!InstallerLauncher::start(installer)) {
-    SettingsStores::empty(*temp);
+    forgetSingleSignOnForUpdate();
+    SettingsStores::empty(*SettingsStores::open(SettingsStores::kTempStore));
     QFile::remove(installer);
-    runAlert(this, "Warning", int(AlertImageType::Warning), "Unable to start the Plix Conference\nupdate", false);
+    runAlert(this, "Warning", AlertImageType::Warning, "Unable to start the Plix Conference\nupdate", false);
     startUp(true);
     return;
   }
@@ -276,7 +274,8 @@ void PlixConferenceHomeDialog::displayLoginDialog() {
   loginScreen->activateWindow();
   loginScreen->showLoginError(loginErrorText);
   loginErrorText.clear();
-  connect(loginScreen, SIGNAL(sig_destroyLoginWindow()), this, SLOT(on_destroyLoginWindow()), Qt::UniqueConnection);
+  connect(loginScreen, &Loginscreen::sig_destroyLoginWindow, this, &PlixConferenceHomeDialog::on_destroyLoginWindow,
+          Qt::UniqueConnection);
 }
 
 void PlixConferenceHomeDialog::on_destroyLoginWindow() {
@@ -309,8 +308,8 @@ void PlixConferenceHomeDialog::on_LoginCompleted(QString) {
     utilities->placeDialog(quickTourDialog);
     quickTourDialog->setAttribute(Qt::WA_ShowModal);
     quickTourDialog->show();
-    connect(quickTourDialog, SIGNAL(sig_closeQuickTourDialog()), this, SLOT(on_closeQuickTourDialog()),
-            Qt::UniqueConnection);
+    connect(quickTourDialog, &QuickTourDialog::sig_closeQuickTourDialog, this,
+            &PlixConferenceHomeDialog::on_closeQuickTourDialog, Qt::UniqueConnection);
   } else {
     continueAfterQuickTourChoice();
   }
@@ -320,13 +319,13 @@ void PlixConferenceHomeDialog::on_LoginCompleted(QString) {
 
 void PlixConferenceHomeDialog::createChatDialog() {
   chatDialog = new ChatDialog(this);
-  connect(chatDialog, SIGNAL(sig_chatHTTPError(QString)), this, SLOT(on_chatHTTPError(QString)));
-  connect(chatDialog, SIGNAL(sig_chatBubble(bool)), this, SLOT(on_chatBubble(bool)));
-  connect(chatDialog, SIGNAL(sig_screenScreenShareCanStart()), this, SLOT(on_screenScreenShareCanStart()));
-  connect(chatDialog, SIGNAL(sig_restoreChatButton()), this, SLOT(on_restoreChatButton()));
-  connect(chatDialog, SIGNAL(sig_remoteVideoInitlaunchVideoDialog()), this,
-          SLOT(on_remoteVideoInitlaunchVideoDialog()));
-  connect(chatDialog, SIGNAL(sig_destroyVideoCallingScreen()), this, SLOT(on_destroyVideoCallingScreen()));
+  using H = PlixConferenceHomeDialog;
+  connect(chatDialog, &ChatDialog::sig_chatHTTPError, this, &H::on_chatHTTPError);
+  connect(chatDialog, &ChatDialog::sig_chatBubble, this, &H::on_chatBubble);
+  connect(chatDialog, &ChatDialog::sig_screenScreenShareCanStart, this, &H::on_screenScreenShareCanStart);
+  connect(chatDialog, &ChatDialog::sig_restoreChatButton, this, &H::on_restoreChatButton);
+  connect(chatDialog, &ChatDialog::sig_remoteVideoInitlaunchVideoDialog, this, &H::on_remoteVideoInitlaunchVideoDialog);
+  connect(chatDialog, &ChatDialog::sig_destroyVideoCallingScreen, this, &H::on_destroyVideoCallingScreen);
 }
 
 void PlixConferenceHomeDialog::on_closeQuickTourDialog() {

@@ -40,6 +40,9 @@ PreloaderDialog::PreloaderDialog() : QDialog(nullptr) {
   backgroundFrame->lower();
   backgroundFrame->setStyleSheet(kPanelStyle);
   setAttribute(Qt::WA_TranslucentBackground);
+  // Made active and on top; it stays hidden until a caller shows it.
+  activateWindow();
+  raise();
 }
 
 void PreloaderDialog::placeNearRect(bool center, int x, int y, int width, int extent) {

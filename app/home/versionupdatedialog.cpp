@@ -56,10 +56,11 @@ VersionUpdateDialog::VersionUpdateDialog(QWidget *parent, QString updateUrl, boo
     updateLater->hide();
   }
   progressBar->hide();
-  connect(PlixConference::getInstance(), SIGNAL(sig_escapeKeyPressed()), this, SLOT(on_hotKeyEvent()));
-  FormWiring::connectClicks(this, {{updateNow, SLOT(on_updateNow_clicked())},
-                                  {updateLater, SLOT(on_updateLater_clicked())},
-                                  {closeButton, SLOT(on_closeButton_clicked())}});
+  using V = VersionUpdateDialog;
+  connect(PlixConference::getInstance(), &PlixConference::sig_escapeKeyPressed, this, &V::on_hotKeyEvent);
+  FormWiring::connectClicks(this, {{updateNow, &V::on_updateNow_clicked},
+                                  {updateLater, &V::on_updateLater_clicked},
+                                  {closeButton, &V::on_closeButton_clicked}});
 }
 
 void VersionUpdateDialog::buildForm() {
@@ -71,8 +72,7 @@ void VersionUpdateDialog::buildForm() {
   backgroundFrame->setGeometry(rect());
   backgroundFrame->setStyleSheet(kPanelStyle);
   title = whiteLabel(this, "title", QRect(30, 10, 291, 51), "Update Available", 24);
-  closeButton = imageButton(this, "closeButton", QRect(360, 10, 16, 16), "Close", {"close", "close_hover", {}, false});
-  closeButton->setFocusPolicy(Qt::NoFocus);
+  closeButton = imageButton(this, "closeButton", QRect(360, 10, 16, 16), "Close", {"close", "close_hover", {}, true});
   description = whiteLabel(this, "description", QRect(30, 70, 341, 41), "Plix Conference update is available.", 15);
   updateLater = imageButton(this, "updateLater", QRect(208, 132, 160, 47), "Update Later",
                             {"update_later_default", "update_later_hover", "update_later_pressed", true});

@@ -90,7 +90,7 @@ void PlixConferenceOperations::InitializeInterruptChannel() {
     return;
   }
   const MessagingChannelInfo channel = chosenChannel(m_currentInfo->channels);
-  const bool firebase = channel.text[0] == "firebase";
+  const bool firebase = QString::fromStdString(channel.text[0]).compare("firebase", Qt::CaseInsensitive) == 0;
   InterruptChannelConfig config;
   config.displayName = m_currentInfo->user.firstName + " " + m_currentInfo->user.lastName;
   config.instanceId = m_interruptInstanceId;

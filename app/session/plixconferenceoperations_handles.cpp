@@ -7,9 +7,9 @@
 
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
-#include "shell/apppaths.h"
 #include "shell/configfileparser.h"
 #include "shell/networkinterface.h"
+#include "shell/trustedcertificates.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -72,7 +72,7 @@ void PlixConferenceOperations::getRestAPIHandle() {
   m_restConfig.serverUrl =
       ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "WebConferenceURL").toStdString();
   fillProxy(m_restConfig, currentProxySetting());
-  m_restConfig.caFile = (AppPaths::programFolder() + "/resource/cacert.pem").toStdString();
+  m_restConfig.caFile = TrustedCertificates::bundlePath().toStdString();
   m_restApi = newBinding();
   m_restApi->init(m_restConfig);
 }

@@ -5,9 +5,9 @@
 RemoteControlOperations::RemoteControlOperations(QObject *controller) : QObject(controller) {}
 
 void RemoteControlOperations::remoteCtrlInit(pConferenceInfo, QMap<QString, QString>, bool) {
-  logPendingFeature("RemoteControlOperations::remoteCtrlInit");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
 void RemoteControlOperations::remoteCtrlUnInit(bool) {
-  logPendingFeature("RemoteControlOperations::remoteCtrlUnInit");
+  logPendingFeature(TRACE_FUNCTION);
 }

@@ -7,25 +7,25 @@ ScreenShareOperations::ScreenShareOperations(QObject *) : QObject(nullptr) {
 }
 
 void ScreenShareOperations::ScreenShareInit(pConferenceInfo, QMap<QString, QString>, QString) {
-  logPendingFeature("ScreenShareOperations::ScreenShareInit");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
-void ScreenShareOperations::ScreenShareStop() { logPendingFeature("ScreenShareOperations::ScreenShareStop"); }
+void ScreenShareOperations::ScreenShareStop() { logPendingFeature(TRACE_FUNCTION); }
 
-void ScreenShareOperations::ScreenSharePause() { logPendingFeature("ScreenShareOperations::ScreenSharePause"); }
+void ScreenShareOperations::ScreenSharePause() { logPendingFeature(TRACE_FUNCTION); }
 
-void ScreenShareOperations::ScreenShareResume() { logPendingFeature("ScreenShareOperations::ScreenShareResume"); }
+void ScreenShareOperations::ScreenShareResume() { logPendingFeature(TRACE_FUNCTION); }
 
 void ScreenShareOperations::ScreenShareConfiguration(int, pConferenceInfo, QMap<QString, QString>) {
-  logPendingFeature("ScreenShareOperations::ScreenShareConfiguration");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
 void ScreenShareOperations::ScreenShareSetAppHideState(int) {
-  logPendingFeature("ScreenShareOperations::ScreenShareSetAppHideState");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
 bool ScreenShareOperations::isSharedMonitorConnected() { return false; }
 
 void ScreenShareOperations::SimulateLibraryCrash() {
-  logPendingFeature("ScreenShareOperations::SimulateLibraryCrash");
+  logPendingFeature(TRACE_FUNCTION);
 }

@@ -5,7 +5,7 @@
 ScreenShareDialog::ScreenShareDialog(QWidget *parent, int) : PendingWindow(parent, "ScreenShareDialog") {}
 
 void ScreenShareDialog::screenSharingOnButtonAction() {
-  logPendingFeature("ScreenShareDialog::screenSharingOnButtonAction");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
-void ScreenShareDialog::updateHideButton() { logPendingFeature("ScreenShareDialog::updateHideButton"); }
+void ScreenShareDialog::updateHideButton() { logPendingFeature(TRACE_FUNCTION); }

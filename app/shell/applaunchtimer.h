@@ -4,9 +4,10 @@
 
 class QTimer;
 
-// The launch wait: when it ends (single shot of Timings::launchWaitMs), the
-// launch URL that a URL-open event may have brought picks the mode; without
-// one the home window opens. GUI thread.
+// The launch wait: when it ends (single shot of Timings::launchWaitMs where
+// the desktop hands launch URLs over as URL-open events, else at once), the
+// launch URL that such an event may have brought picks the mode; without one
+// the home window opens. GUI thread.
 class AppLaunchTimer : public QObject {
   Q_OBJECT
  public:

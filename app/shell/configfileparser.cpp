@@ -1,61 +1,42 @@
 #include "shell/configfileparser.h"
 
+#include <QDateTime>
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTextStream>
-#include <QXmlStreamReader>
 
 #include "shell/apppaths.h"
+#include "shell/configdocument.h"
 #include "shell/writelog.h"
 
 namespace {
 
 const char kConfigRelativePath[] = "/configuration/PlixConferenceConfig.xml";
 
-enum class Lookup { Found, NotFound, ParseError };
+// Logs where a file stopped parsing, so that a broken file is found by name.
+void logFault(const QFile &file, const ConfigDocument &document) {
+  if (document.fault().isEmpty()) return;
+  TRACE_LOG(LOG_SEVERITY_ERROR, "Parsing error");
+  TRACE_LOG(LOG_SEVERITY_ERROR, "Configuration file %s is broken: %s", file.fileName().toUtf8().constData(),
+            document.fault().toUtf8().constData());
+}
 
-// Walks root -> section -> key as direct children only; a section given twice
-// is searched in each occurrence.
-Lookup findValue(QIODevice *device, const QString &section, const QString &key, QString *value) {
-  QXmlStreamReader reader(device);
-  if (!reader.readNextStartElement() || reader.name() != QLatin1String("root"))
-    return reader.hasError() ? Lookup::ParseError : Lookup::NotFound;
-
-  while (reader.readNextStartElement()) {
-    if (reader.name() != section) {
-      reader.skipCurrentElement();
-      continue;
-    }
-    while (reader.readNextStartElement()) {
-      if (reader.name() != key) {
-        reader.skipCurrentElement();
-        continue;
-      }
-      reader.readNext();
-      *value = reader.isCharacters() ? reader.text().toString() : QString();
-      return Lookup::Found;
-    }
+// Moves a file that the writer cannot take over to "<name>.broken-<time>",
+// where the user can still find it. False when it could not be moved.
+bool keepAside(const QString &path, const ConfigDocument &document) {
+  const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString aside = path + ".broken-" + stamp;
+  for (int n = 2; QFile::exists(aside); ++n) aside = path + ".broken-" + stamp + "-" + QString::number(n);
+  const QString why = document.rootIsOurs() ? document.fault() : QStringLiteral("its root element is not root");
+  if (!QFile::rename(path, aside)) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Configuration overlay %s cannot be read (%s) nor moved aside; not written",
+              path.toUtf8().constData(), why.toUtf8().constData());
+    return false;
   }
-  return reader.hasError() ? Lookup::ParseError : Lookup::NotFound;
-}
-
-QDomElement firstChild(const QDomNode &parent, const QString &name) {
-  return parent.firstChildElement(name);
-}
-
-QDomElement childOrNew(QDomDocument &doc, QDomNode parent, const QString &name) {
-  QDomElement element = parent.firstChildElement(name);
-  if (element.isNull()) element = parent.appendChild(doc.createElement(name)).toElement();
-  return element;
-}
-
-bool loadDocument(const QString &path, QDomDocument *doc) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  return doc->setContent(&file);
+  TRACE_LOG(LOG_SEVERITY_ERROR, "Configuration overlay %s cannot be read (%s); kept as %s",
+            path.toUtf8().constData(), why.toUtf8().constData(), aside.toUtf8().constData());
+  return true;
 }
 
 }  // namespace
@@ -72,11 +53,12 @@ QString ConfigFileParser::overlayFilePath() {
 }
 
 QString ConfigFileParser::getConfigElementsValue(QString section, QString key) {
-  QString value;
   QFile overlay(overlayFilePath());
-  if (overlay.exists() && overlay.open(QIODevice::ReadOnly) &&
-      findValue(&overlay, section, key, &value) == Lookup::Found)
-    return value;
+  if (overlay.exists() && overlay.open(QIODevice::ReadOnly)) {
+    const ConfigDocument document = ConfigDocument::parse(overlay.readAll());
+    logFault(overlay, document);
+    if (const ConfigDocument::Entry *entry = document.find(section, key)) return entry->value;
+  }
 
   QFile file(configFilePath());
   if (!file.open(QIODevice::ReadOnly)) {
@@ -85,43 +67,41 @@ QString ConfigFileParser::getConfigElementsValue(QString section, QString key) {
               QDir::currentPath().toUtf8().constData());
     return QString();
   }
-  const Lookup result = findValue(&file, section, key, &value);
-  if (result == Lookup::Found) return value;
-  if (result == Lookup::ParseError)
-    TRACE_LOG(LOG_SEVERITY_ERROR, "Parsing error");
+  const ConfigDocument document = ConfigDocument::parse(file.readAll());
+  logFault(file, document);
+  if (const ConfigDocument::Entry *entry = document.find(section, key)) return entry->value;
   TRACE_LOG(LOG_SEVERITY_ERROR, "Element not found - %s [%s]", section.toUtf8().constData(), key.toUtf8().constData());
   return QString();
 }
 
 void ConfigFileParser::setConfigElementsValue(QString section, QString key, QString value) {
-  QDomDocument shipped;
-  if (!loadDocument(configFilePath(), &shipped)) {
+  QFile shippedFile(configFilePath());
+  const ConfigDocument shipped =
+      ConfigDocument::parse(shippedFile.open(QIODevice::ReadOnly) ? shippedFile.readAll() : QByteArray());
+  if (!shipped.isWhole()) {
     TRACE_LOG(LOG_SEVERITY_ERROR, "Unable to open PlixConferenceConfig.xml");
     return;
   }
-  const QDomElement shippedKey = firstChild(firstChild(firstChild(shipped, "root"), section), key);
-  if (shippedKey.isNull() || shippedKey.firstChild().isNull()) return;
-
-  QDomDocument overlay;
-  if (!loadDocument(overlayFilePath(), &overlay)) {
-    overlay = QDomDocument();
-    overlay.appendChild(overlay.createProcessingInstruction(
-        "xml", "version='1.0' encoding='UTF-8'"));
-  }
-  QDomElement keyElement = childOrNew(overlay, childOrNew(overlay, childOrNew(overlay, overlay, "root"), section), key);
-  while (keyElement.hasChildNodes()) keyElement.removeChild(keyElement.firstChild());
-  keyElement.appendChild(overlay.createTextNode(value));
+  const ConfigDocument::Entry *shippedKey = shipped.find(section, key);
+  if (!shippedKey || shippedKey->value.isEmpty()) return;
 
   const QString path = overlayFilePath();
+  ConfigDocument overlay;
+  QFile existing(path);
+  if (existing.exists()) {
+    overlay = ConfigDocument::parse(existing.open(QIODevice::ReadOnly) ? existing.readAll() : QByteArray());
+    // Keys read before the fault are carried over; the file itself is kept.
+    if (!overlay.isWhole() && !keepAside(path, overlay)) return;
+  }
+  overlay.set(section, key, value);
+
   AppPaths::makePrivateFolder(QFileInfo(path).absolutePath());
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
     TRACE_LOG(LOG_SEVERITY_ERROR, "Unable to open PlixConferenceConfig.xml");
     return;
   }
-  QTextStream stream(&file);
-  overlay.save(stream, 4);
-  stream.flush();
+  file.write(overlay.serialise());
   if (!file.commit())
     TRACE_LOG(LOG_SEVERITY_ERROR, "Unable to write PlixConferenceConfig.xml");
 }

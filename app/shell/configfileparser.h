@@ -12,6 +12,11 @@
 // setConfigElementsValue goes to a per-user overlay of the same format
 // ("<user config folder>/configuration/PlixConferenceConfig.xml"), which
 // holds only the written keys and is read before the shipped file.
+// Reader and writer see a file alike (ConfigDocument): a write carries over
+// every key a read would find in the overlay, and an overlay that does not
+// parse to its end is moved aside ("<name>.broken-<time>", logged) before
+// the new one is written. A broken file is named in the log with the place
+// where it breaks.
 //
 // Used on the GUI thread; keeps no state between calls.
 class ConfigFileParser : public QObject {
@@ -19,8 +24,9 @@ class ConfigFileParser : public QObject {
  public:
   static ConfigFileParser *getInstance();
 
-  // The key's text unchanged, or empty text when the file, the section or the
-  // key is missing or the file does not parse.
+  // The key's whole text unchanged (comments inside left out), or empty text
+  // when the file, the section or the key is missing or the file breaks
+  // before the key.
   QString getConfigElementsValue(QString section, QString key);
 
   // Replaces the value of a key that the shipped file has (with a non-empty
@@ -28,6 +34,7 @@ class ConfigFileParser : public QObject {
   // parse leaves everything unchanged. The overlay is written atomically.
   void setConfigElementsValue(QString section, QString key, QString value);
 
+  // The shipped file in the program folder and the per-user overlay.
   static QString configFilePath();
   static QString overlayFilePath();
 

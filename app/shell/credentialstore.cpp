@@ -4,10 +4,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
-#include <QSemaphore>
 #include <QThread>
 #include <qt5keychain/keychain.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 
 #include "shell/timings.h"
@@ -17,13 +18,15 @@ namespace {
 
 const char kService[] = "PlixConference";
 
-// What a keyring job hands back to the waiting caller.
+// What a keyring job hands back to the waiting caller. The job fills its own
+// answer and passes it by value through a promise, so a job that completes
+// after its caller stopped waiting writes into nothing the caller uses.
 struct JobResult {
-  QSemaphore done;
   QKeychain::Error error = QKeychain::OtherError;
   QString errorText;
   QByteArray data;
 };
+using JobPromise = std::shared_ptr<std::promise<JobResult>>;
 
 enum class JobKind { Read, Write, Delete };
 
@@ -38,11 +41,11 @@ class KeyringThread {
 
   // Starts the job on the keyring thread; false when that thread is gone.
   bool post(JobKind kind, const QString &entry, const QByteArray &data,
-            const std::shared_ptr<JobResult> &result) {
+            const JobPromise &promise) {
     QMutexLocker lock(&mutex);
     if (stopped || !context) return false;
     return QMetaObject::invokeMethod(
-        context, [kind, entry, data, result] { startJob(kind, entry, data, result); },
+        context, [kind, entry, data, promise] { startJob(kind, entry, data, promise); },
         Qt::QueuedConnection);
   }
 
@@ -72,7 +75,7 @@ class KeyringThread {
   }
 
   static void startJob(JobKind kind, const QString &entry, const QByteArray &data,
-                       const std::shared_ptr<JobResult> &result) {
+                       const JobPromise &promise) {
     QKeychain::Job *job = nullptr;
     if (kind == JobKind::Read) {
       job = new QKeychain::ReadPasswordJob(kService);
@@ -86,12 +89,13 @@ class KeyringThread {
     job->setKey(entry);
     job->setInsecureFallback(false);
     job->setAutoDelete(true);
-    QObject::connect(job, &QKeychain::Job::finished, [kind, result](QKeychain::Job *finished) {
-      result->error = finished->error();
-      result->errorText = finished->errorString();
+    QObject::connect(job, &QKeychain::Job::finished, [kind, promise](QKeychain::Job *finished) {
+      JobResult answer;
+      answer.error = finished->error();
+      answer.errorText = finished->errorString();
       if (kind == JobKind::Read && finished->error() == QKeychain::NoError)
-        result->data = static_cast<QKeychain::ReadPasswordJob *>(finished)->binaryData();
-      result->done.release();
+        answer.data = static_cast<QKeychain::ReadPasswordJob *>(finished)->binaryData();
+      promise->set_value(std::move(answer));
     });
     job->start();
   }
@@ -112,19 +116,22 @@ const char *kindName(JobKind kind) {
 }
 
 // Runs one job and waits for it. The result's error tells the outcome.
-std::shared_ptr<JobResult> runJob(JobKind kind, const QString &entry, const QByteArray &data = {}) {
-  auto result = std::make_shared<JobResult>();
-  if (!KeyringThread::instance().post(kind, entry, data, result)) {
-    result->errorText = "the keyring thread is not running";
-  } else if (!result->done.tryAcquire(1, Timings::instance().keyringWaitMs)) {
-    result->error = QKeychain::OtherError;
-    result->errorText = QStringLiteral("no answer within %1 ms").arg(Timings::instance().keyringWaitMs);
-  }
-  const bool ok = result->error == QKeychain::NoError ||
-                  (kind != JobKind::Write && result->error == QKeychain::EntryNotFound);
+JobResult runJob(JobKind kind, const QString &entry, const QByteArray &data = {}) {
+  auto promise = std::make_shared<std::promise<JobResult>>();
+  std::future<JobResult> answer = promise->get_future();
+  const int waitMs = Timings::instance().keyringWaitMs;
+  JobResult result;
+  if (!KeyringThread::instance().post(kind, entry, data, promise))
+    result.errorText = "the keyring thread is not running";
+  else if (answer.wait_for(std::chrono::milliseconds(waitMs)) != std::future_status::ready)
+    result.errorText = QStringLiteral("no answer within %1 ms").arg(waitMs);
+  else
+    result = answer.get();
+  const bool ok = result.error == QKeychain::NoError ||
+                  (kind != JobKind::Write && result.error == QKeychain::EntryNotFound);
   if (!ok)
     TRACE_LOG(LOG_SEVERITY_WARNING, "Keyring %s of \"%s\" failed, nothing is remembered: %s", kindName(kind),
-              entry.toUtf8().constData(), result->errorText.toUtf8().constData());
+              entry.toUtf8().constData(), result.errorText.toUtf8().constData());
   return result;
 }
 
@@ -135,17 +142,17 @@ bool answered(const JobResult &result) {
 }  // namespace
 
 bool CredentialStore::save(const QString &entry, const Credentials &credentials) {
-  if (credentials.isEmpty()) return answered(*runJob(JobKind::Delete, entry));
+  if (credentials.isEmpty()) return answered(runJob(JobKind::Delete, entry));
   const QJsonObject pair{{"user", credentials.userName}, {"secret", credentials.secret}};
-  return runJob(JobKind::Write, entry, QJsonDocument(pair).toJson(QJsonDocument::Compact))->error ==
+  return runJob(JobKind::Write, entry, QJsonDocument(pair).toJson(QJsonDocument::Compact)).error ==
          QKeychain::NoError;
 }
 
 bool CredentialStore::read(const QString &entry, Credentials *credentials) {
   *credentials = Credentials();
-  const auto result = runJob(JobKind::Read, entry);
-  if (result->error != QKeychain::NoError) return result->error == QKeychain::EntryNotFound;
-  const QJsonObject pair = QJsonDocument::fromJson(result->data).object();
+  const JobResult result = runJob(JobKind::Read, entry);
+  if (result.error != QKeychain::NoError) return result.error == QKeychain::EntryNotFound;
+  const QJsonObject pair = QJsonDocument::fromJson(result.data).object();
   credentials->userName = pair.value("user").toString();
   credentials->secret = pair.value("secret").toString();
   return true;

@@ -5,12 +5,14 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWidget>
 
 #include <memory>
 
+#include "shell/credentialstore.h"
 #include "shell/settingsstores.h"
 #include "shell/stringcipher.h"
 
@@ -26,11 +28,28 @@ QString item(const QUrlQuery &query, const char *name) {
   return query.queryItemValue(name, QUrl::FullyDecoded);
 }
 
-// The URL without its query, user information or fragment, which may carry
-// secrets.
+// Only the URL's scheme and host: the path, the query, the user information
+// and the fragment may all carry a token.
 QString loggableUrl(const QString &text) {
   const QUrl url(text, QUrl::TolerantMode);
-  return url.scheme() + "://" + url.host() + url.path();
+  return url.scheme() + "://" + url.host();
+}
+
+// Tells the user why the launch cannot go on and ends the program with an
+// error once its event loop runs, so that no window-less process keeps the
+// single-instance lock.
+void refuseLaunch(const QString &description) {
+  qDebug() << "Launch refused:" << description;
+  if (const auto &createAlert = LaunchState::instance().windows.createAlert) {
+    LaunchAlert *alert = createAlert();
+    alert->setTitle("Error");
+    alert->setDisplayImage(AlertImageType::Warning);
+    alert->setDescription(description);
+    alert->setSingleButtonMode(true);
+    std::unique_ptr<QDialog> dialog(alert->launchDialog());
+    dialog->exec();
+  }
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
 }
 
 void openRemotePresenter(const QString &sessionId, const QString &meetingId, const QString &viewerId,
@@ -42,6 +61,8 @@ void openRemotePresenter(const QString &sessionId, const QString &meetingId, con
   state.remotePresenterWindow = window;
   window->launchWidget()->hide();
   window->startRemotePresenter(sessionId, meetingId, viewerId, applicationId, token);
+  if (!window->remotePresenterRunning())
+    refuseLaunch("PlixConference cannot present for a browser viewer: this version does not support it.");
 }
 
 bool resumeRemotePresenter(QSettings &temp) {
@@ -60,8 +81,25 @@ bool resumeRemotePresenter(QSettings &temp) {
   return true;
 }
 
+// The keyring entry and the temporary-store flag of a token kept across an
+// update.
+const char kHandedOverToken[] = "UpdateSingleSignOnToken";
+const char kTokenInKeyring[] = "IDPTokenInKeyring";
+
+// The token kept across an update, taken out of the keyring so that it is
+// used once. The temporary store of an earlier release may hold it itself.
+QByteArray takeHandedOverToken(QSettings &temp) {
+  if (!temp.value(kTokenInKeyring).toBool()) return temp.value("IDPToken").toString().toUtf8();
+  temp.remove(kTokenInKeyring);
+  temp.sync();
+  CredentialStore::Credentials kept;
+  CredentialStore::read(kHandedOverToken, &kept);
+  CredentialStore::save(kHandedOverToken, CredentialStore::Credentials());
+  return kept.secret.toUtf8();
+}
+
 bool resumeSingleSignOn(QSettings &temp) {
-  const QByteArray token = temp.value("IDPToken").toString().toUtf8();
+  const QByteArray token = takeHandedOverToken(temp);
   if (token.isEmpty()) return false;
   qDebug() << "Plix Conference Application Launch - Chicklet";
   LaunchState &state = LaunchState::instance();
@@ -77,6 +115,22 @@ bool resumeSingleSignOn(QSettings &temp) {
 }
 
 }  // namespace
+
+bool keepSingleSignOnForUpdate(const QString &token, const QString &email, const QString &idpId) {
+  if (!CredentialStore::save(kHandedOverToken, {idpId, token})) return false;
+  auto temp = SettingsStores::open(SettingsStores::kTempStore);
+  temp->setValue(kTokenInKeyring, true);
+  temp->setValue("IDPEmail", email);
+  temp->setValue("IDPID", idpId);
+  temp->sync();
+  return true;
+}
+
+void forgetSingleSignOnForUpdate() {
+  auto temp = SettingsStores::open(SettingsStores::kTempStore);
+  if (!temp->value(kTokenInKeyring).toBool()) return;
+  takeHandedOverToken(*temp);
+}
 
 LaunchState &LaunchState::instance() {
   static LaunchState state;
@@ -94,6 +148,14 @@ bool checkSSOLaunch(QStringList args) {
   state.ssoIdpId = item(query, "idp");
   qDebug() << "Identity Provider ID: " << state.ssoIdpId;
   return true;
+}
+
+bool isLaunchUrl(const QString &text) {
+  if (text.isEmpty()) return false;
+  const QUrl url(text, QUrl::TolerantMode);
+  if (url.isValid() && url.scheme().compare(QLatin1String(kLaunchScheme), Qt::CaseInsensitive) == 0) return true;
+  qDebug() << "Input Argument is not a launch URL; ignored";
+  return false;
 }
 
 void launchRemotePresenter(QStringList args) {
@@ -124,7 +186,7 @@ void launchHomeDialog(bool sso) {
     window->setSSOLoginCredentials(state.ssoToken, state.ssoEmail, state.ssoIdpId);
   else
     window->setSSOLoginCredentials(QString(), QString(), QString());
-  QObject::connect(qApp, SIGNAL(aboutToQuit()), window->launchWidget(), SLOT(onQuitApp()));
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, window->launchWidget(), [window] { window->onQuitApp(); });
 }
 
 bool resumeLaunchAfterUpdate() {
@@ -136,7 +198,7 @@ bool resumeLaunchAfterUpdate() {
 }
 
 bool dispatchLaunchMode(const QStringList &args) {
-  if (args.size() > 1) {
+  if (args.size() > 1 && isLaunchUrl(args.at(1))) {
     if (checkSSOLaunch(args))
       launchHomeDialog(true);
     else
@@ -152,7 +214,7 @@ void showSecondInstanceAlert() {
   if (!windows.createAlert) return;
   LaunchAlert *alert = windows.createAlert();
   alert->setTitle("Error");
-  alert->setDisplayImage(2);
+  alert->setDisplayImage(AlertImageType::ConnectionError);
   alert->setDescription("Another Instance of application is already running");
   alert->setSingleButtonMode(true);
   std::unique_ptr<QDialog> dialog(alert->launchDialog());

@@ -27,22 +27,39 @@ struct LaunchState {
   static LaunchState &instance();
 };
 
+// The scheme of launch URLs.
+inline constexpr char kLaunchScheme[] = "plixconference";
+
+// Whether the text is a launch URL (a valid URL of the launch scheme). Other
+// non-empty text is logged as ignored, without its content.
+bool isLaunchUrl(const QString &text);
+
 // Reads the single sign-on items of the URL in the second element; true when
 // it carries a token.
 bool checkSSOLaunch(QStringList args);
 
-// Starts the remote-presenter mode from the URL in the second element.
+// Starts the remote-presenter mode from the URL in the second element. When
+// the window cannot run the mode, the user is told so and the program ends
+// with exit code 1.
 void launchRemotePresenter(QStringList args);
 
 // Creates and shows the home window, with the single sign-on state when sso.
 void launchHomeDialog(bool sso);
 
+// Keeps a single sign-on for the start after an update: the token waits in
+// the keyring (never in a file) until that start takes it, the e-mail and the
+// provider id in the temporary store. False, and nothing kept, when the
+// keyring did not take the token. Blocks for the keyring.
+bool keepSingleSignOnForUpdate(const QString &token, const QString &email, const QString &idpId);
+// Drops what keepSingleSignOnForUpdate kept, when the update did not start.
+void forgetSingleSignOnForUpdate();
+
 // Starts the mode that an update left in the temporary store (after moving a
 // legacy temporary store over); true when it started one.
 bool resumeLaunchAfterUpdate();
 
-// The dispatch of start-up: a launch URL on the command line, else the update
-// resume. True when a mode started; otherwise the launch wait decides.
+// The dispatch of start-up: a launch URL on the command line, else (also for
+// an argument that is not a launch URL) the update resume. True when a mode started; otherwise the launch wait decides.
 bool dispatchLaunchMode(const QStringList &args);
 
 // Runs the "Another Instance of application is already running" alert modally,

@@ -26,12 +26,13 @@ class LaunchedWindow {
   virtual void escapeHotKeyPressed() = 0;
 };
 
-// The home window of the normal and the single sign-on launch. Its widget
-// has the slot "onQuitApp()", connected to the application's aboutToQuit().
+// The home window of the normal and the single sign-on launch.
 class HomeLaunchWindow : public LaunchedWindow {
  public:
   virtual void setSSOLoginCredentials(QString token, QString email, QString idpId) = 0;
   virtual void setHideAllWindows(bool hide) = 0;
+  // The application is about to quit.
+  virtual void onQuitApp() = 0;
 };
 
 // The hidden window of the remote-presenter mode.
@@ -39,7 +40,20 @@ class RemotePresenterLaunchWindow : public LaunchedWindow {
  public:
   virtual void startRemotePresenter(QString sessionId, QString meetingId, QString viewerId,
                                     QString applicationId, QString token) = 0;
+  // Whether the mode got going after startRemotePresenter; false when it
+  // cannot run here, and the program then ends.
+  virtual bool remotePresenterRunning() const { return true; }
   virtual void setAppHideState(bool hide) = 0;
+};
+
+// The icon of an alert box.
+enum class AlertImageType {
+  Information = 0,      // notices
+  Warning = 1,          // warnings and confirmations
+  ConnectionError = 2,  // connection, server and start-up errors
+  PresenterReturn = 3,  // presenter role taken back or declined
+  Presenting = 4,       // presenter role passed on or returned
+  Presenter = 5,        // presenter role being passed
 };
 
 // The shared alert box, as the second-instance alert uses it.
@@ -48,7 +62,7 @@ class LaunchAlert {
   virtual ~LaunchAlert() = default;
   virtual QDialog *launchDialog() = 0;
   virtual void setTitle(QString title) = 0;
-  virtual void setDisplayImage(int imageType) = 0;  // 0 information, 1 warning, 2 connection error
+  virtual void setDisplayImage(AlertImageType imageType) = 0;
   virtual void setDescription(QString description) = 0;
   virtual void setSingleButtonMode(bool single) = 0;
 };

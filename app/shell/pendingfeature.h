@@ -8,8 +8,7 @@ inline void logPendingFeature(const char *function) {
   writeLog(LOG_SEVERITY_INFO, __FILE__, function, __LINE__, "%s: not available in this build", function);
 }
 
-// Defines PENDING_CLASS::signature (the source defines PENDING_CLASS) as such an entry.
-#define PENDING(signature, name) \
-  void PENDING_CLASS::signature { logPendingFeature(PLIX_PENDING_TEXT(PENDING_CLASS) "::" name); }
-#define PLIX_PENDING_TEXT(text) PLIX_PENDING_TEXT_(text)
-#define PLIX_PENDING_TEXT_(text) #text
+// Defines PENDING_CLASS::signature (the source defines PENDING_CLASS) as such
+// an entry, named from the code.
+#define PENDING(signature) \
+  void PENDING_CLASS::signature { logPendingFeature(TRACE_FUNCTION); }

@@ -59,15 +59,15 @@ Proxyscreen::Proxyscreen(QWidget *parent) : QDialog(parent) {
   setAttribute(Qt::WA_AlwaysShowToolTips);
   buildForm();
 
-  connect(closeButton, SIGNAL(clicked()), this, SLOT(on_closeButton_clicked()));
-  connect(loginButton, SIGNAL(clicked()), this, SLOT(on_loginButton_clicked()));
-  connect(cancelButton, SIGNAL(clicked()), this, SLOT(on_cancelButton_clicked()));
+  connect(closeButton, &QPushButton::clicked, this, &Proxyscreen::on_closeButton_clicked);
+  connect(loginButton, &QPushButton::clicked, this, &Proxyscreen::on_loginButton_clicked);
+  connect(cancelButton, &QPushButton::clicked, this, &Proxyscreen::on_cancelButton_clicked);
   for (QLineEdit *edit : {userNameEdit, passwordEdit}) {
     edit->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(edit, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(showContextMenu(QPoint)));
+    connect(edit, &QWidget::customContextMenuRequested, this, &Proxyscreen::showContextMenu);
   }
-  connect(passwordEdit, SIGNAL(editingFinished()), this, SLOT(passwordEditFocusOut()));
-  connect(passwordEdit, SIGNAL(textChanged(QString)), this, SLOT(on_passwordTextChanged(QString)));
+  connect(passwordEdit, &QLineEdit::editingFinished, this, &Proxyscreen::passwordEditFocusOut);
+  connect(passwordEdit, &QLineEdit::textChanged, this, &Proxyscreen::on_passwordTextChanged);
   passwordEdit->installEventFilter(this);
 
   Utilities::getInstance()->placeDialog(this);
@@ -218,12 +218,12 @@ void Proxyscreen::on_closeButton_clicked() {
   QDialog *box = alert->launchDialog();
   box->setParent(this, box->windowFlags());
   alert->setTitle("Warning");
-  alert->setDisplayImage(1);
+  alert->setDisplayImage(AlertImageType::Warning);
   alert->setDescription("Proxy Authentication is required");
   alert->setSingleButtonMode(true);
   box->setModal(true);
-  connect(box, SIGNAL(accepted()), this, SLOT(errorOKButton()));
-  connect(box, SIGNAL(rejected()), this, SLOT(errorCancelButton()));
+  connect(box, &QDialog::accepted, this, &Proxyscreen::errorOKButton);
+  connect(box, &QDialog::rejected, this, &Proxyscreen::errorCancelButton);
   box->adjustSize();
   box->move(frameGeometry().center() - box->rect().center());
   box->show();

@@ -37,7 +37,7 @@ uint qHash(const QHotkey::NativeShortcut &shortcut, uint seed) {
 QHotkey::QHotkey(const QKeySequence &shortcut, bool autoRegister, QObject *parent)
     : QObject(parent) {
   if (QHotkeyPrivate *relay = QHotkeyPrivate::getInstance())
-    connect(relay, SIGNAL(sig_registerHotKey(bool)), this, SLOT(on_registerHotKey(bool)));
+    connect(relay, &QHotkeyPrivate::sig_registerHotKey, this, &QHotkey::on_registerHotKey);
   setShortcut(shortcut, autoRegister);
 }
 
@@ -203,6 +203,7 @@ bool QHotkeyPrivate::setRegisterRequestSource(QObject *source) {
   if (m_requestSource) disconnect(m_requestSource, nullptr, this, nullptr);
   m_requestSource = nullptr;
   if (!source) return true;
+  // By name: the source is the session controller, a type above the shell.
   if (!connect(source, SIGNAL(sig_registerHotKey(bool)), this, SIGNAL(sig_registerHotKey(bool))))
     return false;
   m_requestSource = source;

@@ -69,7 +69,10 @@ class QHotkey : public QObject {
   // could not be registered.
   bool setShortcut(const QKeySequence &shortcut, bool autoRegister = false);
   bool setShortcut(Qt::Key keyCode, Qt::KeyboardModifiers modifiers, bool autoRegister = false);
+  // Clears the shortcut, unregistering it first; false when that fails.
   bool resetShortcut();
+  // Uses the native shortcut as it is (an invalid one clears); registers it
+  // only with autoRegister.
   bool setNativeShortcut(QHotkey::NativeShortcut nativeShortcut, bool autoRegister = false);
 
   // The session controller's register request: registers (true) or

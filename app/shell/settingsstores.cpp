@@ -1,5 +1,12 @@
 #include "shell/settingsstores.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace SettingsStores {
 
 const char kOrganisation[] = "Plix Communications";
@@ -8,9 +15,26 @@ const char kTempStore[] = "PlixConferenceTemp";
 const char kLegacyTempStore[] = "QuorvantisTemp";
 const char kLegacyUserStore[] = "Quorvantis";
 
+namespace {
+
+// The store's folder and file are the user's alone: made owner-only before
+// anything is written (the settings object keeps a file's permissions when it
+// writes it anew), and narrowed when an earlier release made them wider.
+void makeOwnerOnly(const QString &fileName) {
+  const QString folder = QFileInfo(fileName).absolutePath();
+  QDir().mkpath(folder);
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+  QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+}  // namespace
+
 std::unique_ptr<QSettings> open(const char *application) {
   auto store = std::make_unique<QSettings>(kOrganisation, application);
   store->setFallbacksEnabled(false);
+  makeOwnerOnly(store->fileName());
   return store;
 }
 

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 #include "shell/applauncheventfilter.h"
 #include "shell/applaunchtimer.h"
 #include "shell/apphotkeyhandler.h"
@@ -31,7 +33,23 @@ void setupHighDpi() {
   store->sync();
 }
 
+namespace {
+
+// Without a session bus the D-Bus library launches a bus of its own for the
+// first desktop service asked (keyring, accessibility), and that bus outlives
+// the program. The program names the bus's usual place instead: where no bus
+// runs, nothing is launched and those services report that no bus answers.
+void avoidSessionBusLaunch() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
+  QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  if (runtime.isEmpty()) runtime = "/run/user/" + QByteArray::number(::getuid());
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/bus");
+}
+
+}  // namespace
+
 int plixConferenceMain(int argc, char **argv, const LaunchWindows &windows) {
+  avoidSessionBusLaunch();
   auto *hotKeyHandler = new AppHotKeyHandler();
   setupHighDpi();
 
@@ -65,9 +83,9 @@ int plixConferenceMain(int argc, char **argv, const LaunchWindows &windows) {
 
   if (windows.sessionController) QHotkey::setRegisterRequestSource(windows.sessionController());
   auto escapeHotKey = std::make_unique<QHotkey>(QKeySequence("esc"), false);
-  QObject::connect(escapeHotKey.get(), SIGNAL(activated()), hotKeyHandler, SLOT(onESCKeyPressed()));
+  QObject::connect(escapeHotKey.get(), &QHotkey::activated, hotKeyHandler, &AppHotKeyHandler::onESCKeyPressed);
   auto hideHotKey = std::make_unique<QHotkey>(QKeySequence("Ctrl+Shift+S"), true);
-  QObject::connect(hideHotKey.get(), SIGNAL(activated()), hotKeyHandler, SLOT(onCtrlShiftSKeyPressed()));
+  QObject::connect(hideHotKey.get(), &QHotkey::activated, hotKeyHandler, &AppHotKeyHandler::onCtrlShiftSKeyPressed);
 
   const int exitCode = app->exec();
   qDebug() << "PlixConference exits with code" << exitCode;

@@ -36,8 +36,10 @@ struct Timings {
   // serves events in slices of this length until the prompt has ended.
   int proxyPromptWaitSliceMs = 100;
 
-  // SIP audio: period of the SIP stack's iteration on its protocol thread.
+  // SIP audio: period of the SIP stack's iteration on its protocol thread
+  // while a call or a command is under way, and while the stack is idle.
   int sipIterateMs = 20;
+  int sipIdleIterateMs = 1000;
   // SIP audio: how long a running call may wait for its DTLS-SRTP keys.
   int sipSrtpKeyWaitMs = 10000;
   // SIP audio: seconds without media after which a call counts as lost.

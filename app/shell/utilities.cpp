@@ -7,7 +7,9 @@
 #include "shell/configfileparser.h"
 #include "shell/writelog.h"
 
-Utilities::Utilities() : QObject(nullptr) {}
+Utilities::Utilities() : QObject(nullptr), m_mouseDrag(new MouseDragHook(this)) {
+  connect(m_mouseDrag, &MouseDragHook::sig_mouseMoved, this, &Utilities::sig_mouseMoved);
+}
 
 Utilities *Utilities::getInstance() {
   static Utilities *instance = new Utilities();

@@ -4,18 +4,25 @@
 #include <QRect>
 #include <QString>
 
-#include <functional>
 #include <string>
+
 #include "platform/windowid.h"
+#include "shell/desktopcomposition.h"
+#include "shell/dialogplacement.h"
+#include "shell/filetypeicons.h"
+#include "shell/keyderivation.h"
+#include "shell/mousedraghook.h"
+#include "shell/programpreferences.h"
+#include "shell/rememberedcredentials.h"
+#include "shell/rsaencryption.h"
+#include "shell/sharedwindowinfo.h"
 
 class QWidget;
 
-namespace Platform {
-class MouseHook;
-}
-
-// The utility singleton shared by all windows. Created on first use on the
-// GUI thread and kept until the process ends.
+// The utility singleton shared by all windows: one entry point that hands
+// each call to the class of its area (see the headers included above).
+// Created on first use on the GUI thread and kept until the process ends.
+// Each call may be made on the thread its area's class allows.
 class Utilities : public QObject {
   Q_OBJECT
  public:
@@ -25,126 +32,82 @@ class Utilities : public QObject {
   // when that is empty or cannot be created, "logs" in the user's data folder.
   QString getLogFilePath();
 
-  // ---- Preferences and stored credentials (utilities_preferences.cpp) ----
-  // The user store is the settings store "Plix Communications" /
-  // "PlixConference"; the temporary store "PlixConferenceTemp" carries it
-  // across an update. GUI thread unless said otherwise.
+  // ---- Preferences (ProgramPreferences) ----
+  void setDefaultPreferences() { ProgramPreferences::setDefaultPreferences(); }
+  void savePreferencesForUpdate() { ProgramPreferences::savePreferencesForUpdate(); }
+  bool migrateTempSettings(bool &showNotification) { return ProgramPreferences::migrateTempSettings(showNotification); }
+  // Prunes the program's log folder (getLogFilePath()) on the way.
+  QString restorePreferencesAfterUpdate() {
+    return ProgramPreferences::restorePreferencesAfterUpdate(getLogFilePath());
+  }
+  QString preparePreferencesAtStart() { return ProgramPreferences::preparePreferencesAtStart(getLogFilePath()); }
+  static QString updateOutcome(const QString &savedVersion, const QString &runningVersion) {
+    return ProgramPreferences::updateOutcome(savedVersion, runningVersion);
+  }
 
-  // Writes the default of every preference into the user store.
-  void setDefaultPreferences();
-  // Copies the user store into the temporary store, with "DisplayCrashDialog"
-  // of the configuration and the running "Application Version".
-  void savePreferencesForUpdate();
-  // True when the temporary store says that an update ran; showNotification
-  // tells whether to show its outcome. Empties the store otherwise.
-  bool migrateTempSettings(bool &showNotification);
-  // Prunes the program's own log files, copies the temporary store back into
-  // the user store and empties it; returns the saved "Application Version".
-  QString restorePreferencesAfterUpdate();
-  // The windows' first step before sign-in: finishes an update that has just
-  // run or writes the defaults on the first start. Returns "Update Completed"
-  // or "Update Failed" when an outcome is to be shown, else empty text.
-  QString preparePreferencesAtStart();
-  // "Update Completed" when the running version is numerically newer than the
-  // version saved before the update, else "Update Failed".
-  static QString updateOutcome(const QString &savedVersion, const QString &runningVersion);
+  // ---- Remembered credentials (RememberedCredentials) ----
+  void saveProfileCredentials(QString userName, QString credential) {
+    RememberedCredentials::saveProfileCredentials(userName, credential);
+  }
+  void readProfileCredentials(QString &userName, QString &credential) {
+    RememberedCredentials::readProfileCredentials(userName, credential);
+  }
+  void saveProxyCredentials(QString userName, QString password) {
+    RememberedCredentials::saveProxyCredentials(userName, password);
+  }
+  void readProxyCredentials(QString &userName, QString &password) {
+    RememberedCredentials::readProxyCredentials(userName, password);
+  }
 
-  // Remembered sign-in and proxy credentials, kept in the desktop keyring
-  // (never in the settings store). Without a keyring nothing is remembered
-  // and reads give empty texts. Callable from any thread.
-  void saveProfileCredentials(QString userName, QString credential);
-  void readProfileCredentials(QString &userName, QString &credential);
-  void saveProxyCredentials(QString userName, QString password);
-  void readProxyCredentials(QString &userName, QString &password);
+  // ---- Key derivation (KeyDerivation) ----
+  int deriveKey(unsigned char out[16], std::string input) { return KeyDerivation::deriveKey(out, input); }
+  std::string hashPassword(std::string salt, std::string password) {
+    return KeyDerivation::hashPassword(salt, password);
+  }
+  std::string decryptWithKey(std::string key, std::string base64) {
+    return KeyDerivation::decryptWithKey(key, base64);
+  }
 
-  // PBKDF2-HMAC-SHA1 of input under the salt of the configuration key
-  // "MeetingKeySalt", 1000 iterations, 16 bytes into out; returns 16, or 0
-  // for an empty input or a missing salt (out untouched).
-  int deriveKey(unsigned char out[16], std::string input);
-  // PBKDF2-HMAC-SHA1 of password under salt, 1000 iterations, 16 bytes as 32
-  // upper-case hex digits.
-  std::string hashPassword(std::string salt, std::string password);
-  // decryptString(key, base64).
-  std::string decryptWithKey(std::string key, std::string base64);
-  // Window, monitor and desktop services; GUI thread.
+  // ---- Windows of a share (SharedWindowInfo, MouseDragHook, DesktopComposition) ----
+  bool getWindowShareInfo(Platform::WindowId window, int *monitorIndex, QRect *rect, bool *maximized,
+                          bool *foreground) {
+    return SharedWindowInfo::getWindowShareInfo(window, monitorIndex, rect, maximized, foreground);
+  }
+  bool bringWindowToFront(Platform::WindowId window) { return SharedWindowInfo::bringWindowToFront(window); }
+  // While the hook is installed, sig_mouseMoved() follows every drag.
+  void createHook() { m_mouseDrag->createHook(); }
+  void destroyHook() { m_mouseDrag->destroyHook(); }
+  void disableDesktopComposition() { DesktopComposition::disable(); }
+  void enableDesktopComposition() { DesktopComposition::enable(); }
 
-  // Geometry and state of a window that is, or is about to be, shared.
-  // Returns whether it can be shown in a share (mapped, not minimized). rect
-  // (preset by the caller, usually to QRect()) becomes the window's visible
-  // frame in physical pixels; monitorIndex the index in MonitorList::build()
-  // of the last monitor its client area overlaps (0 when none); maximized is
-  // also true when the window exactly covers a monitor or its work area. A
-  // window that no longer exists gives false, rect as given, monitorIndex 0.
-  bool getWindowShareInfo(Platform::WindowId window, int *monitorIndex, QRect *rect,
-                          bool *maximized, bool *foreground);
-  // Makes the window the foreground window with the keyboard focus; true.
-  bool bringWindowToFront(Platform::WindowId window);
-  // The global mouse hook of an application share: while installed,
-  // sig_mouseMoved() follows every pointer motion made with the left button
-  // held, anywhere on the desktop.
-  void createHook();
-  void destroyHook();
-  // Around a share: switch desktop composition off, and back on when it was.
-  void disableDesktopComposition();
-  void enableDesktopComposition();
-  // The image of a file's type for the chat, as a style-sheet url(...)
-  // value or as a resource path.
-  QString getIconStyleFromExtension(QString fileName, bool asStyleSheet);
+  // ---- File images of the chat (FileTypeIcons) ----
+  QString getIconStyleFromExtension(QString fileName, bool asStyleSheet) {
+    return FileTypeIcons::getIconStyleFromExtension(fileName, asStyleSheet);
+  }
 
-  // ---- Dialog placement (utilities_placement.cpp) ----
-  // Each operation only moves the widget (to a position computed from its
-  // parent, the parent's parent, the screen and the running meeting) and
-  // changes neither its size nor its visibility. GUI thread.
+  // ---- Dialog placement (DialogPlacement) ----
+  using PlacementContext = DialogPlacement::Context;
+  void setPlacementContext(PlacementContext context) { m_placement.setContext(std::move(context)); }
+  void placeDialog(QWidget *dialog) { m_placement.placeDialog(dialog); }
+  void placeOverVideoDialog(QWidget *dropDown) { m_placement.placeOverVideoDialog(dropDown); }
+  void placeBelowParentRightAligned(QWidget *dropDown) { m_placement.placeBelowParentRightAligned(dropDown); }
+  void placeBelowParent(QWidget *widget) { m_placement.placeBelowParent(widget); }
+  void placeBesideParent(QWidget *widget) { m_placement.placeBesideParent(widget); }
 
-  // What placement asks of the running meeting. The main program hands the
-  // session controller's answers at start-up; empty functions mean no video
-  // call and no screen share.
-  struct PlacementContext {
-    std::function<bool()> isVideoCallActive;
-    // Has the video window report its rectangle anew and returns it
-    // (global coordinates).
-    std::function<QRect()> videoCallingDimensions;
-    std::function<bool()> isScreenShareActive;
-  };
-  void setPlacementContext(PlacementContext context) { m_placement = std::move(context); }
-
-  // A freshly built dialog: centred on the video call while one runs;
-  // otherwise below its parent's parent, or below (or above) its parent
-  // within the parent's screen, or at the top of the primary screen.
-  void placeDialog(QWidget *dialog);
-  // A drop-down of the video window (its parent implements
-  // VideoWindowGeometry): right-aligned with the window's top bar.
-  void placeOverVideoDialog(QWidget *dropDown);
-  // A drop-down under the home bar, right-aligned with its parent (or its
-  // parent's parent).
-  void placeBelowParentRightAligned(QWidget *dropDown);
-  // A toast: centred below its parent, or above it near the screen's bottom.
-  void placeBelowParent(QWidget *widget);
-  // A panel beside its parent: on the left, or on the right when the left
-  // has no room.
-  void placeBesideParent(QWidget *widget);
-
-  // ---- RSA with the meeting service's public key (utilities_rsa.cpp) ----
-  // RSA with PKCS#1 v1.5 padding under a public key in PEM text
-  // (SubjectPublicKeyInfo), as Base64 text: of the Latin-1 bytes of text
-  // (other characters become "?"), or of length raw bytes. A null text when
-  // the key cannot be read or the input is longer than the key allows (its
-  // size in bytes less 11); the reason goes to the trace log. Any thread.
-  QString rsaEncryptWithPublicKey(QString publicKeyPem, QString text);
-  QString rsaEncryptBytesWithPublicKey(QString publicKeyPem, const char *data, int length);
+  // ---- RSA with the meeting service's public key (RsaEncryption) ----
+  QString rsaEncryptWithPublicKey(QString publicKeyPem, QString text) {
+    return RsaEncryption::encryptWithPublicKey(publicKeyPem, text);
+  }
+  QString rsaEncryptBytesWithPublicKey(QString publicKeyPem, const char *data, int length) {
+    return RsaEncryption::encryptBytesWithPublicKey(publicKeyPem, data, length);
+  }
 
  signals:
   void sig_mouseMoved();
 
  private:
   Utilities();
-  void onMouseHookAction(int action);
-  bool screenShareActive() const;
-  // The vertical gap below a parent: 32 while a share runs, else the given one.
-  int gapBelowParent(int otherwise) const;
 
-  PlacementContext m_placement;
-
-  Platform::MouseHook *m_mouseHook = nullptr;
-  bool m_leftButtonDown = false;
+  DialogPlacement m_placement;
+  MouseDragHook *m_mouseDrag;  // a child, with the platform hook as its own child
 };

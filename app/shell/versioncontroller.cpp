@@ -29,6 +29,7 @@ void VersionController::checkVersion() {
   const QString url = ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "XMLURL");
   m_localPath = AppPaths::newDownloadFile(versionFileName(url));
   // Once, however often the check is started: one download, one answer.
+  // By name: the notifier is the session controller, a type above the shell.
   connect(m_downloader->downloadNotifier(), SIGNAL(sig_versionFileDownloaded(int)), this,
           SLOT(on_xmlFileDownloadComplete(int)), Qt::UniqueConnection);
   // An earlier installer download must not take this completion.

@@ -20,6 +20,7 @@ class VersionController : public QObject {
  public:
   VersionController(QObject *parent, FileDownloader *downloader);
 
+  // Starts the download; one of the two signals follows, on the GUI thread.
   void checkVersion();
   // The parse of the version file; the file is removed afterwards unless it
   // could not be opened. False (fields unchanged) when it cannot be read.
@@ -27,6 +28,7 @@ class VersionController : public QObject {
   // Whether the parsed version is newer than the running one, part by part
   // up to the shorter of the two.
   bool isUpdatePresent();
+  // The version the downloaded file names; empty when it cannot be read.
   QString getLatestVersion();
   // The digest the version file gives for the installer (lower-case hex),
   // empty when it gives none or no update is due.

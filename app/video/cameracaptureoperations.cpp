@@ -8,21 +8,21 @@ CameraCaptureOperations::CameraCaptureOperations(QObject *) : QObject(nullptr) {
 }
 
 void CameraCaptureOperations::CameraCaptureInit(pConferenceInfo, QString, QMap<QString, QString>, int, int, int) {
-  logPendingFeature("CameraCaptureOperations::CameraCaptureInit");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
-void CameraCaptureOperations::CameraCaptureStop(bool) { logPendingFeature("CameraCaptureOperations::CameraCaptureStop"); }
+void CameraCaptureOperations::CameraCaptureStop(bool) { logPendingFeature(TRACE_FUNCTION); }
 
 void CameraCaptureOperations::CameraCaptureConfiguration(int, pConferenceInfo, QMap<QString, QString>) {
-  logPendingFeature("CameraCaptureOperations::CameraCaptureConfiguration");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
 void CameraCaptureOperations::updateCameraSelection() {
-  logPendingFeature("CameraCaptureOperations::updateCameraSelection");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
 const CameraInfo *CameraCaptureOperations::CameraCaptureAvailableDevices(int &count) {
-  logPendingFeature("CameraCaptureOperations::CameraCaptureAvailableDevices");
+  logPendingFeature(TRACE_FUNCTION);
   count = 0;
   return nullptr;
 }

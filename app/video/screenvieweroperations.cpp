@@ -12,13 +12,13 @@ ScreenViewerOperations::ScreenViewerOperations(QObject *) : QObject(nullptr) {
 }
 
 void ScreenViewerOperations::ScreenViewerInit(pConferenceInfo, QMap<QString, QString>, int, int, bool) {
-  logPendingFeature("ScreenViewerOperations::ScreenViewerInit");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
-void ScreenViewerOperations::ScreenViewerUnInit() { logPendingFeature("ScreenViewerOperations::ScreenViewerUnInit"); }
+void ScreenViewerOperations::ScreenViewerUnInit() { logPendingFeature(TRACE_FUNCTION); }
 
 void ScreenViewerOperations::ScreenViewerReSubscribe() {
-  logPendingFeature("ScreenViewerOperations::ScreenViewerReSubscribe");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
 bool ScreenViewerOperations::hasFrame() { return false; }
@@ -29,13 +29,13 @@ bool ScreenViewerOperations::popFrame(RGBFrame &frame) {
 }
 
 void ScreenViewerOperations::ScreenViewerLoggingStart(int, QString) {
-  logPendingFeature("ScreenViewerOperations::ScreenViewerLoggingStart");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
 void ScreenViewerOperations::ScreenViewerChangeProxySetting() {
-  logPendingFeature("ScreenViewerOperations::ScreenViewerChangeProxySetting");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
 void ScreenViewerOperations::ScreenViewerChangeAuthToken(pConferenceInfo, QMap<QString, QString>) {
-  logPendingFeature("ScreenViewerOperations::ScreenViewerChangeAuthToken");
+  logPendingFeature(TRACE_FUNCTION);
 }

@@ -1,25 +1,12 @@
 #include "engine.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "listener.h"
 #include "service.h"
 #include "simulation.h"
 
 namespace qv {
-
-namespace {
-
-std::string readFile(const std::string &path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-}  // namespace
 
 Engine &Engine::instance() {
   // Never destroyed: engine threads may still run while the process exits.
@@ -28,7 +15,7 @@ Engine &Engine::instance() {
 }
 
 Engine::Engine() : service_(new Service()) {
-  if (const char *scriptPath = std::getenv("QV_SCRIPT")) script_.load(readFile(scriptPath));
+  if (const char *scriptPath = std::getenv("QV_SCRIPT")) script_.loadFile(scriptPath);
   Simulation::instance().setPeriod(service_->simulationPeriodMs());
 }
 

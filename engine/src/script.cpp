@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "datafile.h"
 #include "engine/recordjson.h"
 
 namespace qv {
@@ -40,6 +41,49 @@ ScriptedAnswer answerFrom(const QJsonObject &object) {
 }
 
 }  // namespace
+
+static void checkAnswer(DataFile &data, const QJsonValue &value, const std::string &place) {
+  if (!data.expectValue(value, place, DataFile::Object)) return;
+  const QJsonObject answer = value.toObject();
+  data.expect(answer, place, "entry", DataFile::Text, true);
+  for (const char *field : {"http", "status", "repeat", "participantId"})
+    data.expect(answer, place, field, DataFile::Integer);
+  for (const char *field : {"message", "token", "fileBytes"}) data.expect(answer, place, field, DataFile::Text);
+  if (data.ok() && answer.contains("fileBytes") &&
+      !QByteArray::fromBase64Encoding(answer.value("fileBytes").toString().toLatin1(),
+                                      QByteArray::AbortOnBase64DecodingErrors))
+    data.refuse(DataFile::join(place, "fileBytes"), "must be Base64");
+  data.expectRecord<ConferenceInfo>(answer, place, "conferenceInfo");
+  data.expectRecord<VOIPConfig>(answer, place, "voipConfig");
+  data.expectRecord<SSOUser>(answer, place, "ssoUser");
+  data.expectRecord<IDPResponse>(answer, place, "idpResponse");
+}
+
+bool scriptFits(DataFile &data) {
+  if (!data.ok()) return false;
+  const bool bare = data.root().isArray();
+  const QJsonObject root = data.root().toObject();
+  if (!bare) {
+    data.expect(root, "", "answers", DataFile::Array);
+    if (data.expect(root, "", "delays", DataFile::Object)) {
+      const QJsonObject delays = root.value("delays").toObject();
+      for (auto it = delays.begin(); it != delays.end(); ++it)
+        data.expectValue(*it, "delays." + it.key().toStdString(), DataFile::Integer);
+    }
+    if (data.expect(root, "", "gates", DataFile::Array)) {
+      const QJsonArray gates = root.value("gates").toArray();
+      for (int i = 0; i < gates.size(); ++i)
+        data.expectValue(gates.at(i), "gates[" + std::to_string(i) + "]", DataFile::Text);
+    }
+    if (data.expect(root, "", "proxy", DataFile::Object))
+      for (const char *field : {"user", "password"})
+        data.expect(root.value("proxy").toObject(), "proxy", field, DataFile::Text);
+  }
+  const QJsonArray answers = bare ? data.root().toArray() : root.value("answers").toArray();
+  for (int i = 0; i < answers.size() && data.ok(); ++i)
+    checkAnswer(data, answers.at(i), std::string(bare ? "" : "answers") + "[" + std::to_string(i) + "]");
+  return data.ok();
+}
 
 void Script::push(const std::string &entry, ScriptedAnswer answer) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -114,11 +158,22 @@ std::optional<ProxyCredentials> Script::requiredProxy() {
 }
 
 bool Script::load(const std::string &json) {
-  QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
-  if (error.error != QJsonParseError::NoError) return false;
-  const QJsonObject root = document.object();
-  const QJsonArray answers = document.isArray() ? document.array() : root.value("answers").toArray();
+  DataFile data("script", "(text)");
+  data.parse(QByteArray::fromStdString(json));
+  return apply(data);
+}
+
+bool Script::loadFile(const std::string &path) {
+  DataFile data("script file", path);
+  data.read();
+  return apply(data);
+}
+
+bool Script::apply(DataFile &data) {
+  scriptFits(data);
+  if (!data.report()) return false;
+  const QJsonObject root = data.root().toObject();
+  const QJsonArray answers = data.root().isArray() ? data.root().toArray() : root.value("answers").toArray();
   for (const QJsonValue &value : answers) {
     const QJsonObject object = value.toObject();
     push(object.value("entry").toString().toStdString(), answerFrom(object));

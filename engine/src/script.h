@@ -38,6 +38,12 @@ struct ProxyCredentials {
   std::string password;
 };
 
+class DataFile;
+
+// Whether the parsed script gives every field a script may have with the
+// right type; when not, the file's fault names the first one.
+bool scriptFits(DataFile &data);
+
 class Script {
  public:
   void push(const std::string &entry, ScriptedAnswer answer);
@@ -59,11 +65,18 @@ class Script {
   // "proxy": {"user": .., "password": ..}} or a bare array of answers. Each
   // answer: {"entry", "http", "status", "message", "repeat", "conferenceInfo",
   // "voipConfig", "ssoUser", "idpResponse", "participantId", "token",
-  // "fileBytes" (Base64)}. Returns false when the text does not parse.
+  // "fileBytes" (Base64)}. A text that does not parse, or a field of the
+  // wrong type, is refused as a whole (reported on stderr and in the trace
+  // log, naming the place and the field): false, and nothing changes.
   bool load(const std::string &json);
+  // The same for the script file at path (QV_SCRIPT); a missing or empty file
+  // is refused too.
+  bool loadFile(const std::string &path);
   void clear();
 
  private:
+  bool apply(DataFile &data);
+
   std::mutex mutex_;
   std::condition_variable changed_;
   std::map<std::string, std::deque<ScriptedAnswer>> answers_;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "datafile.h"
 #include "engine.h"
 #include "engine/recordjson.h"
 
@@ -89,6 +90,51 @@ bool credentialMatches(const Account &account, const std::string &passwordHash) 
 
 }  // namespace
 
+static void checkAccounts(DataFile &data, const QJsonObject &root) {
+  if (!data.expect(root, "", "accounts", DataFile::Array, true)) return;
+  const QJsonArray accounts = root.value("accounts").toArray();
+  for (int i = 0; i < accounts.size() && data.ok(); ++i) {
+    const std::string place = "accounts[" + std::to_string(i) + "]";
+    if (!data.expectValue(accounts.at(i), place, DataFile::Object)) return;
+    const QJsonObject account = accounts.at(i).toObject();
+    for (const char *field : {"userName", "email", "identityProvider", "firstName", "lastName", "mobile", "office",
+                              "meetingId", "conferenceCode", "hostCode", "sipCode"})
+      data.expect(account, place, field, DataFile::Text);
+    for (const char *field : {"userId", "accountId", "meetingNumericId"})
+      data.expect(account, place, field, DataFile::Integer);
+    for (const char *field : {"productEnabled", "videoAllowed", "backgroundReplacementAllowed", "billingCodeRequired"})
+      data.expect(account, place, field, DataFile::Boolean);
+    if (data.expect(account, place, "credential", DataFile::Object))
+      for (const char *field : {"salt", "sha256"})
+        data.expect(account.value("credential").toObject(), DataFile::join(place, "credential"), field,
+                    DataFile::Text);
+  }
+}
+
+// Every field the service reads, with the type it must have.
+bool serviceDataFits(DataFile &data) {
+  if (!data.expectValue(data.root(), "", DataFile::Object)) return false;
+  const QJsonObject root = data.root().toObject();
+  checkAccounts(data, root);
+  data.expectRecordList<User>(root, "", "attendees");
+  data.expectRecord<VOIPConfig>(root, "", "voip");
+  if (data.expect(root, "", "dialIn", DataFile::Object)) {
+    const QJsonObject dialIn = root.value("dialIn").toObject();
+    data.expectRecordList<ConferenceNumberEntry>(dialIn, "dialIn", "conferenceNumbers");
+    data.expectRecordList<DialInNumberEntry>(dialIn, "dialIn", "dialInNumbers");
+    data.expectRecordList<DialInNumberEntry>(dialIn, "dialIn", "tollFreeNumbers");
+    for (const char *field : {"defaultTollNumber", "usCanadaTollFreeNumber"})
+      data.expect(dialIn, "dialIn", field, DataFile::Text);
+  }
+  for (const char *field : {"serverPublicKeyPem", "serverPrivateKeyPem", "latestVersion"})
+    data.expect(root, "", field, DataFile::Text);
+  for (const char *field : {"recorders", "ssoValidationPolls"}) data.expect(root, "", field, DataFile::Integer);
+  if (data.expect(root, "", "simulation", DataFile::Object))
+    for (const char *field : {"periodMs", "maxAttendees"})
+      data.expect(root.value("simulation").toObject(), "simulation", field, DataFile::Integer);
+  return data.ok();
+}
+
 Service::Service() {
   const char *configured = std::getenv("QV_SERVICE_DATA");
   load(configured ? configured : libraryFolder() + "/" + kDataFileName);
@@ -114,9 +160,11 @@ std::string Service::utcNow() {
 }
 
 bool Service::load(const std::string &path) {
-  QFile file(QString::fromStdString(path));
-  const bool readable = file.open(QIODevice::ReadOnly);
-  const QJsonObject root = QJsonDocument::fromJson(readable ? file.readAll() : QByteArray()).object();
+  DataFile data("service data file", path);
+  const bool fits = data.read() && serviceDataFits(data);
+  data.report();
+  // A refused file leaves the service without accounts or meetings.
+  const QJsonObject root = fits ? data.root().toObject() : QJsonObject();
 
   std::lock_guard<std::mutex> lock(mutex_);
   dataPath_ = path;
@@ -154,7 +202,7 @@ bool Service::load(const std::string &path) {
   nextToken_ = 1;
   random_.seed(20240611);
   resetMeetings();
-  return readable && !accounts_.empty();
+  return fits && !accounts_.empty();
 }
 
 void Service::resetMeetings() {

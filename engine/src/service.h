@@ -75,6 +75,12 @@ enum class Access {
   Host,      // only the account that owns the meeting
 };
 
+class DataFile;
+
+// Whether the parsed service data file gives every field the service reads
+// with the right type; when not, the file's fault names the first one.
+bool serviceDataFits(DataFile &data);
+
 class Service {
  public:
   Service();

@@ -34,6 +34,8 @@ int qvstub_loadServiceData(const char *path) { return engine().service().load(te
 
 int qvstub_loadScript(const char *json) { return engine().script().load(textOf(json)) ? 1 : 0; }
 
+int qvstub_loadScriptFile(const char *path) { return engine().script().loadFile(textOf(path)) ? 1 : 0; }
+
 void qvstub_scriptAnswer(const char *entry, int httpStatus, int status, const char *message) {
   ScriptedAnswer answer;
   answer.httpStatus = httpStatus;

@@ -122,6 +122,7 @@ bool X11HotKeyService::registerHotKey(quint32 code, quint32 modifiers, QString *
     const QString text = checkRequest(c, cookie);
     if (failure.isEmpty()) failure = text;
   }
+  readEventsLater();
   if (!failure.isEmpty()) {
     ungrab(uint8_t(code), masks);  // the variants that were granted
     *error = failure;
@@ -147,6 +148,7 @@ bool X11HotKeyService::unregisterHotKey(quint32 code, quint32 modifiers, QString
     const QString text = checkRequest(c, cookie);
     if (failure.isEmpty()) failure = text;
   }
+  readEventsLater();
   *error = failure;
   return failure.isEmpty();
 }
@@ -154,6 +156,12 @@ bool X11HotKeyService::unregisterHotKey(quint32 code, quint32 modifiers, QString
 void X11HotKeyService::ungrab(uint8_t code, const QVector<uint16_t> &masks) {
   for (uint16_t mask : masks) xcb_ungrab_key(m_x11->connection(), code, m_x11->root(), mask);
   xcb_flush(m_x11->connection());
+}
+
+// Waiting for a reply, xcb reads every event that came before it off the
+// socket into its own queue, where the socket notifier no longer sees it.
+void X11HotKeyService::readEventsLater() {
+  QMetaObject::invokeMethod(this, &X11HotKeyService::readEvents, Qt::QueuedConnection);
 }
 
 void X11HotKeyService::readEvents() {

@@ -36,6 +36,7 @@ class X11HotKeyService : public HotKeyService {
   X11HotKeyService(std::unique_ptr<X11Connection> connection, QObject *parent);
   uint16_t numLockMask();
   void ungrab(uint8_t code, const QVector<uint16_t> &masks);
+  void readEventsLater();
   void readEvents();
   void keyPressed(uint8_t code, uint16_t state);
 

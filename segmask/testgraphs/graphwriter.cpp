@@ -90,12 +90,12 @@ class Node {
 };
 
 Node convolution(const std::string &op, const std::string &name, const std::string &input,
-                 const std::string &weights, int stride) {
+                 const std::string &weights, int stride, const std::string &padding) {
   Node node(name, op);
   node.input(input).input(weights);
   node.attr("T", typeAttr(kFloat))
       .attr("data_format", stringAttr("NHWC"))
-      .attr("padding", stringAttr("SAME"))
+      .attr("padding", stringAttr(padding))
       .attr("strides", intListAttr({1, stride, stride, 1}))
       .attr("dilations", intListAttr({1, 1, 1, 1}));
   return node;
@@ -127,13 +127,20 @@ void GraphWriter::intConst(const std::string &name, const std::vector<int32_t> &
 }
 
 void GraphWriter::conv2d(const std::string &name, const std::string &input,
-                         const std::string &weights, int stride) {
-  nodes_.push_back(convolution("Conv2D", name, input, weights, stride).data());
+                         const std::string &weights, int stride, const std::string &padding) {
+  nodes_.push_back(convolution("Conv2D", name, input, weights, stride, padding).data());
 }
 
 void GraphWriter::depthwiseConv2d(const std::string &name, const std::string &input,
-                                  const std::string &weights, int stride) {
-  nodes_.push_back(convolution("DepthwiseConv2dNative", name, input, weights, stride).data());
+                                  const std::string &weights, int stride, const std::string &padding) {
+  nodes_.push_back(convolution("DepthwiseConv2dNative", name, input, weights, stride, padding).data());
+}
+
+void GraphWriter::conv2dTranspose(const std::string &name, const std::string &input,
+                                  const std::string &weights, const std::string &outputShape,
+                                  int stride, const std::string &padding) {
+  Node node = convolution("Conv2DBackpropInput", name, outputShape, weights, stride, padding);
+  nodes_.push_back(node.input(input).data());
 }
 
 void GraphWriter::biasAdd(const std::string &name, const std::string &input,
@@ -146,18 +153,49 @@ void GraphWriter::biasAdd(const std::string &name, const std::string &input,
                        .data());
 }
 
-void GraphWriter::relu(const std::string &name, const std::string &input) {
-  nodes_.push_back(Node(name, "Relu").input(input).attr("T", typeAttr(kFloat)).data());
+void GraphWriter::unary(const std::string &op, const std::string &name, const std::string &input) {
+  nodes_.push_back(Node(name, op).input(input).attr("T", typeAttr(kFloat)).data());
+}
+
+void GraphWriter::binary(const std::string &op, const std::string &name, const std::string &a,
+                         const std::string &b) {
+  nodes_.push_back(Node(name, op).input(a).input(b).attr("T", typeAttr(kFloat)).data());
+}
+
+void GraphWriter::relu(const std::string &name, const std::string &input) { unary("Relu", name, input); }
+
+void GraphWriter::relu6(const std::string &name, const std::string &input) { unary("Relu6", name, input); }
+
+void GraphWriter::sigmoid(const std::string &name, const std::string &input) { unary("Sigmoid", name, input); }
+
+void GraphWriter::add(const std::string &name, const std::string &a, const std::string &b) {
+  binary("AddV2", name, a, b);
+}
+
+void GraphWriter::mul(const std::string &name, const std::string &a, const std::string &b) {
+  binary("Mul", name, a, b);
+}
+
+void GraphWriter::avgPool(const std::string &name, const std::string &input, int height, int width,
+                          int stride, const std::string &padding) {
+  nodes_.push_back(Node(name, "AvgPool")
+                       .input(input)
+                       .attr("T", typeAttr(kFloat))
+                       .attr("data_format", stringAttr("NHWC"))
+                       .attr("padding", stringAttr(padding))
+                       .attr("ksize", intListAttr({1, height, width, 1}))
+                       .attr("strides", intListAttr({1, stride, stride, 1}))
+                       .data());
 }
 
 void GraphWriter::resizeBilinear(const std::string &name, const std::string &input,
-                                 const std::string &size) {
+                                 const std::string &size, bool halfPixelCenters) {
   nodes_.push_back(Node(name, "ResizeBilinear")
                        .input(input)
                        .input(size)
                        .attr("T", typeAttr(kFloat))
                        .attr("align_corners", boolAttr(false))
-                       .attr("half_pixel_centers", boolAttr(false))
+                       .attr("half_pixel_centers", boolAttr(halfPixelCenters))
                        .data());
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphwriter.h"
+#include "testgraphs/graphwriter.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QHostAddress>
+#include <QNetworkInterface>
 #include <QFile>
 #include <QThread>
 #include <QtEndian>
@@ -19,6 +21,10 @@
 
 namespace SipPeers {
 
+bool hasSecondInterface() {
+  return QNetworkInterface::allAddresses().contains(QHostAddress(QString(kSecondAddress)));
+}
+
 void enterPrivateNetwork(int argc, char **argv) {
   if (qEnvironmentVariableIsSet("PLIX_PRIVATE_NETWORK")) return;
   setenv("PLIX_PRIVATE_NETWORK", "1", 1);
@@ -28,6 +34,9 @@ void enterPrivateNetwork(int argc, char **argv) {
                                  const_cast<char *>("ip link set lo up && ip link add plix0 type veth peer name plix1 && "
                                                     "ip addr add 10.213.0.1/24 dev plix0 && ip link set plix1 up && "
                                                     "ip link set plix0 up && ip route add default dev plix0 && "
+                                                    "ip link add plix2 type veth peer name plix3 && "
+                                                    "ip addr add 10.214.0.1/24 dev plix2 && ip link set plix3 up && "
+                                                    "ip link set plix2 up && "
                                                     "exec \"$0\" \"$@\"")};
   for (int i = 0; i < argc; ++i) command.push_back(argv[i]);
   command.push_back(nullptr);
@@ -171,7 +180,7 @@ bool TestCertificates::make(const QString &folder) {
   QDir().mkpath(folder);
   QFile extensions(folder + "/server.ext");
   extensions.open(QIODevice::WriteOnly);
-  extensions.write("subjectAltName=DNS:127.0.0.1,IP:127.0.0.1\n");
+  extensions.write("subjectAltName=DNS:127.0.0.1,IP:127.0.0.1,DNS:10.214.0.1,IP:10.214.0.1\n");
   extensions.close();
   const bool ok =
       makeCa(folder, "ca", "/CN=Plix Test CA") && makeCa(folder, "otherca", "/CN=Unrelated Test CA") &&
@@ -208,7 +217,10 @@ bool KamailioFront::start(const QString &folder, const TestCertificates &certifi
       .replace("@TCP_PORT@", QString::number(tcpPort))
       .replace("@BRIDGE_PORT@", QString::number(bridgePort))
       .replace("@SIPP_PORT@", QString::number(sippPort))
-      .replace("@TLS_CONFIG@", folder + "/tls.cfg");
+      .replace("@TLS_CONFIG@", folder + "/tls.cfg")
+      .replace("@SECOND_LISTEN@", hasSecondInterface()
+                                      ? QString("listen=tls:%1:%2").arg(kSecondAddress).arg(tlsPort)
+                                      : QString());
   QFile configFile(folder + "/kamailio.cfg");
   configFile.open(QIODevice::WriteOnly);
   configFile.write(config.toUtf8());
@@ -233,7 +245,9 @@ bool KamailioFront::start(const QString &folder, const TestCertificates &certifi
 
 bool BridgeHelper::start(const QString &folder, int tcpPort, const QString &playFile) {
   QDir().mkpath(folder);
-  const QString program = QCoreApplication::applicationDirPath() + "/plix_sipbridge";
+  // Beside the test programs; a bench program finds it in the build folder.
+  QString program = QCoreApplication::applicationDirPath() + "/plix_sipbridge";
+  if (!QFile::exists(program)) program = QCoreApplication::applicationDirPath() + "/../../tests/bin/plix_sipbridge";
   if (!PeerProcess::start(program,
                           {"--port", QString::number(tcpPort), "--play", playFile, "--data", folder + "/"},
                           folder + "/bridge.log"))

@@ -13,10 +13,16 @@
 namespace SipPeers {
 
 // Runs the test program again inside a new network namespace with the
-// loopback and a veth pair up, so that the SIP stack sees a network
-// while no packet can leave the namespace. Call first in main(); returns
-// only in the re-run program (or when namespaces are not available).
+// loopback and two veth pairs up (10.213.0.1, which has the default route,
+// and kSecondAddress), so that the SIP stack sees a network while no packet
+// can leave the namespace. Call first in main(); returns only in the re-run
+// program (or when namespaces are not available).
 void enterPrivateNetwork(int argc, char **argv);
+
+// The address of the namespace's second interface; the TLS front listens
+// there too, and the test certificate names it.
+constexpr char kSecondAddress[] = "10.214.0.1";
+bool hasSecondInterface();
 
 // The program's string cipher as the tests know it (Base64 of AES-128-ECB
 // over the zero-padded text, the key cut or zero-padded to 16 bytes).

@@ -24,7 +24,10 @@ int WrapperSpies::lastFailure() const {
 namespace SipTest {
 
 QString makeProgramFolderWithCa(const QString &caFile, const QString &configXml) {
-  const QString folder = TestSupport::makeProgramFolder(configXml);
+  // The bundle is named where the shipped configuration names none.
+  QString xml = configXml.isEmpty() ? TestSupport::shippedConfigWith("CACertificateFile", QString()) : configXml;
+  xml.replace("<CACertificateFile></CACertificateFile>", "<CACertificateFile>resource/cacert.pem</CACertificateFile>");
+  const QString folder = TestSupport::makeProgramFolder(xml);
   QDir().mkpath(folder + "/resource");
   QFile::remove(folder + "/resource/cacert.pem");
   QFile::copy(caFile, folder + "/resource/cacert.pem");

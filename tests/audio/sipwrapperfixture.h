@@ -7,9 +7,9 @@
 #include "audio/pjsipwrapper.h"
 #include "sippeers.h"
 
-// Helpers shared by the wrapper's test programs: a program folder with the
-// test CA as "resource/cacert.pem", a wrapper made and connected the way the
-// controller does it, and spies on its eight signals.
+// Helpers shared by the wrapper's test programs: a program folder whose
+// configuration names the test CA as its bundle, a wrapper made and connected
+// the way the controller does it, and spies on its eight signals.
 struct WrapperSpies {
   explicit WrapperSpies(PjsipWrapper *wrapper);
   QSignalSpy initStatus;
@@ -27,8 +27,10 @@ struct WrapperSpies {
 
 namespace SipTest {
 
-// Makes the sandbox program folder with the given CA file as its bundle
-// (and the given configuration text, the shipped file when empty).
+// Makes the sandbox program folder with the given CA file as the bundle
+// "resource/cacert.pem" that the configuration names (the given configuration
+// text, the shipped file when empty). A CA file that does not exist leaves the
+// named bundle missing.
 QString makeProgramFolderWithCa(const QString &caFile, const QString &configXml = QString());
 
 // The configuration of a call to the TLS front on the given host and port.

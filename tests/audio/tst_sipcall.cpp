@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QMap>
 #include <algorithm>
+#include <atomic>
 #include <QDirIterator>
 #include <QFile>
 #include <QPointer>
@@ -21,7 +22,15 @@
 using namespace SipPeers;
 using namespace SipTest;
 
+// Qt's object hooks (exported by QtCore): slot 3 is called for every new
+// QObject, slot 4 for every QObject destroyed.
+extern Q_CORE_EXPORT quintptr qtHookData[];
+
 namespace {
+std::atomic<int> g_liveObjects{0};
+void countObjectMade(QObject *) { ++g_liveObjects; }
+void countObjectGone(QObject *) { --g_liveObjects; }
+
 constexpr int kTlsPort = 5061;
 constexpr int kFrontTcpPort = 5070;
 constexpr int kBridgePort = 5080;
@@ -42,6 +51,8 @@ class TstSipCall : public QObject {
 
   bool connectCall(const VOIPCallConfig &config);
   QStringList stateChanges() const;
+  static qint64 protocolThreadWakeUps();
+  static qint64 protocolThreadWakeUpsDuring(int milliseconds);
   static QString fileHoldingOneOf(const QList<QByteArray> &secrets);
   int bridgeLevel();
 
@@ -52,6 +63,8 @@ class TstSipCall : public QObject {
   void cleanupTestCase();
 
   void startRunsThroughTheStatesAndStops();
+  void repeatedCallsLeaveNoObjectBehind();
+  void idleStackSeldomWakesItsThread();
   void failedStartIsRolledBackAndRetried();
   void echoTail_data();
   void echoTail();
@@ -68,6 +81,7 @@ class TstSipCall : public QObject {
   void strayRequestsAnsweredAndIncomingCallRefused();
   void lostBridgeIsANetworkFailure();
   void dtlsRecordsLeaveOneByDatagram();
+  void offerNamesTheAddressOfTheRouteToTheBridge();
   void iceWithTurnOverTcp();
 };
 void TstSipCall::initTestCase() {
@@ -172,6 +186,77 @@ void TstSipCall::startRunsThroughTheStatesAndStops() {
   // A new instance starts afresh.
   m_wrapper = startedWrapper(bridgeConfig(kFront), m_spies);
   QVERIFY(m_wrapper);
+}
+
+// Each start, call and stop of the stack gives back every object it made
+// (on the GUI thread and on the protocol thread alike).
+void TstSipCall::repeatedCallsLeaveNoObjectBehind() {
+  const quintptr previousMade = qtHookData[3], previousGone = qtHookData[4];
+  qtHookData[3] = reinterpret_cast<quintptr>(&countObjectMade);
+  qtHookData[4] = reinterpret_cast<quintptr>(&countObjectGone);
+  QList<int> liveAfterCycle;
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    QVERIFY(connectCall(bridgeConfig(kFront)));
+    QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+    destroyWrapper(m_wrapper);
+    m_wrapper = nullptr;
+    m_spies.reset();
+    QVERIFY(!m_bridge.waitForLine("STATE 14").isEmpty());  // the call ended
+    m_bridge.clearLines();
+    liveAfterCycle << g_liveObjects.load();
+  }
+  qtHookData[3] = previousMade;
+  qtHookData[4] = previousGone;
+  QCOMPARE(liveAfterCycle.at(2), liveAfterCycle.at(0));
+  QCOMPARE(liveAfterCycle.at(1), liveAfterCycle.at(0));
+}
+
+// The times the protocol thread ("pjsipWrapper") has gone to sleep and
+// been woken, as the kernel counts them; -1 when the thread is not found.
+qint64 TstSipCall::protocolThreadWakeUps() {
+  QDirIterator tasks("/proc/self/task", QDir::Dirs | QDir::NoDotAndDotDot);
+  while (tasks.hasNext()) {
+    const QString task = tasks.next();
+    QFile comm(task + "/comm");
+    if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "pjsipWrapper") continue;
+    QFile status(task + "/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+      if (line.startsWith("voluntary_ctxt_switches:")) return line.mid(24).trimmed().toLongLong();
+  }
+  return -1;
+}
+
+qint64 TstSipCall::protocolThreadWakeUpsDuring(int milliseconds) {
+  const qint64 before = protocolThreadWakeUps();
+  QTest::qWait(milliseconds);
+  return protocolThreadWakeUps() - before;
+}
+
+// A started stack without a call iterates at the idle period; a call (and
+// its end) at the fast one. Periods shortened: 5 ms fast, 250 ms idle.
+void TstSipCall::idleStackSeldomWakesItsThread() {
+  Timings &timings = Timings::instance();
+  const Timings saved = timings;
+  timings.sipIterateMs = 5;
+  timings.sipIdleIterateMs = 250;
+  m_wrapper = startedWrapper(bridgeConfig(kFront), m_spies);
+  QVERIFY(m_wrapper);
+  QTest::qWait(300);
+  const qint64 idle = protocolThreadWakeUpsDuring(2000);
+  QVERIFY2(idle >= 0 && idle <= 16, qPrintable(QString::number(idle)));
+
+  m_wrapper->audioCallStart();
+  QVERIFY(m_spies->callConnected.wait(15000));
+  const qint64 inCall = protocolThreadWakeUpsDuring(1000);
+  QVERIFY2(inCall >= 60, qPrintable(QString::number(inCall)));
+
+  m_wrapper->endAudioCall();
+  QVERIFY(m_spies->callDisConnected.wait(10000));
+  QTest::qWait(500);
+  const qint64 idleAgain = protocolThreadWakeUpsDuring(2000);
+  timings = saved;
+  QVERIFY2(idleAgain >= 0 && idleAgain <= 16, qPrintable(QString::number(idleAgain)));
 }
 
 void TstSipCall::failedStartIsRolledBackAndRetried() {
@@ -326,17 +411,28 @@ void TstSipCall::hangupWhileRinging() {
 }
 
 void TstSipCall::tlsPeerIsChecked_data() {
-  QTest::addColumn<bool>("otherCa");
+  QTest::addColumn<QString>("bundle");  // the CA bundle the configuration names; empty: none named
   QTest::addColumn<QString>("host");
-  QTest::newRow("certificate of an unknown CA") << true << kFront;
-  QTest::newRow("host name not in the certificate") << false << QString("localhost:%1").arg(kTlsPort);
+  QTest::addColumn<QString>("checkedAgainst");  // the bundle the stack is given
+  const QString named = TestSupport::sandbox() + "/program/resource/cacert.pem";
+  QTest::newRow("certificate of an unknown CA") << "other CA" << kFront << named;
+  QTest::newRow("host name not in the certificate") << "test CA" << QString("localhost:%1").arg(kTlsPort) << named;
+  QTest::newRow("named bundle missing") << "missing" << kFront << named;
+  QTest::newRow("none named: the system's store") << "" << kFront << QString("/etc/ssl/certs/ca-certificates.crt");
 }
 
 void TstSipCall::tlsPeerIsChecked() {
-  QFETCH(bool, otherCa);
+  QFETCH(QString, bundle);
   QFETCH(QString, host);
-  makeProgramFolderWithCa(otherCa ? m_certificates.otherCaFile : m_certificates.caFile);
+  QFETCH(QString, checkedAgainst);
+  if (bundle.isEmpty())
+    TestSupport::makeProgramFolder();
+  else
+    makeProgramFolderWithCa(bundle == "other CA" ? m_certificates.otherCaFile
+                            : bundle == "test CA" ? m_certificates.caFile
+                                                  : TestSupport::sandbox() + "/no-such-ca.pem");
   m_wrapper = startedWrapper(bridgeConfig(host), m_spies);
+  QVERIFY(m_trace.contains("SIP TLS peers are checked against " + checkedAgainst));
   QVERIFY(m_wrapper);
   m_wrapper->audioCallStart();
   QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 15000);
@@ -451,7 +547,7 @@ void TstSipCall::dtlsRecordsLeaveOneByDatagram() {
   QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pcap).size() > 0, 10000);
   QVERIFY(connectCall(bridgeConfig(kFront)));
   QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
-  QVERIFY(m_trace.contains("DTLS records sent one per datagram [1]"));
+  QTRY_VERIFY_WITH_TIMEOUT(m_trace.contains("DTLS records sent one per datagram [1]"), 5000);
   QTest::qWait(300);
   capture.stop();
 
@@ -485,6 +581,24 @@ void TstSipCall::dtlsRecordsLeaveOneByDatagram() {
   destroyWrapper(m_wrapper);
   m_wrapper = nullptr;
   QCOMPARE(DtlsDatagramFilter::activeContexts(), 0);
+}
+
+// The namespace's default route leaves by 10.213.0.1, but a bridge reached
+// on the second interface gets that interface's address in the offer, and
+// the secure media flow.
+void TstSipCall::offerNamesTheAddressOfTheRouteToTheBridge() {
+  if (!hasSecondInterface()) QSKIP("needs the private network namespace");
+  QVERIFY(connectCall(bridgeConfig(QString("%1:%2").arg(kSecondAddress).arg(kTlsPort))));
+  QStringList offerAddresses;
+  for (const QString &line : m_trace.lines()) {
+    if (!line.contains("INVITE sip:")) continue;
+    const QRegularExpressionMatch match = QRegularExpression("c=IN IP4 ([0-9.]+)").match(line);
+    if (match.hasMatch()) offerAddresses << match.captured(1);
+  }
+  QVERIFY(!offerAddresses.isEmpty());
+  QCOMPARE(offerAddresses.first(), QString(kSecondAddress));
+  QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
 }
 
 // A bridge that offers ICE: the client gathers a relayed candidate from the

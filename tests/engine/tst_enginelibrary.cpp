@@ -7,7 +7,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -268,6 +271,72 @@ class EngineLibraryTest : public QObject {
     QCOMPARE(status.load(), 0);
     QCOMPARE(QV_ENTRY(FileDownloadAbort)(h), 0);
     QV_ENTRY(ReleaseRestHandle)(h);
+  }
+
+  // A bad data file is refused as a whole, with a message naming the file,
+  // the place and the field on stderr and in the trace log.
+  void badDataFilesAreRefusedWithTheirPlace_data() {
+    QTest::addColumn<bool>("script");
+    QTest::addColumn<QByteArray>("content");  // "-": no file
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << false << QByteArray("-") << "it cannot be read";
+    QTest::newRow("empty") << false << QByteArray(" \n") << "it is empty";
+    QTest::newRow("cut") << false << QByteArray("{\"accounts\": [\n  {\"userName\": \"a")
+                         << "it is not valid JSON at line 2, column ";
+    QTest::newRow("not an object") << false << QByteArray("[1]") << "it must be an object";
+    QTest::newRow("no accounts") << false << QByteArray("{}") << "field \"accounts\" is missing";
+    QTest::newRow("wrong type") << false << QByteArray(R"({"accounts": [{"userName": "a"}, {"userId": "7"}]})")
+                                << "field \"accounts[1].userId\" must be a whole number";
+    QTest::newRow("record field") << false
+                                  << QByteArray(R"({"accounts": [], "attendees": [{}, {"firstName": 5}]})")
+                                  << "field \"attendees[1].firstName\" has the wrong type";
+    QTest::newRow("number out of range") << false << QByteArray(R"({"accounts": [], "recorders": 1e300})")
+                                         << "field \"recorders\" must be a whole number";
+    QTest::newRow("script cut") << true << QByteArray("[{\"entry\": ") << "it is not valid JSON at line 1";
+    QTest::newRow("script wrong type") << true << QByteArray(R"({"answers": [{"entry": "Login", "status": "1"}]})")
+                                       << "field \"answers[0].status\" must be a whole number";
+    QTest::newRow("script nested record")
+        << true << QByteArray(R"([{"entry": "Login", "ssoUser": {"user": "u", "response": {"status": 0.5}}}])")
+        << "field \"[0].ssoUser.response.status\" has the wrong type";
+    QTest::newRow("script delay") << true << QByteArray(R"({"delays": {"Login": "slow"}})")
+                                  << "field \"delays.Login\" must be a whole number";
+  }
+
+  void badDataFilesAreRefusedWithTheirPlace() {
+    QFETCH(bool, script);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.json");
+    if (content != "-") {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(content);
+    }
+    const QString logPath = dir.filePath("trace.log");
+    const QString errPath = dir.filePath("stderr.txt");
+    QV_ENTRY(ScreenShareLoggingStart)(0, logPath.toUtf8().constData());
+    std::fflush(stderr);
+    const int savedErr = ::dup(2);
+    FILE *err = std::fopen(errPath.toUtf8().constData(), "w");
+    ::dup2(::fileno(err), 2);
+    const int loaded = script ? m_control.qvstub_loadScriptFile(path.toUtf8().constData())
+                              : m_control.qvstub_loadServiceData(path.toUtf8().constData());
+    std::fflush(stderr);
+    ::dup2(savedErr, 2);
+    ::close(savedErr);
+    std::fclose(err);
+    QV_ENTRY(ScreenShareLoggingStop)();
+    m_control.qvstub_loadServiceData((TestSupport::binDir() + "/resource/quorvantis_service.json").toUtf8().constData());
+
+    QCOMPARE(loaded, 0);
+    const QString expected = (script ? "script file \"" : "service data file \"") + path + "\" refused: " + message;
+    for (const QString &file : {errPath, logPath}) {
+      QFile text(file);
+      QVERIFY(text.open(QIODevice::ReadOnly));
+      const QString lines = QString::fromUtf8(text.readAll());
+      QVERIFY2(lines.contains(expected), qPrintable(file + ": " + lines));
+    }
   }
 
   void traceLogKeepsLinesFromTheConfiguredSeverity() {

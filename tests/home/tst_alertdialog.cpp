@@ -218,7 +218,7 @@ void TestAlertDialog::images() {
   QFETCH(QList<int>, types);
   QFETCH(QString, image);
   AlertDialog alert(nullptr);
-  for (int type : types) alert.setDisplayImage(type);
+  for (int type : types) alert.setDisplayImage(AlertImageType(type));
   const QString style = button(alert, "displayImage")->styleSheet();
   if (image.isEmpty())
     QVERIFY(style.isEmpty());
@@ -336,7 +336,7 @@ void TestAlertDialog::callFailureLayouts() {
   QFETCH(QString, description);
   AlertDialog alert(nullptr, 210, 450);
   alert.setTitle("Call failed");
-  alert.setCallFailureLayout(mode, attempts, audio, video);
+  alert.setCallFailureLayout(CallFailureLayout(mode), attempts, audio, video);
   // As the callers do: the button mode after the layout.
   alert.setSingleButtonMode(answer == "centerButton");
   QPushButton *main = button(alert, answer.toLatin1());

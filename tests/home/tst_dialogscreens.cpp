@@ -171,7 +171,7 @@ void TestDialogScreens::alertScreenshots_data() {
       auto *alert = new AlertDialog(nullptr, mode == 1 ? 210 : 180, 450);
       alert->setTitle("Computer audio and video failed");
       alert->setDescription("How do you want to continue?");
-      alert->setCallFailureLayout(mode, 2, true, true);
+      alert->setCallFailureLayout(CallFailureLayout(mode), 2, true, true);
       alert->setSingleButtonMode(mode != 1);
       return alert;
     });

@@ -179,6 +179,14 @@ class HomeStartUpTest : public QObject {
     QVERIFY(offer);
     QVERIFY(button(offer, "updateLater")->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(offer));
+    // The close button is reached by Tab after the other two, and shows its focus.
+    QPushButton *close = button(offer, "closeButton");
+    QVERIFY(close->focusPolicy() & Qt::TabFocus);
+    QVERIFY(close->styleSheet().contains("QPushButton:focus{outline:0.5px solid #A296B7"));
+    QWidget *afterLater = button(offer, "updateLater")->nextInFocusChain();
+    while (afterLater != close && !(afterLater->focusPolicy() & Qt::TabFocus))
+      afterLater = afterLater->nextInFocusChain();
+    QCOMPARE(afterLater, close);
     QVERIFY(saveScreenshot(offer, "home", "update-offer"));
     QTest::mouseClick(button(offer, "updateLater"), Qt::LeftButton);
     QVERIFY(waitForWindow("Loginscreen"));

@@ -137,14 +137,15 @@ QVector<AlertDialog *> alertsInEveryLayout(QObject *owner) {
     alerts.append(alert);
     return alert;
   };
-  for (int type = 0; type < 6; ++type) add(new AlertDialog(nullptr))->setDisplayImage(type);
+  for (int type = 0; type < 6; ++type) add(new AlertDialog(nullptr))->setDisplayImage(AlertImageType(type));
   add(new AlertDialog(nullptr))->setYesNoLayout();
   add(new AlertDialog(nullptr))->setSaveCancelLayout();
   add(new AlertDialog(nullptr, 216, 342))->setUpdateResultLayout();
   for (int mode = 1; mode <= 3; ++mode)
     for (int attempts : {1, 3})
       for (auto media : {QPair<bool, bool>{true, true}, {true, false}, {false, true}})
-        add(new AlertDialog(nullptr, 200, 450))->setCallFailureLayout(mode, attempts, media.first, media.second);
+        add(new AlertDialog(nullptr, 200, 450))
+            ->setCallFailureLayout(CallFailureLayout(mode), attempts, media.first, media.second);
   return alerts;
 }
 

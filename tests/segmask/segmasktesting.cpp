@@ -4,6 +4,22 @@ namespace SegmaskTesting {
 
 std::string graph(const std::string &name) { return std::string(SEGMASK_TEST_GRAPHS) + "/" + name; }
 
+std::unique_ptr<Bg_change> makeObject(const std::string &kind, cv::Size frame, const std::string &format,
+                                      const std::string &model) {
+  std::unique_ptr<Bg_change> bg;
+  if (kind == "blur")
+    bg = std::make_unique<Bg_change>(model, frame.height, frame.width, format, false);
+  else if (kind == "colour")
+    bg = std::make_unique<Bg_change>(model, cv::Vec<unsigned char, 3>(kColourRgb), frame.height, frame.width,
+                                     format, false);
+  else
+    bg = std::make_unique<Bg_change>(model, gradientPicture(kPictureSize), frame.height, frame.width, format,
+                                     false);
+  bg->image_w = kNetWidth;
+  bg->image_h = kNetHeight;
+  return bg;
+}
+
 cv::Mat personFrame(cv::Size size, cv::Rect person) {
   cv::Mat frame(size, CV_8UC3);
   for (int y = 0; y < size.height; ++y)
@@ -30,6 +46,10 @@ int differingPixels(const cv::Mat &a, const cv::Mat &b) {
   cv::Mat perPixel;
   cv::reduce(any, perPixel, 1, cv::REDUCE_MAX);
   return cv::countNonZero(perPixel);
+}
+
+double largestDifference(const cv::Mat &a, const cv::Mat &b) {
+  return cv::norm(a, b, cv::NORM_INF);
 }
 
 }  // namespace SegmaskTesting

@@ -26,36 +26,6 @@ namespace {
 
 const cv::Size kFrame(640, 480);
 const cv::Rect kPerson(200, 120, 240, 240);
-const cv::Vec<unsigned char, 3> kColourRgb(10, 200, 30);
-const cv::Size kPictureSize(200, 90);  // another aspect ratio than the frame
-
-std::unique_ptr<Bg_change> makeObject(const QString &kind, cv::Size frame,
-                                      const std::string &format = "BGRA") {
-  std::unique_ptr<Bg_change> bg;
-  const std::string model = graph("bright_97x161.pb");
-  if (kind == "blur")
-    bg = std::make_unique<Bg_change>(model, frame.height, frame.width, format, false);
-  else if (kind == "colour")
-    bg = std::make_unique<Bg_change>(model, kColourRgb, frame.height, frame.width, format, false);
-  else
-    bg = std::make_unique<Bg_change>(model, gradientPicture(kPictureSize), frame.height, frame.width,
-                                     format, false);
-  bg->image_w = kNetWidth;
-  bg->image_h = kNetHeight;
-  return bg;
-}
-
-// What the background of a BGR frame must look like.
-cv::Mat expectedBackground(const QString &kind, const cv::Mat &frame) {
-  cv::Mat background;
-  if (kind == "blur")
-    cv::GaussianBlur(frame, background, cv::Size(41, 41), 0, 0);
-  else if (kind == "colour")
-    background = cv::Mat(frame.size(), CV_8UC3, cv::Scalar(kColourRgb[2], kColourRgb[1], kColourRgb[0]));
-  else
-    cv::resize(gradientPicture(kPictureSize), background, frame.size(), 0, 0, cv::INTER_LINEAR);
-  return background;
-}
 
 // Runs a BGR frame through the BGRA buffer interface (as the main program
 // does) and returns the composite as BGR, checking its alpha bytes.
@@ -69,6 +39,23 @@ cv::Mat composeBgra(Bg_change &bg, const cv::Mat &frame) {
   cv::Mat bgr;
   cv::cvtColor(out, bgr, cv::COLOR_BGRA2BGR);
   return bgr;
+}
+
+// What the background of a BGR frame must look like. The blur background is
+// what an object whose network always fails shows (the whole frame is then
+// background); its likeness to a full-size blur is checked on its own.
+cv::Mat expectedBackground(const QString &kind, const cv::Mat &frame) {
+  cv::Mat background;
+  if (kind == "blur") {
+    StdoutCapture quiet;
+    const auto failing = makeObject(kind.toStdString(), frame.size(), "BGRA", graph("wrong_name_97x161.pb"));
+    background = composeBgra(*failing, frame);
+  } else if (kind == "colour") {
+    background = cv::Mat(frame.size(), CV_8UC3, cv::Scalar(kColourRgb[2], kColourRgb[1], kColourRgb[0]));
+  } else {
+    cv::resize(gradientPicture(kPictureSize), background, frame.size(), 0, 0, cv::INTER_LINEAR);
+  }
+  return background;
 }
 
 // Pixels on the soft edge lie between the frame and the background.
@@ -106,12 +93,18 @@ void TestBgComposition::backgroundKindsOverKnownMask() {
     frame = personFrame(kFrame, kPerson);
   const cv::Mat background = expectedBackground(kind, frame);
 
-  auto bg = makeObject(kind, kFrame);
+  auto bg = makeObject(kind.toStdString(), kFrame);
   const cv::Mat out = composeBgra(*bg, frame);
   QVERIFY2(!out.empty(), "alpha bytes of the composite are not all 255");
 
   if (scene == "no person") {
     QCOMPARE(differingPixels(out, background), 0);
+    if (kind == "blur") {
+      // A 41 x 41 Gaussian blur of the frame, within the stated tolerance.
+      cv::Mat fullSize;
+      cv::GaussianBlur(frame, fullSize, cv::Size(41, 41), 0, 0);
+      QVERIFY(largestDifference(out, fullSize) <= 8);
+    }
   } else if (scene == "all person") {
     QCOMPARE(differingPixels(out, frame), 0);
   } else {
@@ -169,10 +162,7 @@ void TestBgComposition::pixelFormats() {
 
   cv::Mat bgr;
   cv::cvtColor(out, bgr, outCode);
-  cv::Mat diff;
-  cv::absdiff(bgr, inCode >= 0 ? expected : expectedIgnored, diff);
-  double worst = 0;
-  cv::minMaxLoc(diff.reshape(1), nullptr, &worst);
+  const double worst = largestDifference(bgr, inCode >= 0 ? expected : expectedIgnored);
   QVERIFY2(worst <= tolerance, qPrintable(QString("largest difference %1").arg(worst)));
 }
 

@@ -152,9 +152,13 @@ class ControllerAudioTest : public QObject {
     QCOMPARE(icon.count(), 0);
     QCOMPARE(m_controller->getAudioDevCount(), 0);
 
+    // The wrapper of the next sign-in is taken when its account arrives; the
+    // icon follows its events from then on.
+    QSignalSpy account(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
     signInWithoutMeeting(m_control);
+    QTRY_COMPARE_WITH_TIMEOUT(account.count(), 1, kWaitMs);
     emitWrapperEvent(PjsipWrapper::getInstance(), "connecting");
-    QCOMPARE(icon.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(icon.count(), 1, kWaitMs);
   }
 };
 

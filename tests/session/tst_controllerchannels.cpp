@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -143,6 +144,28 @@ class ControllerChannelsTest : public QObject {
     QVERIFY(!m_controller->getConferenceInfo());
   }
 
+  // The meeting server's certificate is checked against the bundle that the
+  // configuration names, whether it exists or not, or else the system's store.
+  void serverCheckedAgainstTheTrustedBundle_data() {
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("checkedAgainst");
+    QTest::newRow("none named: the system's store") << "" << "/etc/ssl/certs/ca-certificates.crt";
+    QTest::newRow("named bundle, even when missing")
+        << "resource/own-ca.pem" << TestSupport::sandbox() + "/program/resource/own-ca.pem";
+  }
+
+  void serverCheckedAgainstTheTrustedBundle() {
+    QFETCH(QString, named);
+    QFETCH(QString, checkedAgainst);
+    TestSupport::makeProgramFolder(TestSupport::shippedConfigWith("CACertificateFile", named));
+    const auto shippedAgain = qScopeGuard([] { TestSupport::makeProgramFolder(); });
+    enterMeeting();
+    const QStringList arguments = callArguments(m_control, "GetRestHandle");
+    QVERIFY(!arguments.isEmpty());
+    QCOMPARE(QJsonDocument::fromJson(arguments.first().toUtf8()).object().value("caFile").toString(), checkedAgainst);
+    leaveMeeting();
+  }
+
   void channelChoice_data() {
     QTest::addColumn<std::list<MessagingChannelInfo>>("channels");
     QTest::addColumn<QString>("chosen");  // the chosen channel's address; empty: none
@@ -154,6 +177,7 @@ class ControllerChannelsTest : public QObject {
         << std::list<MessagingChannelInfo>{channel(0, "a"), channel(1, "b"), channel(0, "c"), channel(1, "d")} << "d"
         << false;
     QTest::newRow("firebase") << std::list<MessagingChannelInfo>{channel(1, "f", "firebase")} << "f" << true;
+    QTest::newRow("firebase in any case") << std::list<MessagingChannelInfo>{channel(1, "f", "FireBase")} << "f" << true;
     QTest::newRow("no channel at all") << std::list<MessagingChannelInfo>{} << "" << false;
   }
 

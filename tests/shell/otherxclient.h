@@ -3,8 +3,12 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <QByteArray>
+#include <QFile>
 #include <QtGlobal>
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 
 // Modifier masks of the core protocol as the tests use them.
 const uint16_t kShift = XCB_MOD_MASK_SHIFT, kControl = XCB_MOD_MASK_CONTROL,
@@ -12,7 +16,8 @@ const uint16_t kShift = XCB_MOD_MASK_SHIFT, kControl = XCB_MOD_MASK_CONTROL,
 const uint16_t kLockStates[] = {0, kCapsLock, kNumLock, kCapsLock | kNumLock};
 
 // Another client of the X server: holds keys itself, tells whether a key
-// combination is free, and reads the keyboard's lock state.
+// combination is free, reads the keyboard's lock state, and tells whether a
+// session bus was launched for the display.
 class OtherClient {
  public:
   OtherClient()
@@ -70,6 +75,27 @@ class OtherClient {
     const uint16_t state = pointer ? pointer->mask & (kCapsLock | kNumLock) : 0;
     std::free(pointer);
     return state;
+  }
+
+  // Whether a session bus was launched for this display: such a bus owns the
+  // selection "_DBUS_SESSION_BUS_SELECTION_<user>_<machine id>" there.
+  bool sessionBusLaunched() {
+    QFile machineId("/etc/machine-id");
+    if (!machineId.open(QIODevice::ReadOnly)) machineId.setFileName("/var/lib/dbus/machine-id");
+    if (!machineId.isOpen() && !machineId.open(QIODevice::ReadOnly)) return false;
+    const passwd *user = getpwuid(getuid());
+    const QByteArray name =
+        "_DBUS_SESSION_BUS_SELECTION_" + QByteArray(user ? user->pw_name : "") + "_" + machineId.readAll().trimmed();
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 1, uint16_t(name.size()), name.constData()), nullptr);
+    const xcb_atom_t selection = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE) return false;
+    xcb_get_selection_owner_reply_t *owner =
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, selection), nullptr);
+    const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    return owned;
   }
 
  private:

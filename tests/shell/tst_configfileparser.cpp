@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -19,6 +20,8 @@ class TestConfigFileParser : public QObject {
   void writeGoesToPrivateOverlayAndWinsOverShippedValue();
   void writeOfUnknownOrEmptyKeyChangesNothing();
   void writeRefusedWhenShippedFileDoesNotParse();
+  void writeKeepsWhatTheReaderTakesAndBrokenOverlayAside_data();
+  void writeKeepsWhatTheReaderTakesAndBrokenOverlayAside();
 };
 
 void TestConfigFileParser::readsEveryShippedKey_data() {
@@ -66,17 +69,25 @@ void TestConfigFileParser::readsEveryShippedKey() {
 }
 
 void TestConfigFileParser::readsEdgeCases_data() {
-  QTest::addColumn<QString>("xml");
+  QTest::addColumn<QByteArray>("xml");
   QTest::addColumn<QString>("expected");
   QTest::addColumn<QString>("logged");
-  const QString ok = "<?xml version='1.0'?>";
+  const QByteArray ok = "<?xml version='1.0'?>";
   QTest::newRow("blanks kept") << ok + "<root><S><K> 30 </K></S></root>" << " 30 " << "";
   QTest::newRow("section given twice") << ok + "<root><S><A>1</A></S><S><K>2</K></S></root>" << "2" << "";
   QTest::newRow("root name case differs")
       << ok + "<Root><S><K>1</K></S></Root>" << "" << "Element not found - S [K]";
   QTest::newRow("key nested deeper is not found")
       << ok + "<root><S><X><K>1</K></X></S></root>" << "" << "Element not found - S [K]";
-  QTest::newRow("comment first gives empty") << ok + "<root><S><K><!-- c -->1</K></S></root>" << "" << "";
+  QTest::newRow("comment before the value") << ok + "<root><S><K><!-- c -->1</K></S></root>" << "1" << "";
+  QTest::newRow("comment inside the value") << ok + "<root><S><K>V<!--x-->P8</K></S></root>" << "VP8" << "";
+  QTest::newRow("keys before a cut are read")
+      << ok + "<root><S><K>1</K></S><T><A>" << "1" << "is broken: ";
+  QTest::newRow("broken file is named with its place")
+      << ok + "<root>\n<S>\n<Q>1</S></root>" << "" << "PlixConferenceConfig.xml is broken: ";
+  QTest::newRow("a byte that is not UTF-8 keeps the keys before it")
+      << ok + "<root><S><K>1</K></S>\n<T><A>\xff</A></T></root>" << "1"
+      << "is broken: a byte that is not UTF-8 at line 2, column 7";
   QTest::newRow("empty element") << ok + "<root><S><K/></S></root>" << "" << "";
   QTest::newRow("missing section")
       << ok + "<root><T><K>1</K></T></root>" << "" << "Element not found - S [K]";
@@ -85,10 +96,14 @@ void TestConfigFileParser::readsEdgeCases_data() {
 }
 
 void TestConfigFileParser::readsEdgeCases() {
-  QFETCH(QString, xml);
+  QFETCH(QByteArray, xml);
   QFETCH(QString, expected);
   QFETCH(QString, logged);
-  TestSupport::makeProgramFolder(xml);
+  TestSupport::makeProgramFolder();
+  QFile file(ConfigFileParser::configFilePath());
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(xml);  // as bytes: some rows are not UTF-8
+  file.close();
   TestSupport::TraceCapture trace;
   QCOMPARE(ConfigFileParser::getInstance()->getConfigElementsValue("S", "K"), expected);
   if (!logged.isEmpty()) QVERIFY2(trace.contains(logged), qPrintable(trace.lines().join('\n')));
@@ -143,6 +158,55 @@ void TestConfigFileParser::writeRefusedWhenShippedFileDoesNotParse() {
   ConfigFileParser::getInstance()->setConfigElementsValue("QuorvantisSupportSettings", "DisplayCrashDialog", "0");
   QVERIFY(!QFile::exists(ConfigFileParser::overlayFilePath()));
   QVERIFY(trace.contains("Unable to open PlixConferenceConfig.xml"));
+}
+
+void TestConfigFileParser::writeKeepsWhatTheReaderTakesAndBrokenOverlayAside_data() {
+  QTest::addColumn<QByteArray>("overlay");
+  QTest::addColumn<QString>("keptValue");  // of QuorvantisSettings/VideoCodec after the write
+  QTest::addColumn<bool>("keptAside");
+  const QByteArray head = "<?xml version='1.0'?><root><QuorvantisSettings><VideoCodec>VP9</VideoCodec>";
+  QTest::newRow("whole overlay") << head + "</QuorvantisSettings></root>" << "VP9" << false;
+  QTest::newRow("comments in the overlay")
+      << QByteArray("<root><!--a--><QuorvantisSettings><VideoCodec>V<!--b-->P9</VideoCodec></QuorvantisSettings></root>")
+      << "VP9" << false;
+  QTest::newRow("carriage return in a value")
+      << QByteArray("<root><QuorvantisSettings><VideoCodec>VP9&#13;</VideoCodec></QuorvantisSettings></root>")
+      << "VP9\r" << false;
+  QTest::newRow("cut overlay") << head + "<Video" << "VP9" << true;
+  QTest::newRow("root is not root")
+      << QByteArray("<Root><QuorvantisSettings><VideoCodec>VP9</VideoCodec></QuorvantisSettings></Root>") << "VP8"
+      << true;
+  QTest::newRow("not UTF-8") << head + "<ProfileID>\xe9</ProfileID></QuorvantisSettings></root>" << "VP9" << true;
+  QTest::newRow("empty overlay") << QByteArray() << "VP8" << true;
+}
+
+void TestConfigFileParser::writeKeepsWhatTheReaderTakesAndBrokenOverlayAside() {
+  QFETCH(QByteArray, overlay);
+  QFETCH(QString, keptValue);
+  QFETCH(bool, keptAside);
+  const QString path = ConfigFileParser::overlayFilePath();
+  QDir folder = QFileInfo(path).absoluteDir();
+  QVERIFY(QDir().mkpath(folder.path()));
+  for (const QString &old : folder.entryList({"*.broken-*"})) QVERIFY(folder.remove(old));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(overlay);
+  file.close();
+  auto *parser = ConfigFileParser::getInstance();
+  QCOMPARE(parser->getConfigElementsValue("QuorvantisSettings", "VideoCodec"), keptValue);
+
+  TestSupport::TraceCapture trace;
+  parser->setConfigElementsValue("QuorvantisSupportSettings", "DisplayCrashDialog", "3");
+
+  QCOMPARE(parser->getConfigElementsValue("QuorvantisSupportSettings", "DisplayCrashDialog"), QString("3"));
+  QCOMPARE(parser->getConfigElementsValue("QuorvantisSettings", "VideoCodec"), keptValue);
+  const QStringList aside = folder.entryList({"PlixConferenceConfig.xml.broken-*"});
+  QCOMPARE(aside.size(), keptAside ? 1 : 0);
+  if (!keptAside) return;
+  QFile keptFile(folder.filePath(aside.first()));
+  QVERIFY(keptFile.open(QIODevice::ReadOnly));
+  QCOMPARE(keptFile.readAll(), overlay);
+  QVERIFY2(trace.contains("cannot be read") && trace.contains(aside.first()), qPrintable(trace.lines().join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestConfigFileParser)

@@ -1,11 +1,16 @@
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QtTest>
 
+#include <signal.h>
 #include <thread>
 #include <vector>
 
 #include "credentialtestsupport.h"
 #include "shell/credentialstore.h"
+#include "shell/launchmodes.h"
 #include "shell/settingsstores.h"
+#include "shell/timings.h"
 #include "shell/utilities.h"
 #include "testsupport.h"
 
@@ -28,8 +33,10 @@ class TestCredentials : public QObject {
   void nothingSecretReachesAFile();
   void emptyPairForgetsTheCredentials();
   void readsWorkFromForeignThreads();
+  void lateKeyringAnswerReachesNothing();
   void legacyPairMovesIntoTheKeyringOnce();
   void keyringPairWinsOverLegacyPair();
+  void singleSignOnWaitsInTheKeyringAcrossAnUpdate();
 };
 
 void TestCredentials::pairsRoundTripThroughTheKeyring() {
@@ -106,6 +113,53 @@ void TestCredentials::keyringPairWinsOverLegacyPair() {
   QCOMPARE(user, QString("current"));
   QCOMPARE(secret, QString("currentsecret"));
   QVERIFY(!SettingsStores::open(SettingsStores::kUserStore)->contains("ProxyPassword"));
+}
+
+// A single sign-on kept across an update waits in the keyring, never in a
+// file, and is taken once by the start after the update.
+void TestCredentials::singleSignOnWaitsInTheKeyringAcrossAnUpdate() {
+  const QString token = QString::fromUtf8("Qv8-unique-sső-token");
+  QVERIFY(keepSingleSignOnForUpdate(token, "jo@example.com", "idp-7"));
+  QVERIFY(!sandboxFileContains("Qv8-unique"));
+
+  auto resumeAfterUpdate = [] {
+    SettingsStores::open(SettingsStores::kTempStore)->setValue("AutoUpdateComplete", 1);
+    return dispatchLaunchMode({"PlixConference"});
+  };
+  QVERIFY(resumeAfterUpdate());
+  const LaunchState &state = LaunchState::instance();
+  QCOMPARE(state.ssoToken, QString::fromLatin1(token.toUtf8().toBase64()));
+  QCOMPARE(state.ssoEmail, QString("jo@example.com"));
+  QCOMPARE(state.ssoIdpId, QString("idp-7"));
+
+  CredentialStore::Credentials left{"x", "y"};
+  QVERIFY(CredentialStore::read("UpdateSingleSignOnToken", &left));
+  QVERIFY(left.isEmpty());
+  QVERIFY(!resumeAfterUpdate());
+  SettingsStores::empty(*SettingsStores::open(SettingsStores::kTempStore));
+}
+
+// A keyring that answers only after the caller stopped waiting: the caller
+// gets a failure, and the late answer reaches nothing the caller holds.
+void TestCredentials::lateKeyringAnswerReachesNothing() {
+  Utilities::getInstance()->saveProxyCredentials("proxyuser", "proxysecret");
+  const uint keyring = QDBusConnection::sessionBus().interface()->servicePid("org.freedesktop.secrets");
+  QVERIFY(keyring > 0);
+  const int waitMs = Timings::instance().keyringWaitMs;
+  Timings::instance().keyringWaitMs = 200;
+  QCOMPARE(::kill(pid_t(keyring), SIGSTOP), 0);
+  CredentialStore::Credentials late{"x", "y"};
+  const bool answered = CredentialStore::read("ProxyCredentials", &late);
+  ::kill(pid_t(keyring), SIGCONT);
+  Timings::instance().keyringWaitMs = waitMs;
+  QVERIFY(!answered);
+  QVERIFY(late.isEmpty());
+  QTest::qWait(500);  // the late answer arrives meanwhile
+  QVERIFY(late.isEmpty());
+  QString user, secret;
+  Utilities::getInstance()->readProxyCredentials(user, secret);
+  QCOMPARE(user, QString("proxyuser"));
+  QCOMPARE(secret, QString("proxysecret"));
 }
 
 QTEST_GUILESS_MAIN(TestCredentials)

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "credentialtestsupport.h"
+#include "shell/launchmodes.h"
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
 #include "testsupport.h"
@@ -17,6 +18,7 @@ class TestCredentialsWithoutKeyring : public QObject {
 
   void nothingIsRememberedAndTheReasonIsLogged();
   void legacyPairIsDropped();
+  void singleSignOnIsNotKeptForAnUpdate();
 };
 
 void TestCredentialsWithoutKeyring::nothingIsRememberedAndTheReasonIsLogged() {
@@ -42,6 +44,13 @@ void TestCredentialsWithoutKeyring::legacyPairIsDropped() {
   auto store = SettingsStores::open(SettingsStores::kUserStore);
   QVERIFY(!store->contains("ProfileUserName"));
   QVERIFY(!store->contains("ProfilePassword"));
+}
+
+// Without a keyring a single sign-on is not kept across an update at all.
+void TestCredentialsWithoutKeyring::singleSignOnIsNotKeptForAnUpdate() {
+  QVERIFY(!keepSingleSignOnForUpdate("Zq9-unique-sso-token", "jo@example.com", "idp-7"));
+  QVERIFY(!sandboxFileContains("Zq9-unique-sso-token"));
+  QVERIFY(SettingsStores::open(SettingsStores::kTempStore)->allKeys().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCredentialsWithoutKeyring)

@@ -43,6 +43,7 @@ class TestHotkeys : public QObject {
   void shortcutsThatCannotBeTakenAsGiven();
   void firesWhateverTheLockState_data();
   void firesWhateverTheLockState();
+  void pressReadDuringAGrabStillFires();
   void hotKeysOfOneShortcutShareOneGrab();
   void unregisteringGivesEveryLockVariantBack();
   void keyHeldByAnotherProgram();
@@ -140,6 +141,18 @@ void TestHotkeys::firesWhateverTheLockState() {
   QVERIFY(press("Escape"));
   QTRY_COMPARE(escapes.count(), 2);
   QCOMPARE(hides.count(), 1);
+}
+
+// A key press that arrives while another grab waits for the X server's
+// answer is read off the socket on the way, and still fires.
+void TestHotkeys::pressReadDuringAGrabStillFires() {
+  QHotkey escape(QKeySequence("esc"), true);
+  QVERIFY(escape.isRegistered());
+  QSignalSpy escapes(&escape, &QHotkey::activated);
+  QVERIFY(press("Escape"));  // no event loop runs meanwhile: the press waits on the socket
+  QHotkey hide(QKeySequence("Ctrl+Shift+S"), true);
+  QVERIFY(hide.isRegistered());
+  QTRY_COMPARE(escapes.count(), 1);
 }
 
 void TestHotkeys::hotKeysOfOneShortcutShareOneGrab() {

@@ -59,7 +59,9 @@ class FakeRemotePresenterWindow : public QWidget, public RemotePresenterLaunchWi
   QList<bool> hideStates;
   int escapes = 0;
   bool controller = true;
+  static bool running;
 
+  bool remotePresenterRunning() const override { return running; }
   QWidget *launchWidget() override { return this; }
   bool holdsController() const override { return controller; }
   void escapeHotKeyPressed() override { ++escapes; }
@@ -70,6 +72,8 @@ class FakeRemotePresenterWindow : public QWidget, public RemotePresenterLaunchWi
   void setAppHideState(bool hide) override { hideStates << hide; }
 };
 
+bool FakeRemotePresenterWindow::running = true;
+
 // Records the alert instead of blocking in a modal loop.
 class FakeAlert : public QDialog, public LaunchAlert {
   Q_OBJECT
@@ -79,7 +83,7 @@ class FakeAlert : public QDialog, public LaunchAlert {
 
   QDialog *launchDialog() override { return this; }
   void setTitle(QString title) override { settings << title; }
-  void setDisplayImage(int imageType) override { settings << QString::number(imageType); }
+  void setDisplayImage(AlertImageType imageType) override { settings << QString::number(int(imageType)); }
   void setDescription(QString description) override { settings << description; }
   void setSingleButtonMode(bool single) override { settings << (single ? "single" : "two"); }
   int exec() override {
@@ -105,6 +109,9 @@ class TestLaunchModes : public QObject {
   void ssoUrlOpensHomeWindowAtOnce();
   void otherUrlStartsRemotePresenter_data();
   void otherUrlStartsRemotePresenter();
+  void textThatIsNotALaunchUrlIsIgnored_data();
+  void textThatIsNotALaunchUrlIsIgnored();
+  void remotePresenterThatCannotRunTellsTheUserAndEnds();
   void argumentWinsOverParkedUpdate();
   void parkedRemotePresenterResumes();
   void parkedSingleSignOnResumes();
@@ -134,6 +141,7 @@ void TestLaunchModes::init() {
   state.windows.createRemotePresenterWindow = [] { return new FakeRemotePresenterWindow(); };
   state.windows.createAlert = [] { return new FakeAlert(); };
   FakeAlert::shown.clear();
+  FakeRemotePresenterWindow::running = true;
   g_messages.clear();
 }
 
@@ -149,6 +157,7 @@ void TestLaunchModes::noArgumentWaitsThenOpensHomeWindow() {
   timer.start();
   QVERIFY(logged("Application Argument Check Timer start"));
   QVERIFY(timer.timer()->isSingleShot());
+  QCOMPARE(timer.timer()->interval(), 0);  // no URL-open event comes on this desktop
   QTRY_VERIFY(home());
   QCOMPARE(home()->credentials, QStringList({"", "", ""}));
   QVERIFY(home()->isVisible());
@@ -173,17 +182,24 @@ void TestLaunchModes::ssoUrlOpensHomeWindowAtOnce() {
 void TestLaunchModes::otherUrlStartsRemotePresenter_data() {
   QTest::addColumn<QString>("url");
   QTest::addColumn<QStringList>("started");
+  QTest::addColumn<QString>("loggedUrl");
   QTest::newRow("all items")
       << "plixconference://present/start?sessionid=S1&meetingid=M2&token=T0P-S3CRET&viewerid=V4&applicationid=A5"
-      << QStringList({"S1", "M2", "V4", "A5", "T0P-S3CRET"});
-  QTest::newRow("no items") << "plixconference://present" << QStringList({"", "", "", "", ""});
-  QTest::newRow("not a URL at all") << "hello" << QStringList({"", "", "", "", ""});
+      << QStringList({"S1", "M2", "V4", "A5", "T0P-S3CRET"}) << "plixconference://present";
+  QTest::newRow("no items") << "plixconference://present" << QStringList({"", "", "", "", ""})
+                            << "plixconference://present";
+  QTest::newRow("token in the path") << "PlixConference://rp/T0P-S3CRET/x?sessionid=S1"
+                                     << QStringList({"S1", "", "", "", ""}) << "plixconference://rp";
+  QTest::newRow("token without host") << "plixconference:token=T0P-S3CRET" << QStringList({"", "", "", "", ""})
+                                      << "plixconference://";
 }
 
 void TestLaunchModes::otherUrlStartsRemotePresenter() {
   QFETCH(QString, url);
   QFETCH(QStringList, started);
+  QFETCH(QString, loggedUrl);
   QVERIFY(dispatchLaunchMode({"PlixConference", url}));
+  QVERIFY(logged("Input Argument:  \"" + loggedUrl + "\""));
   QVERIFY(presenter());
   QVERIFY(presenter()->isHidden());
   QCOMPARE(presenter()->started, started);
@@ -193,6 +209,44 @@ void TestLaunchModes::otherUrlStartsRemotePresenter() {
   QVERIFY(logged("Input Argument: "));
   QVERIFY(!logged("T0P-S3CRET"));
   QVERIFY(!logged("token="));
+}
+
+void TestLaunchModes::textThatIsNotALaunchUrlIsIgnored_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("words") << "hello world";
+  QTest::newRow("query without scheme") << "hello?idptoken=S3CRET&sessionid=S3CRET";
+  QTest::newRow("other scheme") << "https://example.com/?sessionid=S3CRET";
+}
+
+// Such text neither picks a mode nor reaches the log: the launch wait
+// decides, as without an argument, and a URL-open event bringing it too.
+void TestLaunchModes::textThatIsNotALaunchUrlIsIgnored() {
+  QFETCH(QString, text);
+  QVERIFY(!dispatchLaunchMode({"PlixConference", text}));
+  QVERIFY(!home());
+  QVERIFY(!presenter());
+  QVERIFY(!LaunchState::instance().launched);
+  QVERIFY(logged("Input Argument is not a launch URL; ignored"));
+
+  LaunchState::instance().launchUrl = text;
+  AppLaunchTimer timer;
+  timer.start();
+  QTRY_VERIFY(home());
+  QCOMPARE(home()->credentials, QStringList({"", "", ""}));
+  QVERIFY(!presenter());
+  QVERIFY(!logged("S3CRET"));
+}
+
+void TestLaunchModes::remotePresenterThatCannotRunTellsTheUserAndEnds() {
+  FakeRemotePresenterWindow::running = false;
+  QVERIFY(dispatchLaunchMode({"PlixConference", "plixconference://present?sessionid=S1"}));
+  QCOMPARE(FakeAlert::shown.mid(0, 4),
+           QStringList({"Error", "1",
+                        "PlixConference cannot present for a browser viewer: this version does not support it.",
+                        "single"}));
+  QEventLoop loop;
+  QTimer::singleShot(5000, &loop, [&loop] { loop.exit(0); });
+  QCOMPARE(loop.exec(), 1);  // the program's exit code
 }
 
 void TestLaunchModes::argumentWinsOverParkedUpdate() {

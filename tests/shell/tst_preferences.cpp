@@ -44,7 +44,10 @@ class TestPreferences : public QObject {
   }
 
   void defaultsWriteEveryKey();
+  void firstStartWritesDefaultsOnce_data();
   void firstStartWritesDefaultsOnce();
+  void storesAreOwnerOnly_data();
+  void storesAreOwnerOnly();
   void updateRoundTripRestoresPreferences();
   void migrateWithoutUpdateEmptiesTempStore();
   void migrateReportsNotification_data();
@@ -83,13 +86,59 @@ void TestPreferences::defaultsWriteEveryKey() {
   QCOMPARE(store(SettingsStores::kUserStore)->value("ProxyType").toInt(), 0);  // overwritten
 }
 
-void TestPreferences::firstStartWritesDefaultsOnce() {
-  QCOMPARE(Utilities::getInstance()->preparePreferencesAtStart(), QString());
-  QCOMPARE(store(SettingsStores::kUserStore)->allKeys().size(), 43);
+void TestPreferences::firstStartWritesDefaultsOnce_data() {
+  QTest::addColumn<QVariantMap>("before");  // what the user store holds before the start
+  QTest::addColumn<bool>("defaultsWritten");
+  QTest::newRow("empty store") << QVariantMap() << true;
+  QTest::newRow("only the scaling written at start-up") << QVariantMap{{"EnableHighDpiScaling", true}} << true;
+  QTest::newRow("store of an earlier release keeps its choices")
+      << QVariantMap{{"EnableHighDpiScaling", true}, {"ProxyType", 1}} << false;
+}
 
-  store(SettingsStores::kUserStore)->setValue("ProxyType", 1);
+void TestPreferences::firstStartWritesDefaultsOnce() {
+  QFETCH(QVariantMap, before);
+  QFETCH(bool, defaultsWritten);
+  {
+    auto user = store(SettingsStores::kUserStore);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) user->setValue(it.key(), it.value());
+  }
   QCOMPARE(Utilities::getInstance()->preparePreferencesAtStart(), QString());
-  QCOMPARE(store(SettingsStores::kUserStore)->value("ProxyType").toInt(), 1);  // a later start keeps choices
+  auto user = store(SettingsStores::kUserStore);
+  QCOMPARE(user->contains("ShowQuickTourOnStart"), defaultsWritten);
+  QCOMPARE(user->value("ShowQuickTourOnStart", false).toBool(), defaultsWritten);
+  QCOMPARE(user->value("ProxyType").toInt(), before.value("ProxyType", 0).toInt());
+
+  user->setValue("ProxyType", 2);
+  user->remove("ShowQuickTourOnStart");
+  user->sync();
+  QCOMPARE(Utilities::getInstance()->preparePreferencesAtStart(), QString());
+  QCOMPARE(store(SettingsStores::kUserStore)->value("ProxyType").toInt(), 2);  // a later start keeps choices
+  QVERIFY(!store(SettingsStores::kUserStore)->contains("ShowQuickTourOnStart"));
+}
+
+void TestPreferences::storesAreOwnerOnly_data() {
+  QTest::addColumn<bool>("earlierWiderStore");  // an earlier release left a 0755 folder and a 0644 file
+  QTest::newRow("new store") << false;
+  QTest::newRow("wider store of an earlier release") << true;
+}
+
+void TestPreferences::storesAreOwnerOnly() {
+  QFETCH(bool, earlierWiderStore);
+  const QString file = store(SettingsStores::kTempStore)->fileName();
+  const QString folder = QFileInfo(file).absolutePath();
+  QFile::remove(file);
+  const auto wide = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+  QVERIFY(QFile::setPermissions(folder, wide | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+  if (earlierWiderStore) {
+    QFile earlier(file);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    QVERIFY(earlier.setPermissions(wide));
+  }
+  store(SettingsStores::kTempStore)->setValue("IDPEmail", "jo@example.com");
+  const auto all = QFile::Permissions(0x7077);  // owner, group and others
+  QCOMPARE(QFile::permissions(file) & all, QFile::ReadOwner | QFile::WriteOwner);
+  QCOMPARE(QFile::permissions(folder) & all, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QCOMPARE(store(SettingsStores::kTempStore)->value("IDPEmail").toString(), QString("jo@example.com"));
 }
 
 void TestPreferences::updateRoundTripRestoresPreferences() {
@@ -274,7 +323,7 @@ void TestPreferences::updateAtStartShowsOutcome() {
 
   QCOMPARE(Utilities::getInstance()->preparePreferencesAtStart(), shown);
   auto user = store(SettingsStores::kUserStore);
-  QCOMPARE(user->allKeys().size(), 43);
+  QCOMPARE(user->allKeys().size(), 44);  // the defaults and the first-start marker
   QCOMPARE(user->value("ProxyHost").toString(), QString("kept.example"));
   QVERIFY(store(SettingsStores::kTempStore)->allKeys().isEmpty());
 }

@@ -26,10 +26,11 @@ class TestProgram : public QObject {
   void cleanup();
 
   void startsRefusesSecondInstanceAndSurvivesKill();
-  void urlLaunchesRemotePresenter();
+  void remotePresenterUrlIsRefusedAndOtherTextIgnored();
   void parkedLegacyUpdateResumesRemotePresenter();
   void highDpiPreferenceIsFollowed();
   void holdsTheHideHotKeyWhileRunning();
+  void launchesNoSessionBus();
 
  private:
   QProcess *start(const QStringList &args = {}) { return runner.start(args); }
@@ -37,6 +38,9 @@ class TestProgram : public QObject {
   QString logText() const { return runner.logText(); }
   bool waitForLog(const QString &text, int count = 1) { return runner.waitForLog(text, count); }
   static void terminate(QProcess *program) { ProgramRunner::terminate(program); }
+  // Waits for the alert of a launch that cannot go on, presses its button and
+  // sees the program end with exit code 1.
+  bool refusedAndEnded(QProcess *program);
 
   ProgramRunner runner;
 };
@@ -83,17 +87,31 @@ void TestProgram::startsRefusesSecondInstanceAndSurvivesKill() {
   QVERIFY(logText().contains("PlixConferenceHomeDialog::onQuitApp"));
 }
 
-void TestProgram::urlLaunchesRemotePresenter() {
+// The remote-presenter mode is not built: the program says so and ends with
+// an error, leaving the single-instance lock to the next start; text that is
+// not a launch URL gives a normal start.
+void TestProgram::remotePresenterUrlIsRefusedAndOtherTextIgnored() {
   QProcess *program = start(
-      {"plixconference://present/start?sessionid=S1&meetingid=M2&token=S3CRET-T0KEN&viewerid=V4&applicationid=A5"});
+      {"plixconference://present/S3CRET-PATH?sessionid=S1&meetingid=M2&token=S3CRET-T0KEN&viewerid=V4&applicationid=A5"});
   QVERIFY(waitForLog("MainWindow::startRemotePresenter"));
+  QVERIFY(refusedAndEnded(program));
   const QString text = logText();
-  QVERIFY(text.contains("Debug: Input Argument:  \"plixconference://present/start\""));
+  QVERIFY(text.contains("Debug: Input Argument:  \"plixconference://present\""));
   QVERIFY(text.contains("session: \"S1\" meeting: \"M2\" viewer: \"V4\" application: \"A5\" token given"));
-  QVERIFY(!text.contains("S3CRET-T0KEN"));
+  QVERIFY(!text.contains("S3CRET"));
   QVERIFY(!text.contains("Application Argument Check Timer start"));
-  terminate(program);
-  QCOMPARE(program->exitCode(), 0);
+
+  QProcess *next = start({"hello world"});
+  QVERIFY(waitForLog("home window created"));
+  QVERIFY(logText().contains("Input Argument is not a launch URL; ignored"));
+  terminate(next);
+  QCOMPARE(next->exitCode(), 0);
+}
+
+bool TestProgram::refusedAndEnded(QProcess *program) {
+  return waitForLog("Launch refused") && ProgramRunner::activateWindow("^Error$") &&
+         ProgramRunner::xdotool({"key", "--clearmodifiers", "Return"}) && program->waitForFinished(20000) &&
+         program->exitStatus() == QProcess::NormalExit && program->exitCode() == 1;
 }
 
 void TestProgram::parkedLegacyUpdateResumesRemotePresenter() {
@@ -106,13 +124,13 @@ void TestProgram::parkedLegacyUpdateResumesRemotePresenter() {
 
   QProcess *program = start();
   QVERIFY(waitForLog("MainWindow::startRemotePresenter session: \"parked-session\""));
+  QVERIFY(refusedAndEnded(program));
   QVERIFY(logText().contains("Debug: Application Update Status:   true\n"));
   QVERIFY(SettingsStores::open(SettingsStores::kLegacyTempStore)->allKeys().isEmpty());
   QVERIFY(SettingsStores::open(SettingsStores::kLegacyUserStore)->allKeys().isEmpty());
   auto temp = SettingsStores::open(SettingsStores::kTempStore);
   QVERIFY(temp->value("AutoUpdateComplete").toBool());
   QVERIFY(!temp->contains("SessionID"));
-  terminate(program);
 }
 
 void TestProgram::highDpiPreferenceIsFollowed() {
@@ -140,6 +158,17 @@ void TestProgram::holdsTheHideHotKeyWhileRunning() {
   QCOMPARE(program->exitCode(), 0);
   QVERIFY(other.isFreeInEveryLockState(s, kControl | kShift));
   QVERIFY(!logText().contains("Failed to register hotkey"));
+}
+
+// Without a session bus the program launches none: a bus launched for it
+// would outlive it, holding its address as a selection on the display.
+void TestProgram::launchesNoSessionBus() {
+  QVERIFY(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));
+  QProcess *program = start();
+  QVERIFY(waitForLog("home window created"));
+  terminate(program);
+  QCOMPARE(program->exitCode(), 0);
+  QVERIFY(!OtherClient().sessionBusLaunched());
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
+#include <QRegularExpression>
 
 #include "shell/apppaths.h"
 #include "shell/writelog.h"
@@ -38,6 +39,15 @@ QString artifactsDir() {
 
 QString shippedConfigPath() {
   return sourceDir() + "/resources/configuration/PlixConferenceConfig.xml";
+}
+
+QString shippedConfigWith(const QString &element, const QString &value) {
+  QFile shipped(shippedConfigPath());
+  shipped.open(QIODevice::ReadOnly);
+  QString xml = QString::fromUtf8(shipped.readAll());
+  const QRegularExpression current("<" + element + ">[^<]*</" + element + ">");
+  xml.replace(current, "<" + element + ">" + value.toHtmlEscaped() + "</" + element + ">");
+  return xml;
 }
 
 QString makeProgramFolder(const QString &configXml, const QString &name) {

@@ -22,6 +22,10 @@ QString artifactsDir();
 // The configuration file shipped with the program.
 QString shippedConfigPath();
 
+// The text of the shipped configuration file with the element of that name
+// holding the value.
+QString shippedConfigWith(const QString &element, const QString &value);
+
 // Makes "<sandbox>/<name>" the program's folder and puts the given
 // configuration text (the shipped file when empty) into its
 // "configuration/PlixConferenceConfig.xml". Returns the folder.

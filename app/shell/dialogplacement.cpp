@@ -1,14 +1,13 @@
+#include "shell/dialogplacement.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
 
-#include "shell/utilities.h"
 #include "shell/videowindowgeometry.h"
 #include "shell/writelog.h"
-
-// Dialog placement of Utilities.
 
 namespace {
 
@@ -75,14 +74,16 @@ QPoint topOfPrimaryScreen(const QRect &frame) { return QPoint(primaryScreenArea(
 
 }  // namespace
 
-bool Utilities::screenShareActive() const { return m_placement.isScreenShareActive && m_placement.isScreenShareActive(); }
+bool DialogPlacement::screenShareActive() const {
+  return m_context.isScreenShareActive && m_context.isScreenShareActive();
+}
 
-int Utilities::gapBelowParent(int otherwise) const { return screenShareActive() ? kSharingGap : otherwise; }
+int DialogPlacement::gapBelowParent(int otherwise) const { return screenShareActive() ? kSharingGap : otherwise; }
 
-void Utilities::placeDialog(QWidget *dialog) {
+void DialogPlacement::placeDialog(QWidget *dialog) {
   const QRect f = globalFrame(dialog);
-  if (m_placement.isVideoCallActive && m_placement.isVideoCallActive() && m_placement.videoCallingDimensions) {
-    const QRect r = m_placement.videoCallingDimensions();
+  if (m_context.isVideoCallActive && m_context.isVideoCallActive() && m_context.videoCallingDimensions) {
+    const QRect r = m_context.videoCallingDimensions();
     dialog->move(int((qint64(r.left()) + r.right()) / 2 - dialog->width() / 2),
                  int((qint64(r.top()) + r.bottom()) / 2 - dialog->height() / 2));
     return;
@@ -104,7 +105,7 @@ void Utilities::placeDialog(QWidget *dialog) {
   dialog->move(centredOnParent(p, f, a), belowOrAbove(p, f, gap, a.bottom() + bottomPanelHeight(parent), a.top()));
 }
 
-void Utilities::placeBelowParentRightAligned(QWidget *dropDown) {
+void DialogPlacement::placeBelowParentRightAligned(QWidget *dropDown) {
   const QRect f = globalFrame(dropDown);
   const QWidget *parent = dropDown->parentWidget();
   if (!parent) {
@@ -128,14 +129,14 @@ void Utilities::placeBelowParentRightAligned(QWidget *dropDown) {
   dropDown->move(x, belowOrAbove(p, f, gap, a.bottom(), a.top()));
 }
 
-void Utilities::placeBelowParent(QWidget *widget) {
+void DialogPlacement::placeBelowParent(QWidget *widget) {
   const QWidget *parent = widget->parentWidget();
   if (!parent) return;
   const QRect f = globalFrame(widget), p = globalFrame(parent), a = availableArea(parent);
   widget->move(centredOnParent(p, f, a), belowOrAbove(p, f, gapBelowParent(kDialogGap), a.bottom(), a.top()));
 }
 
-void Utilities::placeBesideParent(QWidget *widget) {
+void DialogPlacement::placeBesideParent(QWidget *widget) {
   const QWidget *parent = widget->parentWidget();
   if (!parent) return;
   const QRect f = globalFrame(widget), p = globalFrame(parent), a = availableArea(parent);
@@ -143,7 +144,7 @@ void Utilities::placeBesideParent(QWidget *widget) {
   widget->move(left < a.left() ? p.right() + kBesideGap : left, p.top());
 }
 
-void Utilities::placeOverVideoDialog(QWidget *dropDown) {
+void DialogPlacement::placeOverVideoDialog(QWidget *dropDown) {
   const QWidget *parent = dropDown->parentWidget();
   const auto *video = dynamic_cast<const VideoWindowGeometry *>(parent);
   if (!video) {

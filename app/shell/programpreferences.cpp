@@ -1,6 +1,4 @@
-#include "shell/utilities.h"
-
-// Preferences, their round trip across an update, and stored credentials.
+#include "shell/programpreferences.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,16 +10,13 @@
 #include <QVariant>
 #include <QVersionNumber>
 
-#include <cstdint>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "shell/apppaths.h"
 #include "shell/configfileparser.h"
-#include "shell/credentialstore.h"
-#include "shell/legacymachinekey.h"
 #include "shell/settingsstores.h"
-#include "shell/stringcipher.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -29,8 +24,9 @@ namespace {
 using SettingsStores::kTempStore;
 using SettingsStores::kUserStore;
 
-constexpr unsigned kDerivationIterations = 1000;
 constexpr int kKeptLogFiles = 10;
+// Set in the user store once its preferences have been set up.
+const char kPreparedMarker[] = "PreferencesPrepared";
 
 // Every preference and its default, in the order they are written.
 const std::vector<std::pair<const char *, QVariant>> &defaultPreferences() {
@@ -108,78 +104,33 @@ void pruneLogFolder(const QString &folder) {
   }
 }
 
-// ---- Stored credentials ----
-
-// One remembered credential pair: its keyring entry and the settings keys
-// under which earlier releases kept it enciphered.
-struct CredentialKeys {
-  const char *entry;
-  const char *userKey;
-  const char *secretKey;
-};
-const CredentialKeys kProfileKeys = {"ProfileCredentials", "ProfileUserName", "ProfilePassword"};
-const CredentialKeys kProxyKeys = {"ProxyCredentials", "ProxyUserName", "ProxyPassword"};
-
-QString decipherLegacy(const std::string &key, const QString &stored) {
-  return QString::fromUtf8(decryptString(key, stored.toStdString()).c_str());
-}
-
-// Moves a pair that an earlier release left enciphered in the user store into
-// the keyring (unless the keyring already holds one), then removes it from
-// the store in every case: without a keyring nothing secret is remembered.
-void migrateLegacyCredentials(const CredentialKeys &keys) {
-  auto store = SettingsStores::open(kUserStore);
-  const QString storedUser = store->value(keys.userKey).toString();
-  const QString storedSecret = store->value(keys.secretKey).toString();
-  if (storedUser.isEmpty() && storedSecret.isEmpty()) return;
-
-  const std::string key = legacyMachineKey();
-  const CredentialStore::Credentials legacy{decipherLegacy(key, storedUser), decipherLegacy(key, storedSecret)};
-  CredentialStore::Credentials current;
-  const bool keyringAnswered = CredentialStore::read(keys.entry, &current);
-  if (keyringAnswered && current.isEmpty() && CredentialStore::save(keys.entry, legacy))
-    TRACE_LOG(LOG_SEVERITY_INFO, "Stored %s moved into the keyring", keys.entry);
-  else if (!keyringAnswered)
-    TRACE_LOG(LOG_SEVERITY_WARNING, "No keyring answers: stored %s dropped", keys.entry);
-  store->remove(keys.userKey);
-  store->remove(keys.secretKey);
-  store->sync();
-}
-
-void saveCredentials(const CredentialKeys &keys, const QString &userName, const QString &secret) {
-  migrateLegacyCredentials(keys);
-  CredentialStore::save(keys.entry, {userName, secret});
-}
-
-void readCredentials(const CredentialKeys &keys, QString &userName, QString &secret) {
-  migrateLegacyCredentials(keys);
-  CredentialStore::Credentials stored;
-  CredentialStore::read(keys.entry, &stored);
-  userName = stored.userName;
-  secret = stored.secret;
-}
-
-void derive(const std::string &password, const std::string &salt, unsigned char out[16]) {
-  constexpr unsigned kDigestSize = 20;
-  // The scratch holds the salt with the block index, then two digests.
-  std::vector<unsigned char> scratch(salt.size() + 4 + 2 * kDigestSize);
-  pbkdf2(hmacSha1, kDigestSize, reinterpret_cast<const unsigned char *>(password.data()), int(password.size()),
-         reinterpret_cast<const unsigned char *>(salt.data()), int(salt.size()), kDerivationIterations,
-         out, 16, scratch.data());
+// The first start is told by the marker, not by an empty store: keys such as
+// "EnableHighDpiScaling" are written before this runs. A store of an earlier
+// release, which has preferences but no marker, keeps the user's choices.
+void markPreferencesPrepared() {
+  auto user = SettingsStores::open(kUserStore);
+  if (user->contains(kPreparedMarker)) return;
+  const auto &defaults = defaultPreferences();
+  const bool earlierRelease = std::any_of(defaults.begin(), defaults.end(),
+                                          [&](const auto &preference) { return user->contains(preference.first); });
+  if (!earlierRelease) {
+    qDebug() << "Setting Default Preferences as Launch after first installation";
+    ProgramPreferences::setDefaultPreferences();
+  }
+  user->setValue(kPreparedMarker, true);
+  user->sync();
 }
 
 }  // namespace
 
-// ---- Preferences ----
-
-void Utilities::setDefaultPreferences() {
+void ProgramPreferences::setDefaultPreferences() {
   TRACE_LOG(LOG_SEVERITY_INFO, "setDefaultPreferences");
   auto store = SettingsStores::open(kUserStore);
   for (const auto &preference : defaultPreferences()) store->setValue(preference.first, preference.second);
   store->sync();
 }
 
-void Utilities::savePreferencesForUpdate() {
+void ProgramPreferences::savePreferencesForUpdate() {
   TRACE_LOG(LOG_SEVERITY_INFO, "savePreferencesForUpdate");
   auto user = SettingsStores::open(kUserStore);
   auto temp = SettingsStores::open(kTempStore);
@@ -190,7 +141,7 @@ void Utilities::savePreferencesForUpdate() {
   temp->sync();
 }
 
-bool Utilities::migrateTempSettings(bool &showNotification) {
+bool ProgramPreferences::migrateTempSettings(bool &showNotification) {
   showNotification = false;
   auto temp = SettingsStores::open(kTempStore);
   SettingsStores::migrateLegacyTempStore(*temp);
@@ -203,8 +154,8 @@ bool Utilities::migrateTempSettings(bool &showNotification) {
   return true;
 }
 
-QString Utilities::restorePreferencesAfterUpdate() {
-  pruneLogFolder(getLogFilePath());
+QString ProgramPreferences::restorePreferencesAfterUpdate(const QString &logFolder) {
+  pruneLogFolder(logFolder);
 
   auto temp = SettingsStores::open(kTempStore);
   SettingsStores::migrateLegacyTempStore(*temp);
@@ -223,21 +174,19 @@ QString Utilities::restorePreferencesAfterUpdate() {
   return savedVersion;
 }
 
-QString Utilities::preparePreferencesAtStart() {
+QString ProgramPreferences::preparePreferencesAtStart(const QString &logFolder) {
   bool showNotification = false;
   if (migrateTempSettings(showNotification)) {
     setDefaultPreferences();
-    const QString savedVersion = restorePreferencesAfterUpdate();
+    const QString savedVersion = restorePreferencesAfterUpdate(logFolder);
+    markPreferencesPrepared();
     return showNotification ? updateOutcome(savedVersion, QCoreApplication::applicationVersion()) : QString();
   }
-  if (SettingsStores::open(kUserStore)->allKeys().isEmpty()) {
-    qDebug() << "Setting Default Preferences as Launch after first installation";
-    setDefaultPreferences();
-  }
+  markPreferencesPrepared();
   return QString();
 }
 
-QString Utilities::updateOutcome(const QString &savedVersion, const QString &runningVersion) {
+QString ProgramPreferences::updateOutcome(const QString &savedVersion, const QString &runningVersion) {
   int savedEnd = 0;
   const QVersionNumber saved = QVersionNumber::fromString(savedVersion, &savedEnd).normalized();
   const QVersionNumber running = QVersionNumber::fromString(runningVersion).normalized();
@@ -248,41 +197,3 @@ QString Utilities::updateOutcome(const QString &savedVersion, const QString &run
     completed = running > saved;
   return completed ? QStringLiteral("Update Completed") : QStringLiteral("Update Failed");
 }
-
-// ---- Credentials and key derivation ----
-
-void Utilities::saveProfileCredentials(QString userName, QString credential) {
-  saveCredentials(kProfileKeys, userName, credential);
-}
-
-void Utilities::readProfileCredentials(QString &userName, QString &credential) {
-  readCredentials(kProfileKeys, userName, credential);
-}
-
-void Utilities::saveProxyCredentials(QString userName, QString password) {
-  saveCredentials(kProxyKeys, userName, password);
-}
-
-void Utilities::readProxyCredentials(QString &userName, QString &password) {
-  readCredentials(kProxyKeys, userName, password);
-}
-
-int Utilities::deriveKey(unsigned char out[16], std::string input) {
-  if (input.empty()) return 0;
-  const QString salt =
-      ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "MeetingKeySalt");
-  if (salt.isEmpty()) {
-    TRACE_LOG(LOG_SEVERITY_ERROR, "No MeetingKeySalt in the configuration");
-    return 0;
-  }
-  derive(input, salt.toStdString(), out);
-  return 16;
-}
-
-std::string Utilities::hashPassword(std::string salt, std::string password) {
-  unsigned char key[16];
-  derive(password, salt, key);
-  return QByteArray(reinterpret_cast<const char *>(key), 16).toHex().toUpper().toStdString();
-}
-
-std::string Utilities::decryptWithKey(std::string key, std::string base64) { return decryptString(key, base64); }

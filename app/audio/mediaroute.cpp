@@ -1,0 +1,104 @@
+#include "audio/mediaroute.h"
+
+#include <dlfcn.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// One resolved address of the bridge.
+struct Target {
+  sockaddr_storage address{};
+  socklen_t length = 0;
+  int family = AF_UNSPEC;
+};
+
+std::mutex g_mutex;
+std::vector<Target> g_targets;  // guarded by g_mutex
+
+using LocalIpFor = int (*)(int, const char *, int, char *, size_t);
+
+// The host of "host[:port]" or "[v6][:port]".
+std::string hostOf(const std::string &hostPort) {
+  if (!hostPort.empty() && hostPort.front() == '[') {
+    const size_t end = hostPort.find(']');
+    return end == std::string::npos ? std::string() : hostPort.substr(1, end - 1);
+  }
+  return hostPort.substr(0, hostPort.find(':'));
+}
+
+// A connected datagram socket sends nothing but makes the kernel choose the
+// route and with it the source address.
+std::string sourceAddressToward(const Target &target) {
+  const int socketFd = socket(target.family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (socketFd < 0) return std::string();
+  sockaddr_storage local{};
+  socklen_t length = sizeof local;
+  char text[NI_MAXHOST] = {};
+  const bool found = connect(socketFd, reinterpret_cast<const sockaddr *>(&target.address), target.length) == 0 &&
+                     getsockname(socketFd, reinterpret_cast<sockaddr *>(&local), &length) == 0 &&
+                     getnameinfo(reinterpret_cast<sockaddr *>(&local), length, text, sizeof text, nullptr, 0,
+                                 NI_NUMERICHOST) == 0;
+  close(socketFd);
+  return found ? std::string(text) : std::string();
+}
+
+bool isLoopback(const std::string &address) { return address.rfind("127.", 0) == 0 || address == "::1"; }
+
+}  // namespace
+
+namespace MediaRoute {
+
+void setBridgeHost(const std::string &hostPort) {
+  std::vector<Target> targets;
+  const std::string host = hostOf(hostPort);
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo *found = nullptr;
+  // Any port: only the route matters.
+  if (!host.empty() && getaddrinfo(host.c_str(), "5061", &hints, &found) == 0) {
+    for (const addrinfo *entry = found; entry; entry = entry->ai_next) {
+      if (entry->ai_addrlen > sizeof(sockaddr_storage)) continue;
+      Target target;
+      std::memcpy(&target.address, entry->ai_addr, entry->ai_addrlen);
+      target.length = entry->ai_addrlen;
+      target.family = entry->ai_family;
+      targets.push_back(target);
+    }
+    freeaddrinfo(found);
+  }
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_targets = std::move(targets);
+}
+
+std::string localAddress(int family) {
+  std::vector<Target> targets;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    targets = g_targets;
+  }
+  for (const Target &target : targets) {
+    if (family != AF_UNSPEC && target.family != family) continue;
+    const std::string address = sourceAddressToward(target);
+    if (!address.empty()) return isLoopback(address) ? std::string() : address;
+  }
+  return std::string();
+}
+
+}  // namespace MediaRoute
+
+extern "C" __attribute__((visibility("default"))) int bctbx_get_local_ip_for(int type, const char *dest, int port,
+                                                                             char *result, size_t resultLength) {
+  static const auto original = reinterpret_cast<LocalIpFor>(dlsym(RTLD_NEXT, "bctbx_get_local_ip_for"));
+  const std::string routed = MediaRoute::localAddress(type);
+  if (!routed.empty() && routed.size() < resultLength) {
+    std::memcpy(result, routed.c_str(), routed.size() + 1);
+    return 0;
+  }
+  return original ? original(type, dest, port, result, resultLength) : -1;
+}

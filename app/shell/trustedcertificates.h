@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The certificate authorities against which the program checks its TLS peers
+// (the meeting server through the engine, the SIP bridge): the bundle that
+// the configuration names as "CACertificateFile" (section
+// "QuorvantisSettings"; a relative path is taken from the program folder), or
+// else the system's store. A named bundle that does not exist is still the
+// one used, so that no peer verifies: it never means "no verification".
+// Callable from any thread.
+namespace TrustedCertificates {
+
+// The system's certificate store (one bundle file).
+extern const char kSystemBundle[];  // "/etc/ssl/certs/ca-certificates.crt"
+
+// The bundle to hand to the TLS stacks; logs when a named one is missing.
+QString bundlePath();
+
+}  // namespace TrustedCertificates
