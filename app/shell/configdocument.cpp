@@ -57,10 +57,31 @@ QString place(qint64 line, qint64 column) {
   return QStringLiteral(" at line %1, column %2").arg(line).arg(column);
 }
 
+// Text that an XML document can carry: a character it cannot (a control
+// character, a lone surrogate, U+FFFE, U+FFFF), which a file in another
+// encoding can still bring in, becomes U+FFFD. A writer given such a
+// character would leave a broken file.
+QString xmlText(const QString &text) {
+  QString out;
+  out.reserve(text.size());
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      out += c;
+      out += text.at(++i);
+      continue;
+    }
+    const ushort u = c.unicode();
+    const bool allowed = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && !c.isSurrogate() && u < 0xFFFE);
+    out += allowed ? c : QChar(QChar::ReplacementCharacter);
+  }
+  return out;
+}
+
 // Element text that reads back as it was: a carriage return, which a reader
 // takes as a line end, goes out as a character reference.
-void writeText(QXmlStreamWriter &writer, const QString &text) {
-  const QStringList pieces = text.split(QLatin1Char('\r'));
+void writeText(QXmlStreamWriter &writer, const QString &value) {
+  const QStringList pieces = xmlText(value).split(QLatin1Char('\r'));
   for (int i = 0; i < pieces.size(); ++i) {
     if (i > 0) writer.writeEntityReference(QStringLiteral("#13"));
     writer.writeCharacters(pieces.at(i));
@@ -81,7 +102,7 @@ ConfigDocument ConfigDocument::parse(const QByteArray &bytes) {
         const QString key = reader.name().toString();
         // The element's whole text: comments and processing instructions
         // inside do not cut it, elements inside are left out.
-        const QString value = reader.readElementText(QXmlStreamReader::SkipChildElements);
+        const QString value = xmlText(reader.readElementText(QXmlStreamReader::SkipChildElements));
         if (reader.hasError()) break;
         if (!document.find(section, key)) document.m_entries.append({section, key, value});
       }

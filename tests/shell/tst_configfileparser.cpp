@@ -172,6 +172,10 @@ void TestConfigFileParser::writeKeepsWhatTheReaderTakesAndBrokenOverlayAside_dat
   QTest::newRow("carriage return in a value")
       << QByteArray("<root><QuorvantisSettings><VideoCodec>VP9&#13;</VideoCodec></QuorvantisSettings></root>")
       << "VP9\r" << false;
+  QTest::newRow("another encoding brings a lone surrogate")
+      << QByteArray("<?xml version='1.0' encoding='UTF-7'?><root><QuorvantisSettings><VideoCodec>VP9+2AA-"
+                    "</VideoCodec></QuorvantisSettings></root>")
+      << QString("VP9") + QChar(QChar::ReplacementCharacter) << false;
   QTest::newRow("cut overlay") << head + "<Video" << "VP9" << true;
   QTest::newRow("root is not root")
       << QByteArray("<Root><QuorvantisSettings><VideoCodec>VP9</VideoCodec></QuorvantisSettings></Root>") << "VP8"
