@@ -12,8 +12,8 @@ constexpr int kVoipInitRetries = 2;
 
 enum ComputerAudioState { eNoCall = 0, eConnecting = 1, eConnected = 2, eFailed = 3, eHangupFailed = 4 };
 
-void logDeviceStatus(const char *function, const char *text, int status) {
-  if (status != 0) writeLog(LOG_SEVERITY_WARNING, __FILE__, function, __LINE__, "%s : %d", text, status);
+void logDeviceStatus(const char *prettyFunction, const char *text, int status) {
+  if (status != 0) writeTrace(LOG_SEVERITY_WARNING, __FILE__, prettyFunction, __LINE__, "%s : %d", text, status);
 }
 
 }  // namespace
@@ -46,13 +46,13 @@ QString PlixConference::getDeviceNameFromID(int id, bool isInput) {
 
 void PlixConference::getDefaultAudioDevice(int &captureId, int &playbackId) {
   if (!m_sipWrapper) return;
-  logDeviceStatus("PlixConference::getDefaultAudioDevice", "getDefaultAudioDevice failed",
+  logDeviceStatus(__PRETTY_FUNCTION__, "getDefaultAudioDevice failed",
                   m_sipWrapper->getDefaultAudioDevice(captureId, playbackId));
 }
 
 void PlixConference::setDefaultAudioDevice(int captureId, int playbackId, bool openNow) {
   if (!m_sipWrapper) return;
-  logDeviceStatus("PlixConference::setDefaultAudioDevice", "setDefaultAudioDevice failed",
+  logDeviceStatus(__PRETTY_FUNCTION__, "setDefaultAudioDevice failed",
                   m_sipWrapper->setDefaultAudioDevice(captureId, playbackId, openNow));
 }
 

@@ -334,21 +334,21 @@ class PlixConferenceOperations : public QObject {
   bool hasMeetingParticipantInRole(const char *role) const;
   bool isSelfAmongMeetingParticipants() const;
   void storeProfileSettings();
-  bool isSingleSignOnAnswer(const char *completion, const ServerResponse &response);
+  bool isSingleSignOnAnswer(const char *prettyFunction, const ServerResponse &response);
   bool isNotificationAccepted(const ServerResponse &response);
   void notePollRequest();
   // The check of a completion's ServerResponse: writes "<logName>
   // HTTP_Response_Code <HTTP status> <status>" at level 2 under the
-  // completion's name when a log name is given, and hands a failure to
+  // name of the function prettyFunction spells when a log name is given, and hands a failure to
   // checkServerResponseError unless the caller reports it. True when the
   // server accepted (HTTP 200 or 204, status 1).
-  bool acceptServerResponse(const ServerResponse &response, const char *completion, const char *logName,
+  bool acceptServerResponse(const ServerResponse &response, const char *prettyFunction, const char *logName,
                             bool reportFailure = true);
   // The engine's form of custom information, with the password and its key
   // RSA-enciphered under the server's key; false when that fails.
   bool toEngineCustomInfo(const ConferenceCallDetails &details, MeetingCustomInfo_s &info);
-  void completeSettingsSend(const ServerResponse &response, const char *completion);
-  void completeRecording(const ServerResponse &response, const char *completion,
+  void completeSettingsSend(const ServerResponse &response);
+  void completeRecording(const ServerResponse &response,
                          void (PlixConferenceOperations::*success)(ServerResponse));
   // Interrupt channel (plixconferenceoperations_channels.cpp).
   void releaseInterruptChannel();

@@ -22,7 +22,7 @@ void PlixConferenceOperations::startSession(QString sessionId, QString participa
 void PlixConferenceOperations::OnComplete_StartSession(SessionResult result) {
   m_sharingSessionToken = result.token;
   const QString token = QString::fromStdString(m_sharingSessionToken);
-  const bool started = acceptServerResponse(*result.response, "OnComplete_StartSession", nullptr);
+  const bool started = acceptServerResponse(*result.response, __PRETTY_FUNCTION__, nullptr);
   if (started) m_sharingSessionState = kSessionStarted;
   emit sig_StartSession(started, token);
 }
@@ -35,7 +35,7 @@ void PlixConferenceOperations::endSession(QString sessionId) {
 }
 
 void PlixConferenceOperations::OnComplete_EndSession(ServerResponse *result) {
-  const bool ended = acceptServerResponse(*result, "OnComplete_EndSession", nullptr);
+  const bool ended = acceptServerResponse(*result, __PRETTY_FUNCTION__, nullptr);
   if (ended) m_sharingSessionState = kSessionEnded;
   emit sig_EndSession(ended);
 }
