@@ -27,14 +27,14 @@ constexpr int kCameraMode = 1;
 
 // --- Participant actions ----------------------------------------------------------
 
-void PlixConference::muteUnmute(QString participantId, bool mute, int kind) {
-  if (mute || kind != 1) {
+void PlixConference::muteUnmute(QString participantId, bool mute, MuteUnmuteKind kind) {
+  if (mute || kind != eMuteOneParticipant) {
     m_operations->muteUnmute(participantId, mute, kind);
-    if (!mute && kind == 0) m_operations->lowerAllHands();
+    if (!mute && kind == eMuteWholeConference) m_operations->lowerAllHands();
   } else if (m_operations->isHandRaised(participantId.toInt(nullptr, 10))) {
     m_operations->unmuteParticipantWithLowerHand(participantId);
   } else {
-    m_operations->muteUnmute(participantId, false, 1);
+    m_operations->muteUnmute(participantId, false, eMuteOneParticipant);
   }
 }
 

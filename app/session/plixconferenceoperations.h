@@ -13,6 +13,7 @@
 #include "records/enginemetatypes.h"
 #include "session/meetinginterface.h"
 #include "session/operationrequest.h"
+#include "session/sessioncodes.h"
 
 class PlixConference;
 class QTimer;
@@ -85,16 +86,15 @@ class PlixConferenceOperations : public QObject {
   // Opens and closes the meeting's sharing session on the server.
   void startSession(QString sessionId, QString participantId);
   void endSession(QString sessionId);
-  // 0 before any session, 2 after a started one, 1 after an ended one.
-  int sharingSessionState() const { return m_sharingSessionState; }
+  // None before any session, then started or ended by the last request.
+  SharingSessionState sharingSessionState() const { return m_sharingSessionState; }
 
   // --- Meeting-details poll (plixconferenceoperations_poll.cpp)
   void getConferenceMeetingDetailsTimer(bool inMeeting);
 
   // --- Participant actions (plixconferenceoperations_participants.cpp)
-  // Participant ids are decimal texts; kind 0 with id "0" is everybody, 1 one
-  // participant.
-  void muteUnmute(QString participantId, bool mute, int kind);
+  // Participant ids are decimal texts; the whole conference goes with id "0".
+  void muteUnmute(QString participantId, bool mute, MuteUnmuteKind kind);
   void lowerAllHands();
   void lowerParticipantHand(QString participantId);
   void unmuteParticipantWithLowerHand(QString participantId);
@@ -390,7 +390,7 @@ class PlixConferenceOperations : public QObject {
   ConferencePreference m_conferenceSettings;
   AccountSetting m_accountSetting;
   std::string m_sharingSessionToken;
-  int m_sharingSessionState = 0;
+  SharingSessionState m_sharingSessionState = eSharingSessionNone;
 
   // Host request between two clients of the same user. On the client that
   // asks: the request's progress, the client that acknowledged it, and the

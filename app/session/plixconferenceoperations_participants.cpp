@@ -25,7 +25,7 @@ bool PlixConferenceOperations::acceptServerResponse(const ServerResponse &respon
   return success;
 }
 
-void PlixConferenceOperations::muteUnmute(QString participantId, bool mute, int kind) {
+void PlixConferenceOperations::muteUnmute(QString participantId, bool mute, MuteUnmuteKind kind) {
   TRACE_LOG(LOG_SEVERITY_INFO, "muteUnmute");
   m_muteAndUnmute.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     const MuteUnmuteInfo info{participantId.toStdString(), mute, kind};

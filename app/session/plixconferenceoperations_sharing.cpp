@@ -4,13 +4,6 @@
 #include "session/operationrequest.h"
 #include "session/plixconferenceoperations.h"
 
-namespace {
-
-constexpr int kSessionStarted = 2;
-constexpr int kSessionEnded = 1;
-
-}  // namespace
-
 void PlixConferenceOperations::startSession(QString sessionId, QString participantId) {
   m_startSession.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::StartSession, done, m_currentInfo->meetingId, participantId.toStdString(),
@@ -23,7 +16,7 @@ void PlixConferenceOperations::OnComplete_StartSession(SessionResult result) {
   m_sharingSessionToken = result.token;
   const QString token = QString::fromStdString(m_sharingSessionToken);
   const bool started = acceptServerResponse(*result.response, __PRETTY_FUNCTION__, nullptr);
-  if (started) m_sharingSessionState = kSessionStarted;
+  if (started) m_sharingSessionState = eSharingSessionStarted;
   emit sig_StartSession(started, token);
 }
 
@@ -36,6 +29,6 @@ void PlixConferenceOperations::endSession(QString sessionId) {
 
 void PlixConferenceOperations::OnComplete_EndSession(ServerResponse *result) {
   const bool ended = acceptServerResponse(*result, __PRETTY_FUNCTION__, nullptr);
-  if (ended) m_sharingSessionState = kSessionEnded;
+  if (ended) m_sharingSessionState = eSharingSessionEnded;
   emit sig_EndSession(ended);
 }
