@@ -20,6 +20,7 @@
 #include "records/enginemetatypes.h"
 #include "records/screensharemessage.h"
 #include "records/videorecords.h"
+#include "session/sessioncodes.h"
 #include "shell/filedownloader.h"
 #include "shell/proxyinfo.h"
 
@@ -100,10 +101,10 @@ class PlixConference : public QObject, public FileDownloader {
   void screenShareStop(bool stopCapture);
 
   // --- Participant actions (plixconference_participants.cpp) ----------------
-  // Participant ids are decimal texts; kind 0 with id "0" is everybody, 1 one
-  // participant. Unmuting everybody also lowers every hand; unmuting one
+  // Participant ids are decimal texts; the whole conference goes with id "0".
+  // Unmuting everybody also lowers every hand; unmuting one
   // participant whose hand is raised lowers it too.
-  void muteUnmute(QString participantId, bool mute, int kind);
+  void muteUnmute(QString participantId, bool mute, MuteUnmuteKind kind);
   void lowerAllHands();
   void lowerParticipantHand(QString participantId);
   void hangUpParticipant(QString participantId);
@@ -179,8 +180,7 @@ class PlixConference : public QObject, public FileDownloader {
   void localMicrophoneMute(bool mute);
   void startAudioCall(int captureId, int playbackId);
   void hangupAudioCall();
-  // 0 no call, 1 connecting, 2 connected, 3 failed, 4 hang-up failed.
-  int getComputerAudioState() const { return m_computerAudioState; }
+  ComputerAudioState getComputerAudioState() const { return m_computerAudioState; }
   void changeAudioCallFailed();
   bool isAudioEnabled() const { return m_audioEnabled; }
   bool isVoipEnabled() const { return m_voipEnabled; }
@@ -194,9 +194,9 @@ class PlixConference : public QObject, public FileDownloader {
   void dialInByPhone();
   void updateAudioIcon(AudioConferencing::eAudioConferencingIcon icon);
 
-  // A value kept for the windows; the camera's stop sets it to 7.
-  int getCallState() const { return m_callState; }
-  void setCallState(int state) { m_callState = state; }
+  // A value kept for the windows; the camera's stop sets it to eCallStateCameraStopped.
+  CallState getCallState() const { return m_callState; }
+  void setCallState(CallState state) { m_callState = state; }
 
   // --- Files and crash log (plixconference_files.cpp) ------------------------
   // Downloads url into localPath through the engine; the HTTP status arrives
@@ -585,8 +585,8 @@ class PlixConference : public QObject, public FileDownloader {
   bool m_stopCaptureOnSessionEnd = false;
   bool m_remoteControlSending = false;
   int m_remotePresenterControlState = 0;
-  int m_computerAudioState = 0;
-  int m_callState = 0;
+  ComputerAudioState m_computerAudioState = eComputerAudioNoCall;
+  CallState m_callState = eCallStateNone;
   bool m_setupDownload = false;
   bool m_videoCallActive = false;
   QRect m_videoCallingDimensions;

@@ -10,10 +10,8 @@ namespace {
 // Starts of the SIP stack retried after a failure before the meeting is left.
 constexpr int kVoipInitRetries = 2;
 
-enum ComputerAudioState { eNoCall = 0, eConnecting = 1, eConnected = 2, eFailed = 3, eHangupFailed = 4 };
-
-void logDeviceStatus(const char *function, const char *text, int status) {
-  if (status != 0) writeLog(LOG_SEVERITY_WARNING, __FILE__, function, __LINE__, "%s : %d", text, status);
+void logDeviceStatus(const char *prettyFunction, const char *text, int status) {
+  if (status != 0) writeTrace(LOG_SEVERITY_WARNING, __FILE__, prettyFunction, __LINE__, "%s : %d", text, status);
 }
 
 }  // namespace
@@ -46,13 +44,13 @@ QString PlixConference::getDeviceNameFromID(int id, bool isInput) {
 
 void PlixConference::getDefaultAudioDevice(int &captureId, int &playbackId) {
   if (!m_sipWrapper) return;
-  logDeviceStatus("PlixConference::getDefaultAudioDevice", "getDefaultAudioDevice failed",
+  logDeviceStatus(__PRETTY_FUNCTION__, "getDefaultAudioDevice failed",
                   m_sipWrapper->getDefaultAudioDevice(captureId, playbackId));
 }
 
 void PlixConference::setDefaultAudioDevice(int captureId, int playbackId, bool openNow) {
   if (!m_sipWrapper) return;
-  logDeviceStatus("PlixConference::setDefaultAudioDevice", "setDefaultAudioDevice failed",
+  logDeviceStatus(__PRETTY_FUNCTION__, "setDefaultAudioDevice failed",
                   m_sipWrapper->setDefaultAudioDevice(captureId, playbackId, openNow));
 }
 
@@ -84,7 +82,7 @@ void PlixConference::localMicrophoneMute(bool mute) {
 
 void PlixConference::startAudioCall(int captureId, int playbackId) {
   if (!m_sipWrapper) return;
-  m_computerAudioState = eConnecting;
+  m_computerAudioState = eComputerAudioConnecting;
   emit sig_updateAudioIcon(AudioConferencing::eIconComputerConnecting);
   setDefaultAudioDevice(captureId, playbackId, true);
   m_sipWrapper->audioCallStart();
@@ -98,7 +96,7 @@ void PlixConference::hangupAudioCall() {
 }
 
 void PlixConference::changeAudioCallFailed() {
-  m_computerAudioState = eFailed;
+  m_computerAudioState = eComputerAudioFailed;
   if (isVideoActive()) emit sig_audioCallFailedInVideoCall();
 }
 
@@ -129,17 +127,17 @@ void PlixConference::dialInByPhone() { emit sig_dialInByPhone(); }
 void PlixConference::updateAudioIcon(AudioConferencing::eAudioConferencingIcon icon) { emit sig_updateAudioIcon(icon); }
 
 void PlixConference::on_callConnecting() {
-  m_computerAudioState = eConnecting;
+  m_computerAudioState = eComputerAudioConnecting;
   emit sig_updateAudioIcon(AudioConferencing::eIconComputerConnecting);
 }
 
 void PlixConference::on_callConnected() {
-  m_computerAudioState = eConnected;
+  m_computerAudioState = eComputerAudioConnected;
   if (isVideoActive()) emit sig_audioCallReconnected();
 }
 
 void PlixConference::on_callDisConnected() {
-  m_computerAudioState = eNoCall;
+  m_computerAudioState = eComputerAudioNoCall;
   emit sig_callCleanup();
 }
 
@@ -149,7 +147,7 @@ void PlixConference::on_callFailed(VOIPCALL::eAudioCallFailedErrorCode reason) {
 
 void PlixConference::on_voipCallHangup(bool hungUp) {
   TRACE_LOG(LOG_SEVERITY_WARNING, "on_voipCallHangup : %d", hungUp);
-  m_computerAudioState = hungUp ? eNoCall : eHangupFailed;
+  m_computerAudioState = hungUp ? eComputerAudioNoCall : eComputerAudioHangupFailed;
 }
 
 void PlixConference::on_initStatus(bool started) {

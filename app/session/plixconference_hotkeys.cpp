@@ -29,6 +29,6 @@ void PlixConference::on_hotKeyForRemotePresenter() {
     m_remoteControlOperations->clearEscapeStopRequest();
   } else {
     // Telling the viewer "REMOTE_CONTROL_ESCAPE" comes with the presenter-role channel.
-    logPendingFeature("PlixConference::on_hotKeyForRemotePresenter");
+    logPendingFeature(TRACE_FUNCTION);
   }
 }

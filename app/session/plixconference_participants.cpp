@@ -4,18 +4,18 @@
 #include "audio/pjsipwrapper.h"
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
+#include "session/tracemethod.h"
 #include "shell/writelog.h"
 #include "video/cameracaptureoperations.h"
 
 namespace {
 
-// Writes the slot's name, then, when the server answered with HTTP 200 or
+// Writes the name of the slot prettyFunction spells, then, when the server answered with HTTP 200 or
 // 204, the success text; true then.
-bool logCompletion(const char *slot, const char *successText, const ServerResponse &response) {
-  const std::string function = std::string("PlixConference::") + slot;
-  writeLog(LOG_SEVERITY_INFO, __FILE__, function.c_str(), __LINE__, "%s", slot);
+bool logCompletion(const char *prettyFunction, const char *successText, const ServerResponse &response) {
+  writeTrace(LOG_SEVERITY_INFO, __FILE__, prettyFunction, __LINE__, "%s", TraceMethod(prettyFunction).name());
   if (response.httpStatus != 200 && response.httpStatus != 204) return false;
-  writeLog(LOG_SEVERITY_INFO, __FILE__, function.c_str(), __LINE__, "%s", successText);
+  writeTrace(LOG_SEVERITY_INFO, __FILE__, prettyFunction, __LINE__, "%s", successText);
   return true;
 }
 
@@ -27,14 +27,14 @@ constexpr int kCameraMode = 1;
 
 // --- Participant actions ----------------------------------------------------------
 
-void PlixConference::muteUnmute(QString participantId, bool mute, int kind) {
-  if (mute || kind != 1) {
+void PlixConference::muteUnmute(QString participantId, bool mute, MuteUnmuteKind kind) {
+  if (mute || kind != eMuteOneParticipant) {
     m_operations->muteUnmute(participantId, mute, kind);
-    if (!mute && kind == 0) m_operations->lowerAllHands();
+    if (!mute && kind == eMuteWholeConference) m_operations->lowerAllHands();
   } else if (m_operations->isHandRaised(participantId.toInt(nullptr, 10))) {
     m_operations->unmuteParticipantWithLowerHand(participantId);
   } else {
-    m_operations->muteUnmute(participantId, false, 1);
+    m_operations->muteUnmute(participantId, false, eMuteOneParticipant);
   }
 }
 
@@ -67,23 +67,23 @@ void PlixConference::setConferenceMode(bool lectureMode) { m_operations->setConf
 void PlixConference::setMeetingTopic(QString topic) { m_operations->setMeetingTopic(topic); }
 
 void PlixConference::OnComplete_MuteUnmute(ServerResponse response) {
-  if (logCompletion("OnComplete_MuteUnmute", "MuteUnmute Success", response)) emit sig_muteUnmuteComplete();
+  if (logCompletion(__PRETTY_FUNCTION__, "MuteUnmute Success", response)) emit sig_muteUnmuteComplete();
 }
 
 void PlixConference::OnComplete_LowerAllHands(ServerResponse response) {
-  logCompletion("OnComplete_LowerAllHands", "LowerAllHands Success", response);
+  logCompletion(__PRETTY_FUNCTION__, "LowerAllHands Success", response);
 }
 
 void PlixConference::OnComplete_LowerParticipantHand(ServerResponse response) {
-  logCompletion("OnComplete_LowerParticipantHand", "LowerParticipantHand Success", response);
+  logCompletion(__PRETTY_FUNCTION__, "LowerParticipantHand Success", response);
 }
 
 void PlixConference::OnComplete_UnmuteParticipantWithLowerHand(ServerResponse response) {
-  logCompletion("OnComplete_UnmuteParticipantWithLowerHand", "UnmuteParticipantWithLowerHand Success", response);
+  logCompletion(__PRETTY_FUNCTION__, "UnmuteParticipantWithLowerHand Success", response);
 }
 
 void PlixConference::OnComplete_HangUpParticipant(ServerResponse response) {
-  if (!logCompletion("OnComplete_HangUpParticipant", "hangUpParticipant Success", response)) return;
+  if (!logCompletion(__PRETTY_FUNCTION__, "hangUpParticipant Success", response)) return;
   if (m_hangUpInProgress) {
     m_hangUpInProgress = false;
     emit sig_updateAudioIcon(AudioConferencing::eIconNoAudio);
@@ -112,7 +112,7 @@ void PlixConference::callMeHost(QString phoneNumber) {
 }
 
 void PlixConference::OnComplete_CallMeHost(ServerResponse response) {
-  logCompletion("OnComplete_CallMeHost", "callMeHost Success", response);
+  logCompletion(__PRETTY_FUNCTION__, "callMeHost Success", response);
 }
 
 void PlixConference::callMeOptionSelected() { emit sig_callMeOptionSelected(); }

@@ -2,13 +2,6 @@
 
 #include "session/plixconference.h"
 
-namespace {
-
-// The call state the camera's stop completion leaves.
-constexpr int kCallStateCameraStopped = 7;
-
-}  // namespace
-
 // --- Errors ----------------------------------------------------------
 
 void PlixConference::OnRestApiFailed(QString errorString) {
@@ -25,7 +18,7 @@ void PlixConference::OnServerConnectivityError(int httpStatus) {
 
 void PlixConference::on_cameraCaptureStopComplete() {
   emit sig_cameraCaptureStopComplete();
-  m_callState = kCallStateCameraStopped;
+  m_callState = eCallStateCameraStopped;
 }
 
 // --- Chat --------------------------------------------------------------------------------

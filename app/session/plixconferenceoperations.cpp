@@ -92,5 +92,5 @@ void PlixConferenceOperations::takeRecord(const ConferenceInfo *record) {
 void PlixConferenceOperations::setSigningOut() { m_signingOut = true; }
 
 void PlixConferenceOperations::uploadAudioCallStatistics() {
-  logPendingFeature("PlixConferenceOperations::uploadAudioCallStatistics");
+  logPendingFeature(TRACE_FUNCTION);
 }

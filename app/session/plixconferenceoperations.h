@@ -13,6 +13,7 @@
 #include "records/enginemetatypes.h"
 #include "session/meetinginterface.h"
 #include "session/operationrequest.h"
+#include "session/sessioncodes.h"
 
 class PlixConference;
 class QTimer;
@@ -85,16 +86,15 @@ class PlixConferenceOperations : public QObject {
   // Opens and closes the meeting's sharing session on the server.
   void startSession(QString sessionId, QString participantId);
   void endSession(QString sessionId);
-  // 0 before any session, 2 after a started one, 1 after an ended one.
-  int sharingSessionState() const { return m_sharingSessionState; }
+  // None before any session, then started or ended by the last request.
+  SharingSessionState sharingSessionState() const { return m_sharingSessionState; }
 
   // --- Meeting-details poll (plixconferenceoperations_poll.cpp)
   void getConferenceMeetingDetailsTimer(bool inMeeting);
 
   // --- Participant actions (plixconferenceoperations_participants.cpp)
-  // Participant ids are decimal texts; kind 0 with id "0" is everybody, 1 one
-  // participant.
-  void muteUnmute(QString participantId, bool mute, int kind);
+  // Participant ids are decimal texts; the whole conference goes with id "0".
+  void muteUnmute(QString participantId, bool mute, MuteUnmuteKind kind);
   void lowerAllHands();
   void lowerParticipantHand(QString participantId);
   void unmuteParticipantWithLowerHand(QString participantId);
@@ -334,21 +334,21 @@ class PlixConferenceOperations : public QObject {
   bool hasMeetingParticipantInRole(const char *role) const;
   bool isSelfAmongMeetingParticipants() const;
   void storeProfileSettings();
-  bool isSingleSignOnAnswer(const char *completion, const ServerResponse &response);
+  bool isSingleSignOnAnswer(const char *prettyFunction, const ServerResponse &response);
   bool isNotificationAccepted(const ServerResponse &response);
   void notePollRequest();
   // The check of a completion's ServerResponse: writes "<logName>
   // HTTP_Response_Code <HTTP status> <status>" at level 2 under the
-  // completion's name when a log name is given, and hands a failure to
+  // name of the function prettyFunction spells when a log name is given, and hands a failure to
   // checkServerResponseError unless the caller reports it. True when the
   // server accepted (HTTP 200 or 204, status 1).
-  bool acceptServerResponse(const ServerResponse &response, const char *completion, const char *logName,
+  bool acceptServerResponse(const ServerResponse &response, const char *prettyFunction, const char *logName,
                             bool reportFailure = true);
   // The engine's form of custom information, with the password and its key
   // RSA-enciphered under the server's key; false when that fails.
   bool toEngineCustomInfo(const ConferenceCallDetails &details, MeetingCustomInfo_s &info);
-  void completeSettingsSend(const ServerResponse &response, const char *completion);
-  void completeRecording(const ServerResponse &response, const char *completion,
+  void completeSettingsSend(const ServerResponse &response);
+  void completeRecording(const ServerResponse &response,
                          void (PlixConferenceOperations::*success)(ServerResponse));
   // Interrupt channel (plixconferenceoperations_channels.cpp).
   void releaseInterruptChannel();
@@ -390,7 +390,7 @@ class PlixConferenceOperations : public QObject {
   ConferencePreference m_conferenceSettings;
   AccountSetting m_accountSetting;
   std::string m_sharingSessionToken;
-  int m_sharingSessionState = 0;
+  SharingSessionState m_sharingSessionState = eSharingSessionNone;
 
   // Host request between two clients of the same user. On the client that
   // asks: the request's progress, the client that acknowledged it, and the

@@ -343,7 +343,7 @@ void PlixConferenceOperations::OnComplete_SendCtrlIntrptMessage(int httpStatus) 
 // --- Engine callbacks (engine threads) ------------------------------------------------------------
 
 void PlixConferenceOperations::on_PresenterRoleEventReceived(PresenterRoleEvent) {
-  logPendingFeature("PlixConferenceOperations::on_PresenterRoleEventReceived");
+  logPendingFeature(TRACE_FUNCTION);
 }
 
 void PlixConferenceOperations::interruptChannelCallback(void *userData, CtrlIntrptMessage *message) {

@@ -263,6 +263,6 @@ void PlixConferenceOperations::endConference() {
 // Any answer the server gave counts, whatever its status.
 void PlixConferenceOperations::OnComplete_EndConference(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, "OnComplete_EndConference", "OnComplete_EndConference"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "OnComplete_EndConference"))
     emit sig_EndConferenceComplete(response);
 }

@@ -14,19 +14,18 @@ bool isHttpSuccess(int httpStatus) { return httpStatus == 200 || httpStatus == 2
 
 }  // namespace
 
-bool PlixConferenceOperations::acceptServerResponse(const ServerResponse &response, const char *completion,
+bool PlixConferenceOperations::acceptServerResponse(const ServerResponse &response, const char *prettyFunction,
                                                     const char *logName, bool reportFailure) {
   if (logName) {
-    const std::string function = std::string("PlixConferenceOperations::") + completion;
-    writeLog(LOG_SEVERITY_INFO, __FILE__, function.c_str(), __LINE__, "%s HTTP_Response_Code %d %d", logName,
-             response.httpStatus, response.status);
+    writeTrace(LOG_SEVERITY_INFO, __FILE__, prettyFunction, __LINE__, "%s HTTP_Response_Code %d %d", logName,
+               response.httpStatus, response.status);
   }
   const bool success = isHttpSuccess(response.httpStatus) && response.status == 1;
   if (!success && reportFailure) checkServerResponseError(response);
   return success;
 }
 
-void PlixConferenceOperations::muteUnmute(QString participantId, bool mute, int kind) {
+void PlixConferenceOperations::muteUnmute(QString participantId, bool mute, MuteUnmuteKind kind) {
   TRACE_LOG(LOG_SEVERITY_INFO, "muteUnmute");
   m_muteAndUnmute.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     const MuteUnmuteInfo info{participantId.toStdString(), mute, kind};
@@ -37,7 +36,7 @@ void PlixConferenceOperations::muteUnmute(QString participantId, bool mute, int 
 
 void PlixConferenceOperations::OnComplete_MuteAndUnmute(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, "OnComplete_MuteAndUnmute", "OnComplete_MuteAndUnmute"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "OnComplete_MuteAndUnmute"))
     emit sig_MuteUnmuteComplete(response);
 }
 
@@ -51,7 +50,7 @@ void PlixConferenceOperations::lowerAllHands() {
 
 void PlixConferenceOperations::OnComplete_LowerAllHands(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, "OnComplete_LowerAllHands", "OnComplete_LowerAllHands"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "OnComplete_LowerAllHands"))
     emit sig_LowerAllHandsComplete(response);
 }
 
@@ -65,8 +64,7 @@ void PlixConferenceOperations::lowerParticipantHand(QString participantId) {
 
 void PlixConferenceOperations::OnComplete_LowerParticipantHand(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, "OnComplete_LowerParticipantHand",
-                         "pWatcher_LowerParticipantHand"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "pWatcher_LowerParticipantHand"))
     emit sig_LowerParticipantHandComplete(response);
 }
 
@@ -81,8 +79,7 @@ void PlixConferenceOperations::unmuteParticipantWithLowerHand(QString participan
 
 void PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, "OnComplete_UnmuteParticipantWithLowerHand",
-                           "pWatcher_UnmuteParticipantWithLowerHand"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "pWatcher_UnmuteParticipantWithLowerHand"))
     emit sig_UnmuteParticipantWithLowerHandComplete(response);
 }
 
@@ -96,8 +93,7 @@ bool PlixConferenceOperations::hangUpParticipant(QString participantId) {
 
 void PlixConferenceOperations::OnComplete_HangUpParticipant(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, "OnComplete_HangUpParticipant",
-                         "OnComplete_HangUpParticipant"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "OnComplete_HangUpParticipant"))
     emit sig_HangUpParticipantComplete(response);
 }
 
@@ -121,7 +117,7 @@ void PlixConferenceOperations::lockMeeting(bool lock) {
 
 void PlixConferenceOperations::OnComplete_LockMeeting(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, "OnComplete_LockMeeting", "OnComplete_LockMeeting"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "OnComplete_LockMeeting"))
     emit sig_LockMeetingComplete();
 }
 
@@ -135,7 +131,7 @@ void PlixConferenceOperations::lockConference(bool lock) {
 
 void PlixConferenceOperations::OnComplete_LockConference(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, "OnComplete_LockConference", "OnComplete_LockConference"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "OnComplete_LockConference"))
     emit sig_LockConferenceComplete();
 }
 
@@ -149,8 +145,7 @@ void PlixConferenceOperations::setConferenceMode(bool lectureMode) {
 
 void PlixConferenceOperations::OnComplete_SetConferenceMode(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, "OnComplete_SetConferenceMode",
-                         "OnComplete_SetConferenceMode"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "OnComplete_SetConferenceMode"))
     emit sig_SetConferenceModeComplete();
 }
 
@@ -163,6 +158,6 @@ void PlixConferenceOperations::setMeetingTopic(QString topic) {
 
 void PlixConferenceOperations::OnComplete_SetMeetingTopic(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, "OnComplete_SetMeetingTopic", nullptr))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__, nullptr))
     emit sig_MeetingTopicUpdated();
 }

@@ -21,9 +21,9 @@ void PlixConferenceOperations::stopMeetingRecording() {
 
 // A failure reaches the home window as sig_RecordingAPIFailed before the
 // general error texts.
-void PlixConferenceOperations::completeRecording(const ServerResponse &response, const char *completion,
+void PlixConferenceOperations::completeRecording(const ServerResponse &response,
                                                  void (PlixConferenceOperations::*success)(ServerResponse)) {
-  if (acceptServerResponse(response, completion, nullptr, false)) {
+  if (acceptServerResponse(response, nullptr, nullptr, false)) {
     (this->*success)(response);
     return;
   }
@@ -32,9 +32,9 @@ void PlixConferenceOperations::completeRecording(const ServerResponse &response,
 }
 
 void PlixConferenceOperations::OnComplete_StartMeetingRecording(ServerResponse *result) {
-  completeRecording(*result, "OnComplete_StartMeetingRecording", &PlixConferenceOperations::sig_StartMeetingRecording);
+  completeRecording(*result, &PlixConferenceOperations::sig_StartMeetingRecording);
 }
 
 void PlixConferenceOperations::OnComplete_StopMeetingRecording(ServerResponse *result) {
-  completeRecording(*result, "OnComplete_StopMeetingRecording", &PlixConferenceOperations::sig_StopMeetingRecording);
+  completeRecording(*result, &PlixConferenceOperations::sig_StopMeetingRecording);
 }

@@ -123,14 +123,14 @@ void PlixConferenceOperations::sendMeetingCustomInformation() {
       &PlixConferenceOperations::OnComplete_SendMeetingCustomInformation);
 }
 
-void PlixConferenceOperations::completeSettingsSend(const ServerResponse &response, const char *completion) {
-  if (acceptServerResponse(response, completion, nullptr)) emit sig_SendMeetingCustomInfo();
+void PlixConferenceOperations::completeSettingsSend(const ServerResponse &response) {
+  if (acceptServerResponse(response, nullptr, nullptr)) emit sig_SendMeetingCustomInfo();
 }
 
 void PlixConferenceOperations::OnComplete_SendMeetingConferenceSettings(ServerResponse *result) {
-  completeSettingsSend(*result, "OnComplete_SendMeetingConferenceSettings");
+  completeSettingsSend(*result);
 }
 
 void PlixConferenceOperations::OnComplete_SendMeetingCustomInformation(ServerResponse *result) {
-  completeSettingsSend(*result, "OnComplete_SendMeetingCustomInformation");
+  completeSettingsSend(*result);
 }

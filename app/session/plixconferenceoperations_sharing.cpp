@@ -4,13 +4,6 @@
 #include "session/operationrequest.h"
 #include "session/plixconferenceoperations.h"
 
-namespace {
-
-constexpr int kSessionStarted = 2;
-constexpr int kSessionEnded = 1;
-
-}  // namespace
-
 void PlixConferenceOperations::startSession(QString sessionId, QString participantId) {
   m_startSession.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::StartSession, done, m_currentInfo->meetingId, participantId.toStdString(),
@@ -22,8 +15,8 @@ void PlixConferenceOperations::startSession(QString sessionId, QString participa
 void PlixConferenceOperations::OnComplete_StartSession(SessionResult result) {
   m_sharingSessionToken = result.token;
   const QString token = QString::fromStdString(m_sharingSessionToken);
-  const bool started = acceptServerResponse(*result.response, "OnComplete_StartSession", nullptr);
-  if (started) m_sharingSessionState = kSessionStarted;
+  const bool started = acceptServerResponse(*result.response, __PRETTY_FUNCTION__, nullptr);
+  if (started) m_sharingSessionState = eSharingSessionStarted;
   emit sig_StartSession(started, token);
 }
 
@@ -35,7 +28,7 @@ void PlixConferenceOperations::endSession(QString sessionId) {
 }
 
 void PlixConferenceOperations::OnComplete_EndSession(ServerResponse *result) {
-  const bool ended = acceptServerResponse(*result, "OnComplete_EndSession", nullptr);
-  if (ended) m_sharingSessionState = kSessionEnded;
+  const bool ended = acceptServerResponse(*result, __PRETTY_FUNCTION__, nullptr);
+  if (ended) m_sharingSessionState = eSharingSessionEnded;
   emit sig_EndSession(ended);
 }

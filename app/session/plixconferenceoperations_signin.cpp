@@ -3,6 +3,7 @@
 
 #include "session/operationrequest.h"
 #include "session/plixconferenceoperations.h"
+#include "session/tracemethod.h"
 #include "shell/networkinterface.h"
 #include "shell/writelog.h"
 
@@ -59,10 +60,9 @@ void PlixConferenceOperations::getIDPInfo(QString email) {
 
 // The single sign-on answers go to their dialogs whatever their status, once
 // the server has answered properly.
-bool PlixConferenceOperations::isSingleSignOnAnswer(const char *completion, const ServerResponse &response) {
-  const std::string function = std::string("PlixConferenceOperations::") + completion;
-  writeLog(LOG_SEVERITY_INFO, __FILE__, function.c_str(), __LINE__, "%s HTTP_Response_Code %d %d", completion,
-           response.httpStatus, response.status);
+bool PlixConferenceOperations::isSingleSignOnAnswer(const char *prettyFunction, const ServerResponse &response) {
+  writeTrace(LOG_SEVERITY_INFO, __FILE__, prettyFunction, __LINE__, "%s HTTP_Response_Code %d %d",
+             TraceMethod(prettyFunction).name(), response.httpStatus, response.status);
   if (isHttpSuccess(response.httpStatus)) return true;
   checkServerResponseError(response);
   return false;
@@ -70,7 +70,7 @@ bool PlixConferenceOperations::isSingleSignOnAnswer(const char *completion, cons
 
 void PlixConferenceOperations::OnComplete_GetIDPInfo(IDPResponse *result) {
   const IDPResponse response = *result;
-  if (isSingleSignOnAnswer("OnComplete_GetIDPInfo", response.response)) emit sig_IDPInfoReceived(response);
+  if (isSingleSignOnAnswer(__PRETTY_FUNCTION__, response.response)) emit sig_IDPInfoReceived(response);
 }
 
 void PlixConferenceOperations::validateIDPToken(QString token, QString identityProvider) {
@@ -83,7 +83,7 @@ void PlixConferenceOperations::validateIDPToken(QString token, QString identityP
 
 void PlixConferenceOperations::OnComplete_ValidateIDPToken(SSOUser *result) {
   const SSOUser user = *result;
-  if (isSingleSignOnAnswer("OnComplete_ValidateIDPToken", user.response)) emit sig_ValidateIDPToken(user);
+  if (isSingleSignOnAnswer(__PRETTY_FUNCTION__, user.response)) emit sig_ValidateIDPToken(user);
 }
 
 void PlixConferenceOperations::recoverPasswordfromUsername(QString userName) {

@@ -56,7 +56,7 @@ class ControllerAudioTest : public QObject {
     QCOMPARE(playback, 12);
     m_controller->startAudioCall(0, 0);
     m_controller->hangupAudioCall();
-    QCOMPARE(m_controller->getComputerAudioState(), 0);
+    QCOMPARE(int(m_controller->getComputerAudioState()), 0);
     QCOMPARE(icon.count(), 0);
   }
 
@@ -91,7 +91,7 @@ class ControllerAudioTest : public QObject {
     for (const QString &event : events) emitWrapperEvent(PjsipWrapper::getInstance(), event);
     // The failure arrives queued.
     QTRY_COMPARE_WITH_TIMEOUT(networkError.count(), networkErrors, kWaitMs);
-    QCOMPARE(m_controller->getComputerAudioState(), state);
+    QCOMPARE(int(m_controller->getComputerAudioState()), state);
     QCOMPARE(icon.count(), connectingIcons);
     for (const QList<QVariant> &arguments : icon)
       QCOMPARE(arguments.first().value<AudioConferencing::eAudioConferencingIcon>(),
@@ -107,10 +107,10 @@ class ControllerAudioTest : public QObject {
     emitWrapperEvent(PjsipWrapper::getInstance(), "disconnected");
     QSignalSpy icon(m_controller, &PlixConference::sig_updateAudioIcon);
     m_controller->startAudioCall(-1, -2);
-    QCOMPARE(m_controller->getComputerAudioState(), 1);
+    QCOMPARE(int(m_controller->getComputerAudioState()), 1);
     QCOMPARE(icon.count(), 1);
     m_controller->changeAudioCallFailed();
-    QCOMPARE(m_controller->getComputerAudioState(), 3);
+    QCOMPARE(int(m_controller->getComputerAudioState()), 3);
   }
 
   // A SIP stack that cannot start is tried three times in a row; then the

@@ -44,9 +44,9 @@ class ControllerParticipantsTest : public QObject {
   // line or the meeting.
   void runAction(const QString &action) {
     const QString attendee = QString::number(m_attendee);
-    if (action == "mute everybody") m_controller->muteUnmute("0", true, 0);
-    if (action == "mute one participant") m_controller->muteUnmute(attendee, true, 1);
-    if (action == "unmute one participant") m_controller->muteUnmute(attendee, false, 1);
+    if (action == "mute everybody") m_controller->muteUnmute("0", true, eMuteWholeConference);
+    if (action == "mute one participant") m_controller->muteUnmute(attendee, true, eMuteOneParticipant);
+    if (action == "unmute one participant") m_controller->muteUnmute(attendee, false, eMuteOneParticipant);
     if (action == "lower all hands") m_controller->lowerAllHands();
     if (action == "lower one hand") m_controller->lowerParticipantHand(attendee);
     if (action == "hang up a phone line") m_controller->hangUpParticipant(QString::number(m_attendeeLine));
@@ -175,7 +175,7 @@ class ControllerParticipantsTest : public QObject {
     QFETCH(int, handsLowered);
     TestSupport::TraceCapture trace;
     QSignalSpy done(m_controller, &PlixConference::sig_muteUnmuteComplete);
-    m_controller->muteUnmute("0", mute, 0);
+    m_controller->muteUnmute("0", mute, eMuteWholeConference);
     QVERIFY(done.wait(kWaitMs));
     if (handsLowered) QTRY_VERIFY_WITH_TIMEOUT(trace.contains("LowerAllHands Success"), kWaitMs);
     QCOMPARE(m_control.calls("LowerAllHands").size(), handsLowered);
@@ -196,7 +196,7 @@ class ControllerParticipantsTest : public QObject {
                              }),
                              kWaitMs);
     TestSupport::TraceCapture trace;
-    m_controller->muteUnmute(QString::number(m_attendeeLine), false, 1);
+    m_controller->muteUnmute(QString::number(m_attendeeLine), false, eMuteOneParticipant);
     QTRY_VERIFY_WITH_TIMEOUT(trace.contains("UnmuteParticipantWithLowerHand Success"), kWaitMs);
     QCOMPARE(callArguments(m_control, "UnmuteParticipantWithLowerHand"),
              QStringList({kDemoMeetingId, kConferenceCode, QString::number(m_attendeeLine)}));

@@ -381,7 +381,7 @@ class ControllerSettingsTest : public QObject {
     // Everybody muted: the guest's line is, the user's own state is the
     // record's own.
     QSignalSpy muted(m_controller, &PlixConference::sig_muteUnmuteComplete);
-    m_controller->muteUnmute("0", true, 0);
+    m_controller->muteUnmute("0", true, eMuteWholeConference);
     QVERIFY(muted.wait(kWaitMs));
     int line = 0;
     for (const ParticipantInfo &p : m_controller->getConferenceInfo()->conferenceParticipants)

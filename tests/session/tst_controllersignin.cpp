@@ -343,7 +343,7 @@ class ControllerSignInTest : public QObject {
     QSignalSpy icon(m_controller, &PlixConference::sig_updateAudioIcon);
     emit PjsipWrapper::getInstance()->sig_callConnecting();
     QCOMPARE(icon.count(), 1);
-    QCOMPARE(m_controller->getComputerAudioState(), 1);
+    QCOMPARE(int(m_controller->getComputerAudioState()), 1);
   }
 };
 
