@@ -10,7 +10,7 @@ int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   if (argc == 1) {
     auto *supervisor = new OpenCLProcess();
-    QObject::connect(supervisor, SIGNAL(done()), &app, SLOT(quit()), Qt::QueuedConnection);
+    QObject::connect(supervisor, &OpenCLProcess::done, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     supervisor->startInitProcess();
     app.exec();
     const int result = supervisor->result();
@@ -18,7 +18,7 @@ int main(int argc, char **argv) {
     return result;
   }
   auto *init = new OpenCLInit(QCoreApplication::applicationDirPath());
-  QObject::connect(init, SIGNAL(done()), &app, SLOT(quit()), Qt::QueuedConnection);
+  QObject::connect(init, &OpenCLInit::done, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   emit init->init();
   const int result = app.exec();
   delete init;

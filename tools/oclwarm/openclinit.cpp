@@ -24,9 +24,9 @@ void Worker::doWork() {
 OpenCLInit::OpenCLInit(const QString &programFolder) {
   auto *worker = new Worker(programFolder);
   worker->moveToThread(&workerThread_);
-  connect(&workerThread_, SIGNAL(finished()), worker, SLOT(deleteLater()));
-  connect(this, SIGNAL(init()), worker, SLOT(doWork()));
-  connect(worker, SIGNAL(resultReady()), this, SLOT(handleResults()));
+  connect(&workerThread_, &QThread::finished, worker, &QObject::deleteLater);
+  connect(this, &OpenCLInit::init, worker, &Worker::doWork);
+  connect(worker, &Worker::resultReady, this, &OpenCLInit::handleResults);
   workerThread_.start();
 }
 

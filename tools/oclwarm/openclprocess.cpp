@@ -14,12 +14,11 @@ QString OpenCLProcess::defaultChildProgram() {
 
 void OpenCLProcess::startInitProcess() {
   waitTimer_ = new QTimer();
-  connect(waitTimer_, SIGNAL(timeout()), this, SLOT(on_waitTimer()));
+  connect(waitTimer_, &QTimer::timeout, this, &OpenCLProcess::on_waitTimer);
   waitTimer_->start(timeLimitMs_);
 
   process_ = new QProcess(this);
-  connect(process_, SIGNAL(finished(int, QProcess::ExitStatus)), this,
-          SLOT(on_processExit(int, QProcess::ExitStatus)));
+  connect(process_, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, &OpenCLProcess::on_processExit);
   std::printf("Starting Process - %s\n", qPrintable(childProgram_));
   std::fflush(stdout);
   // The child's output is collected here and never passed on.
