@@ -14,6 +14,7 @@
 #include "session/plixconferenceoperations.h"
 #include "session/proxyarea.h"
 #include "session/recordingarea.h"
+#include "session/signinarea.h"
 #include "sharing/remotecontroloperations.h"
 #include "sharing/screenshareoperations.h"
 #include "shell/configfileparser.h"
@@ -114,6 +115,10 @@ void PlixConference::createAreas() {
   connect(m_recording, &Rec::sig_StartMeetingRecordingComplete, this, &C::sig_StartMeetingRecordingComplete);
   connect(m_recording, &Rec::sig_StopMeetingRecordingComplete, this, &C::sig_StopMeetingRecordingComplete);
   connect(m_recording, &Rec::sig_RecordingAPIFailed, this, &C::sig_RecordingAPIFailed);
+
+  m_signIn = new SignInArea(this);
+  connect(m_signIn, &SignInArea::sig_getAccountsError, this, &C::sig_getAccountsError);
+  connect(m_signIn, &SignInArea::sig_getAccountsErrorPref, this, &C::sig_getAccountsErrorPref);
 }
 
 void PlixConference::connectNetworkInterface() {

@@ -29,6 +29,7 @@ class MeetingPollArea;
 class PlixConferenceOperations;
 class ProxyArea;
 class RecordingArea;
+class SignInArea;
 class RemoteControlOperations;
 class ScreenShareOperations;
 class ScreenViewerOperations;
@@ -48,8 +49,8 @@ class ScreenViewerOperations;
 // Areas: the state and logic of an area of the meeting live in a class of
 // its own in app/session, owned by the controller and testable alone (each
 // has a test program of its own in tests/session): ComputerAudioArea,
-// DownloadsArea, MeetingPollArea, ProxyArea and RecordingArea so far. To
-// add an area:
+// DownloadsArea, MeetingPollArea, ProxyArea, RecordingArea and SignInArea
+// so far. To add an area:
 //  1. write <name>area.{h,cpp}: a QObject taking what it drives (the
 //     operations objects, or functions for what it reads of other areas)
 //     in its constructor, with methods named as the façade's and signals
@@ -82,8 +83,9 @@ class PlixConference : public QObject, public FileDownloader {
   void recoverPasswordfromUsername(QString userName);
   // Leaves the meeting and ends it; sig_meetingEnded follows in every case.
   void logoutUser();
-  bool isVideoAllowed() const { return m_videoAllowed; }
-  bool isBackgroundReplacementEnabled() const { return m_backgroundReplacementAllowed; }
+  // The signed-in account's video permissions.
+  bool isVideoAllowed() const;
+  bool isBackgroundReplacementEnabled() const;
 
   // --- Meeting (plixconference_meeting.cpp) ---------------------------------
   void getVOIPConfiguration();
@@ -564,6 +566,7 @@ class PlixConference : public QObject, public FileDownloader {
   MeetingPollArea *m_poll;
   ProxyArea *m_proxy;
   RecordingArea *m_recording;
+  SignInArea *m_signIn;
   ChatOperations *m_chatOperations;
   ScreenShareOperations *m_screenShareOperations;
   RemoteControlOperations *m_remoteControlOperations;
@@ -577,7 +580,6 @@ class PlixConference : public QObject, public FileDownloader {
   bool m_signingOut = false;
   bool m_remoteControlGranted = false;
   bool m_presenterRolePassed = false;
-  bool m_preferencesLogin = false;
   QString m_remotePresenterSessionId;
   QString m_billingCode;
   bool m_mainViewerFirstFrame = true;
@@ -592,8 +594,6 @@ class PlixConference : public QObject, public FileDownloader {
   // Set while the host's own phone line is being hung up.
   bool m_hangUpInProgress = false;
   bool m_screenShareActive = false;
-  bool m_videoAllowed = false;
-  bool m_backgroundReplacementAllowed = false;
   bool m_stopCaptureOnSessionEnd = false;
   bool m_remoteControlSending = false;
   RemotePresenterControlState m_remotePresenterControlState = eRemotePresenterIdle;

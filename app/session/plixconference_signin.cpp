@@ -1,16 +1,16 @@
 // Sign-in and sign-out.
 
 #include "audio/pjsipwrapper.h"
-#include "session/plixconference.h"
 #include "session/computeraudioarea.h"
+#include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
 #include "session/proxyarea.h"
-#include "shell/backgroundmodel.h"
+#include "session/signinarea.h"
 #include "shell/writelog.h"
 
 void PlixConference::login(QString userName, QString passwordHash, QString token, bool preferencesLogin) {
   m_operations->getRestAPIHandle();
-  m_preferencesLogin = preferencesLogin;
+  m_signIn->startSignIn(preferencesLogin);
   m_inMeeting = false;
   m_requestInProgress = true;
   m_proxy->forgetDeclinedPrompt();
@@ -40,20 +40,17 @@ void PlixConference::OnComplete_GetAccountDetails(pConferenceInfo pInfo) {
     emit sig_BillingCodeRequired();
   else
     m_operations->startConferenceMeeting();
-  m_videoAllowed = pInfo->videoAllowed;
-  // Replacing the background also needs the segmentation model beside the program.
-  m_backgroundReplacementAllowed = pInfo->backgroundReplacementAllowed && BackgroundModel::isAvailable();
+  m_signIn->takePermissions(*pInfo);
 }
 
+bool PlixConference::isVideoAllowed() const { return m_signIn->isVideoAllowed(); }
+
+bool PlixConference::isBackgroundReplacementEnabled() const { return m_signIn->isBackgroundReplacementEnabled(); }
+
 void PlixConference::OnLoginFailed(QString errorString) {
-  TRACE_LOG(LOG_SEVERITY_ERROR, "Login Failed [%s]",
-            errorString.toUtf8().constData());
   m_inMeeting = false;
   m_requestInProgress = false;
-  if (m_preferencesLogin)
-    emit sig_getAccountsErrorPref(errorString);
-  else
-    emit sig_getAccountsError(errorString);
+  m_signIn->OnLoginFailed(errorString);
 }
 
 void PlixConference::OnComplete_IDPInfoReceived(IDPResponse response) { emit sig_idpInfoReceived(response); }
