@@ -2,12 +2,14 @@
 
 #include <QTimer>
 
+#include "session/hostrequest.h"
 #include "session/plixconference.h"
 #include "shell/pendingfeature.h"
 #include "shell/writelog.h"
 
 PlixConferenceOperations::PlixConferenceOperations(PlixConference *controller)
-    : QObject(nullptr), m_controller(controller), m_detailsRetryTimer(new QTimer(this)) {
+    : QObject(nullptr), m_controller(controller), m_hostRequest(new HostRequest(this)),
+      m_detailsRetryTimer(new QTimer(this)), m_poll(new MeetingPoll(this)) {
   registerEngineMetaTypes();
   m_detailsRetryTimer->setSingleShot(true);
   m_detailsRetryTimer->setTimerType(Qt::PreciseTimer);
@@ -15,6 +17,8 @@ PlixConferenceOperations::PlixConferenceOperations(PlixConference *controller)
     if (!m_joined && !m_signingOut) getConferenceMeetingDetails(!m_hostApprovalMode);
   });
   connectToController();
+  connectHostRequest();
+  connectPoll();
 }
 
 PlixConferenceOperations::~PlixConferenceOperations() { releaseBindings(); }
