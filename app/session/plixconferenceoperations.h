@@ -32,6 +32,15 @@ class QTimer;
 // A request that cannot start (its binding is absent or the same operation
 // is still running) writes "Function already in progress or MeetingInterface
 // is nullptr" at level 4 and nothing else follows.
+//
+// Adding a server operation: its worker in MeetingInterface (the entry
+// point is already in QV_SESSION_ENTRY_POINTS), then here, in the area's
+// part, the request method, its ServerCall member next to the others and
+// the completion OnComplete_<Operation>, which checks the answer with
+// acceptServerResponse(response, __PRETTY_FUNCTION__) and emits the
+// operation's signal. Protocols with their own state (HostRequest,
+// MeetingPoll) are classes owned by this one, reaching its signals through
+// signal-to-signal connections.
 class PlixConferenceOperations : public QObject {
   Q_OBJECT
  public:
