@@ -15,6 +15,7 @@
 #include "session/operationrequest.h"
 #include "session/sessioncodes.h"
 
+class FileTransfers;
 class HostRequest;
 class PlixConference;
 class QTimer;
@@ -311,8 +312,6 @@ class PlixConferenceOperations : public QObject {
   void OnComplete_StopMeetingRecording(ServerResponse *result);
   void OnComplete_ListenInterruptNodeStart();
   void OnComplete_ListenInterruptNodeStop();
-  void OnComplete_FileDownload(int httpStatus);
-  void OnComplete_UploadCrashLog(ServerResponse *response);
   void OnComplete_StartSession(SessionResult result);
   void OnComplete_EndSession(ServerResponse *result);
   void OnComplete_EndConference(ServerResponse *result);
@@ -405,10 +404,9 @@ class PlixConferenceOperations : public QObject {
   QTimer *m_detailsRetryTimer;
 
   MeetingPoll *m_poll;
+  FileTransfers *m_fileTransfers;
 
   // Server calls, one per operation.
-  ServerCall<int> m_fileDownload{this, &PlixConferenceOperations::OnComplete_FileDownload};
-  ServerCall<ServerResponse *> m_uploadCrashLog{this, &PlixConferenceOperations::OnComplete_UploadCrashLog};
   ServerCall<ConferenceInfo *> m_getAccountDetails{this, &PlixConferenceOperations::OnComplete_GetAccountDetails};
   ServerCall<IDPResponse *> m_getIDPInfo{this, &PlixConferenceOperations::OnComplete_GetIDPInfo};
   ServerCall<SSOUser *> m_validateIDPToken{this, &PlixConferenceOperations::OnComplete_ValidateIDPToken};
