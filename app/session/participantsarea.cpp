@@ -4,18 +4,12 @@
 #include "session/tracemethod.h"
 #include "shell/writelog.h"
 
-namespace {
-
-// Writes the name of the slot prettyFunction spells, then, when the server answered with HTTP 200 or
-// 204, the success text; true then.
-bool logCompletion(const char *prettyFunction, const char *successText, const ServerResponse &response) {
+bool logParticipantCompletion(const char *prettyFunction, const char *successText, const ServerResponse &response) {
   writeTrace(LOG_SEVERITY_INFO, __FILE__, prettyFunction, __LINE__, "%s", TraceMethod(prettyFunction).name());
   if (response.httpStatus != 200 && response.httpStatus != 204) return false;
   writeTrace(LOG_SEVERITY_INFO, __FILE__, prettyFunction, __LINE__, "%s", successText);
   return true;
 }
-
-}  // namespace
 
 ParticipantsArea::ParticipantsArea(PlixConferenceOperations *operations, QObject *parent)
     : QObject(parent), m_operations(operations) {}
@@ -73,39 +67,30 @@ void ParticipantsArea::setMeetingTopic(QString topic) {
   if (m_operations) m_operations->setMeetingTopic(topic);
 }
 
-void ParticipantsArea::callMeHost(QString phoneNumber) {
-  if (m_operations) m_operations->callMeHost(phoneNumber);
-  emit sig_updateAudioIcon(AudioConferencing::eIconPhoneConnecting);
-}
-
 void ParticipantsArea::OnComplete_MuteUnmute(ServerResponse response) {
-  if (logCompletion(__PRETTY_FUNCTION__, "MuteUnmute Success", response)) emit sig_muteUnmuteComplete();
+  if (logParticipantCompletion(__PRETTY_FUNCTION__, "MuteUnmute Success", response)) emit sig_muteUnmuteComplete();
 }
 
 void ParticipantsArea::OnComplete_LowerAllHands(ServerResponse response) {
-  logCompletion(__PRETTY_FUNCTION__, "LowerAllHands Success", response);
+  logParticipantCompletion(__PRETTY_FUNCTION__, "LowerAllHands Success", response);
 }
 
 void ParticipantsArea::OnComplete_LowerParticipantHand(ServerResponse response) {
-  logCompletion(__PRETTY_FUNCTION__, "LowerParticipantHand Success", response);
+  logParticipantCompletion(__PRETTY_FUNCTION__, "LowerParticipantHand Success", response);
 }
 
 void ParticipantsArea::OnComplete_UnmuteParticipantWithLowerHand(ServerResponse response) {
-  logCompletion(__PRETTY_FUNCTION__, "UnmuteParticipantWithLowerHand Success", response);
+  logParticipantCompletion(__PRETTY_FUNCTION__, "UnmuteParticipantWithLowerHand Success", response);
 }
 
 void ParticipantsArea::OnComplete_HangUpParticipant(ServerResponse response) {
-  if (!logCompletion(__PRETTY_FUNCTION__, "hangUpParticipant Success", response)) return;
+  if (!logParticipantCompletion(__PRETTY_FUNCTION__, "hangUpParticipant Success", response)) return;
   if (m_hangUpInProgress) {
     m_hangUpInProgress = false;
     emit sig_updateAudioIcon(AudioConferencing::eIconNoAudio);
   } else {
     emit sig_hangupConfParticipantComplete();
   }
-}
-
-void ParticipantsArea::OnComplete_CallMeHost(ServerResponse response) {
-  logCompletion(__PRETTY_FUNCTION__, "callMeHost Success", response);
 }
 
 void ParticipantsArea::on_LockMeetingComplete() {

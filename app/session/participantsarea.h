@@ -9,9 +9,12 @@
 
 class PlixConferenceOperations;
 
-// The actions on the meeting and its participants, and the call-me of the
-// user's own phone: each request goes to the operations object, each
-// completion is logged and, when the server accepted it, reported. A hang-up
+// Writes the name of the slot prettyFunction spells, then, when the server
+// answered with HTTP 200 or 204, the success text; true then. Any thread.
+bool logParticipantCompletion(const char *prettyFunction, const char *successText, const ServerResponse &response);
+
+// The actions on the meeting and its participants: each request goes to the
+// operations object, each completion is logged and, when the server accepted it, reported. A hang-up
 // of the host's own line ends in the no-audio icon, any other hang-up in
 // sig_hangupConfParticipantComplete. GUI thread.
 class ParticipantsArea : public QObject {
@@ -35,14 +38,12 @@ class ParticipantsArea : public QObject {
   void lockConference(bool lock);
   void setConferenceMode(bool lectureMode);
   void setMeetingTopic(QString topic);
-  void callMeHost(QString phoneNumber);
 
   void OnComplete_MuteUnmute(ServerResponse response);
   void OnComplete_LowerAllHands(ServerResponse response);
   void OnComplete_LowerParticipantHand(ServerResponse response);
   void OnComplete_UnmuteParticipantWithLowerHand(ServerResponse response);
   void OnComplete_HangUpParticipant(ServerResponse response);
-  void OnComplete_CallMeHost(ServerResponse response);
   void on_LockMeetingComplete();
   void on_LockConferenceComplete();
   void on_SetConferenceModeComplete();

@@ -63,9 +63,14 @@ void PlixConference::on_SetConferenceModeComplete() { m_participants->on_SetConf
 
 // --- Call-me, billing code and own video ---------------------------------------------
 
-void PlixConference::callMeHost(QString phoneNumber) { m_participants->callMeHost(phoneNumber); }
+void PlixConference::callMeHost(QString phoneNumber) {
+  m_operations->callMeHost(phoneNumber);
+  emit sig_updateAudioIcon(AudioConferencing::eIconPhoneConnecting);
+}
 
-void PlixConference::OnComplete_CallMeHost(ServerResponse response) { m_participants->OnComplete_CallMeHost(response); }
+void PlixConference::OnComplete_CallMeHost(ServerResponse response) {
+  logParticipantCompletion(__PRETTY_FUNCTION__, "callMeHost Success", response);
+}
 
 void PlixConference::callMeOptionSelected() { emit sig_callMeOptionSelected(); }
 

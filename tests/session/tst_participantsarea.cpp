@@ -12,8 +12,8 @@ class ParticipantsAreaTest : public QObject {
  private slots:
   void initTestCase() { qRegisterMetaType<AudioConferencing::eAudioConferencingIcon>(); }
 
-  // Only an accepted answer (HTTP 200 or 204) is reported; hand and call-me
-  // answers are logged only.
+  // Only an accepted answer (HTTP 200 or 204) is reported; hand answers are
+  // logged only.
   void acceptedAnswersAreReported_data() {
     QTest::addColumn<QString>("completion");
     QTest::addColumn<int>("httpStatus");
@@ -26,7 +26,6 @@ class ParticipantsAreaTest : public QObject {
     QTest::newRow("hang-up, 200") << "hang up" << 200 << 0 << 1;
     QTest::newRow("hang-up, 404") << "hang up" << 404 << 0 << 0;
     QTest::newRow("lower hands, 200") << "lower hands" << 200 << 0 << 0;
-    QTest::newRow("call-me, 200") << "call me" << 200 << 0 << 0;
   }
 
   void acceptedAnswersAreReported() {
@@ -43,24 +42,19 @@ class ParticipantsAreaTest : public QObject {
     if (completion == "mute") area.OnComplete_MuteUnmute(response);
     if (completion == "hang up") area.OnComplete_HangUpParticipant(response);
     if (completion == "lower hands") area.OnComplete_LowerAllHands(response);
-    if (completion == "call me") area.OnComplete_CallMeHost(response);
     QCOMPARE(muteSpy.count(), muted);
     QCOMPARE(hangUpSpy.count(), hungUp);
     QCOMPARE(iconSpy.count(), 0);
   }
 
-  // Without the operations object nothing is asked, nothing is refused
-  // silently as success, and call-me still shows the connecting icon.
+  // Without the operations object nothing is asked and leaving is refused.
   void withoutOperations() {
     ParticipantsArea area(nullptr, nullptr);
     QSignalSpy iconSpy(&area, &ParticipantsArea::sig_updateAudioIcon);
     QVERIFY(!area.removeUser());
     area.muteUnmute("3", false, eMuteOneParticipant);
     area.hangUpParticipant("3");
-    area.callMeHost("+15550100");
-    QCOMPARE(iconSpy.count(), 1);
-    QCOMPARE(iconSpy.at(0).at(0).value<AudioConferencing::eAudioConferencingIcon>(),
-             AudioConferencing::eIconPhoneConnecting);
+    QCOMPARE(iconSpy.count(), 0);
   }
 };
 
