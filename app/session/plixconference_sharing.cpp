@@ -3,6 +3,7 @@
 
 #include "session/plixconference.h"
 #include "session/sharingsessionarea.h"
+#include "shell/writelog.h"
 
 void PlixConference::screenShareStart() { m_sharing->screenShareStart(); }
 
@@ -12,6 +13,9 @@ void PlixConference::OnComplete_StartSession(bool success, QString token) {
   m_sharing->OnComplete_StartSession(success, token);
 }
 
-void PlixConference::screenShareStop(bool stopCapture) { m_sharing->screenShareStop(stopCapture); }
+void PlixConference::screenShareStop(bool stopCapture) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "screenShareStop");
+  m_sharing->screenShareStop(stopCapture);
+}
 
 void PlixConference::OnComplete_EndSession(bool success) { m_sharing->OnComplete_EndSession(success); }

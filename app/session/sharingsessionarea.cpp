@@ -36,7 +36,6 @@ void SharingSessionArea::OnComplete_StartSession(bool success, QString token) {
 
 void SharingSessionArea::screenShareStop(bool stopCapture) {
   m_stopCaptureOnSessionEnd = stopCapture;
-  TRACE_LOG(LOG_SEVERITY_INFO, "screenShareStop");
   if (m_operations) m_operations->endSession(m_remotePresenterSessionId);
 }
 
