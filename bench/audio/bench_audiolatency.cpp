@@ -1,0 +1,381 @@
+// Mouth-to-ear delay of the call's sound through PulseAudio devices. A
+// private PulseAudio daemon holds null devices for the client (a microphone
+// and speakers) and for the far end (a "mouth" the bridge helper captures
+// from, and an ear it plays on). The bench plays marks into the mouth, the
+// bridge sends them through the call, and the bench records the client's
+// speakers through their monitor. Each mark is one of five chirps, so that
+// cross-correlation finds it again even seconds late; the delay of a mark is
+// the time from its playing to its arrival at the speakers. The same
+// measurement straight from the mouth to its own monitor gives the bench's
+// own offset, which the added delay leaves out.
+//
+// Run it in a test sandbox from the build folder:
+//   PLIX_SOURCE_DIR=<source> <source>/tests/support/run_test.sh -- bench/bin/bench_audiolatency [marks]
+// PLIX_BENCH_TRACE=<text> prints the trace lines of the call that hold text.
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTest>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "audio/pjsipwrapper.h"
+#include "shell/writelog.h"
+#include "sippeers.h"
+#include "sipwrapperfixture.h"
+#include "testsupport.h"
+
+using namespace SipPeers;
+using namespace SipTest;
+
+namespace {
+
+constexpr int kRate = 16000;
+constexpr int kChunk = kRate / 100;  // 10 ms
+constexpr int kMarkMs = 80;
+constexpr int kPeriodMs = 1000;
+constexpr int kKinds = 5;
+constexpr int kSearchMs = kKinds * kPeriodMs - 500;  // a window never holds two marks of one kind
+constexpr double kFoundCorrelation = 0.3;
+constexpr int kGoalMs = 200;
+constexpr int kTlsPort = 5061;
+constexpr int kFrontTcpPort = 5070;
+constexpr int kBridgePort = 5080;
+
+const char kMicrophone[] = "Microphone (USB Audio Device)";
+const char kSpeakers[] = "Speakers (Realtek High Definition Audio)";
+const char kMouthFeed[] = "Far End Mouth Feed";
+const char kMouth[] = "Far End Mouth";
+const char kFarEar[] = "Far End Ear";
+
+double now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Mark kind k: a Hann-windowed linear chirp; the kinds differ in direction
+// and sweep rate, so they hardly correlate with each other.
+std::vector<float> markOfKind(int kind) {
+  static const double sweeps[kKinds][2] = {{400, 3400}, {3400, 400}, {700, 1700}, {1700, 700}, {500, 2500}};
+  const int length = kRate * kMarkMs / 1000;
+  const double duration = kMarkMs / 1000.0;
+  const double f0 = sweeps[kind][0], slope = (sweeps[kind][1] - f0) / duration;
+  std::vector<float> mark(length);
+  for (int i = 0; i < length; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double window = 0.5 - 0.5 * std::cos(2 * M_PI * i / (length - 1));
+    mark[i] = static_cast<float>(window * std::sin(2 * M_PI * (f0 * t + 0.5 * slope * t * t)));
+  }
+  return mark;
+}
+
+// When a stream's first sample was heard or taken: the median of the
+// estimates from each chunk (the time of a write or read, less the samples
+// before it, corrected by the stream's latency), as wake-ups and latency
+// reports jitter but the null devices run on the system clock.
+class StreamStart {
+ public:
+  void add(double estimate) { m_estimates.push_back(estimate); }
+  double at() const {
+    if (m_estimates.empty()) return 0;
+    std::vector<double> sorted = m_estimates;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    return sorted[sorted.size() / 2];
+  }
+
+ private:
+  std::vector<double> m_estimates;
+};
+
+pa_simple *openStream(pa_stream_direction_t direction, const char *device) {
+  const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+  pa_buffer_attr attr;
+  attr.maxlength = static_cast<uint32_t>(-1);
+  attr.tlength = direction == PA_STREAM_PLAYBACK ? kChunk * 2 * 2 : static_cast<uint32_t>(-1);
+  attr.prebuf = static_cast<uint32_t>(-1);
+  attr.minreq = static_cast<uint32_t>(-1);
+  attr.fragsize = kChunk * 2;
+  int error = 0;
+  pa_simple *stream =
+      pa_simple_new(nullptr, "bench_audiolatency", direction, device, "marks", &spec, nullptr, &attr, &error);
+  if (!stream) std::fprintf(stderr, "PulseAudio stream on %s: %s\n", device, pa_strerror(error));
+  return stream;
+}
+
+// Records a device's sound with the time each 10 ms chunk was taken.
+class Recorder {
+ public:
+  bool start(const char *device) {
+    m_stream = openStream(PA_STREAM_RECORD, device);
+    if (!m_stream) return false;
+    m_thread = std::thread([this] { run(); });
+    return true;
+  }
+  void stop() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (m_stream) pa_simple_free(m_stream);
+    m_stream = nullptr;
+  }
+  const std::vector<float> &samples() const { return m_samples; }
+  // The time a recorded sample was taken, and the sample taken at a time
+  // (valid after stop()).
+  double timeOf(long index) const { return m_start.at() + static_cast<double>(index) / kRate; }
+  long indexAt(double time) const { return static_cast<long>((time - m_start.at()) * kRate); }
+
+ private:
+  void run() {
+    std::vector<int16_t> chunk(kChunk);
+    while (!m_stop) {
+      int error = 0;
+      if (pa_simple_read(m_stream, chunk.data(), chunk.size() * 2, &error) < 0) break;
+      const double taken = now();
+      for (int16_t sample : chunk) m_samples.push_back(sample / 32768.0f);
+      m_start.add(taken - static_cast<double>(m_samples.size()) / kRate);
+    }
+  }
+  pa_simple *m_stream = nullptr;
+  std::thread m_thread;
+  std::atomic<bool> m_stop{false};
+  std::vector<float> m_samples;
+  StreamStart m_start;
+};
+
+// Plays marks one period apart after a second of silence, and notes when
+// each is heard (the write time plus the stream's latency).
+class MarkPlayer {
+ public:
+  bool start(const char *device, int marks) {
+    m_stream = openStream(PA_STREAM_PLAYBACK, device);
+    if (!m_stream) return false;
+    m_marks = marks;
+    m_thread = std::thread([this] { run(); });
+    return true;
+  }
+  void wait() {
+    if (m_thread.joinable()) m_thread.join();
+    if (m_stream) pa_simple_free(m_stream);
+    m_stream = nullptr;
+  }
+  bool done() const { return m_done; }
+  // When a mark was heard (valid after wait()).
+  double timeOf(int mark) const {
+    return m_start.at() + static_cast<double>(kRate * kPeriodMs / 1000 * (mark + 1)) / kRate;
+  }
+
+ private:
+  void run() {
+    const long periodSamples = kRate * kPeriodMs / 1000;
+    const long total = periodSamples * (m_marks + 1);
+    std::vector<std::vector<float>> kinds;
+    for (int kind = 0; kind < kKinds; ++kind) kinds.push_back(markOfKind(kind));
+    std::vector<int16_t> chunk(kChunk);
+    for (long start = 0; start < total; start += kChunk) {
+      for (int i = 0; i < kChunk; ++i) {
+        const long at = start + i - periodSamples;  // the first mark after one period of silence
+        const long mark = at >= 0 ? at / periodSamples : -1;
+        const long offset = at >= 0 ? at % periodSamples : -1;
+        float value = 0;
+        if (mark >= 0 && mark < m_marks && offset < static_cast<long>(kinds[0].size()))
+          value = 0.5f * kinds[mark % kKinds][offset];
+        chunk[i] = static_cast<int16_t>(value * 32767);
+      }
+      int error = 0;
+      if (pa_simple_write(m_stream, chunk.data(), chunk.size() * 2, &error) < 0) break;
+      const double written = now();
+      const double latency = static_cast<double>(pa_simple_get_latency(m_stream, &error)) / 1e6;
+      m_start.add(written + latency - static_cast<double>(start + kChunk) / kRate);
+    }
+    int error = 0;
+    pa_simple_drain(m_stream, &error);
+    m_done = true;
+  }
+  pa_simple *m_stream = nullptr;
+  std::thread m_thread;
+  std::atomic<bool> m_done{false};
+  int m_marks = 0;
+  StreamStart m_start;
+};
+
+struct Found {
+  double delayMs = -1;
+  double correlation = 0;
+};
+
+// The strongest normalised cross-correlation of the mark in the recording
+// within the search window after it was played.
+Found findMark(const Recorder &recorder, int mark, double playedAt) {
+  const std::vector<float> pattern = markOfKind(mark % kKinds);
+  const std::vector<float> &x = recorder.samples();
+  const long first = std::max(0L, recorder.indexAt(playedAt) - kRate / 2);
+  const long last = std::min<long>(first + kRate * kSearchMs / 1000, static_cast<long>(x.size()) -
+                                                                         static_cast<long>(pattern.size()));
+  double patternEnergy = 0;
+  for (float p : pattern) patternEnergy += p * p;
+  double windowEnergy = 0;
+  for (size_t i = 0; i < pattern.size() && first + static_cast<long>(i) < static_cast<long>(x.size()); ++i)
+    windowEnergy += x[first + i] * x[first + i];
+  Found best;
+  long bestAt = -1;
+  for (long at = first; at < last; ++at) {
+    double product = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) product += x[at + i] * pattern[i];
+    const double correlation = windowEnergy > 1e-9 ? product / std::sqrt(windowEnergy * patternEnergy) : 0;
+    if (correlation > best.correlation) {
+      best.correlation = correlation;
+      bestAt = at;
+    }
+    windowEnergy += x[at + pattern.size()] * x[at + pattern.size()] - x[at] * x[at];
+  }
+  if (bestAt >= 0 && best.correlation >= kFoundCorrelation)
+    best.delayMs = (recorder.timeOf(bestAt) - playedAt) * 1000;
+  return best;
+}
+
+// Plays marks into the mouth and finds them at the ear; the delays of the
+// marks found, in order.
+std::vector<double> measure(const char *mouth, const char *ear, int marks, bool print) {
+  Recorder recorder;
+  MarkPlayer player;
+  if (!recorder.start(ear) || !player.start(mouth, marks)) {
+    recorder.stop();
+    player.wait();
+    return {};
+  }
+  while (!player.done()) QTest::qWait(50);
+  player.wait();
+  QTest::qWait(kSearchMs);
+  recorder.stop();
+  std::vector<double> delays;
+  for (int mark = 0; mark < marks; ++mark) {
+    const Found found = findMark(recorder, mark, player.timeOf(mark));
+    if (print)
+      std::printf("mark %2d: %s %7.1f ms (correlation %.2f)\n", mark + 1, found.delayMs < 0 ? "lost " : "delay",
+                  found.delayMs, found.correlation);
+    if (found.delayMs >= 0) delays.push_back(found.delayMs);
+  }
+  std::fflush(stdout);
+  return delays;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+QMutex g_traceMutex;
+QStringList g_trace;
+
+void recordTrace(int, const char *, const char *function, int, const char *text) {
+  QMutexLocker lock(&g_traceMutex);
+  g_trace << QString("%1 %2").arg(function, QString::fromUtf8(text));
+}
+
+int traceCount(const QString &text) {
+  QMutexLocker lock(&g_traceMutex);
+  return static_cast<int>(std::count_if(g_trace.begin(), g_trace.end(),
+                                        [&text](const QString &line) { return line.contains(text); }));
+}
+
+void printTrace() {
+  const QString filter = qEnvironmentVariable("PLIX_BENCH_TRACE");
+  if (filter.isEmpty()) return;
+  QMutexLocker lock(&g_traceMutex);
+  for (const QString &line : g_trace)
+    if (line.contains(filter, Qt::CaseInsensitive)) std::printf("    %s\n", qPrintable(line));
+}
+
+// A null sink, or a null source, named like a real device.
+bool loadNullDevice(PulseAudioServer &pulse, const char *kind, const char *name, const char *description) {
+  const QString module = QString("module-null-%1").arg(kind);
+  const QString properties = QString(kind) == "sink"
+                                 ? QString("sink_properties='device.description=\"%1\"'").arg(description)
+                                 : QString("description='%1'").arg(description);
+  return pulse.loadModule({module, QString("%1_name=%2").arg(kind, name), properties}) >= 0;
+}
+
+bool loadDevices(PulseAudioServer &pulse) {
+  // The stack lists no monitor sources: the far end captures the mouth's
+  // sound through a source of its own over the monitor.
+  return loadNullDevice(pulse, "sink", "speakers", kSpeakers) &&
+         loadNullDevice(pulse, "source", "usbmic", kMicrophone) &&
+         loadNullDevice(pulse, "sink", "mouth", kMouthFeed) && loadNullDevice(pulse, "sink", "farear", kFarEar) &&
+         pulse.loadModule({"module-remap-source", "master=mouth.monitor", "source_name=farmouth",
+                           QString("source_properties='device.description=\"%1\"'").arg(kMouth)}) >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  enterPrivateNetwork(argc, argv);
+  QCoreApplication app(argc, argv);
+  const int marks = argc > 1 ? std::max(1, QString(argv[1]).toInt()) : 20;
+  const QString sandbox = TestSupport::sandbox();
+  PulseAudioServer pulse;
+  if (!pulse.start(sandbox + "/pulse") || !loadDevices(pulse)) {
+    std::fprintf(stderr, "PulseAudio did not start\n");
+    return 1;
+  }
+  const std::vector<double> ownPath = measure("mouth", "mouth.monitor", kKinds, true);
+  const double offset = median(ownPath);
+  std::printf("the bench's own path (mouth to its monitor): %.1f ms over %zu marks\n", offset, ownPath.size());
+
+  TestCertificates certificates;
+  if (!certificates.make(sandbox + "/certificates")) return 1;
+  makeProgramFolderWithCa(certificates.caFile);
+  writeToneWav(sandbox + "/bridge-tone.wav", 2000, 660, 12000);
+  PjsipWrapper::setConferenceInfoCipher(testCipher);
+  BridgeHelper bridge;
+  KamailioFront front;
+  if (!bridge.start(sandbox + "/bridge", kBridgePort, sandbox + "/bridge-tone.wav",
+                    kMouth, kFarEar) ||
+      !front.start(sandbox + "/kamailio", certificates, kTlsPort, kFrontTcpPort, kBridgePort, kBridgePort)) {
+    QFile log(sandbox + "/bridge/bridge.log");
+    log.open(QIODevice::ReadOnly);
+    std::fprintf(stderr, "the peers did not start\n%s\n", log.readAll().right(4000).constData());
+    return 1;
+  }
+  setTraceLogSink(recordTrace);
+  std::unique_ptr<WrapperSpies> spies;
+  PjsipWrapper *wrapper = startedWrapper(bridgeConfig(QString("127.0.0.1:%1").arg(kTlsPort)), spies);
+  if (!wrapper) {
+    std::fprintf(stderr, "the stack did not start\n");
+    return 1;
+  }
+  wrapper->refreshAudioDevices();
+  wrapper->setDefaultAudioDevice(wrapper->getDevIDOfDevice(kMicrophone, true),
+                                 wrapper->getDevIDOfDevice(kSpeakers, false), true);
+  wrapper->audioCallStart();
+  if (!spies->callConnected.wait(15000) && spies->callConnected.isEmpty()) {
+    std::fprintf(stderr, "the call did not connect\n");
+    return 1;
+  }
+  QTest::qWait(1500);
+  const std::vector<double> delays = measure("mouth", "speakers.monitor", marks, true);
+  wrapper->endAudioCall();
+  spies->callDisConnected.wait(10000);
+  destroyWrapper(wrapper);
+  bridge.send("quit");
+  front.stop();
+  printTrace();
+
+  const double worst = delays.empty() ? -1 : *std::max_element(delays.begin(), delays.end());
+  std::printf("mouth to ear over %d marks (%zu found): median %.1f ms, worst %.1f ms\n", marks, delays.size(),
+              median(delays), worst);
+  std::printf("added delay (less the bench's own path): median %.1f ms, worst %.1f ms (goal %d ms): %s\n",
+              median(delays) - offset, worst - offset, kGoalMs,
+              !delays.empty() && worst - offset < kGoalMs && static_cast<int>(delays.size()) == marks ? "met"
+                                                                                                     : "NOT met");
+  std::printf("stack warnings: %d of a filled playback buffer, %d of a missing echo reference\n",
+              traceCount("Flow controlled bufferizer"), traceCount("Not enough ref samples"));
+  return 0;
+}
