@@ -77,21 +77,37 @@ std::vector<float> markOfKind(int kind) {
   return mark;
 }
 
-// When a stream's first sample was heard or taken: the median of the
-// estimates from each chunk (the time of a write or read, less the samples
-// before it, corrected by the stream's latency), as wake-ups and latency
-// reports jitter but the null devices run on the system clock.
-class StreamStart {
+// When a stream's samples were heard or taken. Each chunk gives an estimate
+// of when the stream's first sample was (the time of its write or read, less
+// the samples before it, corrected by the stream's latency); wake-ups and
+// latency reports jitter, and an underrun or overrun shifts the stream, so a
+// sample's time comes from the median estimate of the chunks around it.
+class StreamClock {
  public:
-  void add(double estimate) { m_estimates.push_back(estimate); }
-  double at() const {
-    if (m_estimates.empty()) return 0;
-    std::vector<double> sorted = m_estimates;
-    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-    return sorted[sorted.size() / 2];
+  void add(long endSample, double startEstimate) {
+    m_ends.push_back(endSample);
+    m_estimates.push_back(startEstimate);
+  }
+  double timeOf(long sample) const { return startNear(sample) + static_cast<double>(sample) / kRate; }
+  long sampleAt(double time) const {
+    long sample = static_cast<long>((time - startNear(0)) * kRate);
+    for (int pass = 0; pass < 3; ++pass) sample = static_cast<long>((time - startNear(sample)) * kRate);
+    return sample;
   }
 
  private:
+  static constexpr long kNeighbours = 50;  // half a second of chunks on each side
+  double startNear(long sample) const {
+    if (m_estimates.empty()) return 0;
+    const long at = std::lower_bound(m_ends.begin(), m_ends.end(), sample) - m_ends.begin();
+    const long size = static_cast<long>(m_estimates.size());
+    const long first = std::max(0L, std::min(at, size - 1) - kNeighbours);
+    const long last = std::min(size, first + 2 * kNeighbours + 1);
+    std::vector<double> near(m_estimates.begin() + first, m_estimates.begin() + last);
+    std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
+    return near[near.size() / 2];
+  }
+  std::vector<long> m_ends;
   std::vector<double> m_estimates;
 };
 
@@ -128,8 +144,8 @@ class Recorder {
   const std::vector<float> &samples() const { return m_samples; }
   // The time a recorded sample was taken, and the sample taken at a time
   // (valid after stop()).
-  double timeOf(long index) const { return m_start.at() + static_cast<double>(index) / kRate; }
-  long indexAt(double time) const { return static_cast<long>((time - m_start.at()) * kRate); }
+  double timeOf(long index) const { return m_clock.timeOf(index); }
+  long indexAt(double time) const { return m_clock.sampleAt(time); }
 
  private:
   void run() {
@@ -139,14 +155,15 @@ class Recorder {
       if (pa_simple_read(m_stream, chunk.data(), chunk.size() * 2, &error) < 0) break;
       const double taken = now();
       for (int16_t sample : chunk) m_samples.push_back(sample / 32768.0f);
-      m_start.add(taken - static_cast<double>(m_samples.size()) / kRate);
+      const long end = static_cast<long>(m_samples.size());
+      m_clock.add(end, taken - static_cast<double>(end) / kRate);
     }
   }
   pa_simple *m_stream = nullptr;
   std::thread m_thread;
   std::atomic<bool> m_stop{false};
   std::vector<float> m_samples;
-  StreamStart m_start;
+  StreamClock m_clock;
 };
 
 // Plays marks one period apart after a second of silence, and notes when
@@ -167,9 +184,7 @@ class MarkPlayer {
   }
   bool done() const { return m_done; }
   // When a mark was heard (valid after wait()).
-  double timeOf(int mark) const {
-    return m_start.at() + static_cast<double>(kRate * kPeriodMs / 1000 * (mark + 1)) / kRate;
-  }
+  double timeOf(int mark) const { return m_clock.timeOf(static_cast<long>(kRate) * kPeriodMs / 1000 * (mark + 1)); }
 
  private:
   void run() {
@@ -192,7 +207,7 @@ class MarkPlayer {
       if (pa_simple_write(m_stream, chunk.data(), chunk.size() * 2, &error) < 0) break;
       const double written = now();
       const double latency = static_cast<double>(pa_simple_get_latency(m_stream, &error)) / 1e6;
-      m_start.add(written + latency - static_cast<double>(start + kChunk) / kRate);
+      m_clock.add(start + kChunk, written + latency - static_cast<double>(start + kChunk) / kRate);
     }
     int error = 0;
     pa_simple_drain(m_stream, &error);
@@ -202,11 +217,12 @@ class MarkPlayer {
   std::thread m_thread;
   std::atomic<bool> m_done{false};
   int m_marks = 0;
-  StreamStart m_start;
+  StreamClock m_clock;
 };
 
 struct Found {
-  double delayMs = -1;
+  bool found = false;
+  double delayMs = 0;
   double correlation = 0;
 };
 
@@ -235,8 +251,8 @@ Found findMark(const Recorder &recorder, int mark, double playedAt) {
     }
     windowEnergy += x[at + pattern.size()] * x[at + pattern.size()] - x[at] * x[at];
   }
-  if (bestAt >= 0 && best.correlation >= kFoundCorrelation)
-    best.delayMs = (recorder.timeOf(bestAt) - playedAt) * 1000;
+  best.found = bestAt >= 0 && best.correlation >= kFoundCorrelation;
+  if (best.found) best.delayMs = (recorder.timeOf(bestAt) - playedAt) * 1000;
   return best;
 }
 
@@ -258,9 +274,9 @@ std::vector<double> measure(const char *mouth, const char *ear, int marks, bool 
   for (int mark = 0; mark < marks; ++mark) {
     const Found found = findMark(recorder, mark, player.timeOf(mark));
     if (print)
-      std::printf("mark %2d: %s %7.1f ms (correlation %.2f)\n", mark + 1, found.delayMs < 0 ? "lost " : "delay",
+      std::printf("mark %2d: %s %7.1f ms (correlation %.2f)\n", mark + 1, found.found ? "delay" : "lost ",
                   found.delayMs, found.correlation);
-    if (found.delayMs >= 0) delays.push_back(found.delayMs);
+    if (found.found) delays.push_back(found.delayMs);
   }
   std::fflush(stdout);
   return delays;
@@ -274,10 +290,13 @@ double median(std::vector<double> values) {
 
 QMutex g_traceMutex;
 QStringList g_trace;
+const double g_start = now();
 
 void recordTrace(int, const char *, const char *function, int, const char *text) {
+  const QString line =
+      QString("%1 ms %2 %3").arg(static_cast<int>((now() - g_start) * 1000), 6).arg(function, QString::fromUtf8(text));
   QMutexLocker lock(&g_traceMutex);
-  g_trace << QString("%1 %2").arg(function, QString::fromUtf8(text));
+  g_trace << line;
 }
 
 int traceCount(const QString &text) {
@@ -325,7 +344,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "PulseAudio did not start\n");
     return 1;
   }
-  const std::vector<double> ownPath = measure("mouth", "mouth.monitor", kKinds, true);
+  const std::vector<double> ownPath = measure("mouth", "mouth.monitor", kKinds, false);
   const double offset = median(ownPath);
   std::printf("the bench's own path (mouth to its monitor): %.1f ms over %zu marks\n", offset, ownPath.size());
 
