@@ -44,7 +44,10 @@ constexpr int kChunk = kRate / 100;  // 10 ms
 constexpr int kMarkMs = 80;
 constexpr int kPeriodMs = 1000;
 constexpr int kKinds = 5;
-constexpr int kSearchMs = kKinds * kPeriodMs - 500;  // a window never holds two marks of one kind
+// The search for a mark starts half a second before it was played (the
+// clocks are estimates) and ends before the next mark of its kind.
+constexpr int kLeadMs = 500;
+constexpr int kSearchMs = kKinds * kPeriodMs - kLeadMs;
 constexpr double kFoundCorrelation = 0.3;
 constexpr int kGoalMs = 200;
 constexpr int kTlsPort = 5061;
@@ -227,11 +230,11 @@ struct Found {
 };
 
 // The strongest normalised cross-correlation of the mark in the recording
-// within the search window after it was played.
+// within the search window around its playing.
 Found findMark(const Recorder &recorder, int mark, double playedAt) {
   const std::vector<float> pattern = markOfKind(mark % kKinds);
   const std::vector<float> &x = recorder.samples();
-  const long first = std::max(0L, recorder.indexAt(playedAt) - kRate / 2);
+  const long first = std::max(0L, recorder.indexAt(playedAt) - kRate * kLeadMs / 1000);
   const long last = std::min<long>(first + kRate * kSearchMs / 1000, static_cast<long>(x.size()) -
                                                                          static_cast<long>(pattern.size()));
   double patternEnergy = 0;
