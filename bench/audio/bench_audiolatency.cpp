@@ -16,7 +16,6 @@
 #include <pulse/simple.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTest>
@@ -351,21 +350,8 @@ int main(int argc, char **argv) {
   const double offset = median(ownPath);
   std::printf("the bench's own path (mouth to its monitor): %.1f ms over %zu marks\n", offset, ownPath.size());
 
-  TestCertificates certificates;
-  if (!certificates.make(sandbox + "/certificates")) return 1;
-  makeProgramFolderWithCa(certificates.caFile);
-  writeToneWav(sandbox + "/bridge-tone.wav", 2000, 660, 12000);
-  PjsipWrapper::setConferenceInfoCipher(testCipher);
-  BridgeHelper bridge;
-  KamailioFront front;
-  if (!bridge.start(sandbox + "/bridge", kBridgePort, sandbox + "/bridge-tone.wav",
-                    kMouth, kFarEar) ||
-      !front.start(sandbox + "/kamailio", certificates, kTlsPort, kFrontTcpPort, kBridgePort, kBridgePort)) {
-    QFile log(sandbox + "/bridge/bridge.log");
-    log.open(QIODevice::ReadOnly);
-    std::fprintf(stderr, "the peers did not start\n%s\n", log.readAll().right(4000).constData());
-    return 1;
-  }
+  CallPeers peers;
+  if (!peers.start(kTlsPort, kFrontTcpPort, kBridgePort, kBridgePort, kMouth, kFarEar)) return 1;
   setTraceLogSink(recordTrace);
   std::unique_ptr<WrapperSpies> spies;
   PjsipWrapper *wrapper = startedWrapper(bridgeConfig(QString("127.0.0.1:%1").arg(kTlsPort)), spies);
@@ -386,8 +372,8 @@ int main(int argc, char **argv) {
   wrapper->endAudioCall();
   spies->callDisConnected.wait(10000);
   destroyWrapper(wrapper);
-  bridge.send("quit");
-  front.stop();
+  peers.bridge.send("quit");
+  peers.front.stop();
   printTrace();
 
   const double worst = delays.empty() ? -1 : *std::max_element(delays.begin(), delays.end());
