@@ -26,6 +26,8 @@ PACKAGES=(
   # SIP audio
   liblinphone-dev libmediastreamer-dev libortp-dev libbctoolbox-dev libbellesip-dev util-linux
   kamailio kamailio-tls-modules sip-tester pulseaudio pulseaudio-utils sox iproute2 tshark coturn
+  # the mouth-to-ear delay bench plays and records through PulseAudio
+  libpulse-dev
   # segmentation; npm fetches the person models (scripts/fetch-models.sh)
   libopencv-dnn-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-core-dev
   # an OpenCL device on the CPU for the tests of the OpenCL target
