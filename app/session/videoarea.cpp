@@ -1,4 +1,4 @@
-#include "session/plixconferencevideo.h"
+#include "session/videoarea.h"
 
 #include "shell/settingsstores.h"
 #include "shell/writelog.h"
@@ -35,23 +35,23 @@ void ViewerFrameStatistics::frameArrived() {
   sinceLastFrame.start();
 }
 
-PlixConferenceVideo::PlixConferenceVideo(VideoSessionContext *session, QObject *parent)
+VideoArea::VideoArea(VideoSessionContext session, QObject *parent)
     : QObject(parent),
-      m_session(session),
+      m_session(std::move(session)),
       m_camera(new CameraCaptureOperations(parent)),
       m_previewCamera(new CameraCaptureOperations(parent)),
       m_mainViewer(new ScreenViewerOperations(parent)) {
-  connect(m_camera, &CameraCaptureOperations::sig_EventReceived, this, &PlixConferenceVideo::on_cameraCaptureEvents);
+  connect(m_camera, &CameraCaptureOperations::sig_EventReceived, this, &VideoArea::on_cameraCaptureEvents);
   connect(m_previewCamera, &CameraCaptureOperations::sig_EventReceived, this,
-          &PlixConferenceVideo::on_cameraCaptureEvents);
+          &VideoArea::on_cameraCaptureEvents);
   connect(m_mainViewer, &ScreenViewerOperations::sig_viewerInitComplete, this,
-          &PlixConferenceVideo::on_viewerInitComplete);
-  connect(m_mainViewer, &ScreenViewerOperations::sig_displayFrame, this, &PlixConferenceVideo::on_displayFrame);
+          &VideoArea::on_viewerInitComplete);
+  connect(m_mainViewer, &ScreenViewerOperations::sig_displayFrame, this, &VideoArea::on_displayFrame);
   connect(m_mainViewer, &ScreenViewerOperations::sig_screenShareViewerUninitComplete, this,
-          &PlixConferenceVideo::on_screenShareViewerUninitComplete);
+          &VideoArea::on_screenShareViewerUninitComplete);
 }
 
-PlixConferenceVideo::~PlixConferenceVideo() {
+VideoArea::~VideoArea() {
   qDeleteAll(m_participantViewers);
   delete m_mainViewer;
   delete m_previewCamera;
@@ -60,32 +60,32 @@ PlixConferenceVideo::~PlixConferenceVideo() {
 
 // --- Camera -------------------------------------------------------------------------------
 
-void PlixConferenceVideo::cameraCaptureInit(int mode) {
-  m_camera->CameraCaptureInit(m_session->currentConferenceInfo(), m_session->videoSessionId(),
-                              m_session->channelTokens(), m_session->ownParticipantId(), kMeetingCamera, mode);
+void VideoArea::cameraCaptureInit(int mode) {
+  m_camera->CameraCaptureInit(m_session.currentConferenceInfo(), m_session.videoSessionId(),
+                              m_session.channelTokens(), m_session.ownParticipantId(), kMeetingCamera, mode);
 }
 
-void PlixConferenceVideo::cameraPreviewCaptureInit(int mode) {
-  m_previewCamera->CameraCaptureInit(m_session->currentConferenceInfo(), m_session->videoSessionId(),
-                                     m_session->channelTokens(), m_session->ownParticipantId(), kPreviewCamera,
+void VideoArea::cameraPreviewCaptureInit(int mode) {
+  m_previewCamera->CameraCaptureInit(m_session.currentConferenceInfo(), m_session.videoSessionId(),
+                                     m_session.channelTokens(), m_session.ownParticipantId(), kPreviewCamera,
                                      mode);
 }
 
-void PlixConferenceVideo::cameraCaptureStop(bool waitForStop) { m_camera->CameraCaptureStop(waitForStop); }
+void VideoArea::cameraCaptureStop(bool waitForStop) { m_camera->CameraCaptureStop(waitForStop); }
 
-void PlixConferenceVideo::cameraPreviewCaptureStop(bool waitForStop) {
+void VideoArea::cameraPreviewCaptureStop(bool waitForStop) {
   m_previewCamera->CameraCaptureStop(waitForStop);
 }
 
-void PlixConferenceVideo::cameraDeviceChanged() { m_camera->updateCameraSelection(); }
+void VideoArea::cameraDeviceChanged() { m_camera->updateCameraSelection(); }
 
-void PlixConferenceVideo::changeBackgroundReplacementSettings() {
+void VideoArea::changeBackgroundReplacementSettings() {
   TRACE_LOG(LOG_SEVERITY_INFO, "Background Replacement settings update");
-  m_camera->CameraCaptureConfiguration(kRuntimeBackground, m_session->currentConferenceInfo(),
-                                       m_session->channelTokens());
+  m_camera->CameraCaptureConfiguration(kRuntimeBackground, m_session.currentConferenceInfo(),
+                                       m_session.channelTokens());
 }
 
-QList<CameraInfo> PlixConferenceVideo::getCameraList() {
+QList<CameraInfo> VideoArea::getCameraList() {
   int count = 0;
   const CameraInfo *devices = m_camera->CameraCaptureAvailableDevices(&count);
   QList<CameraInfo> list;
@@ -93,24 +93,24 @@ QList<CameraInfo> PlixConferenceVideo::getCameraList() {
   return list;
 }
 
-QString PlixConferenceVideo::getCameraNameFromID(QString cameraId) {
+QString VideoArea::getCameraNameFromID(QString cameraId) {
   for (const CameraInfo &camera : getCameraList())
     if (QString::fromUtf8(camera.id).compare(cameraId, Qt::CaseInsensitive) == 0) return QString::fromUtf8(camera.name);
   return "CAMERA_NOT_AVAILABLE";
 }
 
-QString PlixConferenceVideo::getDefaultCameraName() {
+QString VideoArea::getDefaultCameraName() {
   const QList<CameraInfo> cameras = getCameraList();
   return cameras.isEmpty() ? QString() : QString::fromUtf8(cameras.first().id);
 }
 
-int PlixConferenceVideo::getCameraCount() { return getCameraList().size(); }
+int VideoArea::getCameraCount() { return getCameraList().size(); }
 
-void PlixConferenceVideo::setStreamingCameraID(QString id) {
+void VideoArea::setStreamingCameraID(QString id) {
   SettingsStores::open(SettingsStores::kUserStore)->setValue("StreamingCameraID", id);
 }
 
-void PlixConferenceVideo::on_cameraCaptureEvents(ScreenShareMessage message) {
+void VideoArea::on_cameraCaptureEvents(ScreenShareMessage message) {
   const char *name = cameraEventName(message.eventCode);
   if (!name) return;
   TRACE_LOG(LOG_SEVERITY_INFO, "%s", name);
@@ -121,14 +121,14 @@ void PlixConferenceVideo::on_cameraCaptureEvents(ScreenShareMessage message) {
     case SERVER_PERMISSION_DENIED: emit sig_tokenFailed(); break;
     case SERVER_CONNECTION_ERROR: emit sig_displayAlertVideoError(); break;
     case PROXY_AUTH_INFO: {
-      const bool sending = m_session->isOwnVideoSent();
-      if (sending) m_session->stopOwnVideo();
+      const bool sending = m_session.isOwnVideoSent();
+      if (sending) m_session.stopOwnVideo();
       message.proxyUser[sizeof message.proxyUser - 1] = '\0';
       message.proxyPassword[sizeof message.proxyPassword - 1] = '\0';
-      m_session->promptForProxy(QString::fromUtf8(message.proxyUser), QString::fromUtf8(message.proxyPassword));
+      m_session.promptForProxy(QString::fromUtf8(message.proxyUser), QString::fromUtf8(message.proxyPassword));
       m_camera->CameraCaptureConfiguration(kRuntimeProxy, nullptr, {});
       if (sending) {
-        m_session->startOwnVideo();
+        m_session.startOwnVideo();
         emit sig_displayAnimation();
       }
       break;
@@ -139,48 +139,48 @@ void PlixConferenceVideo::on_cameraCaptureEvents(ScreenShareMessage message) {
 
 // --- Stream viewers -----------------------------------------------------------------------
 
-void PlixConferenceVideo::initializeViewer(pConferenceInfo info, int participantId) {
+void VideoArea::initializeViewer(pConferenceInfo info, int participantId) {
   TRACE_LOG(LOG_SEVERITY_INFO, "initializeViewer");
   m_mainViewer->isActive = true;
-  m_mainViewer->ScreenViewerInit(info, m_session->channelTokens(), participantId, -1, false);
+  m_mainViewer->ScreenViewerInit(info, m_session.channelTokens(), participantId, -1, false);
 }
 
-void PlixConferenceVideo::on_viewerInitComplete() { TRACE_LOG(LOG_SEVERITY_INFO, "initializeViewer Complete"); }
+void VideoArea::on_viewerInitComplete() { TRACE_LOG(LOG_SEVERITY_INFO, "initializeViewer Complete"); }
 
-void PlixConferenceVideo::uninitViewer() {
+void VideoArea::uninitViewer() {
   TRACE_LOG(LOG_SEVERITY_INFO, "Un-init Viewer");
   if (!m_mainViewer->isActive) return;
   m_mainViewer->isActive = false;
   m_mainViewer->ScreenViewerUnInit();
 }
 
-bool PlixConferenceVideo::initializeRemoteVideoViewer(int participantId, int streamParam) {
+bool VideoArea::initializeRemoteVideoViewer(int participantId, int streamParam) {
   TRACE_LOG(LOG_SEVERITY_INFO, "Initialize Viewer : %d", participantId);
   if (m_participantViewers.contains(participantId)) return false;
   auto *viewer = new ScreenViewerOperations(parent());
   m_participantViewers.insert(participantId, viewer);
   connect(viewer, &ScreenViewerOperations::sig_displayVideoFrame, this,
-          &PlixConferenceVideo::on_displayRemoteViewFrame);
+          &VideoArea::on_displayRemoteViewFrame);
   connect(viewer, &ScreenViewerOperations::sig_uploadVideoReceiveStatistics, this,
-          &PlixConferenceVideo::sig_uploadVideoReceiveStatistics, Qt::QueuedConnection);
+          &VideoArea::sig_uploadVideoReceiveStatistics, Qt::QueuedConnection);
   connect(viewer, &ScreenViewerOperations::sig_screenShareViewerUninitComplete, this,
-          &PlixConferenceVideo::on_screenShareViewerUninitComplete);
+          &VideoArea::on_screenShareViewerUninitComplete);
   m_participantStatistics.insert(participantId, ViewerFrameStatistics());
   viewer->isActive = true;
-  viewer->ScreenViewerInit(m_session->currentConferenceInfo(), m_session->channelTokens(), participantId,
+  viewer->ScreenViewerInit(m_session.currentConferenceInfo(), m_session.channelTokens(), participantId,
                            streamParam, true);
   return true;
 }
 
-void PlixConferenceVideo::stopParticipantViewer(int participantId, ScreenViewerOperations *viewer) {
+void VideoArea::stopParticipantViewer(int participantId, ScreenViewerOperations *viewer) {
   TRACE_LOG(LOG_SEVERITY_INFO, "Uninitialize Viewer : %d", participantId);
   disconnect(viewer, &ScreenViewerOperations::sig_displayVideoFrame, this,
-             &PlixConferenceVideo::on_displayRemoteViewFrame);
+             &VideoArea::on_displayRemoteViewFrame);
   viewer->isActive = false;
   viewer->ScreenViewerUnInit();
 }
 
-void PlixConferenceVideo::uninitRemoteVideoViewer(int participantId) {
+void VideoArea::uninitRemoteVideoViewer(int participantId) {
   ScreenViewerOperations *viewer = m_participantViewers.value(participantId);
   if (!viewer) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Uninitialize Viewer : %d", participantId);
@@ -189,13 +189,13 @@ void PlixConferenceVideo::uninitRemoteVideoViewer(int participantId) {
   stopParticipantViewer(participantId, viewer);
 }
 
-void PlixConferenceVideo::uninitAllRemoteVideoViewer() {
+void VideoArea::uninitAllRemoteVideoViewer() {
   TRACE_LOG(LOG_SEVERITY_INFO, "Uninitialize All Viewers");
   for (auto it = m_participantViewers.begin(); it != m_participantViewers.end(); ++it)
     if (it.value()->isActive) stopParticipantViewer(it.key(), it.value());
 }
 
-void PlixConferenceVideo::on_screenShareViewerUninitComplete(int participantId, bool participantVideo) {
+void VideoArea::on_screenShareViewerUninitComplete(int participantId, bool participantVideo) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_screenShareViewerUninitComplete");
   if (!participantVideo) {
     m_mainViewerStatistics.firstFramePending = true;
@@ -213,7 +213,7 @@ void PlixConferenceVideo::on_screenShareViewerUninitComplete(int participantId, 
   TRACE_LOG(LOG_SEVERITY_INFO, "Deleting instance of Viewer : %d", participantId);
 }
 
-void PlixConferenceVideo::screenViewerReconnect() {
+void VideoArea::screenViewerReconnect() {
   if (m_mainViewer->isActive) m_mainViewer->ScreenViewerReSubscribe();
   for (auto it = m_participantViewers.begin(); it != m_participantViewers.end(); ++it) {
     if (!it.value()->isActive) continue;
@@ -222,7 +222,7 @@ void PlixConferenceVideo::screenViewerReconnect() {
   }
 }
 
-bool PlixConferenceVideo::fetchViewerFrame(int participantId, RGBFrame &frame) {
+bool VideoArea::fetchViewerFrame(int participantId, RGBFrame &frame) {
   ScreenViewerOperations *viewer = m_participantViewers.value(participantId);
   if (!viewer || !viewer->hasFrame()) return false;
   viewer->popFrame(frame);
@@ -233,19 +233,19 @@ bool PlixConferenceVideo::fetchViewerFrame(int participantId, RGBFrame &frame) {
 
 // --- Frames and their statistics ----------------------------------------------------------
 
-void PlixConferenceVideo::on_displayFrame(QSharedPointer<unsigned char> frame, int width, int height) {
+void VideoArea::on_displayFrame(QSharedPointer<unsigned char> frame, int width, int height) {
   m_mainViewerStatistics.frameArrived();
   emit sig_displayViewerFrames(frame, width, height);
 }
 
-void PlixConferenceVideo::on_displayRemoteViewFrame(int participant, QSharedPointer<unsigned char> frame, int width,
+void VideoArea::on_displayRemoteViewFrame(int participant, QSharedPointer<unsigned char> frame, int width,
                                                     int height, int64 timestamp) {
   auto statistics = m_participantStatistics.find(participant);
   if (statistics != m_participantStatistics.end()) statistics->frameArrived();
   emit sig_displayRemoteView(participant, frame, width, height, timestamp);
 }
 
-void PlixConferenceVideo::frameDisplayed(int participant) {
+void VideoArea::frameDisplayed(int participant) {
   if (participant == 0) {
     if (m_mainViewerStatistics.sinceLastFrame.isValid())
       m_mainViewerStatistics.displayLatencySum += int(m_mainViewerStatistics.sinceLastFrame.elapsed());

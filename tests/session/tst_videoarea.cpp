@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "enginecontrol.h"
-#include "session/plixconferencevideo.h"
+#include "session/videoarea.h"
 #include "testsupport.h"
 #include "video/cameracaptureoperations.h"
 #include "video/screenvieweroperations.h"
@@ -14,31 +14,35 @@
 
 namespace {
 
-class FakeSession : public VideoSessionContext {
- public:
+// The rest of the session as the area sees it; records what was asked of it.
+struct FakeSession {
   ConferenceInfo meeting;
   bool sending = false;
   QStringList calls;
 
-  pConferenceInfo currentConferenceInfo() override { return &meeting; }
-  QMap<QString, QString> channelTokens() override { return {}; }
-  int ownParticipantId() override { return 5; }
-  QString videoSessionId() override { return "77"; }
-  bool isOwnVideoSent() override { return sending; }
-  void startOwnVideo() override { calls << "start"; }
-  void stopOwnVideo() override { calls << "stop"; }
-  void promptForProxy(QString userName, QString password) override { calls << "prompt " + userName + " " + password; }
+  VideoSessionContext context() {
+    VideoSessionContext context;
+    context.currentConferenceInfo = [this] { return &meeting; };
+    context.channelTokens = [] { return QMap<QString, QString>(); };
+    context.ownParticipantId = [] { return 5; };
+    context.videoSessionId = [] { return QString("77"); };
+    context.isOwnVideoSent = [this] { return sending; };
+    context.startOwnVideo = [this] { calls << "start"; };
+    context.stopOwnVideo = [this] { calls << "stop"; };
+    context.promptForProxy = [this](QString user, QString password) { calls << "prompt " + user + " " + password; };
+    return context;
+  }
 };
 
 }  // namespace
 
-class TestPlixConferenceVideo : public QObject {
+class TestVideoArea : public QObject {
   Q_OBJECT
 
   EngineControl m_control;
   VideoControl m_video;
   FakeSession m_session;
-  PlixConferenceVideo *m_area = nullptr;
+  VideoArea *m_area = nullptr;
 
   // Starts the participant's viewer and waits until the engine streams it.
   bool startedViewer(int participantId) {
@@ -62,7 +66,7 @@ class TestPlixConferenceVideo : public QObject {
     m_video.qvstub_setVideoFramePeriod(0);
     m_session = FakeSession();
     m_session.meeting.videoFrameRate = 20;
-    m_area = new PlixConferenceVideo(&m_session);
+    m_area = new VideoArea(m_session.context());
   }
 
   void cleanup() {
@@ -122,7 +126,7 @@ class TestPlixConferenceVideo : public QObject {
   }
 
   void sharedScreenStatistics() {
-    QSignalSpy shown(m_area, &PlixConferenceVideo::sig_displayViewerFrames);
+    QSignalSpy shown(m_area, &VideoArea::sig_displayViewerFrames);
     QSharedPointer<unsigned char> pixels(new unsigned char[4], [](unsigned char *p) { delete[] p; });
     m_area->on_displayFrame(pixels, 1, 1);
     QCOMPARE(m_area->mainViewerStatistics().frameCount, 0);
@@ -133,7 +137,7 @@ class TestPlixConferenceVideo : public QObject {
     QVERIFY(m_area->mainViewerStatistics().displayLatencySum >= 40);
     QCOMPARE(shown.count(), 2);
     // A participant without statistics still reaches the window.
-    QSignalSpy remote(m_area, &PlixConferenceVideo::sig_displayRemoteView);
+    QSignalSpy remote(m_area, &VideoArea::sig_displayRemoteView);
     m_area->on_displayRemoteViewFrame(99, pixels, 1, 1, 5);
     QCOMPARE(remote.count(), 1);
     m_area->frameDisplayed(99);
@@ -141,7 +145,7 @@ class TestPlixConferenceVideo : public QObject {
   }
 
   void sharedScreenViewerStartsAndStops() {
-    QSignalSpy shown(m_area, &PlixConferenceVideo::sig_displayViewerFrames);
+    QSignalSpy shown(m_area, &VideoArea::sig_displayViewerFrames);
     m_area->initializeViewer(&m_session.meeting, 12);
     QTRY_VERIFY(m_video.qvstub_viewerHandle(12));
     QVERIFY(m_video.qvstub_fireViewerFrames(m_video.qvstub_viewerHandle(12), 1, 8, 8));
@@ -185,7 +189,7 @@ class TestPlixConferenceVideo : public QObject {
     QFETCH(int, code);
     QFETCH(bool, sending);
     m_session.sending = sending;
-    QSignalSpy animation(m_area, &PlixConferenceVideo::sig_displayAnimation);
+    QSignalSpy animation(m_area, &VideoArea::sig_displayAnimation);
     ScreenShareMessage message;
     message.eventCode = code;
     qstrcpy(message.proxyUser, "u");
@@ -201,9 +205,9 @@ class TestPlixConferenceVideo : public QObject {
   }
 
   void cameraErrorsBecomeSignals() {
-    QSignalSpy error(m_area, &PlixConferenceVideo::sig_cameraCaptureError);
-    QSignalSpy token(m_area, &PlixConferenceVideo::sig_tokenFailed);
-    QSignalSpy network(m_area, &PlixConferenceVideo::sig_displayAlertVideoError);
+    QSignalSpy error(m_area, &VideoArea::sig_cameraCaptureError);
+    QSignalSpy token(m_area, &VideoArea::sig_tokenFailed);
+    QSignalSpy network(m_area, &VideoArea::sig_displayAlertVideoError);
     ScreenShareMessage message;
     message.eventCode = CAMERA_CAPTURE_FAILED;
     message.errorText = "lens cap";
@@ -219,5 +223,5 @@ class TestPlixConferenceVideo : public QObject {
   }
 };
 
-QTEST_MAIN(TestPlixConferenceVideo)
-#include "tst_plixconferencevideo.moc"
+QTEST_MAIN(TestVideoArea)
+#include "tst_videoarea.moc"

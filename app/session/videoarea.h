@@ -7,6 +7,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <functional>
+
 #include "records/enginemetatypes.h"
 #include "records/screensharemessage.h"
 #include "records/videorecords.h"
@@ -27,19 +29,17 @@ struct ViewerFrameStatistics {
 };
 
 // What the video area reads from and asks of the rest of the session.
-class VideoSessionContext {
- public:
-  virtual ~VideoSessionContext() = default;
-  virtual pConferenceInfo currentConferenceInfo() = 0;
-  virtual QMap<QString, QString> channelTokens() = 0;
-  virtual int ownParticipantId() = 0;
+struct VideoSessionContext {
+  std::function<pConferenceInfo()> currentConferenceInfo;
+  std::function<QMap<QString, QString>()> channelTokens;
+  std::function<int()> ownParticipantId;
   // The identifier StartVideo gave for the own video.
-  virtual QString videoSessionId() = 0;
-  virtual bool isOwnVideoSent() = 0;
-  virtual void startOwnVideo() = 0;
-  virtual void stopOwnVideo() = 0;
+  std::function<QString()> videoSessionId;
+  std::function<bool()> isOwnVideoSent;
+  std::function<void()> startOwnVideo;
+  std::function<void()> stopOwnVideo;
   // Shows the proxy prompt (GUI thread) and returns when it has closed.
-  virtual void promptForProxy(QString userName, QString password) = 0;
+  std::function<void(QString userName, QString password)> promptForProxy;
 };
 
 // The session's camera and stream viewing: the meeting camera and the
@@ -50,11 +50,11 @@ class VideoSessionContext {
 //
 // Threads: GUI thread only; frames and events arrive through queued
 // connections from the engine's threads.
-class PlixConferenceVideo : public QObject {
+class VideoArea : public QObject {
   Q_OBJECT
  public:
-  explicit PlixConferenceVideo(VideoSessionContext *session, QObject *parent = nullptr);
-  ~PlixConferenceVideo() override;
+  explicit VideoArea(VideoSessionContext session, QObject *parent = nullptr);
+  ~VideoArea() override;
 
   CameraCaptureOperations *camera() const { return m_camera; }
   CameraCaptureOperations *previewCamera() const { return m_previewCamera; }
@@ -115,7 +115,7 @@ class PlixConferenceVideo : public QObject {
  private:
   void stopParticipantViewer(int participantId, ScreenViewerOperations *viewer);
 
-  VideoSessionContext *m_session;
+  VideoSessionContext m_session;
   CameraCaptureOperations *m_camera;
   CameraCaptureOperations *m_previewCamera;
   ScreenViewerOperations *m_mainViewer;
