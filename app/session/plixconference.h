@@ -33,6 +33,7 @@ class QThreadTimer;
 class RemoteControlOperations;
 class ScreenShareOperations;
 class ScreenViewerOperations;
+class VideoArea;
 
 // The session controller: the one object through which every window reaches
 // the meeting. A singleton created on the first getInstance() and never
@@ -227,6 +228,37 @@ class PlixConference : public QObject, public FileDownloader {
   void notifyVideoCallingDimensions() { emit sig_setVideoCallingDimensions(); }
   void setVideoCallingDimensions(QRect rect) { m_videoCallingDimensions = rect; }
   QRect getVideoCallingDimensions() const { return m_videoCallingDimensions; }
+
+  // --- Camera and stream viewing (plixconference_video.cpp) -----------------------------------
+  // The meeting camera (sent to the meeting) and the preferences' preview
+  // camera; mode is the send mode.
+  void cameraCaptureInit(int mode);
+  void cameraPreviewCaptureInit(int mode);
+  void cameraCaptureStop(bool waitForStop);
+  void cameraPreviewCaptureStop(bool waitForStop);
+  void cameraDeviceChanged();
+  void changeBackgroundReplacementSettings();
+  // The engine's cameras; any thread.
+  QList<CameraInfo> getCameraList();
+  QString getCameraNameFromID(QString cameraId);
+  QString getDefaultCameraName();
+  int getCameraCount();
+  void setStreamingCameraID(QString id);
+  void localCameraConnectionFailed() { emit sig_cameraConnectionFailed(); }
+  void localCameraConnectionConnected() { emit sig_cameraConnectionConnected(); }
+  // The presenter's shared screen (the presenter-role channel starts and
+  // stops it) and the participants' cameras (the video window's layouts).
+  void initializeViewer(pConferenceInfo info, int participantId);
+  void uninitViewer();
+  bool initializeRemoteVideoViewer(int participantId, int streamParam);
+  void uninitRemoteVideoViewer(int participantId);
+  void uninitAllRemoteVideoViewer();
+  void screenViewerReconnect();
+  // The participant's oldest decoded frame for the video window's timer.
+  bool fetchViewerFrame(int participantId, RGBFrame &frame);
+  // The video window drew a frame of the participant (0: the shared screen).
+  void frameDisplayed(int participant);
+  VideoArea *videoArea() const { return m_video; }
 
   // --- Proxy (plixconference_proxy.cpp) -------------------------------------
   // The proxy settings changed in the preferences: hands them to every
@@ -490,14 +522,6 @@ class PlixConference : public QObject, public FileDownloader {
 
   // --- Camera ---------------------------------------------------------------------------------
   void on_cameraCaptureStopComplete();
-  void on_cameraCaptureEvents(ScreenShareMessage message);
-
-  // --- Stream viewing -------------------------------------------------------------------------
-  void on_displayFrame(QSharedPointer<unsigned char> frame, int width, int height);
-  void on_displayRemoteViewFrame(int participant, QSharedPointer<unsigned char> frame, int width, int height,
-                                 int64 timestamp);
-  void on_viewerInitComplete();
-  void on_screenShareViewerUninitComplete(int participantId, bool participantVideo);
 
   // --- Chat -------------------------------------------------------------------------------------
   void on_displayMessageHistory(pHistoryMessageList chatHistoryMessageList, bool isHistoryMessage);
@@ -526,6 +550,7 @@ class PlixConference : public QObject, public FileDownloader {
                      void (PlixConference::*invalidFormat)());
   void connectOperations();
   void connectMainViewer();
+  void createVideoArea();
   void connectRemoteControlOperations();
   void connectSipWrapper();
   void disconnectSipWrapper();
@@ -544,6 +569,8 @@ class PlixConference : public QObject, public FileDownloader {
   ChatOperations *m_chatOperations;
   ScreenShareOperations *m_screenShareOperations;
   RemoteControlOperations *m_remoteControlOperations;
+  // The cameras and stream viewers (the operations objects below are its own).
+  VideoArea *m_video;
   CameraCaptureOperations *m_cameraOperations;
   CameraCaptureOperations *m_previewCameraOperations;
   PjsipWrapper *m_sipWrapper = nullptr;
@@ -564,9 +591,6 @@ class PlixConference : public QObject, public FileDownloader {
   QString m_billingCode;
   QThread *m_pollThread = nullptr;
   QThreadTimer *m_pollTimer = nullptr;
-  bool m_mainViewerFirstFrame = true;
-  int m_mainViewerFrameCount = 0;
-  int m_mainViewerLatencySum = 0;
   CallStatisticsSnapshot m_audioCallStatistics;
   int m_remoteControlState = 0;
   int m_recordingRequest = 0;

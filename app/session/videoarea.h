@@ -91,6 +91,8 @@ class VideoArea : public QObject {
   // --- Frame statistics
   void frameDisplayed(int participant);
   const ViewerFrameStatistics &mainViewerStatistics() const { return m_mainViewerStatistics; }
+  // A new meeting counts the shared screen's frames afresh.
+  void resetMainViewerStatistics() { m_mainViewerStatistics = ViewerFrameStatistics(); }
   const QMap<int, ViewerFrameStatistics> &participantStatistics() const { return m_participantStatistics; }
 
  public slots:

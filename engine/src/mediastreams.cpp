@@ -177,7 +177,7 @@ void paintTestPattern(std::vector<unsigned char> &pixels, int width, int height,
       unsigned char *pixel = row + size_t(x) * 4;
       pixel[0] = bar ? 255 : background[0];
       pixel[1] = bar ? 255 : background[1];
-      pixel[2] = bar ? 255 : static_cast<unsigned char>(background[2] + (y * 64) / std::max(1, height));
+      pixel[2] = bar ? 255 : static_cast<unsigned char>(std::min(254, background[2] + (y * 32) / std::max(1, height)));
       pixel[3] = 255;
     }
   }
