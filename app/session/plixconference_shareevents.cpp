@@ -7,10 +7,6 @@
 
 namespace {
 
-// The remote-presenter control state in which the presenter's windows were
-// hidden for the share.
-constexpr int kRemotePresenterSharing = 3;
-
 const char *screenShareEventName(int code) {
   switch (code) {
     case SCREEN_CAPTURE_FAILED: return "SCREEN_CAPTURE_FAILED";
@@ -28,8 +24,8 @@ void PlixConference::on_screenShareStartComplete() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_screenShareStartComplete");
   m_screenShareActive = true;
   emit sig_sessionStarted(true);
-  if (m_remoteControlState != kRemotePresenterSharing) return;
-  m_screenShareOperations->ScreenShareSetAppHideState(0);
+  if (m_remotePresenterControlState != eRemotePresenterControlInProgress) return;
+  m_screenShareOperations->ScreenShareSetAppHideState(ScreenShareOperations::eAppWindowsShown);
   emit sig_unhideAllWindows(false);
 }
 
@@ -53,7 +49,7 @@ void PlixConference::on_screenShareEvents(ScreenShareMessage message) {
       message.proxyPassword[sizeof message.proxyPassword - 1] = '\0';
       m_screenShareOperations->ScreenSharePause();
       on_ProxyError(QString::fromUtf8(message.proxyUser), QString::fromUtf8(message.proxyPassword));
-      m_screenShareOperations->ScreenShareConfiguration(kRuntimeProxy, nullptr, {});
+      m_screenShareOperations->ScreenShareConfiguration(ScreenShareOperations::eConfigProxy, nullptr, {});
       m_screenShareOperations->ScreenShareResume();
       break;
     default: break;

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int kMeetingCamera = 1;
-constexpr int kPreviewCamera = 0;
-
 const char *cameraEventName(int code) {
   switch (code) {
     case CAMERA_CAPTURE_FAILED: return "CAMERA_CAPTURE_FAILED";
@@ -62,13 +59,14 @@ VideoArea::~VideoArea() {
 
 void VideoArea::cameraCaptureInit(int mode) {
   m_camera->CameraCaptureInit(m_session.currentConferenceInfo(), m_session.videoSessionId(),
-                              m_session.channelTokens(), m_session.ownParticipantId(), kMeetingCamera, mode);
+                              m_session.channelTokens(), m_session.ownParticipantId(), CameraCaptureOperations::eMeetingCamera,
+                              CameraCaptureOperations::SendMode(mode));
 }
 
 void VideoArea::cameraPreviewCaptureInit(int mode) {
   m_previewCamera->CameraCaptureInit(m_session.currentConferenceInfo(), m_session.videoSessionId(),
-                                     m_session.channelTokens(), m_session.ownParticipantId(), kPreviewCamera,
-                                     mode);
+                                     m_session.channelTokens(), m_session.ownParticipantId(),
+                                     CameraCaptureOperations::ePreviewCamera, CameraCaptureOperations::SendMode(mode));
 }
 
 void VideoArea::cameraCaptureStop(bool waitForStop) { m_camera->CameraCaptureStop(waitForStop); }
@@ -81,7 +79,7 @@ void VideoArea::cameraDeviceChanged() { m_camera->updateCameraSelection(); }
 
 void VideoArea::changeBackgroundReplacementSettings() {
   TRACE_LOG(LOG_SEVERITY_INFO, "Background Replacement settings update");
-  m_camera->CameraCaptureConfiguration(kRuntimeBackground, m_session.currentConferenceInfo(),
+  m_camera->CameraCaptureConfiguration(CameraCaptureOperations::eConfigBackground, m_session.currentConferenceInfo(),
                                        m_session.channelTokens());
 }
 
@@ -126,7 +124,7 @@ void VideoArea::on_cameraCaptureEvents(ScreenShareMessage message) {
       message.proxyUser[sizeof message.proxyUser - 1] = '\0';
       message.proxyPassword[sizeof message.proxyPassword - 1] = '\0';
       m_session.promptForProxy(QString::fromUtf8(message.proxyUser), QString::fromUtf8(message.proxyPassword));
-      m_camera->CameraCaptureConfiguration(kRuntimeProxy, nullptr, {});
+      m_camera->CameraCaptureConfiguration(CameraCaptureOperations::eConfigProxy, nullptr, {});
       if (sending) {
         m_session.startOwnVideo();
         emit sig_displayAnimation();

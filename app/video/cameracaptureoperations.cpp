@@ -66,7 +66,7 @@ CameraCaptureOperations::~CameraCaptureOperations() {
 
 void CameraCaptureOperations::CameraCaptureInit(pConferenceInfo info, QString streamIdText,
                                                 QMap<QString, QString> tokenMap, int participantId,
-                                                int isMeetingCamera, int sendMode) {
+                                                CameraRole isMeetingCamera, SendMode sendMode) {
   TRACE_LOG(LOG_SEVERITY_INFO, "CameraCaptureInit - %d %d", isRunning, isStopInProgress);
   this->sendMode = sendMode;
   this->participantId = participantId;
@@ -200,7 +200,8 @@ int CameraCaptureOperations::keyFrameChannelHandle() const {
 void CameraCaptureOperations::checkStopAndInitCamera() {
   TRACE_LOG(LOG_SEVERITY_INFO, "checkStopAndInitCamera");
   stopTimer(stopWaitTimer);
-  CameraCaptureInit(conferenceInfo, streamIdText, tokenMap, participantId, isMeetingCamera, sendMode);
+  CameraCaptureInit(conferenceInfo, streamIdText, tokenMap, participantId, CameraRole(isMeetingCamera),
+                    SendMode(sendMode));
 }
 
 void CameraCaptureOperations::onBGSwtichGPUTimerExpired() {

@@ -42,6 +42,19 @@ struct LocalViewFrame {
 class CameraCaptureOperations : public QObject {
   Q_OBJECT
  public:
+  // Which of the two cameras a capture is.
+  enum CameraRole { ePreviewCamera = 0, eMeetingCamera = 1 };
+  // Where the frames go: only to the local view, or to the meeting too.
+  enum SendMode { eSendLocalOnly = 0, eSendToMeeting = 1 };
+  // The parts a reconfiguration renews; combined as flags.
+  enum ConfigurationPart {
+    eConfigKeyFrame = kRuntimeKeyFrame,
+    eConfigProxy = kRuntimeProxy,
+    eConfigTokens = kRuntimeTokens,
+    eConfigCameraIds = kRuntimeCamera,
+    eConfigStreamId = kRuntimeStreamId,
+    eConfigBackground = kRuntimeBackground,
+  };
   // Local frames waiting for the GUI thread, per queue.
   static constexpr int kFrameQueueLimit = 5;
 
@@ -52,7 +65,7 @@ class CameraCaptureOperations : public QObject {
   // steps; a running capture only changes its send mode; a running init
   // refuses it).
   void CameraCaptureInit(pConferenceInfo info, QString streamIdText, QMap<QString, QString> tokenMap,
-                         int participantId, int isMeetingCamera, int sendMode);
+                         int participantId, CameraRole isMeetingCamera, SendMode sendMode);
   // Stops the capture; with wait true the GUI thread blocks until the
   // engine's stop call has returned.
   void CameraCaptureStop(bool wait);

@@ -192,12 +192,12 @@ int ScreenViewerInit(const ViewerProxySetting *proxy, const ScreenViewerConfig *
     viewer.onStatistics = config->statisticsCallback;
     viewer.viewerIndex = std::atoi(config->viewerIndexText ? config->viewerIndexText : "0");
     viewer.isVideoViewer = config->isVideoViewer;
-    const int handle = mediaStreams().add(stream);
     std::weak_ptr<MediaStream> weak = stream;
     const int frameRate = viewer.isVideoViewer ? kParticipantFrameRate : kSharedScreenFrameRate;
+    // Running before it is listed: a listed viewer takes deliveries.
     stream->thread =
         std::make_unique<MediaThread>(mediaStreams().framePeriodFor(frameRate), [weak] { viewerTick(weak); });
-    return handle;
+    return mediaStreams().add(stream);
   } catch (...) {
     return 0;
   }

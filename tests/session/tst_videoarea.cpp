@@ -155,8 +155,8 @@ class TestVideoArea : public QObject {
     m_area->uninitViewer();
     m_area->uninitViewer();
     QTRY_COMPARE(m_video.qvstub_streamViewers(), 0);
+    QTRY_VERIFY(m_area->mainViewerStatistics().firstFramePending);
     QCOMPARE(unInitCalls(), 1);
-    QVERIFY(m_area->mainViewerStatistics().firstFramePending);
   }
 
   void cameraListLookups() {

@@ -48,7 +48,8 @@ class TestCameraCapture : public QObject {
   CameraCaptureOperations *m_camera = nullptr;
 
   void startCamera(int sendMode = 1, int participantId = 42) {
-    m_camera->CameraCaptureInit(&m_meeting, "900", {}, participantId, 1, sendMode);
+    m_camera->CameraCaptureInit(&m_meeting, "900", {}, participantId, CameraCaptureOperations::eMeetingCamera,
+                                CameraCaptureOperations::SendMode(sendMode));
   }
 
   bool waitStarted(QSignalSpy &started, int count = 1) {
@@ -300,7 +301,8 @@ class TestCameraCapture : public QObject {
     CameraCaptureOperations camera(nullptr);
     QSignalSpy started(&camera, &CameraCaptureOperations::sig_cameraCaptureStarted);
     QSignalSpy configured(&camera, &CameraCaptureOperations::sig_cameraCaptureConfigured);
-    camera.CameraCaptureInit(&m_meeting, "1", {}, 1, 1, 1);
+    camera.CameraCaptureInit(&m_meeting, "1", {}, 1, CameraCaptureOperations::eMeetingCamera,
+                             CameraCaptureOperations::eSendToMeeting);
     QTRY_COMPARE(started.count(), 1);
     QCOMPARE(started.first().first().toBool(), false);
     camera.CameraCaptureConfiguration(kRuntimeKeyFrame, nullptr, {});

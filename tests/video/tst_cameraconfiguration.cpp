@@ -79,7 +79,8 @@ class TestCameraConfiguration : public QObject {
   void useConfig(const QMap<QString, QString> &keys) { TestSupport::makeProgramFolder(configXml(keys)); }
 
   const ScreenShareConfig &start(int isMeetingCamera = 1) {
-    m_camera->CameraCaptureInit(&m_meeting, "321", {}, 77, isMeetingCamera, 1);
+    m_camera->CameraCaptureInit(&m_meeting, "321", {}, 77, CameraCaptureOperations::CameraRole(isMeetingCamera),
+                                CameraCaptureOperations::eSendToMeeting);
     return m_camera->captureConfiguration();
   }
 
