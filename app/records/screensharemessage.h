@@ -18,4 +18,8 @@ enum ScreenShareEventCode {
   PROXY_AUTH_INFO = 40,
 };
 
+// The code's name as the trace log shows it ("CAMERA_CAPTURE_FAILED"); null
+// for codes outside the list.
+const char *screenShareEventName(int eventCode);
+
 Q_DECLARE_METATYPE(ScreenShareMessage)

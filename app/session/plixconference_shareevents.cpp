@@ -5,21 +5,6 @@
 #include "sharing/screenshareoperations.h"
 #include "shell/writelog.h"
 
-namespace {
-
-const char *screenShareEventName(int code) {
-  switch (code) {
-    case SCREEN_CAPTURE_FAILED: return "SCREEN_CAPTURE_FAILED";
-    case SERVER_PERMISSION_DENIED: return "SERVER_PERMISSION_DENIED";
-    case HEADER_SEND_FAILED: return "HEADER_SEND_FAILED";
-    case SERVER_CONNECTION_ERROR: return "SERVER_CONNECTION_ERROR";
-    case PROXY_AUTH_INFO: return "PROXY_AUTH_INFO";
-    default: return nullptr;
-  }
-}
-
-}  // namespace
-
 void PlixConference::on_screenShareStartComplete() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_screenShareStartComplete");
   m_screenShareActive = true;
@@ -37,7 +22,7 @@ void PlixConference::on_screenShareEndComplete() {
 
 void PlixConference::on_screenShareEvents(ScreenShareMessage message) {
   const char *name = screenShareEventName(message.eventCode);
-  if (!name) return;
+  if (!name || message.eventCode == CAMERA_CAPTURE_FAILED) return;
   TRACE_LOG(LOG_SEVERITY_INFO, "%s", name);
   switch (message.eventCode) {
     case SCREEN_CAPTURE_FAILED: emit sig_displayScreenCaptureError(); break;

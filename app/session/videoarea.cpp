@@ -7,16 +7,10 @@
 
 namespace {
 
-const char *cameraEventName(int code) {
-  switch (code) {
-    case CAMERA_CAPTURE_FAILED: return "CAMERA_CAPTURE_FAILED";
-    case SCREEN_CAPTURE_FAILED: return "SCREEN_CAPTURE_FAILED";
-    case SERVER_PERMISSION_DENIED: return "SERVER_PERMISSION_DENIED";
-    case HEADER_SEND_FAILED: return "HEADER_SEND_FAILED";
-    case SERVER_CONNECTION_ERROR: return "SERVER_CONNECTION_ERROR";
-    case PROXY_AUTH_INFO: return "PROXY_AUTH_INFO";
-    default: return nullptr;
-  }
+// The events the camera reports; others are ignored.
+bool isCameraEvent(int code) {
+  return code == CAMERA_CAPTURE_FAILED || code == SERVER_PERMISSION_DENIED || code == SERVER_CONNECTION_ERROR ||
+         code == PROXY_AUTH_INFO;
 }
 
 }  // namespace
@@ -109,9 +103,8 @@ void VideoArea::setStreamingCameraID(QString id) {
 }
 
 void VideoArea::on_cameraCaptureEvents(ScreenShareMessage message) {
-  const char *name = cameraEventName(message.eventCode);
-  if (!name) return;
-  TRACE_LOG(LOG_SEVERITY_INFO, "%s", name);
+  if (!isCameraEvent(message.eventCode)) return;
+  TRACE_LOG(LOG_SEVERITY_INFO, "%s", screenShareEventName(message.eventCode));
   switch (message.eventCode) {
     case CAMERA_CAPTURE_FAILED:
       emit sig_cameraCaptureError(QString::fromUtf8(message.errorText ? message.errorText : ""));

@@ -54,16 +54,11 @@ class TestVideoArea : public QObject {
 
  private slots:
   void initTestCase() {
-    const QString folder = TestSupport::makeProgramFolder();
-    QVERIFY(TestSupport::installEngine(folder));
-    QVERIFY(m_control.load());
-    QVERIFY(m_video.resolve(m_control.library()));
+    QVERIFY(TestSupport::installVideoEngine(m_control, m_video));
   }
 
   void init() {
-    m_control.qvstub_reset();
-    m_video.qvstub_resetVideo();
-    m_video.qvstub_setVideoFramePeriod(0);
+    TestSupport::startOverVideo(m_control, m_video);
     m_session = FakeSession();
     m_session.meeting.videoFrameRate = 20;
     m_area = new VideoArea(m_session.context());
@@ -184,6 +179,7 @@ class TestVideoArea : public QObject {
     QTest::newRow("proxy, own video") << int(PROXY_AUTH_INFO) << true
                                       << QStringList({"stop", "prompt u p", "start"}) << 1;
     QTest::newRow("unknown code") << 12 << true << QStringList() << 0;
+    QTest::newRow("share-only code") << int(HEADER_SEND_FAILED) << true << QStringList() << 0;
   }
   void cameraEvents() {
     QFETCH(int, code);

@@ -59,17 +59,12 @@ class TestCameraCapture : public QObject {
 
  private slots:
   void initTestCase() {
-    const QString folder = TestSupport::makeProgramFolder();
-    QVERIFY(TestSupport::installEngine(folder));
-    QVERIFY(m_control.load());
-    QVERIFY(m_video.resolve(m_control.library()));
+    QVERIFY(TestSupport::installVideoEngine(m_control, m_video));
     Timings::instance().cameraStopWaitMs = 20;
   }
 
   void init() {
-    m_control.qvstub_reset();
-    m_video.qvstub_resetVideo();
-    m_video.qvstub_setVideoFramePeriod(0);
+    TestSupport::startOverVideo(m_control, m_video);
     m_camera = new CameraCaptureOperations(nullptr);
   }
 

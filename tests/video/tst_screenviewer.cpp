@@ -60,16 +60,11 @@ class TestScreenViewer : public QObject {
 
  private slots:
   void initTestCase() {
-    const QString folder = TestSupport::makeProgramFolder();
-    QVERIFY(TestSupport::installEngine(folder));
-    QVERIFY(m_control.load());
-    QVERIFY(m_video.resolve(m_control.library()));
+    QVERIFY(TestSupport::installVideoEngine(m_control, m_video));
   }
 
   void init() {
-    m_control.qvstub_reset();
-    m_video.qvstub_resetVideo();
-    m_video.qvstub_setVideoFramePeriod(0);
+    TestSupport::startOverVideo(m_control, m_video);
     m_meeting = meeting(30);
     m_viewer = new ScreenViewerOperations(nullptr);
   }
