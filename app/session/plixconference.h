@@ -36,6 +36,7 @@ class SignInArea;
 class RemoteControlOperations;
 class ScreenShareOperations;
 class ScreenViewerOperations;
+class VideoArea;
 
 // The session controller: the one object through which every window reaches
 // the meeting. A singleton created on the first getInstance() and never
@@ -53,7 +54,7 @@ class ScreenViewerOperations;
 // its own in app/session, owned by the controller and testable alone (each
 // with logic of its own has a test program in tests/session): ComputerAudioArea,
 // DownloadsArea, MeetingPollArea, ParticipantsArea, ProxyArea, RecordingArea,
-// SettingsArea, SharingSessionArea and SignInArea so far. To add an area:
+// SettingsArea, SharingSessionArea, SignInArea and VideoArea so far. To add an area:
 //  1. write <name>area.{h,cpp}: a QObject taking what it drives (the
 //     operations objects, or functions for what it reads of other areas)
 //     in its constructor, with methods named as the façade's and signals
@@ -258,6 +259,37 @@ class PlixConference : public QObject, public FileDownloader {
   void notifyVideoCallingDimensions() { emit sig_setVideoCallingDimensions(); }
   void setVideoCallingDimensions(QRect rect) { m_videoCallingDimensions = rect; }
   QRect getVideoCallingDimensions() const { return m_videoCallingDimensions; }
+
+  // --- Camera and stream viewing (plixconference_video.cpp) -----------------------------------
+  // The meeting camera (sent to the meeting) and the preferences' preview
+  // camera; mode is the send mode.
+  void cameraCaptureInit(int mode);
+  void cameraPreviewCaptureInit(int mode);
+  void cameraCaptureStop(bool waitForStop);
+  void cameraPreviewCaptureStop(bool waitForStop);
+  void cameraDeviceChanged();
+  void changeBackgroundReplacementSettings();
+  // The engine's cameras; any thread.
+  QList<CameraInfo> getCameraList();
+  QString getCameraNameFromID(QString cameraId);
+  QString getDefaultCameraName();
+  int getCameraCount();
+  void setStreamingCameraID(QString id);
+  void localCameraConnectionFailed() { emit sig_cameraConnectionFailed(); }
+  void localCameraConnectionConnected() { emit sig_cameraConnectionConnected(); }
+  // The presenter's shared screen (the presenter-role channel starts and
+  // stops it) and the participants' cameras (the video window's layouts).
+  void initializeViewer(pConferenceInfo info, int participantId);
+  void uninitViewer();
+  bool initializeRemoteVideoViewer(int participantId, int streamParam);
+  void uninitRemoteVideoViewer(int participantId);
+  void uninitAllRemoteVideoViewer();
+  void screenViewerReconnect();
+  // The participant's oldest decoded frame for the video window's timer.
+  bool fetchViewerFrame(int participantId, RGBFrame &frame);
+  // The video window drew a frame of the participant (0: the shared screen).
+  void frameDisplayed(int participant);
+  VideoArea *videoArea() const { return m_video; }
 
   // --- Proxy (plixconference_proxy.cpp) -------------------------------------
   // The proxy settings changed in the preferences: hands them to every
@@ -521,14 +553,6 @@ class PlixConference : public QObject, public FileDownloader {
 
   // --- Camera ---------------------------------------------------------------------------------
   void on_cameraCaptureStopComplete();
-  void on_cameraCaptureEvents(ScreenShareMessage message);
-
-  // --- Stream viewing -------------------------------------------------------------------------
-  void on_displayFrame(QSharedPointer<unsigned char> frame, int width, int height);
-  void on_displayRemoteViewFrame(int participant, QSharedPointer<unsigned char> frame, int width, int height,
-                                 int64 timestamp);
-  void on_viewerInitComplete();
-  void on_screenShareViewerUninitComplete(int participantId, bool participantVideo);
 
   // --- Chat -------------------------------------------------------------------------------------
   void on_displayMessageHistory(pHistoryMessageList chatHistoryMessageList, bool isHistoryMessage);
@@ -557,6 +581,7 @@ class PlixConference : public QObject, public FileDownloader {
                      void (PlixConference::*invalidFormat)());
   void connectOperations();
   void connectMainViewer();
+  void createVideoArea();
   void connectRemoteControlOperations();
   // The sign-out after the user's removal (or a refused one): ends the meeting.
   void endMeetingForSignOut();
@@ -576,6 +601,8 @@ class PlixConference : public QObject, public FileDownloader {
   ChatOperations *m_chatOperations;
   ScreenShareOperations *m_screenShareOperations;
   RemoteControlOperations *m_remoteControlOperations;
+  // The cameras and stream viewers (the operations objects below are its own).
+  VideoArea *m_video;
   CameraCaptureOperations *m_cameraOperations;
   CameraCaptureOperations *m_previewCameraOperations;
   ScreenViewerOperations *m_mainViewer;
@@ -586,9 +613,6 @@ class PlixConference : public QObject, public FileDownloader {
   bool m_signingOut = false;
   bool m_remoteControlGranted = false;
   QString m_billingCode;
-  bool m_mainViewerFirstFrame = true;
-  int m_mainViewerFrameCount = 0;
-  int m_mainViewerLatencySum = 0;
   RemoteControlChannelState m_remoteControlState = eRemoteControlIdle;
   bool m_ownVideoActive = false;
   QString m_videoSessionId;

@@ -22,13 +22,3 @@ PENDING(on_MessageReceivedFromViewer(QString, QString))
 PENDING(on_AddRemotePresenterToConference(QString))
 PENDING(on_RemoveUserFromConferenceViewer())
 PENDING(on_startRemotePresenterScreenShare())
-// Screen sharing and camera events
-PENDING(on_screenShareStartComplete())
-PENDING(on_screenShareEndComplete())
-PENDING(on_screenShareEvents(ScreenShareMessage))
-PENDING(on_cameraCaptureEvents(ScreenShareMessage))
-// Stream viewing
-PENDING(on_displayFrame(QSharedPointer<unsigned char>, int, int))
-PENDING(on_displayRemoteViewFrame(int, QSharedPointer<unsigned char>, int, int, int64))
-PENDING(on_viewerInitComplete())
-PENDING(on_screenShareViewerUninitComplete(int, bool))

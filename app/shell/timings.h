@@ -54,5 +54,9 @@ struct Timings {
   // request that keeps the computer awake.
   int homeKeepAwakePeriodMs = 60000;
 
+  // Camera: step of a start that waits for a running stop, and period of
+  // the check whether the GPU path of background replacement has appeared.
+  int cameraStopWaitMs = 100;
+  int cameraGpuRecheckMs = 15000;
   static Timings &instance();
 };
