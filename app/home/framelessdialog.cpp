@@ -16,13 +16,8 @@ FramelessDialog::FramelessDialog(QWidget *parent, const char *objectName, QSize 
   setObjectName(objectName);
   setWindowTitle("Dialog");
   resize(size);
-  setWindowFlags(flags);
-  setAttribute(Qt::WA_TranslucentBackground);
+  backgroundFrame = DialogForm::dressFramelessWindow(this, flags);
   setAttribute(Qt::WA_AlwaysShowToolTips);
-  backgroundFrame = new QFrame(this);
-  backgroundFrame->setGeometry(QRect(QPoint(0, 0), size));
-  backgroundFrame->lower();
-  backgroundFrame->setStyleSheet(kPurplePanelStyle);
   SharedDialogServices::instance().place(this);
 }
 
@@ -57,6 +52,16 @@ QPushButton *button(QWidget *parent, const char *name, const QRect &geometry, co
   widget->setFocusPolicy(focus);
   widget->setToolTip(toolTip);
   return widget;
+}
+
+QFrame *dressFramelessWindow(QWidget *window, Qt::WindowFlags flags) {
+  window->setWindowFlags(flags);
+  window->setAttribute(Qt::WA_TranslucentBackground);
+  auto *frame = new QFrame(window);
+  frame->setGeometry(window->rect());
+  frame->lower();
+  frame->setStyleSheet(FramelessDialog::kPurplePanelStyle);
+  return frame;
 }
 
 QPushButton *closeButton(QWidget *parent, const QRect &geometry) {

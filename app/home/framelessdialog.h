@@ -49,5 +49,8 @@ QPushButton *button(QWidget *parent, const char *name, const QRect &geometry, co
                     Qt::FocusPolicy focus = Qt::StrongFocus);
 // The close cross ("close.png", hover "close_hover.png", tooltip "Close"), without focus.
 QPushButton *closeButton(QWidget *parent, const QRect &geometry);
+// A frameless window kept above others with a translucent background and,
+// behind its controls, the rounded purple panel over its whole area.
+QFrame *dressFramelessWindow(QWidget *window, Qt::WindowFlags flags);
 
 }  // namespace DialogForm

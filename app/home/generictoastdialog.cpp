@@ -1,6 +1,5 @@
 #include "home/generictoastdialog.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QTimer>
 
@@ -14,12 +13,7 @@ GenericToastDialog::GenericToastDialog(QWidget *parent, const QString &title, co
   setObjectName("GenericToastDialog");
   resize(261, 82);
   setStyleSheet("background:transparent;");
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  auto *frame = new QFrame(this);
-  frame->setGeometry(rect());
-  frame->lower();
-  frame->setStyleSheet(FramelessDialog::kPurplePanelStyle);
-  setAttribute(Qt::WA_TranslucentBackground);
+  DialogForm::dressFramelessWindow(this, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   setAttribute(Qt::WA_DeleteOnClose);
   Utilities::getInstance()->placeBelowParent(this);
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -17,12 +16,7 @@ ToastMessage::ToastMessage(QWidget *parent, int kind, const QString &text) : QWi
   setObjectName("toastMessage");
   setWindowTitle("Form");
   resize(261, 80);
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  auto *frame = new QFrame(this);
-  frame->setGeometry(rect());
-  frame->lower();
-  frame->setStyleSheet(FramelessDialog::kPurplePanelStyle);
-  setAttribute(Qt::WA_TranslucentBackground);
+  DialogForm::dressFramelessWindow(this, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   setAttribute(Qt::WA_AlwaysShowToolTips);
   Utilities::getInstance()->placeDialog(this);
 

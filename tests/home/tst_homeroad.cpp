@@ -139,13 +139,17 @@ class HomeRoadTest : public QObject {
     TestSupport::makeProgramFolder(config);
     // The provider's page, not the count of polls, decides when the token is signed in.
     QVERIFY(ControllerTesting::loadServiceData(m_control, [](QJsonObject &data) { data["ssoValidationPolls"] = 1000000; }));
+    // The service learns of the sign-in a little after the page answered
+    // (with its cookie), as a real provider's back end would.
     m_identityPage.onSignedIn = [this](const QString &token) {
-      m_signedInToken = token;
-      SSOUser user;
-      user.user = ControllerTesting::kDemoUser;
-      user.response.httpStatus = 200;
-      user.response.status = 1;
-      m_control.qvstub_scriptSSOUser(&user);
+      QTimer::singleShot(1500, this, [this, token] {
+        m_signedInToken = token;
+        SSOUser user;
+        user.user = ControllerTesting::kDemoUser;
+        user.response.httpStatus = 200;
+        user.response.status = 1;
+        m_control.qvstub_scriptSSOUser(&user);
+      });
     };
     Timings &timings = Timings::instance();
     timings.homeFirstScreenDelayMs = 0;
