@@ -12,6 +12,8 @@ PACKAGES=(
   qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtmultimedia5-dev libqt5svg5-dev
   qml-module-qtquick-controls qml-module-qtquick2 qml-module-qtquick-layouts qml-module-qtquick-window2
   libqt5sql5-sqlite
+  # the single sign-on page
+  qtwebengine5-dev
   # desktop integration checks
   desktop-file-utils
   # secrets
