@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "audio/computeraudio.h"
+#include "home/computeraudio.h"
 #include "home/framelessdrag.h"
 #include "records/audioconferencing.h"
 #include "records/enginemetatypes.h"
@@ -12,14 +12,20 @@
 #include "shell/launchwindows.h"
 
 class AlertDialog;
+class AudioSettingsMenu;
 class ChatDialog;
+class ClickableLabel;
+class ComputerAudioConnected;
+class ConferenceCallInfoDialog;
 class Loginscreen;
 class PlixConference;
 class PreferencesDialog;
 class PreloaderDialog;
 class QFrame;
 class QLabel;
+class QMovie;
 class QPushButton;
+class QSettings;
 class QTimer;
 class QuickTourDialog;
 class ScreenShareDialog;
@@ -27,6 +33,7 @@ class Utilities;
 class VersionController;
 class VersionUpdateDialog;
 class VideoDialog;
+class VoiceConnection;
 
 // The home bar: the first window of a normal launch and the one window that
 // lives for the whole process. A small frameless strip (261 x 88) kept above
@@ -42,8 +49,12 @@ class VideoDialog;
 // The implementation is split by area: plixconferencehomedialog.cpp
 // (construction, wiring, timers, dragging, keys, preferences),
 // _form.cpp (the form), _startup.cpp (update result, configuration and
-// version checks, sign-in, first screen) and _pending.cpp (slots of areas
-// not built yet, which only log). GUI thread only.
+// version checks, sign-in, first screen), _audio.cpp (call selection, call
+// start and end, the audio button, call failures), _meetingdetails.cpp
+// (the meeting-details update), _controls.cpp (the audio button's
+// drop-downs and the phone dialog), _admission.cpp (meeting start and end)
+// and _pending.cpp (slots of areas not
+// built yet, which only log). GUI thread only.
 class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   Q_OBJECT
  public:
@@ -67,8 +78,17 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // Shows the sign-in dialog (created once) with the last sign-in error.
   void displayLoginDialog();
 
-  // --- Later areas (_pending.cpp) ---------------------------------------------
+  // --- Joining with audio (_audio.cpp) ------------------------------------------
+  // Restores the remembered devices and asks how to join ("Ready to join?").
   void displayCallSelectionDialog();
+  // Starts the SIP call and/or the own video with the devices in the settings.
+  void startVOIPAudioCall(bool audio, bool video);
+  // Ends the user's computer or phone audio leg, as the audio button shows it.
+  void endAudioCall();
+  // Tells the service once per meeting that the meeting started and the user joined.
+  void sendJoinNotifications();
+
+  // --- Later areas (_pending.cpp) ---------------------------------------------
   void displayCustomConfInfoDialog();
   // The meeting ID in groups (123-45-678); short IDs as they are.
   static QString formatMeetingId(const QString &meetingId);
@@ -291,7 +311,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
     QPushButton *lockMenu, *playButton, *conferenceServiceInfoButton, *videoButton, *recordMeetingButton;
     QPushButton *chatButton;
     QFrame *lockFrame;
-    QLabel *audioConferencingLabel;
+    ClickableLabel *audioConferencingLabel;
   };
   void buildForm();
   void applyButtonLooks();
@@ -316,6 +336,39 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // Whether the meeting brings its own conference-call text.
   bool hasCustomConferenceText() const;
   void createChatDialog();
+
+  // Joining with audio (_audio.cpp, _meetingdetails.cpp, _controls.cpp).
+  bool audioButtonShows(const char *image) const;
+  void setAudioButtonImage(const char *base);
+  void startAudioAnimation(const char *gif);
+  bool selectRememberedAudioDevices(QSettings &store, bool forgetRememberingWhenMissing);
+  void selectDefaultAudioDevices(QSettings &store);
+  void openVoiceConnection();
+  void showChoiceDialog(QDialog *dialog);
+  bool userHasJoined() const;
+  void openComputerAudioDialog(eConnectAction action, bool audio, bool video, QWidget *parent);
+  void closeComputerAudioDialogs();
+  void reselectSavedDevicesOnCall();
+  void showDeviceAlert(bool audio, bool video, void (PlixConferenceHomeDialog::*onAccept)());
+  void audioDeviceConnFailed();
+  void showRetryAlert(QPointer<AlertDialog> &alert, int &count, bool video,
+                      void (PlixConferenceHomeDialog::*onRetry)(), void (PlixConferenceHomeDialog::*onCancel)());
+  void audioCallConnFailed();
+  void audioVideoCallConnFailed();
+  void answerRetryAlert(QPointer<AlertDialog> &alert, int &count, bool retry, bool video);
+  void resetVideoButtonLook();
+  void openDeviceChange(bool video);
+  void displayNetworkIssueAlert();
+  void openConferenceCallInfo(bool callMeTab);
+  bool callMeOffered();
+  void showAudioMeetingState();
+  void followConferenceMute();
+  bool checkDevicesOfConnectedCall();
+  void logAudioCallStatistics();
+  void showLockState(const ConferenceInfo &info);
+  void startMeetingTimeLimit(const ConferenceInfo &info);
+  void displayMemCPUStatistics();
+  static QString presenceStyle(const char *image);
 
   Form ui{};
   PlixConference *conference;
@@ -351,4 +404,26 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QString loginErrorText;
   QString ssoIdpToken, ssoUserEmail, ssoIdpId;
   QTimer *ssoLoginCheckTimer = nullptr;  // runs while the provider's page is polled
+
+  // Joining with audio.
+  QPointer<VoiceConnection> voiceConnectionDialog;
+  QPointer<ComputerAudio> computerAudioDialog;
+  QPointer<ComputerAudioConnected> computerAudioConnectedDialog;
+  QPointer<AudioSettingsMenu> audioSettingsMenu;
+  QPointer<ConferenceCallInfoDialog> conferenceCallInfoDialog;
+  QPointer<AlertDialog> audioCallRetryAlert, audioVideoCallRetryAlert, videoCallRetryAlert, audioDeviceAlert,
+      audioNetworkAlert;
+  // Failed attempts since the count last reached its limit.
+  int audioCallRetryCount = 0, audioVideoCallRetryCount = 0, videoCallRetryCount = 0;
+  QMovie *audioIconMovie = nullptr;
+  bool audioIconAnimated = false;
+  bool isAudioCallAttempted = false, isVideoCallAttempted = false;
+  bool computerAudioSeenConnected = false;
+  bool conferenceAudioMuted = false;
+  bool joinByPhoneSelected = false;
+  bool voipAllowedByMeeting = false;
+  int audioStatisticsTickCount = 0;
+  int statisticsTickCount = 0;
+  QTimer *meetingDurationTimer = nullptr;  // one minute before the meeting's scheduled end
+  int meetingLockState = -1;  // -1 until the first meeting details; 0 unlocked, 1 locked
 };

@@ -3,6 +3,7 @@
 #include "audio/pjsipwrapper.h"
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
+#include "shell/timings.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -20,13 +21,19 @@ void PlixConference::audioApplicationDestroy() {
   if (m_sipWrapper) m_sipWrapper->audioApplicationDestroy();
 }
 
+// The device list is rebuilt at most once per period, however often the
+// windows ask (the settings dialog asks twenty times a second); the wrapper
+// itself never rebuilds it while a call holds the devices.
 void PlixConference::refreshAudioDevices() {
-  if (m_sipWrapper) m_sipWrapper->refreshAudioDevices();
+  if (!m_sipWrapper) return;
+  if (m_deviceRelist.isValid() && m_deviceRelist.elapsed() < Timings::instance().audioDeviceRelistMs) return;
+  m_sipWrapper->refreshAudioDevices();
+  m_deviceRelist.start();
 }
 
 int PlixConference::getAudioDevCount() {
   if (!m_sipWrapper) return 0;
-  m_sipWrapper->refreshAudioDevices();
+  refreshAudioDevices();
   return m_sipWrapper->getAudioDevCount();
 }
 
@@ -98,6 +105,20 @@ void PlixConference::hangupAudioCall() {
 void PlixConference::changeAudioCallFailed() {
   m_computerAudioState = eComputerAudioFailed;
   if (isVideoActive()) emit sig_audioCallFailedInVideoCall();
+}
+
+CallStatisticsSnapshot PlixConference::getCallStatistics() {
+  return m_sipWrapper ? m_sipWrapper->callStatistics() : CallStatisticsSnapshot();
+}
+
+bool PlixConference::isMeetingStarted() const {
+  const pConferenceInfo info = getConferenceInfo();
+  return info && info->conferenceState;
+}
+
+bool PlixConference::isCallMeEnabled() const {
+  const pConferenceInfo info = getConferenceInfo();
+  return info && info->callMeEnabled;
 }
 
 bool PlixConference::isInPhoneCall() const {
