@@ -11,15 +11,6 @@
 
 namespace {
 
-QPushButton *flatButton(QWidget *parent, const char *name, const QRect &geometry) {
-  auto *button = new QPushButton(parent);
-  button->setObjectName(name);
-  button->setGeometry(geometry);
-  button->setFlat(true);
-  button->setAutoDefault(false);
-  return button;
-}
-
 // The room of the bottom button, left out of the panel when it is unused.
 const int kBottomButtonRoom = 38;
 
@@ -30,21 +21,16 @@ AudioSettingsMenu::AudioSettingsMenu(QWidget *parent, bool callMeAvailable)
   ProgramLook::loadImages();
   setObjectName("AudioSettingsMenu");
   resize(237, 128);
-  computerAudio = flatButton(this, "computerAudio", QRect(0, 0, 237, 46));
-  dialInByPhone = flatButton(this, "dialInByPhone", QRect(0, 46, 237, 40));
-  callMyPhone = flatButton(this, "callMyPhone", QRect(0, 86, 237, 42));
+  computerAudio = FormWiring::flatButton(this, "computerAudio", QRect(0, 0, 237, 46));
+  dialInByPhone = FormWiring::flatButton(this, "dialInByPhone", QRect(0, 46, 237, 40));
+  callMyPhone = FormWiring::flatButton(this, "callMyPhone", QRect(0, 86, 237, 42));
   FormWiring::connectClicks(this, {{computerAudio, &AudioSettingsMenu::on_computerAudio_clicked},
                                    {dialInByPhone, &AudioSettingsMenu::on_dialInByPhone_clicked},
                                    {callMyPhone, &AudioSettingsMenu::on_callMyPhone_clicked}});
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-
   const bool allThree = voipEnabled && callMeAvailable;
-  backgroundFrame = new QFrame(this);
-  backgroundFrame->setGeometry(0, 0, width(), height() - (allThree ? 0 : kBottomButtonRoom));
-  backgroundFrame->lower();
-  backgroundFrame->setStyleSheet(".QFrame{background-color: transparent; border: transparent; border-radius: 12px;}");
-  setAttribute(Qt::WA_TranslucentBackground);
-  setAttribute(Qt::WA_AlwaysShowToolTips);
+  backgroundFrame = FormWiring::makeFramelessPanel(
+      this, ".QFrame{background-color: transparent; border: transparent; border-radius: 12px;}");
+  backgroundFrame->resize(width(), height() - (allThree ? 0 : kBottomButtonRoom));
   positionDropDownDialog();
 
   if (allThree) {

@@ -48,15 +48,6 @@ QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &geometry, con
   return label;
 }
 
-QPushButton *flatButton(QWidget *parent, const char *name, const QRect &geometry) {
-  auto *button = new QPushButton(parent);
-  button->setObjectName(name);
-  button->setGeometry(geometry);
-  button->setFlat(true);
-  button->setAutoDefault(false);
-  return button;
-}
-
 QString levelStyle(int step) {
   return QString("QPushButton {border: none;background-image: url(:/Images/images/sound_test_%1.png);"
                  "background-repeat: no-repeat;background-position: center center;}")
@@ -77,9 +68,6 @@ QString shortened(const QWidget *widget, const QString &name, int width) {
 ComputerAudio::ComputerAudio(QWidget *parent, bool isAudioCall, bool isVideoCall)
     : QDialog(parent), controller(PlixConference::getInstance()) {
   ProgramLook::loadImages();
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  setAttribute(Qt::WA_TranslucentBackground);
-  setAttribute(Qt::WA_AlwaysShowToolTips);
   buildForm();
 
   chooseMode(isAudioCall, isVideoCall);
@@ -115,11 +103,9 @@ void ComputerAudio::buildForm() {
   setObjectName("ComputerAudio");
   setWindowTitle(QString());
   resize(450, 700);
-  backgroundFrame = new QFrame(this);
-  backgroundFrame->setGeometry(rect());
-  backgroundFrame->setStyleSheet(kPanelStyle);
+  backgroundFrame = FormWiring::makeFramelessPanel(this, kPanelStyle);
 
-  closeButton = flatButton(this, "closeButton", QRect(426, 12, 10, 10));
+  closeButton = FormWiring::flatButton(this, "closeButton", QRect(426, 12, 10, 10));
   closeButton->setStyleSheet(ProgramLook::imageButtonStyle({"close", "close_hover", QString(), false}));
   closeButton->setToolTip("Close");
   closeButton->setFocusPolicy(Qt::NoFocus);
@@ -131,7 +117,7 @@ void ComputerAudio::buildForm() {
   microphone.arrow->setToolTip("Select microphone");
   speaker.selection->setText("Select speaker");
   speaker.arrow->setToolTip("Select speaker");
-  playAudio = flatButton(this, "playAudio", QRect(391, 188, 35, 35));
+  playAudio = FormWiring::flatButton(this, "playAudio", QRect(391, 188, 35, 35));
   setPlayLook(false);
 
   buildVideoSection();
@@ -141,17 +127,17 @@ void ComputerAudio::buildForm() {
   rememberSetting->setFont(ProgramLook::pixelFont("ArialMT", 14));
   rememberSetting->setStyleSheet("QCheckBox{color:white;}");
   rememberSetting->setGeometry(24, 600, 300, 24);
-  cancelButton = flatButton(this, "cancelButton", QRect(60, 635, 155, 40));
+  cancelButton = FormWiring::flatButton(this, "cancelButton", QRect(60, 635, 155, 40));
   cancelButton->setStyleSheet(ProgramLook::imageButtonStyle({"cancel", "cancel_hover", "cancel_pressed", true}));
   cancelButton->setToolTip("Cancel");
-  connectButton = flatButton(this, "connectButton", QRect(235, 635, 155, 40));
+  connectButton = FormWiring::flatButton(this, "connectButton", QRect(235, 635, 155, 40));
   setConnectEnabled(true);
 
   errorFrame = new QFrame(this);
   errorFrame->setObjectName("errorFrame");
   errorFrame->setStyleSheet(".QFrame{background-color: rgb(238,75,130); border-radius: 5px;}");
   errorFrame->resize(400, 30);
-  errorIcon = flatButton(errorFrame, "errorIcon", QRect(8, 3, 24, 24));
+  errorIcon = FormWiring::flatButton(errorFrame, "errorIcon", QRect(8, 3, 24, 24));
   errorIcon->setFocusPolicy(Qt::NoFocus);
   errorLabel = whiteLabel(errorFrame, "errorText", QRect(40, 7, 350, 16), "No Connection with selected speakers.", 14);
   errorFrame->hide();
@@ -177,12 +163,12 @@ void ComputerAudio::buildDeviceSection(DeviceSection &section, const char *prefi
                                        int width) {
   const QString name(prefix);
   section.caption = whiteLabel(this, qPrintable(name + "Title"), QRect(24, top, 200, 20), caption, 15);
-  section.selection = flatButton(this, qPrintable(name + "SelectionButton"), QRect(24, top + 25, width, 42));
+  section.selection = FormWiring::flatButton(this, qPrintable(name + "SelectionButton"), QRect(24, top + 25, width, 42));
   section.selection->setFont(ProgramLook::pixelFont("ArialMT", 16));
   section.selection->setStyleSheet(kSelectionStyle);
-  section.arrow = flatButton(this, qPrintable(name + "ArrowButton"), QRect(24 + width - 30, top + 39, 15, 15));
+  section.arrow = FormWiring::flatButton(this, qPrintable(name + "ArrowButton"), QRect(24 + width - 30, top + 39, 15, 15));
   section.arrow->setStyleSheet(ProgramLook::imageButtonStyle({"arrow_dark", QString(), QString(), true}));
-  section.level = flatButton(this, qPrintable(name + "Level"), QRect(24, top + 71, 402, 4));
+  section.level = FormWiring::flatButton(this, qPrintable(name + "Level"), QRect(24, top + 71, 402, 4));
   section.level->setFocusPolicy(Qt::NoFocus);
   showLevel(section.level, 0);
   section.list = new QListWidget(this);
@@ -204,7 +190,7 @@ void ComputerAudio::buildVideoSection() {
   videoFrame = new QFrame(this);
   videoFrame->setObjectName("videoFrame");
   videoFrame->setGeometry(24, 310, 402, 175);
-  cameraSelectionButton = flatButton(videoFrame, "cameraSelectionButton", QRect(0, 0, 232, 42));
+  cameraSelectionButton = FormWiring::flatButton(videoFrame, "cameraSelectionButton", QRect(0, 0, 232, 42));
   cameraSelectionButton->setFont(ProgramLook::pixelFont("ArialMT", 16));
   cameraSelectionButton->setStyleSheet(kSelectionStyle);
   cameraSelectionButton->setText("Select camera");

@@ -28,27 +28,13 @@ void setLook(QPushButton *button, const QString &image, const QString &toolTip) 
   button->setToolTip(toolTip);
 }
 
-QPushButton *imageButton(QWidget *parent, const char *name, const QRect &geometry) {
-  auto *button = new QPushButton(parent);
-  button->setObjectName(name);
-  button->setGeometry(geometry);
-  button->setFlat(true);
-  button->setAutoDefault(false);
-  return button;
-}
-
 }  // namespace
 
 ComputerAudioConnected::ComputerAudioConnected(QWidget *parent, bool computerAudio)
     : QDialog(parent), controller(PlixConference::getInstance()), computerAudio(computerAudio) {
   ProgramLook::loadImages();
   buildForm();
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  setAttribute(Qt::WA_TranslucentBackground);
-  setAttribute(Qt::WA_AlwaysShowToolTips);
-  backgroundFrame = new QFrame(this);
-  backgroundFrame->setGeometry(rect());
-  backgroundFrame->lower();
+  backgroundFrame = FormWiring::makeFramelessPanel(this, QString());
   setBackground(false, "background-color: transparent;");
   if (controller->isVideoCallActive())
     Utilities::getInstance()->placeOverVideoDialog(this);
@@ -71,10 +57,10 @@ void ComputerAudioConnected::buildForm() {
   setWindowTitle("Dialog");
   resize(229, 97);
   setStyleSheet("background:transparent;");
-  muteMeButton = imageButton(this, "muteMeButton", QRect(16, 54, 98, 30));
+  muteMeButton = FormWiring::flatButton(this, "muteMeButton", QRect(16, 54, 98, 30));
   muteMeButton->setDefault(true);
-  muteThemButton = imageButton(this, "muteThemButton", QRect(120, 54, 98, 30));
-  hangUpComputerAudioButton = imageButton(this, "hangUpComputerAudioButton", QRect(191, 13, 24, 24));
+  muteThemButton = FormWiring::flatButton(this, "muteThemButton", QRect(120, 54, 98, 30));
+  hangUpComputerAudioButton = FormWiring::flatButton(this, "hangUpComputerAudioButton", QRect(191, 13, 24, 24));
   FormWiring::connectClicks(this, {{muteMeButton, &ComputerAudioConnected::on_muteMeButton_clicked},
                                    {muteThemButton, &ComputerAudioConnected::on_muteThemButton_clicked},
                                    {hangUpComputerAudioButton,

@@ -54,11 +54,7 @@ QLabel *label(QWidget *parent, const char *name, const QRect &geometry, const QS
 
 QPushButton *button(QWidget *parent, const char *name, const QRect &geometry, const QString &image = QString(),
                     const QString &toolTip = QString()) {
-  auto *button = new QPushButton(parent);
-  button->setObjectName(name);
-  button->setGeometry(geometry);
-  button->setFlat(true);
-  button->setAutoDefault(false);
+  QPushButton *button = FormWiring::flatButton(parent, name, geometry);
   if (!image.isEmpty()) button->setStyleSheet(ProgramLook::imageButtonStyle(ProgramLook::imageButton(image)));
   button->setToolTip(toolTip);
   return button;
@@ -80,13 +76,7 @@ ConferenceCallInfoDialog::ConferenceCallInfoDialog(QWidget *parent)
     : QDialog(parent), controller(PlixConference::getInstance()) {
   ProgramLook::loadImages();
   buildForm();
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  backgroundFrame = new QFrame(this);
-  backgroundFrame->setGeometry(rect());
-  backgroundFrame->lower();
-  backgroundFrame->setStyleSheet(kPanelStyle);
-  setAttribute(Qt::WA_TranslucentBackground);
-  setAttribute(Qt::WA_AlwaysShowToolTips);
+  backgroundFrame = FormWiring::makeFramelessPanel(this, kPanelStyle);
   SharedDialogServices::instance().place(this);
 
   chooseLocation();
@@ -181,7 +171,7 @@ void ConferenceCallInfoDialog::buildDialInPane() {
   selectCountry->setFont(ProgramLook::pixelFont("ArialMT", 12));
   selectCountry->setCursor(Qt::PointingHandCursor);
   selectCountry->setStyleSheet(
-      "QPushButton{border:none;color:rgb(238,75,130);}QPushButton:focus{outline:0.5px solid #A296B7;"
+      "QPushButton{border:none;padding:0px;color:rgb(238,75,130);}QPushButton:focus{outline:0.5px solid #A296B7;"
       "border-radius:5px;}QToolTip{background:white;color:black;}");
   tollFree = label(dialInFrame, "tollFree", QRect(0, 32, 300, 24), QString(), 15);
   toll = label(dialInFrame, "toll", QRect(0, 56, 200, 24), QString(), 15);

@@ -21,15 +21,6 @@ const char kBannerStyle[] =
 // The banner's row below the choices.
 const int kBannerRow = 30;
 
-QPushButton *flatButton(QWidget *parent, const char *name, const QRect &geometry) {
-  auto *button = new QPushButton(parent);
-  button->setObjectName(name);
-  button->setGeometry(geometry);
-  button->setFlat(true);
-  button->setAutoDefault(false);
-  return button;
-}
-
 QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &geometry, int pixels) {
   auto *label = new QLabel(parent);
   label->setObjectName(name);
@@ -59,13 +50,7 @@ const ChoiceLook kChoiceLooks[4] = {
 VoiceConnection::VoiceConnection(QWidget *parent) : QDialog(parent), controller(PlixConference::getInstance()) {
   ProgramLook::loadImages();
   buildForm();
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  backgroundFrame = new QFrame(this);
-  backgroundFrame->setGeometry(rect());
-  backgroundFrame->lower();
-  backgroundFrame->setStyleSheet(kPanelStyle);
-  setAttribute(Qt::WA_TranslucentBackground);
-  setAttribute(Qt::WA_AlwaysShowToolTips);
+  backgroundFrame = FormWiring::makeFramelessPanel(this, kPanelStyle);
 
   // The banner's row is not shown until a device is missing.
   resize(width(), height() - kBannerRow);
@@ -88,24 +73,24 @@ void VoiceConnection::buildForm() {
   setObjectName("VoiceConnection");
   setWindowTitle("Dialog");
   resize(450, 320);
-  audioVideoButton = flatButton(this, "audioVideoButton", QRect(16, 96, 200, 140));
+  audioVideoButton = FormWiring::flatButton(this, "audioVideoButton", QRect(16, 96, 200, 140));
   connectTitle = whiteLabel(this, "connectTitle", QRect(24, 24, 402, 30), 26);
   connectTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   connectTitle->setText("Ready to join?");
   subTitle = whiteLabel(this, "subTitle", QRect(24, 62, 402, 20), 15);
   subTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  joinByPhoneButton = flatButton(this, "joinByPhoneButton", QRect(234, 96, 200, 140));
+  joinByPhoneButton = FormWiring::flatButton(this, "joinByPhoneButton", QRect(234, 96, 200, 140));
   joinByPhoneButton->setStyleSheet(
       ProgramLook::imageButtonStyle({"ic_join_by_phone", "ic_join_by_phone_hover", QString(), false}) +
       "QPushButton{background-color: rgb(86,79,130);}");
   joinByPhoneButton->setToolTip("Join by Phone");
-  joinWithoutAudio = flatButton(this, "joinWithoutAudio", QRect(65, 240, 320, 20));
+  joinWithoutAudio = FormWiring::flatButton(this, "joinWithoutAudio", QRect(65, 240, 320, 20));
   joinWithoutAudio->setText("Join Without Audio");
   joinWithoutAudio->setStyleSheet(
       "QPushButton {color:white;text-decoration: underline;}QToolTip{background:white;color:black;}");
   joinWithoutAudio->setFont(ProgramLook::pixelFont("ArialMT", 15));
   joinWithoutAudio->setToolTip("Join Without Audio");
-  closeButton = flatButton(this, "closeButton", QRect(426, 12, 10, 10));
+  closeButton = FormWiring::flatButton(this, "closeButton", QRect(426, 12, 10, 10));
   closeButton->setFocusPolicy(Qt::NoFocus);
   closeButton->setStyleSheet(ProgramLook::imageButtonStyle({"close", "close_hover", QString(), false}));
   closeButton->setToolTip("Close");
@@ -114,7 +99,7 @@ void VoiceConnection::buildForm() {
   errorFrame->setObjectName("errorFrame");
   errorFrame->setGeometry(20, 270, 402, 30);
   errorFrame->setStyleSheet(kBannerStyle);
-  auto *alertIcon = flatButton(errorFrame, "pushButton", QRect(8, 2, 27, 24));
+  auto *alertIcon = FormWiring::flatButton(errorFrame, "pushButton", QRect(8, 2, 27, 24));
   alertIcon->setFocusPolicy(Qt::NoFocus);
   alertIcon->setStyleSheet(ProgramLook::iconStyle("ic-alert-msg"));
   errorText = new QLabel(errorFrame);

@@ -12,6 +12,7 @@
 
 #include "controllertesting.h"
 #include "home/computeraudio.h"
+#include "hometesting.h"
 #include "session/plixconference.h"
 #include "shell/apppaths.h"
 #include "shell/settingsstores.h"
@@ -77,6 +78,7 @@ class ComputerAudioTest : public QObject {
   }
 
   void init() {
+    Timings::instance().homeFirstScreenDelayMs = 60000;
     auto store = userStore();
     store->setValue("RememberAudioDevice", 0);
     store->setValue("SavedMicDevName", QString());
@@ -107,6 +109,39 @@ class ComputerAudioTest : public QObject {
     QFETCH(QString, afterPoll);
     QTRY_COMPARE_WITH_TIMEOUT(banner(&dialog), afterPoll, kWaitMs);
     QCOMPARE(connectEnabled(&dialog), afterPoll.isEmpty());
+  }
+
+  // Choosing computer audio with remembered devices: both present, the call
+  // starts at once; one missing, the dialog opens and they are no longer
+  // remembered.
+  void rememberedDevicesOnChoosingComputerAudio_data() {
+    QTest::addColumn<QString>("microphone");
+    QTest::addColumn<bool>("callStarts");
+    QTest::newRow("both present") << kMicrophone << true;
+    QTest::newRow("microphone gone") << "Headset Microphone" << false;
+  }
+
+  void rememberedDevicesOnChoosingComputerAudio() {
+    QFETCH(QString, microphone);
+    QFETCH(bool, callStarts);
+    {
+      auto store = userStore();
+      store->setValue("RememberAudioDevice", 1);
+      store->setValue("SavedMicDevName", microphone);
+      store->setValue("SavedSpkDevName", kSpeakers);
+    }
+    HomeTesting::TestHomeBar bar;
+    PlixConference *controller = PlixConference::getInstance();
+    QSignalSpy icons(controller, &PlixConference::sig_updateAudioIcon);
+    bar.on_displayComputerAudioSettings(true, false, false);
+    QCOMPARE(HomeTesting::visibleWindow("ComputerAudio") == nullptr, callStarts);
+    // The controller shows the connecting look when it starts a call.
+    QCOMPARE(!icons.isEmpty() && icons.first().at(0).value<AudioConferencing::eAudioConferencingIcon>() ==
+                                     AudioConferencing::eIconComputerConnecting,
+             callStarts);
+    QCOMPARE(userStore()->value("RememberAudioDevice").toBool(), callStarts);
+    QCOMPARE(userStore()->value("MicDevName").toString(), microphone);
+    if (callStarts) bar.endAudioCall();
   }
 
   void unpluggedMicrophoneIsReportedAndComesBack() {

@@ -123,6 +123,48 @@ class HomeAudioTest : public QObject {
     QCOMPARE(choseComputerAudio.count(), 0);
   }
 
+  // One meeting-details update on a fresh bar.
+  void meetingDetailsShowTheMeeting_data() {
+    QTest::addColumn<bool>("meetingLocked");
+    QTest::addColumn<bool>("hideCount");
+    QTest::addColumn<int>("minutesAgo");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("limitTimerMinutes");  // 0: no timer
+    QTest::newRow("open meeting, 30 minutes of 10 passed") << false << false << 10 << "3" << false << 19;
+    QTest::newRow("locked meeting") << true << false << 10 << "3" << true << 19;
+    QTest::newRow("hidden count") << false << true << 10 << "" << false << 19;
+    QTest::newRow("past its end less a minute") << false << false << 29 << "3" << false << 0;
+  }
+
+  void meetingDetailsShowTheMeeting() {
+    QFETCH(bool, meetingLocked);
+    QFETCH(bool, hideCount);
+    QFETCH(int, minutesAgo);
+    ConferenceInfo info;
+    info.meetingId = "5550100001";
+    info.properties.meetingLocked = meetingLocked;
+    info.properties.meetingDurationMinutes = 30;
+    info.meetingStartTime =
+        QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo).toString("yyyy-MM-ddTHH:mm:ss.z").toStdString();
+    info.customInfo.setting2 = hideCount ? 1 : 0;
+    info.meetingParticipants.resize(2);
+    info.conferenceParticipants.resize(2);
+    info.conferenceParticipants.front().flags.linkedAudio = true;  // the phone of a web participant
+    TestHomeBar bar;
+    bar.on_UpdateMeetingDetails(&info);
+    QCOMPARE(child<QLabel>(&bar, "MeetingID")->text(), QString("555-0100-001"));
+    QTEST(child<QLabel>(&bar, "ParticipantCount")->text(), "count");
+    auto *presence = child<QPushButton>(&bar, "PresenceStatus");
+    QTEST(presence->styleSheet().contains("ic_status_lock.png"), "locked");
+    if (meetingLocked) QCOMPARE(presence->toolTip(), QString("Lock/UnLock"));
+    QFETCH(int, limitTimerMinutes);
+    int found = 0;
+    for (QTimer *timer : bar.findChildren<QTimer *>())
+      if (timer->isSingleShot() && timer->interval() > 60000) found = qRound(timer->interval() / 60000.0);
+    QCOMPARE(found, limitTimerMinutes);
+  }
+
   void callMeStates() {
     ConferenceCallInfoDialog dialog(nullptr);
     QSignalSpy quit(&dialog, &ConferenceCallInfoDialog::sig_conferenceCallInfoQuit);
