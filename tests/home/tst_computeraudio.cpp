@@ -158,6 +158,29 @@ class ComputerAudioTest : public QObject {
     QVERIFY(connectEnabled(&dialog));
   }
 
+  // However often the windows ask, the devices are listed again only once
+  // the period has passed.
+  void devicesAreListedAtMostOncePerPeriod() {
+    PlixConference *controller = PlixConference::getInstance();
+    auto listed = [controller] {
+      QStringList names;
+      for (const AudioDeviceEntry &device : controller->getAudioDevicesList(true)) names << device.name;
+      return names;
+    };
+    controller->refreshAudioDevices();
+    Timings::instance().audioDeviceRelistMs = 3600 * 1000;
+    const int module = m_pulse.loadModule({"module-null-source", "source_name=webcam",
+                                           "description='Webcam Microphone'"});
+    QVERIFY(module >= 0);
+    controller->refreshAudioDevices();
+    controller->getAudioDevCount();
+    QVERIFY(!listed().contains("Webcam Microphone"));
+    Timings::instance().audioDeviceRelistMs = 0;
+    controller->refreshAudioDevices();
+    QVERIFY(listed().contains("Webcam Microphone"));
+    QVERIFY(m_pulse.unloadModule(module));
+  }
+
   void soundTestPlaysToItsEnd() {
     saveDevices(kMicrophone, kSpeakers);
     ComputerAudio dialog(nullptr, true, false);
