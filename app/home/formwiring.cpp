@@ -1,8 +1,30 @@
 #include "home/formwiring.h"
 
-#include <QWidget>
+#include <QDialog>
+#include <QFrame>
+#include <QPushButton>
 
 namespace FormWiring {
+
+QPushButton *flatButton(QWidget *parent, const char *name, const QRect &geometry) {
+  auto *button = new QPushButton(parent);
+  button->setObjectName(name);
+  button->setGeometry(geometry);
+  button->setFlat(true);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QFrame *makeFramelessPanel(QDialog *dialog, const QString &panelStyle) {
+  dialog->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  dialog->setAttribute(Qt::WA_TranslucentBackground);
+  dialog->setAttribute(Qt::WA_AlwaysShowToolTips);
+  auto *panel = new QFrame(dialog);
+  panel->setGeometry(dialog->rect());
+  panel->lower();
+  panel->setStyleSheet(panelStyle);
+  return panel;
+}
 
 void chainTabOrder(std::initializer_list<QWidget *> widgets) {
   QWidget *previous = nullptr;

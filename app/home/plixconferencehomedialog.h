@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "audio/computeraudio.h"
+#include "home/computeraudio.h"
 #include "home/framelessdrag.h"
 #include "platform/sessionevents.h"
 #include "records/audioconferencing.h"
@@ -13,8 +13,12 @@
 #include "shell/launchwindows.h"
 
 class AlertDialog;
+class AudioSettingsMenu;
 class ChatDialog;
 class CustomizeConfCall;
+class ClickableLabel;
+class ComputerAudioConnected;
+class ConferenceCallInfoDialog;
 class Loginscreen;
 class MeetingInvite;
 class PlixConference;
@@ -22,7 +26,9 @@ class PreferencesDialog;
 class PreloaderDialog;
 class QFrame;
 class QLabel;
+class QMovie;
 class QPushButton;
+class QSettings;
 class QTimer;
 class QuickTourDialog;
 class ScreenShareDialog;
@@ -31,6 +37,7 @@ class VersionController;
 class VersionUpdateDialog;
 class VideoDialog;
 class WebViewSSOWin;
+class VoiceConnection;
 
 // The home bar: the first window of a normal launch and the one window that
 // lives for the whole process. A small frameless strip (261 x 88) kept above
@@ -48,8 +55,12 @@ class WebViewSSOWin;
 // _form.cpp (the form), _startup.cpp (update result, configuration and
 // version checks, sign-in, first screen), _sso.cpp (single sign-on),
 // _leaving.cpp (leaving, logout, quitting), _events.cpp (sleep, wake-up,
-// session, network and server events) and _pending.cpp (slots of areas
-// not built yet, which only log). GUI thread only.
+// session, network and server events), _audio.cpp (call selection, call
+// start and end, the audio button, call failures), _meetingdetails.cpp
+// (the meeting-details update), _controls.cpp (the audio button's
+// drop-downs and the phone dialog), _admission.cpp (meeting start and end)
+// and _pending.cpp (slots of areas not built yet, which only log). GUI
+// thread only.
 class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   Q_OBJECT
  public:
@@ -83,8 +94,17 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void cleanUpPlixConferenceWhenNoNetwork();
   void restAPICleanup(int logoutMethod);
 
-  // --- Later areas (_pending.cpp) ---------------------------------------------
+  // --- Joining with audio (_audio.cpp) ------------------------------------------
+  // Restores the remembered devices and asks how to join ("Ready to join?").
   void displayCallSelectionDialog();
+  // Starts the SIP call and/or the own video with the devices in the settings.
+  void startVOIPAudioCall(bool audio, bool video);
+  // Ends the user's computer or phone audio leg, as the audio button shows it.
+  void endAudioCall();
+  // Tells the service once per meeting that the meeting started and the user joined.
+  void sendJoinNotifications();
+
+  // --- Later areas (_pending.cpp) ---------------------------------------------
   void displayCustomConfInfoDialog();
   // The meeting ID in groups (123-45-678); short IDs as they are.
   static QString formatMeetingId(const QString &meetingId);
@@ -310,7 +330,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
     QPushButton *lockMenu, *playButton, *conferenceServiceInfoButton, *videoButton, *recordMeetingButton;
     QPushButton *chatButton;
     QFrame *lockFrame;
-    QLabel *audioConferencingLabel;
+    ClickableLabel *audioConferencingLabel;
   };
   void buildForm();
   void applyButtonLooks();
@@ -353,14 +373,45 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   static void stopCheckTimer(QPointer<QTimer> &timer);
   void endForTimeLimit(bool activate);
   // Steps of areas not built yet (_pending.cpp).
-  void endAudioCall();
-  void closeComputerAudioDialogs();
   void screenShareStop(bool notify);
   void screenSharePause();
   void screenShareResume();
   // Whether the meeting brings its own conference-call text.
   bool hasCustomConferenceText() const;
   void createChatDialog();
+
+  // Joining with audio (_audio.cpp, _meetingdetails.cpp, _controls.cpp).
+  bool audioButtonShows(const char *image) const;
+  void setAudioButtonImage(const char *base);
+  void startAudioAnimation(const char *gif);
+  bool selectRememberedAudioDevices(QSettings &store, bool forgetRememberingWhenMissing);
+  void selectDefaultAudioDevices(QSettings &store);
+  void openVoiceConnection();
+  void showChoiceDialog(QDialog *dialog);
+  bool userHasJoined() const;
+  void openComputerAudioDialog(eConnectAction action, bool audio, bool video, QWidget *parent);
+  void closeComputerAudioDialogs();
+  void reselectSavedDevicesOnCall();
+  void showDeviceAlert(bool audio, bool video, void (PlixConferenceHomeDialog::*onAccept)());
+  void audioDeviceConnFailed();
+  void showRetryAlert(QPointer<AlertDialog> &alert, int &count, bool video,
+                      void (PlixConferenceHomeDialog::*onRetry)(), void (PlixConferenceHomeDialog::*onCancel)());
+  void audioCallConnFailed();
+  void audioVideoCallConnFailed();
+  void answerRetryAlert(QPointer<AlertDialog> &alert, int &count, bool retry, bool video);
+  void resetVideoButtonLook();
+  void openDeviceChange(bool video);
+  void displayNetworkIssueAlert();
+  void openConferenceCallInfo(bool callMeTab);
+  bool callMeOffered();
+  void showAudioMeetingState();
+  void followConferenceMute();
+  bool checkDevicesOfConnectedCall();
+  void logAudioCallStatistics();
+  void showLockState(const ConferenceInfo &info);
+  void startMeetingTimeLimit(const ConferenceInfo &info);
+  void displayMemCPUStatistics();
+  static QString presenceStyle(const char *image);
 
   Form ui{};
   PlixConference *conference;
@@ -425,4 +476,23 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QTimer *ssoLoginCheckTimer = nullptr;  // runs while the provider's page is polled
   QPointer<WebViewSSOWin> ssoWebView;
   bool ssoLaunchStartedHere = false;  // the token is one this client opened the page with
+
+  // Joining with audio.
+  QPointer<VoiceConnection> voiceConnectionDialog;
+  QPointer<ComputerAudio> computerAudioDialog;
+  QPointer<ComputerAudioConnected> computerAudioConnectedDialog;
+  QPointer<AudioSettingsMenu> audioSettingsMenu;
+  QPointer<ConferenceCallInfoDialog> conferenceCallInfoDialog;
+  QPointer<AlertDialog> audioCallRetryAlert, audioVideoCallRetryAlert, videoCallRetryAlert, audioDeviceAlert;
+  // Failed attempts since the count last reached its limit.
+  int audioVideoCallRetryCount = 0, videoCallRetryCount = 0;
+  QMovie *audioIconMovie = nullptr;
+  bool audioIconAnimated = false;
+  bool isAudioCallAttempted = false, isVideoCallAttempted = false;
+  bool computerAudioSeenConnected = false;
+  bool conferenceAudioMuted = false;
+  bool joinByPhoneSelected = false;
+  bool voipAllowedByMeeting = false;
+  int audioStatisticsTickCount = 0;
+  int statisticsTickCount = 0;
 };

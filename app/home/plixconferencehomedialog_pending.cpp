@@ -2,49 +2,21 @@
 // selection, meeting details, controls, audio and admission; sharing,
 // recording, lock, presence and video): each logs its entry.
 
-#include <QLabel>
-
 #include "home/plixconferencehomedialog.h"
-#include "home/preloaderdialog.h"
 #include "shell/pendingfeature.h"
 
 #define PENDING_CLASS PlixConferenceHomeDialog
 
-// Until the call selection exists no busy indicator waits for it.
-void PlixConferenceHomeDialog::displayCallSelectionDialog() {
-  logPendingFeature(TRACE_FUNCTION);
-  preloader->hide();
-}
-
+// The custom conference-call text dialog
 PENDING(displayCustomConfInfoDialog())
 
-// The meeting ID in groups: the first three digits, the middle ones and the
-// last three (123-45-678); short IDs as they are.
-QString PlixConferenceHomeDialog::formatMeetingId(const QString &meetingId) {
-  if (meetingId.size() < 7) return meetingId;
-  return meetingId.left(3) + "-" + meetingId.mid(3, meetingId.size() - 6) + "-" + meetingId.right(3);
-}
-
-// The meeting details show the meeting ID; the rest of their update comes
-// with the meeting controls.
-void PlixConferenceHomeDialog::on_UpdateMeetingDetails(pConferenceInfo info) {
-  if (!info) return;
-  ui.meetingId->setText(formatMeetingId(QString::fromStdString(info->meetingId)));
-  static const bool logged = (logPendingFeature(TRACE_FUNCTION), true);
-  Q_UNUSED(logged);
-}
-
 // Call selection, meeting details, controls, audio and admission
-PENDING(endAudioCall())
-PENDING(closeComputerAudioDialogs())
-PENDING(on_ConferenceServiceInfoButton_clicked())
 PENDING(on_destroyToast())
 PENDING(on_MeetingAlreadyInProgress(bool, bool))
 PENDING(on_MeetingRequestReceived())
 PENDING(on_BillingCodeRequired())
 PENDING(on_BillingCodeUpdated())
 PENDING(on_BillingCodeCancelled())
-PENDING(on_meetingRequestStatusNotified(bool))
 PENDING(on_activeMeetingDetectedTimerExpired())
 PENDING(on_destroyCustomConfInfoDialog())
 PENDING(on_chatHistoryFetchCompleted())
@@ -53,36 +25,11 @@ PENDING(on_addUserDone())
 PENDING(on_hostPresenceStatus(bool))
 PENDING(on_chatHTTPError(QString))
 PENDING(on_chatBubble(bool))
-PENDING(on_conferenceStarted())
 PENDING(on_hideChatDialog(bool))
 PENDING(on_closeChatDialog())
-PENDING(on_closeCallConnectionDialog())
-PENDING(on_displayComputerAudioSettings(bool, bool, bool))
-PENDING(on_closeComputerAudioSettingsDialog())
-PENDING(on_displayAudioMenuDialog())
-PENDING(on_closeAudioMenuDialog())
-PENDING(on_displayComputerAudioConnected(bool, bool))
-PENDING(on_closeAudioDialog())
 PENDING(on_displayHangUpCallOptions())
 PENDING(on_closeHangupCall())
-PENDING(on_updateAudioIcon(AudioConferencing::eAudioConferencingIcon))
-PENDING(on_callMeOptionSelected())
-PENDING(on_destroyConferenceCallInfo())
-PENDING(on_conferenceCallInfoJoinMeeting())
-PENDING(on_audioDeviceFailed())
-PENDING(on_audioVideoDeviceFailed())
-PENDING(on_audioVideoDeviceClosed())
-PENDING(on_audioCallRetryConnection())
-PENDING(on_audioCallCancelConnection())
-PENDING(on_networkSwitchPhone())
-PENDING(on_networkSwitchAudio())
-PENDING(on_clickedonGIF())
-PENDING(on_dialInByPhoneOptionSelected())
 PENDING(on_endCall())
-PENDING(on_displayJoinByPhone())
-PENDING(on_AudioCallNetworkError(AudioConferencing::eAudioCallFailedErrorCode))
-PENDING(on_closeAudioSettingsStartCall(eConnectAction, bool, bool))
-PENDING(on_callCleanup())
 PENDING(on_ParticipantList_clicked())
 PENDING(on_ChatButton_clicked())
 PENDING(on_audioConferenceButtonClickFromVideoDialog())
@@ -90,10 +37,6 @@ PENDING(on_audioConferencePopupDialogCloseFromVideoDialog())
 PENDING(on_inviteParticipantButtonClickFromVideoDialog())
 PENDING(on_preferencesButtonClickFromVideoDialog())
 PENDING(on_meetingLockButtonClickFromVideoDialog())
-PENDING(on_videoCallCancelConnection())
-PENDING(on_cameraCaptureError(QString))
-PENDING(on_audioVideoCallRetryConnection())
-PENDING(on_audioVideoCallCancelConnection())
 PENDING(on_chatButtonOnVideoCallScreen())
 
 // Sharing, recording, lock, presence, video and the small dialogs

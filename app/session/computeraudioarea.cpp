@@ -4,6 +4,7 @@
 
 #include "audio/pjsipwrapper.h"
 #include "session/plixconferenceoperations.h"
+#include "shell/timings.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -89,14 +90,24 @@ void ComputerAudioArea::audioApplicationDestroy() {
   if (m_sipWrapper) m_sipWrapper->audioApplicationDestroy();
 }
 
+// The device list is rebuilt at most once per period, however often the
+// windows ask (the settings dialog asks twenty times a second); the wrapper
+// itself never rebuilds it while a call or the sound test holds the devices.
 void ComputerAudioArea::refreshAudioDevices() {
-  if (m_sipWrapper) m_sipWrapper->refreshAudioDevices();
+  if (!m_sipWrapper) return;
+  if (m_deviceRelist.isValid() && m_deviceRelist.elapsed() < Timings::instance().audioDeviceRelistMs) return;
+  m_sipWrapper->refreshAudioDevices();
+  m_deviceRelist.start();
 }
 
 int ComputerAudioArea::getAudioDevCount() {
   if (!m_sipWrapper) return 0;
-  m_sipWrapper->refreshAudioDevices();
+  refreshAudioDevices();
   return m_sipWrapper->getAudioDevCount();
+}
+
+CallStatisticsSnapshot ComputerAudioArea::getCallStatistics() {
+  return m_sipWrapper ? m_sipWrapper->callStatistics() : CallStatisticsSnapshot();
 }
 
 QList<AudioDeviceEntry> ComputerAudioArea::getAudioDevicesList(bool isInput) {

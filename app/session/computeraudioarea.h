@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -56,6 +57,9 @@ class ComputerAudioArea : public QObject {
   void hangupAudioCall();
   void changeAudioCallFailed();
   ComputerAudioState getComputerAudioState() const { return m_state; }
+  void setComputerAudioState(ComputerAudioState state) { m_state = state; }
+  // Statistics of the running call (zero without one).
+  CallStatisticsSnapshot getCallStatistics();
   // Whether the last VOIP configuration enabled computer audio.
   bool isAudioEnabled() const { return m_audioEnabled; }
   bool isVoipEnabled() const { return m_voipEnabled; }
@@ -93,4 +97,5 @@ class ComputerAudioArea : public QObject {
   bool m_audioEnabled = false;
   bool m_voipEnabled = false;
   CallStatisticsSnapshot m_callStatistics;
+  QElapsedTimer m_deviceRelist;  // since the sound devices were last listed
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "audio/audiodeviceentry.h"
+#include "audio/callstatisticssnapshot.h"
 #include "audio/voipcallconfig.h"
 #include "records/audioconferencing.h"
 #include "records/chatrecords.h"
@@ -214,6 +215,14 @@ class PlixConference : public QObject, public FileDownloader {
   void startAudioCall(int captureId, int playbackId);
   void hangupAudioCall();
   ComputerAudioState getComputerAudioState() const;
+  // The home bar writes it from the meeting details.
+  void setComputerAudioState(ComputerAudioState state);
+  // Statistics of the running call (zero without one).
+  CallStatisticsSnapshot getCallStatistics();
+  // Whether the meeting's audio conference runs (the current record says so).
+  bool isMeetingStarted() const;
+  // Whether the service offers to call the user's phone in this meeting.
+  bool isCallMeEnabled() const;
   void changeAudioCallFailed();
   bool isAudioEnabled() const;
   bool isVoipEnabled() const;
@@ -250,6 +259,14 @@ class PlixConference : public QObject, public FileDownloader {
   int chatFileDownloadAbort(QString fileId);
   // True while a sign-in or a download runs.
   bool isRequestInProgress() const { return m_requestInProgress; }
+  // True from the completed sign-in until the meeting is left.
+  bool isInMeeting() const { return m_inMeeting; }
+
+  // The number of listed participants, written by the participant panel
+  // after each meeting record; 0 until it has counted.
+  int participantCount = 0;
+  // The last text typed into the call-me entry, for the next phone dialog.
+  QString callMePhoneNumber;
 
   // --- What dialog placement asks of the meeting -----------------------------
   // True from the start of a screen share until it ends.

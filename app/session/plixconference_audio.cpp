@@ -53,6 +53,20 @@ bool PlixConference::isVoipEnabled() const { return m_audio->isVoipEnabled(); }
 
 void PlixConference::setVoipEnabled(bool enabled) { m_audio->setVoipEnabled(enabled); }
 
+void PlixConference::setComputerAudioState(ComputerAudioState state) { m_audio->setComputerAudioState(state); }
+
+CallStatisticsSnapshot PlixConference::getCallStatistics() { return m_audio->getCallStatistics(); }
+
+bool PlixConference::isMeetingStarted() const {
+  const pConferenceInfo info = getConferenceInfo();
+  return info && info->conferenceState;
+}
+
+bool PlixConference::isCallMeEnabled() const {
+  const pConferenceInfo info = getConferenceInfo();
+  return info && info->callMeEnabled;
+}
+
 bool PlixConference::isInPhoneCall() const {
   const pConferenceInfo info = getConferenceInfo();
   return info && info->properties.inPhoneCall;

@@ -71,6 +71,17 @@ struct Timings {
   int networkRecheckMs = 5000;
   // Home bar: server-error alerts come at most once in this period.
   int serverErrorThrottleMs = 60000;
+  // Joining with audio: period of the "Ready to join?" dialog's device
+  // check, of the computer-audio settings dialog's device poll and level
+  // meters, of the connected drop-down's mute check, and how long a call-me
+  // request waits for the phone to answer.
+  int voiceConnectionDeviceCheckMs = 500;
+  int computerAudioDeviceCheckMs = 1000;
+  int computerAudioLevelMs = 50;
+  int audioConnectedMuteCheckMs = 1000;
+  int callMeAnswerWaitMs = 60000;
+  // The sound devices are listed again at most this often.
+  int audioDeviceRelistMs = 1000;
 
   static Timings &instance();
 };

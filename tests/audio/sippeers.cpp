@@ -311,6 +311,10 @@ bool PulseAudioServer::start(const QString &folder) {
   return false;
 }
 
+QString pulseDeviceProperty(const QString &kind, const QString &description) {
+  return QString("%1_properties='device.description=\"%2\"'").arg(kind, description);
+}
+
 void PulseAudioServer::stop() { m_process.stop(); }
 
 int PulseAudioServer::loadModule(const QStringList &arguments) {

@@ -97,6 +97,10 @@ class SippPeer : public PeerProcess {
   bool call(const QString &scenario, int localPort, int frontPort, const QStringList &extra = {});
 };
 
+// The module argument that names a PulseAudio sink or source ("sink" or
+// "source") as the sound system shows it.
+QString pulseDeviceProperty(const QString &kind, const QString &description);
+
 // A private PulseAudio daemon with named null sinks and virtual sources.
 class PulseAudioServer {
  public:

@@ -29,10 +29,6 @@ const QString kMicrophone = "Microphone (USB Audio Device)";
 const QString kShortMicrophone = "Microphone (USB Audio";
 const QString kQuietMicrophone = "Line In (Quiet Capture)";
 
-QString moduleProperty(const QString &kind, const QString &description) {
-  return QString("%1_properties='device.description=\"%2\"'").arg(kind, description);
-}
-
 QStringList names(const QList<AudioDeviceEntry> &devices) {
   QStringList result;
   for (const AudioDeviceEntry &device : devices) result << device.name;
@@ -291,7 +287,7 @@ bool TstSipDevices::connectCallWithDevices() {
 
 void TstSipDevices::loadMicrophone() {
   m_microphoneModule = m_pulse.loadModule(
-      {"module-sine-source", "source_name=usbmic", "frequency=440", moduleProperty("source", kMicrophone)});
+      {"module-sine-source", "source_name=usbmic", "frequency=440", pulseDeviceProperty("source", kMicrophone)});
   QVERIFY(m_microphoneModule >= 0);
 }
 
@@ -306,9 +302,9 @@ void TstSipDevices::loadOtherSources(bool shortOnly) {
 }
 
 void TstSipDevices::loadSinks() {
-  m_speakersModule = m_pulse.loadModule({"module-null-sink", "sink_name=speakers", moduleProperty("sink", kSpeakers)});
+  m_speakersModule = m_pulse.loadModule({"module-null-sink", "sink_name=speakers", pulseDeviceProperty("sink", kSpeakers)});
   m_headphonesModule =
-      m_pulse.loadModule({"module-null-sink", "sink_name=headphones", moduleProperty("sink", kHeadphones)});
+      m_pulse.loadModule({"module-null-sink", "sink_name=headphones", pulseDeviceProperty("sink", kHeadphones)});
   QVERIFY(m_speakersModule >= 0 && m_headphonesModule >= 0);
 }
 
