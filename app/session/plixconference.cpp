@@ -63,6 +63,7 @@ PlixConference::PlixConference() : QObject(nullptr) {
 
   connectNetworkInterface();
   m_operations = new PlixConferenceOperations(this);
+  m_statistics = newStatisticsArea();
   m_chatOperations = new ChatOperations(this);
   m_remoteControlOperations = new RemoteControlOperations(this);
 

@@ -33,6 +33,7 @@ class QThreadTimer;
 class RemoteControlOperations;
 class ScreenShareOperations;
 class ScreenViewerOperations;
+class StatisticsArea;
 
 // The session controller: the one object through which every window reaches
 // the meeting. A singleton created on the first getInstance() and never
@@ -51,8 +52,8 @@ class ScreenViewerOperations;
 // (sharing session), _audio, _proxy, _files (downloads and the crash-log
 // upload), _participants (actions on participants and on the own
 // connection), _settings (meeting settings and information queries),
-// _recording, _relays (signals re-emitted unchanged) and _pending (slots of
-// features not built yet, which only log).
+// _recording, _statistics, _relays (signals re-emitted unchanged) and
+// _pending (slots of features not built yet, which only log).
 class PlixConference : public QObject, public FileDownloader {
   Q_OBJECT
  public:
@@ -193,6 +194,12 @@ class PlixConference : public QObject, public FileDownloader {
   void displayJoinByPhone();
   void dialInByPhone();
   void updateAudioIcon(AudioConferencing::eAudioConferencingIcon icon);
+
+  // --- Statistics (plixconference_statistics.cpp; see StatisticsArea) ------
+  // The audio call's statistics, refreshed from the SIP wrapper; and their
+  // upload, which the hang-up makes.
+  CallStatisticsSnapshot getCallStatistics();
+  void uploadVOIPCallStatistics();
 
   // A value kept for the windows; the camera's stop sets it to eCallStateCameraStopped.
   CallState getCallState() const { return m_callState; }
@@ -525,6 +532,7 @@ class PlixConference : public QObject, public FileDownloader {
                      void (PlixConference::*stopped)(), CameraFrameTarget frame,
                      void (PlixConference::*invalidFormat)());
   void connectOperations();
+  StatisticsArea *newStatisticsArea();
   void connectMainViewer();
   void connectRemoteControlOperations();
   void connectSipWrapper();
@@ -541,6 +549,7 @@ class PlixConference : public QObject, public FileDownloader {
   void waitForOpenProxyPrompt();
 
   PlixConferenceOperations *m_operations;
+  StatisticsArea *m_statistics;
   ChatOperations *m_chatOperations;
   ScreenShareOperations *m_screenShareOperations;
   RemoteControlOperations *m_remoteControlOperations;
@@ -567,7 +576,6 @@ class PlixConference : public QObject, public FileDownloader {
   bool m_mainViewerFirstFrame = true;
   int m_mainViewerFrameCount = 0;
   int m_mainViewerLatencySum = 0;
-  CallStatisticsSnapshot m_audioCallStatistics;
   int m_remoteControlState = 0;
   int m_recordingRequest = 0;
   int m_recordingStatus = 0;

@@ -90,9 +90,9 @@ void PlixConference::startAudioCall(int captureId, int playbackId) {
 
 void PlixConference::hangupAudioCall() {
   if (!m_sipWrapper) return;
-  m_audioCallStatistics = m_sipWrapper->callStatistics();
+  getCallStatistics();
   m_sipWrapper->endAudioCall();
-  m_operations->uploadAudioCallStatistics();
+  uploadVOIPCallStatistics();
 }
 
 void PlixConference::changeAudioCallFailed() {

@@ -3,11 +3,13 @@
 #include <QTimer>
 
 #include "session/plixconference.h"
-#include "shell/pendingfeature.h"
 #include "shell/writelog.h"
 
 PlixConferenceOperations::PlixConferenceOperations(PlixConference *controller)
-    : QObject(nullptr), m_controller(controller), m_detailsRetryTimer(new QTimer(this)) {
+    : QObject(nullptr),
+      m_controller(controller),
+      m_statistics(newStatisticsUploads()),
+      m_detailsRetryTimer(new QTimer(this)) {
   registerEngineMetaTypes();
   m_detailsRetryTimer->setSingleShot(true);
   m_detailsRetryTimer->setTimerType(Qt::PreciseTimer);
@@ -91,6 +93,3 @@ void PlixConferenceOperations::takeRecord(const ConferenceInfo *record) {
 
 void PlixConferenceOperations::setSigningOut() { m_signingOut = true; }
 
-void PlixConferenceOperations::uploadAudioCallStatistics() {
-  logPendingFeature(TRACE_FUNCTION);
-}

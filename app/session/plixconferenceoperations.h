@@ -17,6 +17,7 @@
 
 class PlixConference;
 class QTimer;
+class StatisticsUploads;
 
 // The session controller's gateway to the meeting server: one request
 // method, one running-request watcher and one completion slot per server
@@ -168,8 +169,15 @@ class PlixConferenceOperations : public QObject {
   // client that asked; sig_meetingRequestStatusNotified once it was sent.
   void meetingRequestStatus(bool accept);
 
-  // --- Statistics of the audio call, upload (not built yet)
-  void uploadAudioCallStatistics();
+  // --- Statistics uploads (plixconferenceoperations_statistics.cpp; see
+  // StatisticsUploads)
+  void getCommonStatistics(MeetingStatistics statistics);
+  void uploadMeetingStatistics(MeetingStatistics statistics);
+  void uploadAudioCallStatistics(AudioCallStatistics statistics);
+  void uploadScreenShareStatistics(ScreenShareStatistics statistics, QString remotePresenter);
+  void uploadVideoTransmitStatistics(ScreenShareStatistics statistics);
+  void uploadVideoReceiveStatistics(ScreenViewerStatistics statistics, int viewerIndex, int viewerNumber);
+  void uploadScreenShareViewerStats(ScreenViewerStatistics statistics);
 
   // --- Files and crash logs (plixconferenceoperations_files.cpp)
   // Downloads url into localPath; sig_FileDownloaded(HTTP status) follows.
@@ -319,6 +327,7 @@ class PlixConferenceOperations : public QObject {
 
  private:
   void connectToController();
+  StatisticsUploads *newStatisticsUploads();
   // A new binding whose errors and proxy requests reach this object and the
   // controller.
   MeetingInterface *newBinding();
@@ -363,6 +372,7 @@ class PlixConferenceOperations : public QObject {
   void sendNextControlMessage();
 
   PlixConference *m_controller;
+  StatisticsUploads *m_statistics;
   MeetingInterface *m_restApi = nullptr;
   MeetingInterface *m_interruptApi = nullptr;
   // The channel binding whose listener the running stop ends.
