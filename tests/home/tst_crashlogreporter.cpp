@@ -9,31 +9,17 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <zip.h>
-
 #include <memory>
 
 #include "controllertesting.h"
 #include "home/crashlogreporter.h"
 #include "session/plixconference.h"
 #include "shell/utilities.h"
+#include "ziparchive.h"
 
 namespace {
 
 const int kWaitMs = 15000;
-
-// The entry names of the zip archive; empty when it cannot be read.
-QStringList archiveEntries(const QString &path) {
-  QStringList names;
-  int error = 0;
-  zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-  if (!archive) return names;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
-    names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
-  zip_discard(archive);
-  names.sort();
-  return names;
-}
 
 void writeFile(const QString &path, const QByteArray &content, const QDateTime &modified = QDateTime()) {
   QFile file(path);
@@ -158,7 +144,7 @@ class CrashLogReporterTest : public QObject {
     QCOMPARE(sent.value(1), QString("Sound stops after ten minutes; ünïcode"));
     const QString archive = sent.value(0);
     QCOMPARE(QFileInfo(archive).absolutePath(), QFileInfo(m_logs).absoluteFilePath());
-    QCOMPARE(archiveEntries(archive), m_newestFive);
+    QCOMPARE(TestSupport::zipEntries(archive).keys(), m_newestFive);
     QVERIFY(!QDir(reportFolder()).exists());
 
     m_control.qvstub_setGate("UploadCrashLog", 0);

@@ -14,8 +14,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <zip.h>
-
 #include <memory>
 
 #include "controllertesting.h"
@@ -24,24 +22,13 @@
 #include "hometesting.h"
 #include "shell/timings.h"
 #include "shell/utilities.h"
+#include "ziparchive.h"
 
 using namespace HomeTesting;
 
 namespace {
 
 const int kWaitMs = 15000;
-
-QStringList archiveEntries(const QString &path) {
-  QStringList names;
-  int error = 0;
-  zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-  if (!archive) return names;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
-    names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
-  zip_discard(archive);
-  names.sort();
-  return names;
-}
 
 template <class Widget>
 Widget *child(QWidget *window, const char *name) {
@@ -110,7 +97,7 @@ class RoadLogSendingTest : public QObject {
     QVERIFY(saveScreenshot(reporter, "logsending", "4-sending"));
     const QStringList sent = ControllerTesting::callArguments(m_control, "UploadCrashLog");
     QCOMPARE(sent.value(1), QString("The sound stopped after ten minutes."));
-    QCOMPARE(archiveEntries(sent.value(0)), newestFive);
+    QCOMPARE(TestSupport::zipEntries(sent.value(0)).keys(), newestFive);
     m_control.qvstub_setGate("UploadCrashLog", 0);
 
     QVERIFY(ended.wait(kWaitMs));

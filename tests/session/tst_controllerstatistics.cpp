@@ -13,25 +13,14 @@
 #include "fakenetworkmanager.h"
 #include "session/plixconference.h"
 #include "session/statisticsrecords.h"
+#include "statisticstesting.h"
 
 using namespace ControllerTesting;
+using namespace StatisticsTesting;
 
 namespace {
 
 const int kWaitMs = 15000;
-
-template <class Record>
-Record patterned(int seed) {
-  Record record;
-  auto *bytes = reinterpret_cast<unsigned char *>(&record);
-  for (size_t i = 0; i < sizeof record; ++i) bytes[i] = uchar(seed + i * 3);
-  return record;
-}
-
-template <class Record>
-QString hexOf(const Record &record) {
-  return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(&record), sizeof record).toHex());
-}
 
 }  // namespace
 

@@ -14,24 +14,14 @@
 #include "session/meetinginterface.h"
 #include "session/statisticsuploads.h"
 #include "shell/apppaths.h"
+#include "statisticstesting.h"
 #include "testsupport.h"
+
+using namespace StatisticsTesting;
 
 namespace {
 
 const int kWaitMs = 10000;
-
-template <class Record>
-Record patterned(int seed) {
-  Record record;
-  auto *bytes = reinterpret_cast<unsigned char *>(&record);
-  for (size_t i = 0; i < sizeof record; ++i) bytes[i] = uchar(seed + i * 7);
-  return record;
-}
-
-template <class Record>
-QString hexOf(const Record &record) {
-  return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(&record), sizeof record).toHex());
-}
 
 QString meetingJson(const QString &participantId = "42") {
   return QString(R"({"meetingId":"MTG-1","meetingNumber":"4711","participantId":"%1"})").arg(participantId);

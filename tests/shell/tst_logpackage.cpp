@@ -9,31 +9,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <zip.h>
-
 #include "shell/logpackage.h"
 #include "testsupport.h"
+#include "ziparchive.h"
 
 namespace {
-
-// Entry name to content; empty when the archive cannot be opened.
-QMap<QString, QByteArray> readArchive(const QString &path) {
-  QMap<QString, QByteArray> entries;
-  int error = 0;
-  zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-  if (!archive) return entries;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-    zip_stat_t stat;
-    zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
-    QByteArray content(int(stat.size), '\0');
-    zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-    zip_fread(file, content.data(), stat.size);
-    zip_fclose(file);
-    entries.insert(QString::fromUtf8(stat.name), content);
-  }
-  zip_discard(archive);
-  return entries;
-}
 
 void writeFile(const QString &path, const QByteArray &content) {
   QFile file(path);
@@ -82,7 +62,7 @@ class LogPackageTest : public QObject {
     QVERIFY(QRegularExpression("^PlixConference_Log_\\d\\d_\\d\\d_\\d{4}_\\d\\d_\\d\\d_\\d\\d\\.zip$")
                 .match(QFileInfo(archivePath).fileName())
                 .hasMatch());
-    const QMap<QString, QByteArray> entries = readArchive(archivePath);
+    const QMap<QString, QByteArray> entries = TestSupport::zipEntries(archivePath);
     QCOMPARE(entries.keys(), QStringList({"Grüße.log", "PlixConference_3_1_2025.log", "PlixConference_3_2_2025.log"}));
     QCOMPARE(entries["PlixConference_3_1_2025.log"], QByteArray("first\n"));
     QCOMPARE(entries["PlixConference_3_2_2025.log"], big);
@@ -93,7 +73,7 @@ class LogPackageTest : public QObject {
     writeFile(archivePath, "not a zip archive at all");
     writeFile(reportFolder() + "a.log", "a\n");
     QVERIFY(zipFolder(reportFolder(), archivePath));
-    QCOMPARE(readArchive(archivePath).keys(), QStringList{"a.log"});
+    QCOMPARE(TestSupport::zipEntries(archivePath).keys(), QStringList{"a.log"});
   }
 
   void emptyFolderMakesNoArchive() {
