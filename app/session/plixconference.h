@@ -216,7 +216,8 @@ class PlixConference : public QObject, public FileDownloader {
   void fileDownloadAbort() override;
   QObject *downloadNotifier() override { return this; }
   // Uploads a zipped log package (needs the main REST binding: after a
-  // sign-in or a download); sig_crashLogSent follows unless refused.
+  // sign-in or a download); sig_crashLogSent follows, with HTTP status 0
+  // when the upload was refused (no binding, or another upload runs).
   void uploadCrashLog(QString zipPath, QString description);
   // The chat panel's file transfers, handed to the chat operations.
   int chatFileDownload(QString fileId, qint64 fileSize, QString fileUrl, QString savePath);

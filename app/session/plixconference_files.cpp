@@ -33,7 +33,9 @@ void PlixConference::OnComplete_FileDownload(int httpResponse) {
 }
 
 void PlixConference::uploadCrashLog(QString zipPath, QString description) {
-  m_operations->uploadCrashLog(zipPath, description);
+  if (m_operations->uploadCrashLog(zipPath, description)) return;
+  // A refused upload is answered as a failed one: its caller waits for an answer.
+  QTimer::singleShot(0, this, [this] { OnComplete_UploadCrashLog(ServerResponse()); });
 }
 
 void PlixConference::OnComplete_UploadCrashLog(ServerResponse response) { emit sig_crashLogSent(response); }

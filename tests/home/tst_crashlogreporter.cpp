@@ -153,6 +153,26 @@ class CrashLogReporterTest : public QObject {
     QVERIFY(!QFile::exists(archive));
   }
 
+  // While another upload runs, this one is refused and reported failed.
+  void refusedUpload() {
+    m_control.qvstub_setGate("UploadCrashLog", 1);
+    PlixConference::getInstance()->uploadCrashLog(m_logs + "/other.zip", "another upload");
+    QVERIFY(ControllerTesting::waitBlocked(m_control, "UploadCrashLog"));
+    m_reporter = std::make_unique<CrashLogReporter>(nullptr);
+    QSignalSpy ended(m_reporter.get(), &CrashLogReporter::sig_destroyCrashDialog);
+    QTest::mouseClick(child<QPushButton>("sendCrashButton"), Qt::LeftButton);
+    QVERIFY(ended.wait(kWaitMs));
+    QCOMPARE(ended.first(), QVariantList({true, false}));
+    QCOMPARE(m_control.calls("UploadCrashLog").size(), 1);
+    // The other upload's answer is not taken for this dialog's.
+    m_reporter = std::make_unique<CrashLogReporter>(nullptr);
+    QSignalSpy laterEnded(m_reporter.get(), &CrashLogReporter::sig_destroyCrashDialog);
+    QSignalSpy answered(PlixConference::getInstance(), &PlixConference::sig_crashLogSent);
+    m_control.qvstub_setGate("UploadCrashLog", 0);
+    QVERIFY(answered.wait(kWaitMs));
+    QCOMPARE(laterEnded.count(), 0);
+  }
+
   // Without log files nothing is packed; the upload still goes out and its
   // failure is told.
   void noLogsToSend() {
