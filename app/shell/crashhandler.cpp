@@ -168,6 +168,10 @@ void startSupportProgram() {
   if (!g_supportPath[0]) return;
   const long child = syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
   if (child != 0) return;
+  // The handler's blocked signals would stay blocked in the new program.
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   setsid();
   execve(g_supportPath, g_supportArgv, environ);
   _exit(127);

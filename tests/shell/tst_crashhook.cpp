@@ -87,7 +87,7 @@ class CrashHookTest : public QObject {
     QFile marker(work.path() + "/support-started");
     QTRY_VERIFY_WITH_TIMEOUT(marker.exists() && marker.size() > 0, kWaitMs);
     QVERIFY(marker.open(QIODevice::ReadOnly));
-    QCOMPARE(marker.readAll(), QByteArray("arguments: 0\n"));
+    QCOMPARE(marker.readAll(), QByteArray("arguments: 0\nblocked: 0000000000000000\n"));
   }
 
   // Without a support program the crash still leaves its dump and ends.
