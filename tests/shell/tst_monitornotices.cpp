@@ -76,7 +76,8 @@ class MonitorNoticesTest : public QObject {
     QSignalSpy count(&monitor, &Monitor::screenCountChanged);
     QVERIFY(setScreenSize(1024, 768));
     QTRY_COMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1024, 768));
-    QVERIFY(!resized.isEmpty());
+    // The desktop object takes the change from a queued notice.
+    QTRY_VERIFY(!resized.isEmpty());
     QCOMPARE(resized.first().first().toInt(), 0);
     QCOMPARE(count.count(), 0);
   }
