@@ -1,5 +1,6 @@
 // Quality statistics of the meeting, handed to the statistics area.
 
+#include "session/computeraudioarea.h"
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
 #include "session/statisticsarea.h"
@@ -7,7 +8,7 @@
 StatisticsArea *PlixConference::newStatisticsArea() {
   StatisticsSources sources;
   sources.networkAvailable = [this] { return isNetworkAvailable(); };
-  sources.sipWrapper = [this] { return m_sipWrapper; };
+  sources.sipWrapper = [this] { return m_audio->wrapper(); };
   sources.hostParticipant = [this] { return m_operations->getHostParticipant(); };
   sources.meetingText = [this] {
     const pConferenceInfo info = getConferenceInfo();
