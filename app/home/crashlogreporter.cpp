@@ -29,37 +29,12 @@ const char kReportFolder[] = "/PlixConferenceLog/";
 const int kLogFilesSent = 5;
 const char kPanelStyle[] =
     ".QFrame{background-color: rgb(86,79,130); border: 2px solid rgb(86,79,130); border-radius: 12px;}";
-const char kWhiteText[] = "color:white;background:transparent;";
 const char kLinkStyle[] = "QPushButton{color:white;background:transparent;border:none;text-align:left;}";
 const char kEditorStyle[] =
     "QPlainTextEdit{background:white;color:black;border:none;}"
     "QScrollBar:vertical{width:6px;background:white;border:none;}"
     "QScrollBar::handle:vertical{background:rgb(142,127,170);border-radius:3px;min-height:20px;}"
     "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}";
-
-QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text, int pixels,
-                   Qt::Alignment alignment) {
-  auto *label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setGeometry(geometry);
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(alignment);
-  label->setStyleSheet(kWhiteText);
-  label->setFont(ProgramLook::pixelFont("Arial", pixels));
-  return label;
-}
-
-QPushButton *imageButton(QWidget *parent, const char *name, const QRect &geometry, const QString &toolTip,
-                         const ProgramLook::ImageButtonLook &look) {
-  auto *button = new QPushButton(parent);
-  button->setObjectName(name);
-  button->setGeometry(geometry);
-  button->setFlat(true);
-  button->setAutoDefault(false);
-  button->setToolTip(toolTip);
-  button->setStyleSheet(ProgramLook::imageButtonStyle(look));
-  return button;
-}
 
 QPushButton *linkButton(QWidget *parent, const char *name, const QRect &geometry, const QString &text) {
   auto *button = new QPushButton(text, parent);
@@ -93,9 +68,9 @@ CrashLogReporter::CrashLogReporter(QWidget *parent)
   connect(m_controller, &PlixConference::sig_crashLogSent, this, &R::on_crashLogSent);
   connect(&m_zipWatcher, &QFutureWatcher<QString>::finished, this, &R::on_createZip);
   FormWiring::connectClicks(this, {{closeSendCrash, &R::on_closeSendCrash_clicked},
-                                  {cancelButton, &R::on_cancelButton_clicked},
-                                  {sendCrashButton, &R::on_sendCrashButton_clicked},
-                                  {crashData, &R::on_crashData_clicked}});
+                                   {cancelButton, &R::on_cancelButton_clicked},
+                                   {sendCrashButton, &R::on_sendCrashButton_clicked},
+                                   {crashData, &R::on_crashData_clicked}});
   createCrashReportDir();
 }
 
@@ -107,10 +82,11 @@ void CrashLogReporter::buildForm() {
   m_backgroundFrame = new QFrame(this);
   m_backgroundFrame->setGeometry(rect());
   m_backgroundFrame->setStyleSheet(kPanelStyle);
-  title = whiteLabel(this, "title", QRect(25, 10, 330, 30), "Plix Conference Log", 20, Qt::AlignCenter);
-  closeSendCrash = imageButton(this, "closeSendCrash", QRect(355, 3, 20, 20), "Close", {"close", "close_hover", {}, true});
-  staticText = whiteLabel(this, "staticText", QRect(25, 58, 138, 16), "Description:", 15,
-                          Qt::AlignLeft | Qt::AlignVCenter);
+  title = FormWiring::whiteLabel(this, "title", QRect(25, 10, 330, 30), "Plix Conference Log", 20);
+  title->setAlignment(Qt::AlignCenter);
+  closeSendCrash = FormWiring::imageButton(this, "closeSendCrash", QRect(355, 3, 20, 20), "Close",
+                                           {"close", "close_hover", {}, true});
+  staticText = FormWiring::whiteLabel(this, "staticText", QRect(25, 58, 138, 16), "Description:", 15);
   borderFrame = new QFrame(this);
   borderFrame->setObjectName("borderFrame");
   borderFrame->setGeometry(25, 79, 335, 71);
@@ -127,9 +103,10 @@ void CrashLogReporter::buildForm() {
   preloader->setAlignment(Qt::AlignCenter);
   preloader->setStyleSheet("background:transparent;");
   preloader->hide();
-  sendCrashButton = imageButton(this, "sendCrashButton", QRect(25, 170, 154, 41), "Submit",
-                                {"submit_default", "submit_hover", {}, true});
-  cancelButton = imageButton(this, "cancelButton", QRect(200, 170, 154, 41), "Cancel", {"cancel", "cancel_hover", {}, true});
+  sendCrashButton = FormWiring::imageButton(this, "sendCrashButton", QRect(25, 170, 154, 41), "Submit",
+                                            {"submit_default", "submit_hover", {}, true});
+  cancelButton = FormWiring::imageButton(this, "cancelButton", QRect(200, 170, 154, 41), "Cancel",
+                                         {"cancel", "cancel_hover", {}, true});
   privacyPolicyButton = linkButton(this, "privacyPolicyButton", QRect(19, 224, 100, 23), "Privacy Policy");
   line = new QFrame(this);
   line->setObjectName("line");
@@ -138,8 +115,8 @@ void CrashLogReporter::buildForm() {
   line->setStyleSheet("color:white;");
   crashData = linkButton(this, "crashData", QRect(138, 224, 94, 23), "Log Data");
   m_backgroundFrame->lower();
-  FormWiring::chainTabOrder({plainTextEdit, sendCrashButton, cancelButton, privacyPolicyButton, crashData,
-                             plainTextEdit});
+  FormWiring::chainTabOrder(
+      {plainTextEdit, sendCrashButton, cancelButton, privacyPolicyButton, crashData, plainTextEdit});
 }
 
 void CrashLogReporter::centreOnOwner() {

@@ -1,14 +1,28 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QRect>
+#include <QString>
 
 #include <initializer_list>
 #include <utility>
 
+#include "home/programlook.h"
+
+class QLabel;
+class QPushButton;
 class QWidget;
 
 // Wiring of the windows' forms, written once. GUI thread.
 namespace FormWiring {
+
+// A flat picture button without text, not auto-default, with a tooltip.
+QPushButton *imageButton(QWidget *parent, const char *name, const QRect &geometry, const QString &toolTip,
+                         const ProgramLook::ImageButtonLook &look);
+
+// A white plain-text label on a transparent background, in Arial at a size
+// in pixels.
+QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text, int pixels);
 
 // The keyboard focus moves through the widgets in the given order.
 void chainTabOrder(std::initializer_list<QWidget *> widgets);
