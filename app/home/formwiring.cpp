@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
+#include <QWidget>
 
 namespace FormWiring {
 
@@ -13,6 +15,24 @@ QPushButton *flatButton(QWidget *parent, const char *name, const QRect &geometry
   button->setFlat(true);
   button->setAutoDefault(false);
   return button;
+}
+
+QPushButton *imageButton(QWidget *parent, const char *name, const QRect &geometry, const QString &toolTip,
+                         const ProgramLook::ImageButtonLook &look) {
+  QPushButton *button = flatButton(parent, name, geometry);
+  button->setToolTip(toolTip);
+  button->setStyleSheet(ProgramLook::imageButtonStyle(look));
+  return button;
+}
+
+QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text, int pixels) {
+  auto *label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setGeometry(geometry);
+  label->setTextFormat(Qt::PlainText);
+  label->setStyleSheet("color:white;background:transparent;");
+  label->setFont(ProgramLook::pixelFont("Arial", pixels));
+  return label;
 }
 
 QFrame *makeFramelessPanel(QDialog *dialog, const QString &panelStyle) {

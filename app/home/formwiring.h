@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QRect>
+#include <QString>
 
 #include <initializer_list>
 #include <utility>
 
+#include "home/programlook.h"
+
 class QDialog;
 class QFrame;
+class QLabel;
 class QPushButton;
 class QRect;
 class QString;
@@ -23,6 +28,14 @@ QPushButton *flatButton(QWidget *parent, const char *name, const QRect &geometry
 // background and tooltips always shown, and puts a panel of the given style
 // behind its form, covering it. Returns the panel.
 QFrame *makeFramelessPanel(QDialog *dialog, const QString &panelStyle);
+
+// A flat picture button without text, not auto-default, with a tooltip.
+QPushButton *imageButton(QWidget *parent, const char *name, const QRect &geometry, const QString &toolTip,
+                         const ProgramLook::ImageButtonLook &look);
+
+// A white plain-text label on a transparent background, in Arial at a size
+// in pixels.
+QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text, int pixels);
 
 // The keyboard focus moves through the widgets in the given order.
 void chainTabOrder(std::initializer_list<QWidget *> widgets);

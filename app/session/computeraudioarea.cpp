@@ -106,10 +106,6 @@ int ComputerAudioArea::getAudioDevCount() {
   return m_sipWrapper->getAudioDevCount();
 }
 
-CallStatisticsSnapshot ComputerAudioArea::getCallStatistics() {
-  return m_sipWrapper ? m_sipWrapper->callStatistics() : CallStatisticsSnapshot();
-}
-
 QList<AudioDeviceEntry> ComputerAudioArea::getAudioDevicesList(bool isInput) {
   return m_sipWrapper ? m_sipWrapper->getAudioDevicesList(isInput) : QList<AudioDeviceEntry>();
 }
@@ -169,10 +165,7 @@ void ComputerAudioArea::startAudioCall(int captureId, int playbackId) {
 }
 
 void ComputerAudioArea::hangupAudioCall() {
-  if (!m_sipWrapper) return;
-  m_callStatistics = m_sipWrapper->callStatistics();
-  m_sipWrapper->endAudioCall();
-  if (m_operations) m_operations->uploadAudioCallStatistics();
+  if (m_sipWrapper) m_sipWrapper->endAudioCall();
 }
 
 void ComputerAudioArea::changeAudioCallFailed() {

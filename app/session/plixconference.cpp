@@ -98,6 +98,7 @@ void PlixConference::createAreas() {
   connect(m_downloads, &DownloadsArea::sig_downloadEnded, this, [this] { m_requestInProgress = false; });
   connect(m_downloads, &DownloadsArea::sig_versionFileDownloaded, this, &C::sig_versionFileDownloaded);
   connect(m_downloads, &DownloadsArea::sig_latestSetupDownloaded, this, &C::sig_latestSetupDownloaded);
+  connect(m_downloads, &DownloadsArea::sig_crashLogSent, this, &C::sig_crashLogSent);
 
   using Audio = ComputerAudioArea;
   m_audio = new Audio(m_operations, [this] { return isVideoActive(); }, this);
@@ -132,6 +133,8 @@ void PlixConference::createAreas() {
   m_signIn = new SignInArea(this);
   connect(m_signIn, &SignInArea::sig_getAccountsError, this, &C::sig_getAccountsError);
   connect(m_signIn, &SignInArea::sig_getAccountsErrorPref, this, &C::sig_getAccountsErrorPref);
+
+  m_statistics = newStatisticsArea();
 }
 
 void PlixConference::connectNetworkInterface() {

@@ -37,6 +37,7 @@ class SignInArea;
 class RemoteControlOperations;
 class ScreenShareOperations;
 class ScreenViewerOperations;
+class StatisticsArea;
 class VideoArea;
 
 // The session controller: the one object through which every window reaches
@@ -55,7 +56,8 @@ class VideoArea;
 // its own in app/session, owned by the controller and testable alone (each
 // with logic of its own has a test program in tests/session): ComputerAudioArea,
 // DownloadsArea, MeetingPollArea, ParticipantsArea, ProxyArea, RecordingArea,
-// SettingsArea, SharingSessionArea, SignInArea and VideoArea so far. To add an area:
+// SettingsArea, SharingSessionArea, SignInArea, StatisticsArea and VideoArea
+// so far. To add an area:
 //  1. write <name>area.{h,cpp}: a QObject taking what it drives (the
 //     operations objects, or functions for what it reads of other areas)
 //     in its constructor, with methods named as the façade's and signals
@@ -71,8 +73,9 @@ class VideoArea;
 // channel, leaving), _sharing (sharing session), _audio, _proxy, _files
 // (downloads and the crash-log upload), _participants (actions on
 // participants and on the own connection), _settings (meeting settings and
-// information queries), _recording, _relays (signals re-emitted unchanged)
-// and _pending (slots of features not built yet, which only log).
+// information queries), _recording, _statistics, _relays (signals
+// re-emitted unchanged) and _pending (slots of features not built yet,
+// which only log).
 class PlixConference : public QObject, public FileDownloader {
   Q_OBJECT
  public:
@@ -217,8 +220,6 @@ class PlixConference : public QObject, public FileDownloader {
   ComputerAudioState getComputerAudioState() const;
   // The home bar writes it from the meeting details.
   void setComputerAudioState(ComputerAudioState state);
-  // Statistics of the running call (zero without one).
-  CallStatisticsSnapshot getCallStatistics();
   // Whether the meeting's audio conference runs (the current record says so).
   bool isMeetingStarted() const;
   // Whether the service offers to call the user's phone in this meeting.
@@ -236,6 +237,12 @@ class PlixConference : public QObject, public FileDownloader {
   void dialInByPhone();
   void updateAudioIcon(AudioConferencing::eAudioConferencingIcon icon);
 
+  // --- Statistics (plixconference_statistics.cpp; see StatisticsArea) ------
+  // The audio call's statistics, refreshed from the SIP wrapper; and their
+  // upload, which the hang-up makes.
+  CallStatisticsSnapshot getCallStatistics();
+  void uploadVOIPCallStatistics();
+
   // A value kept for the windows; the camera's stop sets it to eCallStateCameraStopped.
   CallState getCallState() const { return m_callState; }
   void setCallState(CallState state) { m_callState = state; }
@@ -251,7 +258,8 @@ class PlixConference : public QObject, public FileDownloader {
   void fileDownloadAbort() override;
   QObject *downloadNotifier() override { return this; }
   // Uploads a zipped log package (needs the main REST binding: after a
-  // sign-in or a download); sig_crashLogSent follows unless refused.
+  // sign-in or a download); sig_crashLogSent follows, with HTTP status 0
+  // when the upload was refused (no binding, or another upload runs).
   void uploadCrashLog(QString zipPath, QString description);
   // The chat panel's file transfers, handed to the chat operations, which
   // give the returned status.
@@ -599,6 +607,7 @@ class PlixConference : public QObject, public FileDownloader {
                      void (PlixConference::*stopped)(), CameraFrameTarget frame,
                      void (PlixConference::*invalidFormat)());
   void connectOperations();
+  StatisticsArea *newStatisticsArea();
   void connectMainViewer();
   void createVideoArea();
   void connectRemoteControlOperations();
@@ -617,6 +626,7 @@ class PlixConference : public QObject, public FileDownloader {
   SettingsArea *m_settings;
   SharingSessionArea *m_sharing;
   SignInArea *m_signIn;
+  StatisticsArea *m_statistics;
   ChatOperations *m_chatOperations;
   ScreenShareOperations *m_screenShareOperations;
   RemoteControlOperations *m_remoteControlOperations;

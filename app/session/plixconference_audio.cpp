@@ -41,7 +41,12 @@ void PlixConference::localMicrophoneMute(bool mute) { m_audio->localMicrophoneMu
 
 void PlixConference::startAudioCall(int captureId, int playbackId) { m_audio->startAudioCall(captureId, playbackId); }
 
-void PlixConference::hangupAudioCall() { m_audio->hangupAudioCall(); }
+void PlixConference::hangupAudioCall() {
+  if (!m_audio->wrapper()) return;
+  getCallStatistics();
+  m_audio->hangupAudioCall();
+  uploadVOIPCallStatistics();
+}
 
 ComputerAudioState PlixConference::getComputerAudioState() const { return m_audio->getComputerAudioState(); }
 
@@ -54,8 +59,6 @@ bool PlixConference::isVoipEnabled() const { return m_audio->isVoipEnabled(); }
 void PlixConference::setVoipEnabled(bool enabled) { m_audio->setVoipEnabled(enabled); }
 
 void PlixConference::setComputerAudioState(ComputerAudioState state) { m_audio->setComputerAudioState(state); }
-
-CallStatisticsSnapshot PlixConference::getCallStatistics() { return m_audio->getCallStatistics(); }
 
 bool PlixConference::isMeetingStarted() const {
   const pConferenceInfo info = getConferenceInfo();

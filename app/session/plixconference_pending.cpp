@@ -6,12 +6,6 @@
 
 #define PENDING_CLASS PlixConference
 
-// Statistics
-PENDING(on_ScreenShareStats(ScreenShareStatistics))
-PENDING(on_VideoTransmitStats(ScreenShareStatistics))
-PENDING(on_MeetingStats(MeetingStatistics))
-PENDING(on_uploadViewerStatistics(VPXPacketStatsData, MouseStatsData, VPXDecoderStatsData))
-PENDING(on_uploadVideoReceiveStatistics(VPXPacketStatsData, MouseStatsData, VPXDecoderStatsData, int, int))
 // Presenter role, remote control and remote presenter
 PENDING(on_returnPresenterRole(PresenterRoleState))
 PENDING(on_PresenterRoleInit())

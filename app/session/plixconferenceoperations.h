@@ -19,6 +19,7 @@ class FileTransfers;
 class HostRequest;
 class PlixConference;
 class QTimer;
+class StatisticsUploads;
 
 // The session controller's gateway to the meeting server: one request
 // method, one running-request watcher and one completion slot per server
@@ -40,8 +41,8 @@ class QTimer;
 // the completion OnComplete_<Operation>, which checks the answer with
 // acceptServerResponse(response, __PRETTY_FUNCTION__) and emits the
 // operation's signal. Protocols with their own state (HostRequest,
-// MeetingPoll) are classes owned by this one, reaching its signals through
-// signal-to-signal connections.
+// MeetingPoll, StatisticsUploads) are classes owned by this one, reaching
+// its signals through signal-to-signal connections.
 class PlixConferenceOperations : public QObject {
   Q_OBJECT
  public:
@@ -179,8 +180,15 @@ class PlixConferenceOperations : public QObject {
   // client that asked; sig_meetingRequestStatusNotified once it was sent.
   void meetingRequestStatus(bool accept);
 
-  // --- Statistics of the audio call, upload (not built yet)
-  void uploadAudioCallStatistics();
+  // --- Statistics uploads (plixconferenceoperations_statistics.cpp; see
+  // StatisticsUploads)
+  void getCommonStatistics(MeetingStatistics statistics);
+  void uploadMeetingStatistics(MeetingStatistics statistics);
+  void uploadAudioCallStatistics(AudioCallStatistics statistics);
+  void uploadScreenShareStatistics(ScreenShareStatistics statistics, QString remotePresenter);
+  void uploadVideoTransmitStatistics(ScreenShareStatistics statistics);
+  void uploadVideoReceiveStatistics(ScreenViewerStatistics statistics, int viewerIndex, int viewerNumber);
+  void uploadScreenShareViewerStats(ScreenViewerStatistics statistics);
 
   // --- Files and crash logs (plixconferenceoperations_files.cpp)
   // Downloads url into localPath; sig_FileDownloaded(HTTP status) follows.
@@ -325,6 +333,7 @@ class PlixConferenceOperations : public QObject {
 
  private:
   void connectToController();
+  StatisticsUploads *newStatisticsUploads();
   // A new binding whose errors and proxy requests reach this object and the
   // controller.
   MeetingInterface *newBinding();
@@ -405,6 +414,7 @@ class PlixConferenceOperations : public QObject {
 
   MeetingPoll *m_poll;
   FileTransfers *m_fileTransfers;
+  StatisticsUploads *m_statistics;
 
   // Server calls, one per operation.
   ServerCall<ConferenceInfo *> m_getAccountDetails{this, &PlixConferenceOperations::OnComplete_GetAccountDetails};

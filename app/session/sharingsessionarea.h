@@ -37,6 +37,7 @@ class SharingSessionArea : public QObject {
   bool isPresenterRolePassed() const { return m_presenterRolePassed; }
   void setPresenterRolePassed(bool passed) { m_presenterRolePassed = passed; }
   RemotePresenterControlState remotePresenterControlState() const { return m_remotePresenterControlState; }
+  QString remotePresenterSessionId() const { return m_remotePresenterSessionId; }
 
  signals:
   void sig_sessionStarted(bool started);

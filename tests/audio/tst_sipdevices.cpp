@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "session/statisticsrecords.h"
 #include "shell/apppaths.h"
 #include "sippeers.h"
 #include "sipwrapperfixture.h"
@@ -255,6 +256,12 @@ void TstSipDevices::callWithDevicesIsMutedAndMeasured() {
   QVERIFY(stats.receivedBytes != "0");
   QVERIFY(stats.sentPackets != "0");
   QVERIFY(stats.roundTripMeanMs > 0 && stats.roundTripMeanMs <= stats.roundTripMaxMs);
+  // The record the meeting service takes of the live call.
+  const AudioCallStatistics record = audioCallStatistics(stats);
+  QVERIFY(record.receivedPackets > 0 && record.receivedBytes > 0 && record.sentPackets > 0);
+  QCOMPARE(record.receivedPackets, statisticsCount(stats.receivedPackets));
+  QCOMPARE(record.roundTripMax, double(stats.roundTripMaxMs));
+  QCOMPARE(record.roundTripAverage, double(stats.roundTripMeanMs));
 
   m_bridge.send("hangup");
   QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 10000);
