@@ -2,6 +2,7 @@
 // into signals for the windows.
 
 #include "session/plixconference.h"
+#include "session/sharingsessionarea.h"
 #include "sharing/screenshareoperations.h"
 #include "shell/writelog.h"
 
@@ -9,7 +10,7 @@ void PlixConference::on_screenShareStartComplete() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_screenShareStartComplete");
   m_screenShareActive = true;
   emit sig_sessionStarted(true);
-  if (m_remotePresenterControlState != eRemotePresenterControlInProgress) return;
+  if (m_sharing->remotePresenterControlState() != eRemotePresenterControlInProgress) return;
   m_screenShareOperations->ScreenShareSetAppHideState(ScreenShareOperations::eAppWindowsShown);
   emit sig_unhideAllWindows(false);
 }
