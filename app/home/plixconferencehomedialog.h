@@ -6,6 +6,7 @@
 
 #include "audio/computeraudio.h"
 #include "home/framelessdrag.h"
+#include "platform/sessionevents.h"
 #include "records/audioconferencing.h"
 #include "records/enginemetatypes.h"
 #include "sharing/wallpaper.h"
@@ -13,7 +14,9 @@
 
 class AlertDialog;
 class ChatDialog;
+class CustomizeConfCall;
 class Loginscreen;
+class MeetingInvite;
 class PlixConference;
 class PreferencesDialog;
 class PreloaderDialog;
@@ -27,6 +30,7 @@ class Utilities;
 class VersionController;
 class VersionUpdateDialog;
 class VideoDialog;
+class WebViewSSOWin;
 
 // The home bar: the first window of a normal launch and the one window that
 // lives for the whole process. A small frameless strip (261 x 88) kept above
@@ -42,7 +46,9 @@ class VideoDialog;
 // The implementation is split by area: plixconferencehomedialog.cpp
 // (construction, wiring, timers, dragging, keys, preferences),
 // _form.cpp (the form), _startup.cpp (update result, configuration and
-// version checks, sign-in, first screen) and _pending.cpp (slots of areas
+// version checks, sign-in, first screen), _sso.cpp (single sign-on),
+// _leaving.cpp (leaving, logout, quitting), _events.cpp (sleep, wake-up,
+// session, network and server events) and _pending.cpp (slots of areas
 // not built yet, which only log). GUI thread only.
 class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   Q_OBJECT
@@ -66,6 +72,16 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void startUp(bool skipVersionCheck);
   // Shows the sign-in dialog (created once) with the last sign-in error.
   void displayLoginDialog();
+
+  // --- Leaving (_leaving.cpp) ---------------------------------------------------
+  // Leaves the meeting: local teardown, then the final server call chosen
+  // by the reason (0 none, 1 and 5 remove the user, 2 end the meeting, 3
+  // log out, 4 end the conference); the sequence ends in on_ListenNodeStopped.
+  // A request while one runs only changes the reason.
+  void quitMeeting(int reason, bool showLoginAfter);
+  // The same teardown without any server call.
+  void cleanUpPlixConferenceWhenNoNetwork();
+  void restAPICleanup(int logoutMethod);
 
   // --- Later areas (_pending.cpp) ---------------------------------------------
   void displayCallSelectionDialog();
@@ -99,7 +115,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_destroyLoginWindow();
   void on_closeQuickTourDialog();
 
-  // --- Leaving (_pending.cpp) ----------------------------------------------------
+  // --- Leaving (_leaving.cpp) ----------------------------------------------------
   void on_CloseButton_clicked();
   void onQuitApp() override;
   void on_closeVideoCallingScreen();
@@ -117,8 +133,14 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_showLoginAfterAlert();
   void on_RemovedUser();
   void on_removedByServer();
+  void on_EndMeeting();
+  void on_chatInitCompleted();
+  void on_chatUnInitCompleted();
+  void on_phoneAudioEndConferenceComplete();
 
-  // --- System, network and server events (_pending.cpp) ---------------------------
+  // --- System, network and server events (_events.cpp) ----------------------------
+  // The computer announces sleep (logind).
+  void on_systemSuspending();
   void on_networkChanged(bool available, bool addressChanged);
   void on_networkDialogClose();
   void on_checkNetworkConnection();
@@ -134,8 +156,10 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_RestApiError(QString errorText);
   void on_closeNetworkDialog();
   void on_closeNetworkFailedError();
+  void on_CloseInvalidMeetingAlert();
 
-  // --- Single sign-on (_sso.cpp; the provider's page in _pending.cpp) ----------------
+  // --- Single sign-on (_sso.cpp) ------------------------------------------------------
+  // Opens the provider's page with a fresh token and polls the token.
   void on_displayWebView(QString identityProviderId);
   void on_ssoLoginCheckTimerExpired();
   // Ends the provider's page and its polling.
@@ -147,7 +171,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
 
   // --- Call selection, meeting details, controls, audio, admission (_pending.cpp)
   void on_ConferenceServiceInfoButton_clicked();
-  void on_EndMeeting();
   void on_UpdateMeetingDetails(pConferenceInfo info);
   void on_destroyToast();
   void on_MeetingAlreadyInProgress(bool waiting, bool admitted);
@@ -158,8 +181,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_meetingRequestStatusNotified(bool accepted);
   void on_activeMeetingDetectedTimerExpired();
   void on_destroyCustomConfInfoDialog();
-  void on_chatInitCompleted();
-  void on_chatUnInitCompleted();
   void on_chatHistoryFetchCompleted();
   void on_destroyMeetingInvite();
   void on_addUserDone();
@@ -194,7 +215,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_endCall();
   void on_displayJoinByPhone();
   void on_AudioCallNetworkError(AudioConferencing::eAudioCallFailedErrorCode reason);
-  void on_phoneAudioEndConferenceComplete();
   void on_closeAudioSettingsStartCall(eConnectAction action, bool audio, bool video);
   void on_callCleanup();
   void on_ParticipantList_clicked();
@@ -242,7 +262,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_RejectButtonClicked();
   void on_RecordContinueButtonClicked();
   void on_RecordStopButtonClicked();
-  void on_CloseInvalidMeetingAlert();
   void on_mouseMoved();
   void on_restoreChatButton();
   void on_MonitorResized(int monitor);
@@ -310,9 +329,35 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // The sign-in credential of the identity provider's token ("0:" and the
   // token, in Base64).
   QString singleSignOnCredential() const;
+  // Asks the user whether to sign in as the account a launch's token names.
+  bool confirmSingleSignOnAccount(const QString &userName);
   void showUpdateResult(const QString &outcome);
   void startDownloadedInstaller(const QString &installer);
   void continueAfterQuickTourChoice();
+  // Leaving (_leaving.cpp).
+  void showLeavingPreloader();
+  AlertDialog *createEndMeetingQuestion();
+  void closeMeetingDropDowns();
+  void showOfflinePresence();
+  void leaveComputerAudio(bool withoutNetwork);
+  void leaveMeetingWindows();
+  void stopRecordingForLeave();
+  void leaveChat(bool withNetwork);
+  void destroyChatDialog();
+  void closeMeetingPopups();
+  void stopKeepingAwake();
+  // Events (_events.cpp).
+  void connectSystemEvents();
+  bool isSharing() const;
+  QTimer *startCheckTimer(int periodMs, void (PlixConferenceHomeDialog::*check)());
+  static void stopCheckTimer(QPointer<QTimer> &timer);
+  void endForTimeLimit(bool activate);
+  // Steps of areas not built yet (_pending.cpp).
+  void endAudioCall();
+  void closeComputerAudioDialogs();
+  void screenShareStop(bool notify);
+  void screenSharePause();
+  void screenShareResume();
   // Whether the meeting brings its own conference-call text.
   bool hasCustomConferenceText() const;
   void createChatDialog();
@@ -337,11 +382,38 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QPointer<ScreenShareDialog> screenShareDialog;
   QPointer<VideoDialog> videoDialog;
   QPointer<AlertDialog> endMeetingAlert, serverErrorAlert, meetingInProgressAlert, removedByServerAlert,
-      invalidMeetingAlert;
+      invalidMeetingAlert, endMeetingConfirmAlert, endConferenceAlert, networkLostAlert, audioNetworkAlert;
+  QPointer<MeetingInvite> meetingInviteDialog;
+  QPointer<CustomizeConfCall> customConfInfoDialog;
+  Platform::SessionEvents systemEvents;
 
   bool networkConnected = false;
+  bool networkLost = false;
+  // Leaving: under way, its reason, and what follows its end (sign-in,
+  // logout, quitting the program).
   bool meetingQuit = false;
+  int logoutMethod = 0;
+  bool showLoginAfterQuit = false;
+  bool logoutRequested = false;
   bool quitApplicationOnLeave = true;
+  bool quitAfterChatInit = false;
+  bool chatInitState = false;
+  bool removeUserInitiate = false;
+  // Sleep handling: 0 none, 1 leaving for sleep, 2 left; retried after wake-up.
+  int sleepModeActive = 0;
+  int sleepHandlerRetryCount = 0;
+  QPointer<QTimer> wakeupCheckTimer, networkCheckTimer, meetingDurationTimer;
+  bool serverErrorShown = false;
+  qint64 lastServerErrorTime = 0;
+  int audioCallRetryCount = 0;
+  // The meeting's state as the bar shows it.
+  int meetingLockState = -1;
+  int recordingState = 0;
+  int meetingRecordingStatus = 0;
+  bool recordingRequestPending = false;
+  bool screenShareInitiated = false;
+  bool screenShareSessionActive = false;
+  bool screenShareStatusSleepMode = false;
   bool quickTourPending = true;
   bool updateCancelled = false;
   QString cancelledInstaller;  // the part of an installer download the user cancelled
@@ -351,4 +423,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QString loginErrorText;
   QString ssoIdpToken, ssoUserEmail, ssoIdpId;
   QTimer *ssoLoginCheckTimer = nullptr;  // runs while the provider's page is polled
+  QPointer<WebViewSSOWin> ssoWebView;
+  bool ssoLaunchStartedHere = false;  // the token is one this client opened the page with
 };

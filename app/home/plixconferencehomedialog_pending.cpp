@@ -1,8 +1,6 @@
-// Slots and steps of the home bar whose areas are not built yet (leaving;
-// system, network and server events; the single sign-on page and its
-// polling; call selection, meeting details, controls, audio and admission;
-// sharing, recording, lock, presence, video and the small dialogs): each
-// logs its entry.
+// Slots and steps of the home bar whose areas are not built yet (call
+// selection, meeting details, controls, audio and admission; sharing,
+// recording, lock, presence and video): each logs its entry.
 
 #include <QLabel>
 
@@ -36,49 +34,10 @@ void PlixConferenceHomeDialog::on_UpdateMeetingDetails(pConferenceInfo info) {
   Q_UNUSED(logged);
 }
 
-// Leaving
-PENDING(on_CloseButton_clicked())
-PENDING(onQuitApp())
-PENDING(on_closeVideoCallingScreen())
-PENDING(on_AlertDialogOKButtonPressed())
-PENDING(on_AlertDialogCancelButtonPressed())
-PENDING(on_endConfLogout())
-PENDING(on_endMeetingConfDlgOKBtnPressed())
-PENDING(on_endMeetingConfDlgCancelBtnPressed())
-PENDING(on_EndConferenceOKButtonPressed())
-PENDING(on_EndConferenceCancelButtonPressed())
-PENDING(on_quitMeeting())
-PENDING(on_ListenNodeStopped())
-PENDING(on_preferenceLogout())
-PENDING(on_logoutComplete())
-PENDING(on_showLoginAfterAlert())
-PENDING(on_RemovedUser())
-PENDING(on_removedByServer())
-
-// System, network and server events
-PENDING(on_networkChanged(bool, bool))
-PENDING(on_networkDialogClose())
-PENDING(on_checkNetworkConnection())
-PENDING(on_handleSleepMode())
-PENDING(on_handleWakeupMode())
-PENDING(on_handleLockScreen())
-PENDING(on_screenShareStopInVideo())
-PENDING(on_handleSwitchUserDisconnect())
-PENDING(on_handleSwitchUserConnect())
-PENDING(on_serverConnectivityError(int))
-PENDING(on_acceptError())
-PENDING(on_tokenExpiry())
-PENDING(on_RestApiError(QString))
-PENDING(on_closeNetworkDialog())
-PENDING(on_closeNetworkFailedError())
-
-// The single sign-on page and its polling
-PENDING(on_displayWebView(QString))
-PENDING(on_ssoLoginCheckTimerExpired())
-
 // Call selection, meeting details, controls, audio and admission
+PENDING(endAudioCall())
+PENDING(closeComputerAudioDialogs())
 PENDING(on_ConferenceServiceInfoButton_clicked())
-PENDING(on_EndMeeting())
 PENDING(on_destroyToast())
 PENDING(on_MeetingAlreadyInProgress(bool, bool))
 PENDING(on_MeetingRequestReceived())
@@ -88,8 +47,6 @@ PENDING(on_BillingCodeCancelled())
 PENDING(on_meetingRequestStatusNotified(bool))
 PENDING(on_activeMeetingDetectedTimerExpired())
 PENDING(on_destroyCustomConfInfoDialog())
-PENDING(on_chatInitCompleted())
-PENDING(on_chatUnInitCompleted())
 PENDING(on_chatHistoryFetchCompleted())
 PENDING(on_destroyMeetingInvite())
 PENDING(on_addUserDone())
@@ -124,7 +81,6 @@ PENDING(on_dialInByPhoneOptionSelected())
 PENDING(on_endCall())
 PENDING(on_displayJoinByPhone())
 PENDING(on_AudioCallNetworkError(AudioConferencing::eAudioCallFailedErrorCode))
-PENDING(on_phoneAudioEndConferenceComplete())
 PENDING(on_closeAudioSettingsStartCall(eConnectAction, bool, bool))
 PENDING(on_callCleanup())
 PENDING(on_ParticipantList_clicked())
@@ -141,6 +97,9 @@ PENDING(on_audioVideoCallCancelConnection())
 PENDING(on_chatButtonOnVideoCallScreen())
 
 // Sharing, recording, lock, presence, video and the small dialogs
+PENDING(screenShareStop(bool))
+PENDING(screenSharePause())
+PENDING(screenShareResume())
 PENDING(on_PlayButton_clicked())
 PENDING(on_RecordMeetingButton_clicked())
 PENDING(on_sessionStarted(bool))
@@ -172,7 +131,6 @@ PENDING(on_AcceptButtonClicked())
 PENDING(on_RejectButtonClicked())
 PENDING(on_RecordContinueButtonClicked())
 PENDING(on_RecordStopButtonClicked())
-PENDING(on_CloseInvalidMeetingAlert())
 PENDING(on_mouseMoved())
 PENDING(on_restoreChatButton())
 PENDING(on_MonitorResized(int))

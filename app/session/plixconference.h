@@ -108,6 +108,8 @@ class PlixConference : public QObject, public FileDownloader {
   // before the first account or meeting details.
   pConferenceInfo getConferenceInfo() const;
   bool getListenNodeStopped() const;
+  // True from the completed sign-in into a meeting until it is left.
+  bool isLoggedIn() const { return m_inMeeting; }
   void resetRequestInProgress() { m_requestInProgress = false; }
   bool isNetworkAvailable();
   // Emits sig_registerHotKey: every global hot key follows the flag.

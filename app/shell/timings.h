@@ -58,5 +58,19 @@ struct Timings {
   // the check whether the GPU path of background replacement has appeared.
   int cameraStopWaitMs = 100;
   int cameraGpuRecheckMs = 15000;
+  // Toasts: how long a meeting notice of the chat panel, a copy
+  // confirmation and a two-line notice of the home bar stay.
+  int chatToastMs = 5000;
+  int toastMessageMs = 3000;
+  int genericToastMs = 3000;
+  // Home bar: period of the single sign-on token poll, of the re-check of an
+  // unfinished sleep handling after a wake-up, and of the network check after
+  // a wake-up without network.
+  int ssoLoginCheckMs = 5000;
+  int wakeupCheckMs = 5000;
+  int networkRecheckMs = 5000;
+  // Home bar: server-error alerts come at most once in this period.
+  int serverErrorThrottleMs = 60000;
+
   static Timings &instance();
 };

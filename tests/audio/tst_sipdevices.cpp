@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -72,6 +73,7 @@ class TstSipDevices : public QObject {
   int m_quietModule = -1;
   int m_speakersModule = -1;
   int m_headphonesModule = -1;
+  TestSupport::TraceCapture m_trace;
 
   int idOf(const QString &name, bool isInput);
   void loadMicrophone();
@@ -261,6 +263,18 @@ void TstSipDevices::callWithDevicesIsMutedAndMeasured() {
   m_bridge.send("hangup");
   QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 10000);
   QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallFailed));
+
+  // The speakers' sink takes little while nothing reads its monitor, so the
+  // playback buffer fills: the real filter's buffer is checked, and its
+  // excess dropped, over the short interval.
+  const QRegularExpression check("owned by \\[MSPulseWrite\\] .* (in the last|at the end of the) ([0-9]+) ms");
+  QStringList intervals;
+  for (const QString &line : m_trace.lines()) {
+    const QRegularExpressionMatch match = check.match(line);
+    if (match.hasMatch()) intervals << match.captured(2);
+  }
+  QVERIFY(!intervals.isEmpty());
+  QCOMPARE(intervals.filter(QRegularExpression("^500$")), intervals);
 }
 
 bool TstSipDevices::connectCallWithDevices() {
