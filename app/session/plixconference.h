@@ -126,6 +126,16 @@ class PlixConference : public QObject, public FileDownloader {
   void screenShareStartAgain();
   void screenShareStop(bool stopCapture);
 
+  // --- Remote presenter (plixconference_remotepresenter.cpp) ----------------
+  // The launch's session token, viewer and application; makes the main and
+  // the viewer binding when they are absent.
+  void setRemotePresenterDetails(QString token, QString viewerId, QString applicationId);
+  void getMeetingDetailsViewer(std::string sessionId);
+  // Joining as the viewer's presenter ends in sig_addRemotePresenterDone with
+  // the participant id; leaving in sig_removeUserFromConferenceViewer.
+  void addUserToConferenceViewer();
+  void removeUserFromConferenceViewer();
+
   // --- Participant actions (plixconference_participants.cpp) ----------------
   // Participant ids are decimal texts; the whole conference goes with id "0".
   // Unmuting everybody also lowers every hand; unmuting one
