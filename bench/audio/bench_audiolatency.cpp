@@ -114,7 +114,7 @@ class StreamClock {
 };
 
 pa_simple *openStream(pa_stream_direction_t direction, const char *device) {
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+  const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, kRate, 1};
   pa_buffer_attr attr;
   attr.maxlength = static_cast<uint32_t>(-1);
   attr.tlength = direction == PA_STREAM_PLAYBACK ? kChunk * 2 * 2 : static_cast<uint32_t>(-1);
@@ -123,7 +123,7 @@ pa_simple *openStream(pa_stream_direction_t direction, const char *device) {
   attr.fragsize = kChunk * 2;
   int error = 0;
   pa_simple *stream =
-      pa_simple_new(nullptr, "bench_audiolatency", direction, device, "marks", &spec, nullptr, &attr, &error);
+      pa_simple_new(nullptr, "bench_audiolatency", direction, device, "marks", &sampleFormat, nullptr, &attr, &error);
   if (!stream) std::fprintf(stderr, "PulseAudio stream on %s: %s\n", device, pa_strerror(error));
   return stream;
 }
