@@ -322,6 +322,14 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // Ends the process; tests replace it.
   virtual void quitApplication();
 
+  // Copies of the last meeting details, refreshed by every update, for the
+  // recording and sharing controls.
+  bool sharingFlagFromMeeting = false;
+  bool conferenceRunning = false;
+  bool autoRecordFlag = false;
+  bool conferenceLockFlag = false;
+  QString meetingInviteText;  // the join link
+
  private:
   // The widgets of the form (_form.cpp).
   struct Form {
@@ -408,6 +416,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void followConferenceMute();
   bool checkDevicesOfConnectedCall();
   void logAudioCallStatistics();
+  void keepMeetingCopies(const ConferenceInfo &info);
   void showLockState(const ConferenceInfo &info);
   void startMeetingTimeLimit(const ConferenceInfo &info);
   void displayMemCPUStatistics();
