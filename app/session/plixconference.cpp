@@ -9,7 +9,7 @@
 #include "chat/chatoperations.h"
 #include "session/engineloader.h"
 #include "session/plixconferenceoperations.h"
-#include "session/proxyprompt.h"
+#include "shell/proxyprompt.h"
 #include "sharing/remotecontroloperations.h"
 #include "sharing/screenshareoperations.h"
 #include "shell/configfileparser.h"

@@ -12,7 +12,7 @@
 #include "chat/chatoperations.h"
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
-#include "session/proxyprompt.h"
+#include "shell/proxyprompt.h"
 #include "sharing/screenshareoperations.h"
 #include "shell/networkinterface.h"
 #include "shell/proxyscreen.h"
