@@ -316,6 +316,8 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // Whether the meeting brings its own conference-call text.
   bool hasCustomConferenceText() const;
   void createChatDialog();
+  // The chat button's look: lit for an unread message, else plain.
+  void setChatButtonLook(bool active);
 
   Form ui{};
   PlixConference *conference;
@@ -346,6 +348,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   bool updateCancelled = false;
   QString cancelledInstaller;  // the part of an installer download the user cancelled
   bool chatInitPending = false;
+  bool chatInitState = false;  // the chat's first history arrived
   bool timeLimitAlertShown = false;
   bool shareErrorAlertShown = false;
   QString loginErrorText;

@@ -12,7 +12,6 @@ Rectangle {
     height: 15
     color: "#ee4b82"
     opacity: 0
-    state: "HIDE"
 
     Image {
         width: parent.width

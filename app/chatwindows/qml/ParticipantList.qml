@@ -90,6 +90,7 @@ Rectangle {
             objectName: "participantRow"
             width: 252
             height: 28
+            clip: true
             readonly property int myId: root.rowId(participantType, meetingParticipantID, confParticipantID)
             readonly property bool isAll: meetingParticipantID === 0
             readonly property bool isOwn: meetingParticipantID === root.hostParticipantID
@@ -271,7 +272,7 @@ Rectangle {
                 Row {
                     anchors.fill: parent
                     spacing: 1
-                    Component.onCompleted: for (var i = 0; i < children.length; ++i) children[i].tipHost = root
+                    Component.onCompleted: { for (var i = 0; i < children.length; ++i) children[i].tipHost = root }
                     MenuButton {
                         visible: menu.generalLayout; width: 28
                         icon: "passing-popup-icon.png"; tipText: "PRESENTER ROLE"; tipDx: -29; tipWidth: 90
