@@ -184,7 +184,7 @@ void PjsipWrapper::audioApplicationDestroy() {
   emit sig_uninitComplete();
 }
 
-void PjsipWrapper::setState(int state) {
+void PjsipWrapper::setState(State state) {
   const int previous = m_state.exchange(state);
   TRACE_LOG(LOG_SEVERITY_DEBUG, "PJSIPState %d -> %d", previous, state);
 }

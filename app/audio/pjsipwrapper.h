@@ -147,7 +147,7 @@ class PjsipWrapper : public QObject {
   bool deviceTable(QVector<SoundDevice> &devices, const char *caller, const char *notReadyText,
                    int severity = 1);
   bool isStackReady(const char *caller, const char *notReadyText, int severity = 1);
-  void setState(int state);
+  void setState(State state);
 
   std::atomic<int> m_state{eDestroyed};
   std::atomic<bool> m_callPending{false};

@@ -7,9 +7,14 @@
 
 #include "audio/pjsipwrapper.h"
 #include "chat/chatoperations.h"
+#include "session/computeraudioarea.h"
+#include "session/downloadsarea.h"
 #include "session/engineloader.h"
+#include "session/meetingpollarea.h"
 #include "session/plixconferenceoperations.h"
-#include "shell/proxyprompt.h"
+#include "session/proxyarea.h"
+#include "session/recordingarea.h"
+#include "session/signinarea.h"
 #include "sharing/remotecontroloperations.h"
 #include "sharing/screenshareoperations.h"
 #include "shell/configfileparser.h"
@@ -65,6 +70,7 @@ PlixConference::PlixConference() : QObject(nullptr) {
   m_operations = new PlixConferenceOperations(this);
   m_chatOperations = new ChatOperations(this);
   m_remoteControlOperations = new RemoteControlOperations(this);
+  createAreas();
 
   connectChatOperations();
   connectScreenShareOperations();
@@ -78,6 +84,41 @@ PlixConference::PlixConference() : QObject(nullptr) {
   connectMainViewer();
   connectRemoteControlOperations();
   connect(this, &PlixConference::sig_ProxyChanged, this, &PlixConference::on_ProxyChanged);
+}
+
+// Each area reaches the windows through the façade's signals of the same
+// name.
+void PlixConference::createAreas() {
+  using C = PlixConference;
+  m_poll = new MeetingPollArea([this] { m_operations->getConferenceMeetingDetailsTimer(m_inMeeting); }, this);
+
+  m_downloads = new DownloadsArea(m_operations, m_chatOperations, this);
+  connect(m_downloads, &DownloadsArea::sig_downloadEnded, this, [this] { m_requestInProgress = false; });
+  connect(m_downloads, &DownloadsArea::sig_versionFileDownloaded, this, &C::sig_versionFileDownloaded);
+  connect(m_downloads, &DownloadsArea::sig_latestSetupDownloaded, this, &C::sig_latestSetupDownloaded);
+
+  using Audio = ComputerAudioArea;
+  m_audio = new Audio(m_operations, [this] { return isVideoActive(); }, this);
+  connect(m_audio, &Audio::sig_updateAudioIcon, this, &C::sig_updateAudioIcon);
+  connect(m_audio, &Audio::sig_audioCallNetworkError, this, &C::sig_audioCallNetworkError);
+  connect(m_audio, &Audio::sig_audioCallReconnected, this, &C::sig_audioCallReconnected);
+  connect(m_audio, &Audio::sig_audioCallFailedInVideoCall, this, &C::sig_audioCallFailedInVideoCall);
+  connect(m_audio, &Audio::sig_callCleanup, this, &C::sig_callCleanup);
+  connect(m_audio, &Audio::sig_playbackComplete, this, &C::sig_playbackComplete);
+  connect(m_audio, &Audio::sig_quitMeeting, this, &C::sig_quitMeeting);
+
+  m_proxy = new ProxyArea(this);
+  connect(m_proxy, &ProxyArea::sig_ProxyChanged, this, &C::sig_ProxyChanged);
+
+  using Rec = RecordingArea;
+  m_recording = new Rec(m_operations, this);
+  connect(m_recording, &Rec::sig_StartMeetingRecordingComplete, this, &C::sig_StartMeetingRecordingComplete);
+  connect(m_recording, &Rec::sig_StopMeetingRecordingComplete, this, &C::sig_StopMeetingRecordingComplete);
+  connect(m_recording, &Rec::sig_RecordingAPIFailed, this, &C::sig_RecordingAPIFailed);
+
+  m_signIn = new SignInArea(this);
+  connect(m_signIn, &SignInArea::sig_getAccountsError, this, &C::sig_getAccountsError);
+  connect(m_signIn, &SignInArea::sig_getAccountsErrorPref, this, &C::sig_getAccountsErrorPref);
 }
 
 void PlixConference::connectNetworkInterface() {
@@ -157,8 +198,8 @@ void PlixConference::connectOperations() {
   connect(ops, &Ops::sig_CallMeHostComplete, this, &PlixConference::OnComplete_CallMeHost);
   connect(ops, &Ops::sig_RemoveUserFromConferenceViewer, this, &PlixConference::on_RemoveUserFromConferenceViewer);
   connect(ops, &Ops::sig_RemoveUserFromConferenceParticipant, this, &PlixConference::sig_ParticipantRemoved);
-  connect(ops, &Ops::sig_ValidateIDPToken, this, &PlixConference::OnComplete_ValidateIDPToken);
-  connect(ops, &Ops::sig_IDPInfoReceived, this, &PlixConference::OnComplete_IDPInfoReceived);
+  connect(ops, &Ops::sig_ValidateIDPToken, this, &PlixConference::sig_validateIDPToken);
+  connect(ops, &Ops::sig_IDPInfoReceived, this, &PlixConference::sig_idpInfoReceived);
 }
 
 void PlixConference::connectMainViewer() {
@@ -186,11 +227,10 @@ void PlixConference::connectRemoteControlOperations() {
 
 void PlixConference::initMeetingState() {
   m_screenShareActive = false;
-  m_remoteControlState = 0;
+  m_remoteControlState = eRemoteControlIdle;
   m_remoteControlGranted = false;
   m_presenterRolePassed = false;
-  m_recordingRequest = 0;
-  m_recordingStatus = 0;
+  m_recording->reset();
   m_remoteControlSending = false;
   m_remotePresenterSessionId.clear();
   m_stopCaptureOnSessionEnd = true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -12,7 +11,6 @@
 #include <string>
 
 #include "audio/audiodeviceentry.h"
-#include "audio/callstatisticssnapshot.h"
 #include "audio/voipcallconfig.h"
 #include "records/audioconferencing.h"
 #include "records/chatrecords.h"
@@ -23,14 +21,16 @@
 #include "records/videorecords.h"
 #include "session/sessioncodes.h"
 #include "shell/filedownloader.h"
-#include "shell/proxyinfo.h"
 
 class CameraCaptureOperations;
 class ChatOperations;
-class PjsipWrapper;
+class ComputerAudioArea;
+class DownloadsArea;
+class MeetingPollArea;
 class PlixConferenceOperations;
-class QThread;
-class QThreadTimer;
+class ProxyArea;
+class RecordingArea;
+class SignInArea;
 class RemoteControlOperations;
 class ScreenShareOperations;
 class ScreenViewerOperations;
@@ -47,13 +47,28 @@ class ScreenViewerOperations;
 // poll thread) arrive queued; proxy requests arrive blocking queued, so the
 // asking thread waits until the prompt has been answered.
 //
-// The implementation is split by area: plixconference.cpp (construction and
-// wiring), _signin, _meeting (start, join, poll, channel, leaving), _sharing
-// (sharing session), _audio, _proxy, _files (downloads and the crash-log
-// upload), _participants (actions on participants and on the own
-// connection), _settings (meeting settings and information queries),
-// _recording, _relays (signals re-emitted unchanged) and _pending (slots of
-// features not built yet, which only log).
+// Areas: the state and logic of an area of the meeting live in a class of
+// its own in app/session, owned by the controller and testable alone (each
+// has a test program of its own in tests/session): ComputerAudioArea,
+// DownloadsArea, MeetingPollArea, ProxyArea, RecordingArea and SignInArea
+// so far. To add an area:
+//  1. write <name>area.{h,cpp}: a QObject taking what it drives (the
+//     operations objects, or functions for what it reads of other areas)
+//     in its constructor, with methods named as the façade's and signals
+//     named as the façade's signals they feed;
+//  2. create it in createAreas() and connect each of its signals to the
+//     façade's signal of the same name (a signal-to-signal connection);
+//  3. let the façade's methods and slots forward to it in the area's
+//     plixconference_<area>.cpp, and keep no state of the area here.
+// A slot of the façade that only re-emits a result stays a connection.
+//
+// The rest of the implementation is split by area: plixconference.cpp
+// (construction, areas and wiring), _signin, _meeting (start, join, poll,
+// channel, leaving), _sharing (sharing session), _audio, _proxy, _files
+// (downloads and the crash-log upload), _participants (actions on
+// participants and on the own connection), _settings (meeting settings and
+// information queries), _recording, _relays (signals re-emitted unchanged)
+// and _pending (slots of features not built yet, which only log).
 class PlixConference : public QObject, public FileDownloader {
   Q_OBJECT
  public:
@@ -69,8 +84,9 @@ class PlixConference : public QObject, public FileDownloader {
   void recoverPasswordfromUsername(QString userName);
   // Leaves the meeting and ends it; sig_meetingEnded follows in every case.
   void logoutUser();
-  bool isVideoAllowed() const { return m_videoAllowed; }
-  bool isBackgroundReplacementEnabled() const { return m_backgroundReplacementAllowed; }
+  // The signed-in account's video permissions.
+  bool isVideoAllowed() const;
+  bool isBackgroundReplacementEnabled() const;
 
   // --- Meeting (plixconference_meeting.cpp) ---------------------------------
   void getVOIPConfiguration();
@@ -138,6 +154,7 @@ class PlixConference : public QObject, public FileDownloader {
   void updateConferenceSettings(ConferenceCallDetails details, ConferencePreference settings, AccountSetting setting);
   // Sends the kept custom information while in a meeting.
   void updateCustomInformation();
+  // The location texts of the dial-in numbers, each country once.
   QStringList getConferenceCallInfo();
   QString getDefaultDialInNumber();
   QString getDialInNumbers(QString location);
@@ -147,10 +164,14 @@ class PlixConference : public QObject, public FileDownloader {
   QString getMeetingID();
   void getMeetingJoinDetails(QString &tollNumber, QString &tollFreeNumber);
   void getConferenceCallDetails(QString &hostCode, QString &conferenceCode);
+  // The participant's network address text; empty for an unknown id.
   QString getParticipantName(QString participantId);
   QString getParticipantDisplayName(QString participantId);
+  // The id of the conference host still in the meeting, 0 when none is.
   int getHostParticipant();
+  // The host's presence flag; false without a host.
   bool getConferenceHostPresent();
+  // Whether the participant is muted; id 0 gives the user's own state.
   bool getMuteStatus(int participantId);
   int getSelfParticipantId();
   // Asks for the meeting details at once; sig_hostPresenceStatus follows.
@@ -159,21 +180,27 @@ class PlixConference : public QObject, public FileDownloader {
   // --- Recording (plixconference_recording.cpp) ------------------------------
   void startMeetingRecording();
   void stopMeetingRecording();
-  bool isRecordingActive() const { return m_recordingStatus != 0; }
+  // True once the server confirmed a start, until it confirms a stop.
+  bool isRecordingActive() const;
 
   // --- Computer audio (plixconference_audio.cpp) ----------------------------
   // Without a SIP wrapper (before sign-in, after the audio teardown) every
   // method returns its neutral value and does nothing else.
   void audioApplicationDestroy();
   void refreshAudioDevices();
+  // Refreshes the device list and returns the number of devices.
   int getAudioDevCount();
   QList<AudioDeviceEntry> getAudioDevicesList(bool isInput);
+  // The id of the named device, and the name of the device with an id.
   int getDevIDOfDevice(QString name, bool isInput);
   QString getDeviceNameFromID(int id, bool isInput);
   void getDefaultAudioDevice(int &captureId, int &playbackId);
   void setDefaultAudioDevice(int captureId, int playbackId, bool openNow);
+  // The current microphone and speaker levels.
   unsigned getAudioInputLevel();
   unsigned getAudioOutputLevel();
+  // Plays a wave file to the speaker; sig_playbackComplete follows. Returns
+  // the wrapper's status (0 also without a wrapper).
   int playWaveFile(const char *path);
   void stopWavFilePlayback();
   void stopRecord();
@@ -181,11 +208,11 @@ class PlixConference : public QObject, public FileDownloader {
   void localMicrophoneMute(bool mute);
   void startAudioCall(int captureId, int playbackId);
   void hangupAudioCall();
-  ComputerAudioState getComputerAudioState() const { return m_computerAudioState; }
+  ComputerAudioState getComputerAudioState() const;
   void changeAudioCallFailed();
-  bool isAudioEnabled() const { return m_audioEnabled; }
-  bool isVoipEnabled() const { return m_voipEnabled; }
-  void setVoipEnabled(bool enabled) { m_voipEnabled = enabled; }
+  bool isAudioEnabled() const;
+  bool isVoipEnabled() const;
+  void setVoipEnabled(bool enabled);
   bool isInPhoneCall() const;
   bool isTollFreeEnabled() const;
   void displayComputerAudioSettingsDialog(bool audioCall, bool videoCall);
@@ -205,14 +232,15 @@ class PlixConference : public QObject, public FileDownloader {
   // as sig_versionFileDownloaded. A refused download answers status 0.
   void fileDownload(QString url, QString localPath) override;
   // Whether the next downloads are the installer; kept until changed.
-  void setSetupDownloadFlag(bool setupDownload) override { m_setupDownload = setupDownload; }
+  void setSetupDownloadFlag(bool setupDownload) override;
   // Makes a running download end early; its completion follows as usual.
   void fileDownloadAbort() override;
   QObject *downloadNotifier() override { return this; }
   // Uploads a zipped log package (needs the main REST binding: after a
   // sign-in or a download); sig_crashLogSent follows unless refused.
   void uploadCrashLog(QString zipPath, QString description);
-  // The chat panel's file transfers, handed to the chat operations.
+  // The chat panel's file transfers, handed to the chat operations, which
+  // give the returned status.
   int chatFileDownload(QString fileId, qint64 fileSize, QString fileUrl, QString savePath);
   int chatFileDownloadAbort(QString fileId);
   // True while a sign-in or a download runs.
@@ -539,9 +567,9 @@ class PlixConference : public QObject, public FileDownloader {
   void OnComplete_UploadVideoReceiveStatistics();
 
  private:
-  friend class QThreadTimer;
   PlixConference();
 
+  void createAreas();
   void connectNetworkInterface();
   void connectChatOperations();
   void connectScreenShareOperations();
@@ -553,51 +581,37 @@ class PlixConference : public QObject, public FileDownloader {
   void connectOperations();
   void connectMainViewer();
   void connectRemoteControlOperations();
-  void connectSipWrapper();
-  void disconnectSipWrapper();
-  void fillSipAccount(const ConferenceInfo &account);
-  void handVoipConfigurationToWrapper(const VOIPConfig &config);
   // The sign-out after the user's removal (or a refused one): ends the meeting.
   void endMeetingForSignOut();
-  void createPollThread();
-  // One tick of the meeting-details poll, posted by the poll thread.
-  void runPollStep();
   void spreadProxySettings();
-  void askForProxyCredentials();
-  void waitForOpenProxyPrompt();
 
   PlixConferenceOperations *m_operations;
+  // The areas (see the class comment).
+  ComputerAudioArea *m_audio;
+  DownloadsArea *m_downloads;
+  MeetingPollArea *m_poll;
+  ProxyArea *m_proxy;
+  RecordingArea *m_recording;
+  SignInArea *m_signIn;
   ChatOperations *m_chatOperations;
   ScreenShareOperations *m_screenShareOperations;
   RemoteControlOperations *m_remoteControlOperations;
   CameraCaptureOperations *m_cameraOperations;
   CameraCaptureOperations *m_previewCameraOperations;
-  PjsipWrapper *m_sipWrapper = nullptr;
-  VOIPConfig m_voipConfig;
   ScreenViewerOperations *m_mainViewer;
 
   bool m_inMeeting = false;
   bool m_requestInProgress = false;
   bool m_awaitingFirstDetails = false;
   bool m_signingOut = false;
-  bool m_pollRunning = false;
   bool m_remoteControlGranted = false;
   bool m_presenterRolePassed = false;
-  bool m_audioEnabled = false;
-  int m_voipInitRetries = 0;
-  bool m_preferencesLogin = false;
   QString m_remotePresenterSessionId;
   QString m_billingCode;
-  QThread *m_pollThread = nullptr;
-  QThreadTimer *m_pollTimer = nullptr;
   bool m_mainViewerFirstFrame = true;
   int m_mainViewerFrameCount = 0;
   int m_mainViewerLatencySum = 0;
-  CallStatisticsSnapshot m_audioCallStatistics;
-  int m_remoteControlState = 0;
-  int m_recordingRequest = 0;
-  int m_recordingStatus = 0;
-  bool m_voipEnabled = false;
+  RemoteControlChannelState m_remoteControlState = eRemoteControlIdle;
   bool m_ownVideoActive = false;
   QString m_videoSessionId;
   // Channel name to token, handed to the camera and the screen share;
@@ -606,20 +620,10 @@ class PlixConference : public QObject, public FileDownloader {
   // Set while the host's own phone line is being hung up.
   bool m_hangUpInProgress = false;
   bool m_screenShareActive = false;
-  bool m_videoAllowed = false;
-  bool m_backgroundReplacementAllowed = false;
   bool m_stopCaptureOnSessionEnd = false;
   bool m_remoteControlSending = false;
-  int m_remotePresenterControlState = 0;
-  ComputerAudioState m_computerAudioState = eComputerAudioNoCall;
+  RemotePresenterControlState m_remotePresenterControlState = eRemotePresenterIdle;
   CallState m_callState = eCallStateNone;
-  bool m_setupDownload = false;
   bool m_videoCallActive = false;
   QRect m_videoCallingDimensions;
-
-  // Proxy prompt: the proxy settings a cancelled prompt left in place; a
-  // request refused with them again is not asked about until they change or
-  // a new sign-in starts.
-  bool m_proxyPromptDeclined = false;
-  ProxyInfo m_declinedProxy;
 };

@@ -4,13 +4,6 @@
 #include "sharing/remotecontroloperations.h"
 #include "shell/pendingfeature.h"
 
-namespace {
-
-// The remote-presenter control state while the viewer controls the screen.
-constexpr int kRemotePresenterControlInProgress = 3;
-
-}  // namespace
-
 // An Esc that the controlling viewer injected never stops remote control.
 void PlixConference::on_hotKeyPressed() {
   if (!m_remoteControlGranted) {
@@ -23,7 +16,7 @@ void PlixConference::on_hotKeyPressed() {
 }
 
 void PlixConference::on_hotKeyForRemotePresenter() {
-  if (m_remotePresenterControlState != kRemotePresenterControlInProgress) {
+  if (m_remotePresenterControlState != eRemotePresenterControlInProgress) {
     emit sig_escapeKeyPressed();
   } else if (m_remoteControlOperations->isEscapeStopRequested()) {
     m_remoteControlOperations->clearEscapeStopRequest();

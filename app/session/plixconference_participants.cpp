@@ -1,7 +1,7 @@
 // The actions on the meeting and its participants, and on the user's own
 // connection: call-me, billing code, video access and the own video.
 
-#include "audio/pjsipwrapper.h"
+#include "session/computeraudioarea.h"
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
 #include "session/tracemethod.h"
@@ -18,10 +18,6 @@ bool logCompletion(const char *prettyFunction, const char *successText, const Se
   writeTrace(LOG_SEVERITY_INFO, __FILE__, prettyFunction, __LINE__, "%s", successText);
   return true;
 }
-
-// The camera's settings for the own video: sent to the meeting, mode 1.
-constexpr int kCameraSending = 1;
-constexpr int kCameraMode = 1;
 
 }  // namespace
 
@@ -119,7 +115,7 @@ void PlixConference::callMeOptionSelected() { emit sig_callMeOptionSelected(); }
 
 void PlixConference::updateBillingCode(QString code) {
   m_billingCode = code;
-  if (m_sipWrapper) m_sipWrapper->voipCallConfig.billingCode = code.toStdString();
+  m_audio->setBillingCode(code);
   m_operations->startConferenceMeeting();
 }
 
@@ -148,7 +144,8 @@ void PlixConference::OnComplete_StartVideo(bool success, QString token) {
   }
   m_videoSessionId = token;
   m_cameraOperations->CameraCaptureInit(m_operations->getPConferenceInfo(), m_videoSessionId, m_channelTokens,
-                                        m_operations->getSelfParticipantId(), kCameraSending, kCameraMode);
+                                        m_operations->getSelfParticipantId(), CameraCaptureOperations::eMeetingCamera,
+                                        CameraCaptureOperations::eSendToMeeting);
   m_ownVideoActive = true;
   emit sig_videoCallStarted();
 }

@@ -1,47 +1,23 @@
-// Recording of the meeting: the request the user made and the state the
-// server confirmed.
+// Recording of the meeting: forwarded to the recording area.
 
 #include "session/plixconference.h"
-#include "session/plixconferenceoperations.h"
-#include "shell/writelog.h"
+#include "session/recordingarea.h"
 
-namespace {
+void PlixConference::startMeetingRecording() { m_recording->startMeetingRecording(); }
 
-// The recording request of a start; a stop asks for 0.
-constexpr int kRecordingRequested = 3;
+void PlixConference::stopMeetingRecording() { m_recording->stopMeetingRecording(); }
 
-}  // namespace
+bool PlixConference::isRecordingActive() const { return m_recording->isRecordingActive(); }
 
-void PlixConference::startMeetingRecording() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "startMeetingRecording");
-  m_recordingRequest = kRecordingRequested;
-  m_operations->startMeetingRecording();
-}
-
-void PlixConference::stopMeetingRecording() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "stopMeetingRecording");
-  m_recordingRequest = 0;
-  m_operations->stopMeetingRecording();
-}
-
-// A confirmation takes over the last request, so a stop asked while a start
-// was pending leaves the recording stopped.
 void PlixConference::OnComplete_StartMeetingRecording(ServerResponse response) {
-  TRACE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_StartMeetingRecording finished");
-  m_recordingStatus = m_recordingRequest;
-  emit sig_StartMeetingRecordingComplete(response);
+  m_recording->OnComplete_StartMeetingRecording(response);
 }
 
 void PlixConference::OnComplete_StopMeetingRecording(ServerResponse response) {
-  TRACE_LOG(LOG_SEVERITY_INFO, "PlixConference::OnComplete_StopMeetingRecording finished");
-  m_recordingStatus = m_recordingRequest;
-  emit sig_StopMeetingRecordingComplete(response);
+  m_recording->OnComplete_StopMeetingRecording(response);
 }
 
-void PlixConference::OnRecordingAPIFailed(ServerResponse response) {
-  TRACE_LOG(LOG_SEVERITY_ERROR, "PlixConference::OnRecordingAPIFailed finished");
-  emit sig_RecordingAPIFailed(response);
-}
+void PlixConference::OnRecordingAPIFailed(ServerResponse response) { m_recording->OnRecordingAPIFailed(response); }
 
 // The older recording answers: nothing requests them any more.
 void PlixConference::OnComplete_StartRecording(ServerResponse response) { emit sig_StartRecordingComplete(response); }

@@ -16,7 +16,7 @@ void PlixConference::screenShareStart() {
 
 void PlixConference::screenShareStartAgain() {
   TRACE_LOG(LOG_SEVERITY_INFO, "isPresenterRemoteControlInProgress = %d",
-            m_remotePresenterControlState);
+            int(m_remotePresenterControlState));
   m_operations->startSession(m_remotePresenterSessionId, QString::number(m_operations->getSelfParticipantId()));
 }
 

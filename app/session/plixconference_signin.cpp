@@ -1,17 +1,19 @@
 // Sign-in and sign-out.
 
 #include "audio/pjsipwrapper.h"
+#include "session/computeraudioarea.h"
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
-#include "shell/backgroundmodel.h"
+#include "session/proxyarea.h"
+#include "session/signinarea.h"
 #include "shell/writelog.h"
 
 void PlixConference::login(QString userName, QString passwordHash, QString token, bool preferencesLogin) {
   m_operations->getRestAPIHandle();
-  m_preferencesLogin = preferencesLogin;
+  m_signIn->startSignIn(preferencesLogin);
   m_inMeeting = false;
   m_requestInProgress = true;
-  m_proxyPromptDeclined = false;
+  m_proxy->forgetDeclinedPrompt();
   // A billing code belongs to the sign-in it was entered for.
   m_billingCode.clear();
   m_operations->getAccountDetails(userName, passwordHash, token);
@@ -32,55 +34,23 @@ void PlixConference::recoverPasswordfromUsername(QString userName) {
 }
 
 void PlixConference::OnComplete_GetAccountDetails(pConferenceInfo pInfo) {
-  m_sipWrapper = PjsipWrapper::getInstance();
-  if (m_sipWrapper) {
-    connectSipWrapper();
-    fillSipAccount(*pInfo);
-  }
+  m_audio->attachWrapper(PjsipWrapper::getInstance(), *pInfo, m_operations->getSelfParticipantId());
   emit sig_getAccountsSuccess(QString::fromStdString(pInfo->user.signInName));
   if (pInfo->accountSetting.billingCodeRequired)
     emit sig_BillingCodeRequired();
   else
     m_operations->startConferenceMeeting();
-  m_videoAllowed = pInfo->videoAllowed;
-  // Replacing the background also needs the segmentation model beside the program.
-  m_backgroundReplacementAllowed = pInfo->backgroundReplacementAllowed && BackgroundModel::isAvailable();
+  m_signIn->takePermissions(*pInfo);
 }
 
-// Each signal is connected once, however often the user signs in.
-void PlixConference::connectSipWrapper() {
-  PjsipWrapper *wrapper = m_sipWrapper;
-  const auto unique = Qt::UniqueConnection;
-  connect(wrapper, &PjsipWrapper::sig_callConnecting, this, &PlixConference::on_callConnecting, unique);
-  connect(wrapper, &PjsipWrapper::sig_callConnected, this, &PlixConference::on_callConnected, unique);
-  connect(wrapper, &PjsipWrapper::sig_callDisConnected, this, &PlixConference::on_callDisConnected, unique);
-  connect(wrapper, &PjsipWrapper::sig_callFailed, this, &PlixConference::on_callFailed,
-          Qt::ConnectionType(Qt::QueuedConnection | unique));
-  connect(wrapper, &PjsipWrapper::sig_playbackComplete, this, &PlixConference::sig_playbackComplete, unique);
-  connect(wrapper, &PjsipWrapper::sig_callHangup, this, &PlixConference::on_voipCallHangup, unique);
-  connect(wrapper, &PjsipWrapper::sig_initStatus, this, &PlixConference::on_initStatus, unique);
-  connect(wrapper, &PjsipWrapper::sig_uninitComplete, this, &PlixConference::on_uninitComplete, unique);
-}
+bool PlixConference::isVideoAllowed() const { return m_signIn->isVideoAllowed(); }
 
-void PlixConference::fillSipAccount(const ConferenceInfo &account) {
-  VOIPCallConfig &call = m_sipWrapper->voipCallConfig;
-  call.conferenceCode = account.conferenceCode;
-  call.accountExtra = account.sipCode;
-  call.hostCode = account.hostCode;
-  call.sessionId = account.meetingId;
-  call.operationsValue = m_operations->getSelfParticipantId();
-  call.billingCodeRequired = account.accountSetting.billingCodeRequired != 0;
-}
+bool PlixConference::isBackgroundReplacementEnabled() const { return m_signIn->isBackgroundReplacementEnabled(); }
 
 void PlixConference::OnLoginFailed(QString errorString) {
-  TRACE_LOG(LOG_SEVERITY_ERROR, "Login Failed [%s]",
-            errorString.toUtf8().constData());
   m_inMeeting = false;
   m_requestInProgress = false;
-  if (m_preferencesLogin)
-    emit sig_getAccountsErrorPref(errorString);
-  else
-    emit sig_getAccountsError(errorString);
+  m_signIn->OnLoginFailed(errorString);
 }
 
 void PlixConference::OnComplete_IDPInfoReceived(IDPResponse response) { emit sig_idpInfoReceived(response); }
@@ -109,7 +79,7 @@ void PlixConference::OnComplete_RemoveUserFromConference() {
 }
 
 void PlixConference::endMeetingForSignOut() {
-  m_voipEnabled = false;
+  m_audio->setVoipEnabled(false);
   TRACE_LOG(LOG_SEVERITY_INFO, "endConferenceMeeting");
   m_operations->endConferenceMeeting();
 }

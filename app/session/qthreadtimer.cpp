@@ -4,10 +4,10 @@
 #include <QMutexLocker>
 #include <QTimer>
 
-#include "session/plixconference.h"
+#include "session/meetingpollarea.h"
 #include "shell/timings.h"
 
-QThreadTimer::QThreadTimer() : QObject(nullptr), m_controller(PlixConference::getInstance()), m_timer(new QTimer(this)) {
+QThreadTimer::QThreadTimer(MeetingPollArea *poll) : QObject(nullptr), m_poll(poll), m_timer(new QTimer(this)) {
   m_timer->setTimerType(Qt::PreciseTimer);
   connect(m_timer, &QTimer::timeout, this, &QThreadTimer::tick);
   m_timer->start(Timings::instance().meetingDetailsPollMs);
@@ -37,6 +37,6 @@ void QThreadTimer::tick() {
     m_stopCondition.wakeAll();
     return;
   }
-  PlixConference *controller = m_controller;
-  QMetaObject::invokeMethod(controller, [controller] { controller->runPollStep(); }, Qt::QueuedConnection);
+  MeetingPollArea *poll = m_poll;
+  QMetaObject::invokeMethod(poll, [poll] { poll->runPollStep(); }, Qt::QueuedConnection);
 }

@@ -20,7 +20,7 @@ void ScreenShareOperations::ScreenShareConfiguration(int, pConferenceInfo, QMap<
   logPendingFeature(TRACE_FUNCTION);
 }
 
-void ScreenShareOperations::ScreenShareSetAppHideState(int) {
+void ScreenShareOperations::ScreenShareSetAppHideState(AppHideState) {
   logPendingFeature(TRACE_FUNCTION);
 }
 

@@ -13,16 +13,21 @@
 class ScreenShareOperations : public QObject {
   Q_OBJECT
  public:
+  // Whether the program's own windows are hidden from the shared picture.
+  enum AppHideState { eAppWindowsShown = 0, eAppWindowsHidden = 1 };
+  // The parts a reconfiguration renews; combined as flags.
+  enum ConfigurationPart { eConfigKeyFrame = 1, eConfigProxy = 2, eConfigTokens = 4 };
+
   explicit ScreenShareOperations(QObject *controller);
 
   void ScreenShareInit(pConferenceInfo info, QMap<QString, QString> tokens, QString sessionToken);
   void ScreenShareStop();
   void ScreenSharePause();
   void ScreenShareResume();
-  // Reconfigures the running share for the parts named by the flags (1 key
-  // frame, 2 proxy, 4 channel tokens).
+  // Reconfigures the running share for the parts named by the flags (a
+  // combination of ConfigurationPart values).
   void ScreenShareConfiguration(int flags, pConferenceInfo info, QMap<QString, QString> tokens);
-  void ScreenShareSetAppHideState(int state);
+  void ScreenShareSetAppHideState(AppHideState state);
   bool isSharedMonitorConnected();
   void SimulateLibraryCrash();
 

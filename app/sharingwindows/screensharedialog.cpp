@@ -2,7 +2,7 @@
 
 #include "shell/pendingfeature.h"
 
-ScreenShareDialog::ScreenShareDialog(QWidget *parent, int) : PendingWindow(parent, "ScreenShareDialog") {}
+ScreenShareDialog::ScreenShareDialog(QWidget *parent, Mode) : PendingWindow(parent, "ScreenShareDialog") {}
 
 void ScreenShareDialog::screenSharingOnButtonAction() {
   logPendingFeature(TRACE_FUNCTION);

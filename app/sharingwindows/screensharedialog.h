@@ -7,7 +7,11 @@
 class ScreenShareDialog : public PendingWindow {
   Q_OBJECT
  public:
-  ScreenShareDialog(QWidget *parent, int mode);
+  // Who shows the control: the home window, or the remote presenter's main
+  // window (which adds the button that hands the presenter role back).
+  enum Mode { eHomeMode = 0, ePresenterMode = 1 };
+
+  ScreenShareDialog(QWidget *parent, Mode mode);
 
   // True while the home window is at its own place (not moved away by the
   // control's hide action).

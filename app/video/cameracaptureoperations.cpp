@@ -7,7 +7,7 @@ CameraCaptureOperations::CameraCaptureOperations(QObject *) : QObject(nullptr) {
   qRegisterMetaType<QSharedPointer<unsigned char>>("QSharedPointer<unsigned char>");
 }
 
-void CameraCaptureOperations::CameraCaptureInit(pConferenceInfo, QString, QMap<QString, QString>, int, int, int) {
+void CameraCaptureOperations::CameraCaptureInit(pConferenceInfo, QString, QMap<QString, QString>, int, CameraRole, SendMode) {
   logPendingFeature(TRACE_FUNCTION);
 }
 

@@ -16,13 +16,27 @@
 class CameraCaptureOperations : public QObject {
   Q_OBJECT
  public:
+  // Which of the two cameras a capture is.
+  enum CameraRole { ePreviewCamera = 0, eMeetingCamera = 1 };
+  // Where the frames go: only to the local view, or to the meeting too.
+  enum SendMode { eSendLocalOnly = 0, eSendToMeeting = 1 };
+  // The parts a reconfiguration renews; combined as flags.
+  enum ConfigurationPart {
+    eConfigKeyFrame = 1,
+    eConfigProxy = 2,
+    eConfigTokens = 4,
+    eConfigCameraIds = 8,
+    eConfigStreamId = 32,
+    eConfigBackground = 64,
+  };
+
   explicit CameraCaptureOperations(QObject *controller);
 
   void CameraCaptureInit(pConferenceInfo info, QString videoSessionId, QMap<QString, QString> tokens,
-                         int ownParticipantId, int sending, int mode);
+                         int ownParticipantId, CameraRole role, SendMode sendMode);
   void CameraCaptureStop(bool waitForStop);
-  // Reconfigures the running camera for the parts named by the flags (1 key
-  // frame, 2 proxy, 4 channel tokens, 8 camera identifiers, 64 background).
+  // Reconfigures the running camera for the parts named by the flags (a
+  // combination of ConfigurationPart values).
   void CameraCaptureConfiguration(int flags, pConferenceInfo info, QMap<QString, QString> tokens);
   void updateCameraSelection();
   // The engine's camera records; count receives their number.
