@@ -46,7 +46,8 @@ struct CompletionOf<void> {
 
 }  // namespace OperationRequest
 
-// One server operation of a controller-side object: its running request on
+// One server operation of a controller-side object (how to add one: see
+// plixconferenceoperations.h): its running request on
 // the engine binding, the request guard, and its typed completion, a member
 // function of the owner given the worker's result (nothing for workers
 // without one). Owned by the object whose member function completes it; GUI

@@ -2,12 +2,16 @@
 
 #include <QTimer>
 
+#include "session/filetransfers.h"
+#include "session/hostrequest.h"
 #include "session/plixconference.h"
 #include "shell/pendingfeature.h"
 #include "shell/writelog.h"
 
 PlixConferenceOperations::PlixConferenceOperations(PlixConference *controller)
-    : QObject(nullptr), m_controller(controller), m_detailsRetryTimer(new QTimer(this)) {
+    : QObject(nullptr), m_controller(controller), m_hostRequest(new HostRequest(this)),
+      m_detailsRetryTimer(new QTimer(this)), m_poll(new MeetingPoll(this)),
+      m_fileTransfers(new FileTransfers(this)) {
   registerEngineMetaTypes();
   m_detailsRetryTimer->setSingleShot(true);
   m_detailsRetryTimer->setTimerType(Qt::PreciseTimer);
@@ -15,6 +19,8 @@ PlixConferenceOperations::PlixConferenceOperations(PlixConference *controller)
     if (!m_joined && !m_signingOut) getConferenceMeetingDetails(!m_hostApprovalMode);
   });
   connectToController();
+  connectHostRequest();
+  connectPoll();
 }
 
 PlixConferenceOperations::~PlixConferenceOperations() { releaseBindings(); }
@@ -79,6 +85,8 @@ void PlixConferenceOperations::connectToController() {
   connect(this, &Ops::sig_UploadVideoTransmitStatistics, c, &C::OnComplete_UploadVideoTransmitStatistics);
   connect(this, &Ops::sig_UploadVideoReceiveStatistics, c, &C::OnComplete_UploadVideoReceiveStatistics);
   // Files and crash logs
+  connect(m_fileTransfers, &FileTransfers::sig_UploadCrashLog, this, &Ops::sig_UploadCrashLog);
+  connect(m_fileTransfers, &FileTransfers::sig_FileDownloaded, this, &Ops::sig_FileDownloaded);
   connect(this, &Ops::sig_UploadCrashLog, c, &C::OnComplete_UploadCrashLog);
   connect(this, &Ops::sig_FileDownloaded, c, &C::OnComplete_FileDownload);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
@@ -12,9 +11,12 @@
 #include "records/conferencecalldetails.h"
 #include "records/enginemetatypes.h"
 #include "session/meetinginterface.h"
+#include "session/meetingpoll.h"
 #include "session/operationrequest.h"
 #include "session/sessioncodes.h"
 
+class FileTransfers;
+class HostRequest;
 class PlixConference;
 class QTimer;
 
@@ -31,6 +33,15 @@ class QTimer;
 // A request that cannot start (its binding is absent or the same operation
 // is still running) writes "Function already in progress or MeetingInterface
 // is nullptr" at level 4 and nothing else follows.
+//
+// Adding a server operation: its worker in MeetingInterface (the entry
+// point is already in QV_SESSION_ENTRY_POINTS), then here, in the area's
+// part, the request method, its ServerCall member next to the others and
+// the completion OnComplete_<Operation>, which checks the answer with
+// acceptServerResponse(response, __PRETTY_FUNCTION__) and emits the
+// operation's signal. Protocols with their own state (HostRequest,
+// MeetingPoll) are classes owned by this one, reaching its signals through
+// signal-to-signal connections.
 class PlixConferenceOperations : public QObject {
   Q_OBJECT
  public:
@@ -275,7 +286,6 @@ class PlixConferenceOperations : public QObject {
   void OnComplete_RecoverPasswordfromUsername(ServerResponse *result);
   void OnComplete_StartConferenceMeeting(ServerResponse *result);
   void OnComplete_GetConferenceMeetingDetails(ConferenceInfo *result);
-  void OnComplete_GetConferenceMeetingDetailsTimer(ConferenceInfo *result);
   void OnComplete_GetVOIPConfiguration(VOIPConfig *result);
   void OnComplete_AddUserToConference(JoinResult result);
   void OnComplete_NotifyMeetingStart(ServerResponse *result);
@@ -302,13 +312,9 @@ class PlixConferenceOperations : public QObject {
   void OnComplete_StopMeetingRecording(ServerResponse *result);
   void OnComplete_ListenInterruptNodeStart();
   void OnComplete_ListenInterruptNodeStop();
-  void OnComplete_FileDownload(int httpStatus);
-  void OnComplete_UploadCrashLog(ServerResponse *response);
-  void OnComplete_SendCtrlIntrptMessage(int httpStatus);
   void OnComplete_StartSession(SessionResult result);
   void OnComplete_EndSession(ServerResponse *result);
   void OnComplete_EndConference(ServerResponse *result);
-  void onActiveMeetingDetectedTimerExpired();
 
   // Errors
   void OnRestApiError(QString error);
@@ -328,7 +334,6 @@ class PlixConferenceOperations : public QObject {
   // The main binding while there is a current record to take the meeting's
   // values from; null otherwise (the request guard refuses then).
   MeetingInterface *meetingBinding() const { return m_currentInfo ? m_restApi : nullptr; }
-  // The meeting-details request shared by the one-shot and the poll form.
   MeetingInfo meetingInfo() const;
   void retryMeetingDetailsLater();
   bool hasMeetingParticipantInRole(const char *role) const;
@@ -336,13 +341,18 @@ class PlixConferenceOperations : public QObject {
   void storeProfileSettings();
   bool isSingleSignOnAnswer(const char *prettyFunction, const ServerResponse &response);
   bool isNotificationAccepted(const ServerResponse &response);
-  void notePollRequest();
-  // The check of a completion's ServerResponse: writes "<logName>
-  // HTTP_Response_Code <HTTP status> <status>" at level 2 under the
-  // name of the function prettyFunction spells when a log name is given, and hands a failure to
+  // Meeting-details poll (plixconferenceoperations_poll.cpp).
+  void connectPoll();
+  // The details request of the current meeting, shared by the one-shot and
+  // the poll form.
+  MeetingPoll::DetailsRequest detailsRequest(bool started);
+  void onPollDetails(const ConferenceInfo &record);
+  // The check of a completion's ServerResponse. Given the completion's
+  // __PRETTY_FUNCTION__, writes "<completion's name> HTTP_Response_Code
+  // <HTTP status> <status>" at level 2 under that name. Hands a failure to
   // checkServerResponseError unless the caller reports it. True when the
   // server accepted (HTTP 200 or 204, status 1).
-  bool acceptServerResponse(const ServerResponse &response, const char *prettyFunction, const char *logName,
+  bool acceptServerResponse(const ServerResponse &response, const char *completion = nullptr,
                             bool reportFailure = true);
   // The engine's form of custom information, with the password and its key
   // RSA-enciphered under the server's key; false when that fails.
@@ -353,14 +363,8 @@ class PlixConferenceOperations : public QObject {
   // Interrupt channel (plixconferenceoperations_channels.cpp).
   void releaseInterruptChannel();
   void forgetChannelOperations();
-  void resetHostRequest();
-  void sendHostRequest();
-  void endHostRequest();
+  void connectHostRequest();
   void goAheadWithJoin();
-  void onHostRequestReceived(const std::string &sender, const std::string &target);
-  void onHostRequestAnswered(const std::string &message, const std::string &sender, const std::string &target);
-  void queueControlMessage(const std::string &message, const std::string &target);
-  void sendNextControlMessage();
 
   PlixConference *m_controller;
   MeetingInterface *m_restApi = nullptr;
@@ -380,7 +384,6 @@ class PlixConferenceOperations : public QObject {
   bool m_presenceCheck = false;
   bool m_presenceGrace = true;
   bool m_previousHostQuery = false;
-  std::string m_interruptInstanceId;
   int m_selfParticipantId = 0;
   QString m_audioId = "-1";
   // Participant actions, call-me, billing code and meeting settings.
@@ -392,40 +395,18 @@ class PlixConferenceOperations : public QObject {
   std::string m_sharingSessionToken;
   SharingSessionState m_sharingSessionState = eSharingSessionNone;
 
-  // Host request between two clients of the same user. On the client that
-  // asks: the request's progress, the client that acknowledged it, and the
-  // timer that bounds the wait for the acknowledgement and then the answer.
-  // On the client that answers: who asked.
-  enum class HostRequest { None, Sent, Acknowledged };
-  HostRequest m_hostRequest = HostRequest::None;
-  std::string m_hostRequestAcknowledgedBy;
-  QTimer *m_activeMeetingTimer = nullptr;
-  std::string m_requesterInstanceId;
-  // Control messages go out one at a time, in order; the first one is the
-  // one being sent.
-  struct ControlMessage {
-    std::string message;
-    std::string target;
-  };
-  std::deque<ControlMessage> m_outgoingMessages;
+  // The host request between two clients of the same user.
+  HostRequest *m_hostRequest;
 
   // One-shot details that got no answer: consecutive count and back-off.
   int m_detailsRetryCount = 0;
   int m_detailsRetryDelayMs = 0;
   QTimer *m_detailsRetryTimer;
 
-  // Meeting-details poll.
-  bool m_pollReady = true;
-  qint64 m_lastPollTime = 0;
-  int m_pollCount = 0;
-  double m_pollIntervalAverage = 0;
-  QElapsedTimer m_pollClock;
-  qint64 m_lastRequestElapsed = 0;
-  qint64 m_lastAverageReport = 0;
+  MeetingPoll *m_poll;
+  FileTransfers *m_fileTransfers;
 
   // Server calls, one per operation.
-  ServerCall<int> m_fileDownload{this, &PlixConferenceOperations::OnComplete_FileDownload};
-  ServerCall<ServerResponse *> m_uploadCrashLog{this, &PlixConferenceOperations::OnComplete_UploadCrashLog};
   ServerCall<ConferenceInfo *> m_getAccountDetails{this, &PlixConferenceOperations::OnComplete_GetAccountDetails};
   ServerCall<IDPResponse *> m_getIDPInfo{this, &PlixConferenceOperations::OnComplete_GetIDPInfo};
   ServerCall<SSOUser *> m_validateIDPToken{this, &PlixConferenceOperations::OnComplete_ValidateIDPToken};
@@ -435,8 +416,6 @@ class PlixConferenceOperations : public QObject {
                                                         &PlixConferenceOperations::OnComplete_StartConferenceMeeting};
   ServerCall<ConferenceInfo *> m_getConferenceMeetingDetails{
       this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetails};
-  ServerCall<ConferenceInfo *> m_getConferenceMeetingDetailsTimer{
-      this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsTimer};
   ServerCall<VOIPConfig *> m_getVOIPConfiguration{this, &PlixConferenceOperations::OnComplete_GetVOIPConfiguration};
   ServerCall<JoinResult> m_addUserToConference{this, &PlixConferenceOperations::OnComplete_AddUserToConference};
   ServerCall<ServerResponse *> m_notifyMeetingStart{this, &PlixConferenceOperations::OnComplete_NotifyMeetingStart};
@@ -467,10 +446,7 @@ class PlixConferenceOperations : public QObject {
   ServerCall<ServerResponse *> m_stopMeetingRecording{this, &PlixConferenceOperations::OnComplete_StopMeetingRecording};
   ServerCall<void> m_listenInterruptNodeStart{this, &PlixConferenceOperations::OnComplete_ListenInterruptNodeStart};
   ServerCall<void> m_listenInterruptNodeStop{this, &PlixConferenceOperations::OnComplete_ListenInterruptNodeStop};
-  ServerCall<int> m_sendCtrlIntrptMessage{this, &PlixConferenceOperations::OnComplete_SendCtrlIntrptMessage};
   ServerCall<SessionResult> m_startSession{this, &PlixConferenceOperations::OnComplete_StartSession};
   ServerCall<ServerResponse *> m_endSession{this, &PlixConferenceOperations::OnComplete_EndSession};
   ServerCall<ServerResponse *> m_endConference{this, &PlixConferenceOperations::OnComplete_EndConference};
-
-  // Running requests.
 };

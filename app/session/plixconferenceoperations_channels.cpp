@@ -1,35 +1,17 @@
-// The interrupt channel: set-up, listener start and stop, the host request
-// between two clients of the same user, and the C callbacks the channels
+// The interrupt channel: set-up, listener start and stop, what the host
+// request (session/hostrequest.h) decides, and the C callbacks the channels
 // hand to the engine.
-//
-// The host request: a client that starts a meeting another client of its
-// user already runs sends "Request" to the user number; the running client
-// answers "Ack" at once, asks its user and answers "Accept" or "Reject".
-// The asking client joins by itself when no "Ack" comes in time, and counts
-// an acknowledged request that gets no answer in time as rejected.
-
-#include <QRandomGenerator>
-#include <QTimer>
 
 #include <cstring>
 
+#include "session/hostrequest.h"
 #include "session/operationrequest.h"
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
 #include "shell/pendingfeature.h"
-#include "shell/timings.h"
 #include "shell/writelog.h"
 
 namespace {
-
-const char kHostRequestKind[] = "MeetingHostRequest";
-const char kRequest[] = "Request";
-const char kAck[] = "Ack";
-const char kAccept[] = "Accept";
-const char kReject[] = "Reject";
-
-// Instance identifiers are the decimal text of 0 to 32766.
-constexpr int kInstanceIdRange = 0x7fff;
 
 // The first channel of the list, unless later entries of type 1 exist: then
 // the last of those. The list must not be empty.
@@ -38,24 +20,6 @@ MessagingChannelInfo chosenChannel(const std::list<MessagingChannelInfo> &channe
   for (const MessagingChannelInfo &channel : channels)
     if (channel.type == 1) chosen = channel;
   return chosen;
-}
-
-std::string newInstanceId() { return std::to_string(QRandomGenerator::global()->bounded(kInstanceIdRange)); }
-
-// A sender as clients of this program name themselves: a decimal number
-// below the instance range, without leading zeros.
-bool isInstanceId(const std::string &text) {
-  if (text.empty() || text.size() > 5 || (text.size() > 1 && text[0] == '0')) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return std::stoi(text) < kInstanceIdRange;
-}
-
-// Forgets a running operation: its completion will not run.
-template <class Result>
-void abandon(QFutureWatcher<Result> *&watcher) {
-  delete watcher;
-  watcher = nullptr;
 }
 
 // Copies text into a NUL-terminated field of the proxy credential area,
@@ -77,14 +41,8 @@ QString credentialField(const char *field) {
 void PlixConferenceOperations::InitializeInterruptChannel() {
   TRACE_LOG(LOG_SEVERITY_INFO, "InitializeInterruptChannel");
   releaseInterruptChannel();
-  resetHostRequest();
-  m_interruptInstanceId = newInstanceId();
-  if (!m_activeMeetingTimer) {
-    m_activeMeetingTimer = new QTimer(this);
-    m_activeMeetingTimer->setSingleShot(true);
-    connect(m_activeMeetingTimer, &QTimer::timeout, this,
-            &PlixConferenceOperations::onActiveMeetingDetectedTimerExpired);
-  }
+  const std::string instanceId = HostRequest::newInstanceId();
+  m_hostRequest->setChannel(nullptr, instanceId);
   if (m_currentInfo->channels.empty()) {
     TRACE_LOG(LOG_SEVERITY_WARNING, "The meeting has no messaging channel: no interrupt channel");
     return;
@@ -93,7 +51,7 @@ void PlixConferenceOperations::InitializeInterruptChannel() {
   const bool firebase = QString::fromStdString(channel.text[0]).compare("firebase", Qt::CaseInsensitive) == 0;
   InterruptChannelConfig config;
   config.displayName = m_currentInfo->user.firstName + " " + m_currentInfo->user.lastName;
-  config.instanceId = m_interruptInstanceId;
+  config.instanceId = instanceId;
   config.provider = channel.text[0];
   config.serviceAddress = channel.text[2];
   config.pubNubText6 = firebase ? std::string() : channel.text[6];
@@ -106,6 +64,7 @@ void PlixConferenceOperations::InitializeInterruptChannel() {
   config.onMessage = &PlixConferenceOperations::interruptChannelCallback;
   m_interruptApi = newBinding();
   m_interruptApi->initInterruptChannel(m_restConfig, config);
+  m_hostRequest->setChannel(m_interruptApi, instanceId);
 }
 
 // A channel set up again replaces the previous one: its listener is stopped
@@ -129,8 +88,7 @@ void PlixConferenceOperations::releaseInterruptChannel() {
 // dropped with their channel.
 void PlixConferenceOperations::forgetChannelOperations() {
   m_listenInterruptNodeStart.abandon();
-  m_sendCtrlIntrptMessage.abandon();
-  m_outgoingMessages.clear();
+  m_hostRequest->setChannel(nullptr, std::string());
 }
 
 void PlixConferenceOperations::listenNodeStart() {
@@ -142,10 +100,10 @@ void PlixConferenceOperations::listenNodeStart() {
 void PlixConferenceOperations::OnComplete_ListenInterruptNodeStart() {
   TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_ListenInterruptNodeStart");
   // A listener started again (the network came back) asks nothing.
-  if (!m_hostApprovalMode || !m_currentInfo || m_hostRequest != HostRequest::None) return;
+  if (!m_hostApprovalMode || !m_currentInfo || m_hostRequest->isAsking()) return;
   if (hasMeetingParticipantInRole("Host")) {
     m_hostPresenceCheck = true;
-    sendHostRequest();
+    m_hostRequest->ask(std::to_string(m_currentInfo->self.participantId));
     return;
   }
   m_hostPresenceCheck = false;
@@ -176,7 +134,6 @@ void PlixConferenceOperations::OnComplete_ListenInterruptNodeStop() {
   m_stoppingInterruptApi = nullptr;
   if (m_interruptApi && m_interruptApi == stopped) {
     forgetChannelOperations();
-    resetHostRequest();
     releaseBindings();
   }
   m_listenStopped = false;
@@ -185,25 +142,24 @@ void PlixConferenceOperations::OnComplete_ListenInterruptNodeStop() {
 
 // --- Host request --------------------------------------------------------------------------
 
-void PlixConferenceOperations::resetHostRequest() {
-  m_hostRequest = HostRequest::None;
-  m_hostRequestAcknowledgedBy.clear();
-  m_requesterInstanceId.clear();
-  if (m_activeMeetingTimer) m_activeMeetingTimer->stop();
-}
-
-void PlixConferenceOperations::sendHostRequest() {
-  m_hostRequest = HostRequest::Sent;
-  m_hostRequestAcknowledgedBy.clear();
-  queueControlMessage(kRequest, std::to_string(m_currentInfo->self.participantId));
-}
-
-// The request is decided: acknowledged and answered, or timed out.
-void PlixConferenceOperations::endHostRequest() {
-  m_hostRequest = HostRequest::None;
-  m_hostRequestAcknowledgedBy.clear();
-  m_hostApprovalMode = false;
-  m_activeMeetingTimer->stop();
+void PlixConferenceOperations::connectHostRequest() {
+  connect(m_hostRequest, &HostRequest::sig_RequestReceived, this, &PlixConferenceOperations::sig_MeetingRequestReceived);
+  connect(m_hostRequest, &HostRequest::sig_AnswerSent, this, &PlixConferenceOperations::sig_meetingRequestStatusNotified);
+  connect(m_hostRequest, &HostRequest::sig_AnswerNotSent, this, [this](int httpStatus) {
+    ServerResponse failed;
+    failed.httpStatus = httpStatus;
+    checkServerResponseError(failed);
+  });
+  connect(m_hostRequest, &HostRequest::sig_AnswerAwaited, this, [this] { emit sig_MeetingTimerStart(false); });
+  connect(m_hostRequest, &HostRequest::sig_AnswerWaitEnded, this, &PlixConferenceOperations::sig_MeetingTimerStop);
+  connect(m_hostRequest, &HostRequest::sig_Granted, this, [this] {
+    m_hostApprovalMode = false;
+    goAheadWithJoin();
+  });
+  connect(m_hostRequest, &HostRequest::sig_Refused, this, [this] {
+    m_hostApprovalMode = false;
+    emit sig_MeetingAlreadyInProgress(false, false);
+  });
 }
 
 void PlixConferenceOperations::goAheadWithJoin() {
@@ -211,133 +167,11 @@ void PlixConferenceOperations::goAheadWithJoin() {
   getVOIPConfiguration();
 }
 
-void PlixConferenceOperations::onActiveMeetingDetectedTimerExpired() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "onActiveMeetingDetectedTimerExpired");
-  if (m_hostRequest == HostRequest::Sent) {
-    endHostRequest();
-    goAheadWithJoin();
-  } else if (m_hostRequest == HostRequest::Acknowledged) {
-    TRACE_LOG(LOG_SEVERITY_WARNING, "No answer to the host request from [%s]: counted as rejected", m_hostRequestAcknowledgedBy.c_str());
-    endHostRequest();
-    emit sig_MeetingTimerStop();
-    emit sig_MeetingAlreadyInProgress(false, false);
-  }
-}
-
-void PlixConferenceOperations::meetingRequestStatus(bool accept) {
-  if (m_requesterInstanceId.empty()) {
-    TRACE_LOG(LOG_SEVERITY_WARNING, "No host request to answer");
-    return;
-  }
-  queueControlMessage(accept ? kAccept : kReject, m_requesterInstanceId);
-}
-
-// --- Received control messages (GUI thread) --------------------------------------------------
+void PlixConferenceOperations::meetingRequestStatus(bool accept) { m_hostRequest->answer(accept); }
 
 void PlixConferenceOperations::on_CtrlIntrptMessageReceived(CtrlIntrptMessage ctrlIntrptMessage) {
-  const std::string &message = ctrlIntrptMessage.message;
-  const std::string &sender = ctrlIntrptMessage.senderInstanceId;
-  const std::string &target = ctrlIntrptMessage.target;
-  TRACE_LOG(LOG_SEVERITY_INFO, "Message %s [%s -> %s]",
-            message.c_str(), sender.c_str(), target.c_str());
-  if (sender == m_interruptInstanceId) {
-    TRACE_LOG(LOG_SEVERITY_INFO, "Ignore Message %s [%s -> %s]",
-              message.c_str(), sender.c_str(), target.c_str());
-    return;
-  }
-  if (!m_currentInfo) return;
-  if (!isInstanceId(sender)) {
-    TRACE_LOG(LOG_SEVERITY_WARNING, "Ignore Message %s from an unknown sender", message.c_str());
-    return;
-  }
-  if (message == kRequest && target == std::to_string(m_currentInfo->self.participantId))
-    onHostRequestReceived(sender, target);
-  else if (target == m_interruptInstanceId)
-    onHostRequestAnswered(message, sender, target);
-}
-
-// Only a client that runs the meeting answers for it.
-void PlixConferenceOperations::onHostRequestReceived(const std::string &sender, const std::string &target) {
-  if (!m_joined || m_hostApprovalMode) {
-    TRACE_LOG(LOG_SEVERITY_INFO, "Ignore Request [%s -> %s]: not in the meeting", sender.c_str(), target.c_str());
-    return;
-  }
-  TRACE_LOG(LOG_SEVERITY_INFO, "Received Request [%s -> %s]",
-            sender.c_str(), target.c_str());
-  m_requesterInstanceId = sender;
-  queueControlMessage(kAck, sender);
-  emit sig_MeetingRequestReceived();
-}
-
-// Acknowledgement and answer count only in their turn, the answer only from
-// the client that acknowledged.
-void PlixConferenceOperations::onHostRequestAnswered(const std::string &message, const std::string &sender,
-                                                     const std::string &target) {
-  const bool accepted = message == kAccept;
-  if (message == kAck) {
-    TRACE_LOG(LOG_SEVERITY_INFO, "Received Ack [%s -> %s]",
-              sender.c_str(), target.c_str());
-    if (m_hostRequest != HostRequest::Sent) return;
-    m_hostRequest = HostRequest::Acknowledged;
-    m_hostRequestAcknowledgedBy = sender;
-    m_activeMeetingTimer->start(Timings::instance().hostRequestAnswerTimeoutMs);
-    emit sig_MeetingTimerStart(false);
-  } else if (accepted || message == kReject) {
-    TRACE_LOG(LOG_SEVERITY_INFO, "Received %s [%s -> %s]",
-              message.c_str(), sender.c_str(), target.c_str());
-    if (m_hostRequest != HostRequest::Acknowledged || sender != m_hostRequestAcknowledgedBy) return;
-    endHostRequest();
-    emit sig_MeetingTimerStop();
-    if (accepted)
-      goAheadWithJoin();
-    else
-      emit sig_MeetingAlreadyInProgress(false, false);
-  }
-}
-
-// --- Sent control messages ---------------------------------------------------------------------
-
-void PlixConferenceOperations::queueControlMessage(const std::string &message, const std::string &target) {
-  if (!m_interruptApi) {
-    TRACE_LOG(LOG_SEVERITY_ERROR, "%s",
-              OperationRequest::kRefusedText);
-    return;
-  }
-  m_outgoingMessages.push_back({message, target});
-  if (m_outgoingMessages.size() == 1) sendNextControlMessage();
-}
-
-void PlixConferenceOperations::sendNextControlMessage() {
-  if (m_outgoingMessages.empty()) return;
-  const ControlMessage &next = m_outgoingMessages.front();
-  if (!m_sendCtrlIntrptMessage.start(__PRETTY_FUNCTION__, m_interruptApi, [&](MeetingInterface *api, Completion done) {
-        return api->start(&MeetingInterface::SendCtrlIntrptMessage, done, next.message, kHostRequestKind, next.target,
-                          CallbackInfo_s());
-      }))
-    m_outgoingMessages.clear();
-}
-
-// A request whose send failed is not reported: the client still goes ahead
-// when no acknowledgement comes. An answer is reported as sent only when it
-// was; a failed one is reported as a connectivity error and can be given
-// again.
-void PlixConferenceOperations::OnComplete_SendCtrlIntrptMessage(int httpStatus) {
-  if (m_outgoingMessages.empty()) return;
-  const ControlMessage sent = m_outgoingMessages.front();
-  m_outgoingMessages.pop_front();
-  if (sent.message == kRequest) {
-    if (m_hostRequest == HostRequest::Sent) m_activeMeetingTimer->start(Timings::instance().hostRequestAckTimeoutMs);
-  } else if (sent.message == kAccept || sent.message == kReject) {
-    if (OperationRequest::isHttpSuccess(httpStatus)) {
-      emit sig_meetingRequestStatusNotified(sent.message == kAccept);
-    } else {
-      TRACE_LOG(LOG_SEVERITY_ERROR, "%s to [%s] not sent: HTTP %d", sent.message.c_str(), sent.target.c_str(), httpStatus);
-      ServerResponse failed;
-      failed.httpStatus = httpStatus;
-      checkServerResponseError(failed);
-    }
-  }
-  sendNextControlMessage();
+  const std::string userNumber = m_currentInfo ? std::to_string(m_currentInfo->self.participantId) : std::string();
+  m_hostRequest->receive(ctrlIntrptMessage, userNumber, m_joined && !m_hostApprovalMode);
 }
 
 // --- Engine callbacks (engine threads) ------------------------------------------------------------

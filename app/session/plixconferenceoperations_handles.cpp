@@ -87,6 +87,8 @@ MeetingInterface *PlixConferenceOperations::newBinding() {
 
 void PlixConferenceOperations::releaseBindings() {
   TRACE_LOG(LOG_SEVERITY_INFO, "releaseRestApiHandle");
+  // An answer that arrives after the bindings were released belongs to no meeting.
+  m_poll->abandon();
   for (MeetingInterface **binding : {&m_restApi, &m_interruptApi}) {
     if (!*binding) continue;
     m_currentInfo = nullptr;

@@ -52,11 +52,7 @@ void PlixConferenceOperations::OnComplete_StartConferenceMeeting(ServerResponse 
 }
 
 void PlixConferenceOperations::getConferenceMeetingDetails(bool started) {
-  m_getConferenceMeetingDetails.start(
-      __PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
-        return api->start(&MeetingInterface::GetConferenceMeetingDetails, done, meetingInfo(),
-                          m_currentInfo->conferenceCode, m_currentInfo->detailsToken, started, CallbackInfo_s());
-      });
+  m_getConferenceMeetingDetails.start(__PRETTY_FUNCTION__, meetingBinding(), detailsRequest(started));
 }
 
 void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetails(ConferenceInfo *result) {
@@ -263,6 +259,6 @@ void PlixConferenceOperations::endConference() {
 // Any answer the server gave counts, whatever its status.
 void PlixConferenceOperations::OnComplete_EndConference(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "OnComplete_EndConference"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__))
     emit sig_EndConferenceComplete(response);
 }

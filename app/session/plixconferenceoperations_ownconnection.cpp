@@ -33,7 +33,7 @@ void PlixConferenceOperations::callMeHost(QString phoneNumber) {
 
 void PlixConferenceOperations::OnComplete_CallMeHost(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "OnComplete_CallMeHost"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__))
     emit sig_CallMeHostComplete(response);
 }
 
@@ -47,7 +47,7 @@ void PlixConferenceOperations::updateBillingCode(QString code) {
 
 void PlixConferenceOperations::OnComplete_UpdateBillingCode(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__, nullptr))
+  if (acceptServerResponse(response))
     emit sig_BillingCodeUpdated();
 }
 
@@ -70,7 +70,7 @@ void PlixConferenceOperations::startVideo(QString participantId) {
 }
 
 void PlixConferenceOperations::OnComplete_StartVideo(SessionResult result) {
-  const bool success = acceptServerResponse(*result.response, __PRETTY_FUNCTION__, nullptr);
+  const bool success = acceptServerResponse(*result.response);
   emit sig_StartVideo(success, QString::fromStdString(result.token));
 }
 
@@ -82,5 +82,5 @@ void PlixConferenceOperations::stopVideo(QString participantId) {
 }
 
 void PlixConferenceOperations::OnComplete_StopVideo(ServerResponse *result) {
-  emit sig_StopVideo(acceptServerResponse(*result, __PRETTY_FUNCTION__, nullptr));
+  emit sig_StopVideo(acceptServerResponse(*result));
 }

@@ -2,25 +2,22 @@
 // removal, locks, conference mode and topic; and the check of a completion's
 // ServerResponse that every operation of this kind shares.
 
+#include <cstring>
 #include <string>
 
 #include "session/operationrequest.h"
 #include "session/plixconferenceoperations.h"
 #include "shell/writelog.h"
 
-namespace {
-
-bool isHttpSuccess(int httpStatus) { return httpStatus == 200 || httpStatus == 204; }
-
-}  // namespace
-
-bool PlixConferenceOperations::acceptServerResponse(const ServerResponse &response, const char *prettyFunction,
-                                                    const char *logName, bool reportFailure) {
-  if (logName) {
-    writeTrace(LOG_SEVERITY_INFO, __FILE__, prettyFunction, __LINE__, "%s HTTP_Response_Code %d %d", logName,
-               response.httpStatus, response.status);
+bool PlixConferenceOperations::acceptServerResponse(const ServerResponse &response, const char *completion,
+                                                    bool reportFailure) {
+  if (completion) {
+    const TraceFunction qualified(completion);
+    const char *name = std::strrchr(qualified, ':');
+    writeTrace(LOG_SEVERITY_INFO, __FILE__, completion, __LINE__, "%s HTTP_Response_Code %d %d",
+               name ? name + 1 : static_cast<const char *>(qualified), response.httpStatus, response.status);
   }
-  const bool success = isHttpSuccess(response.httpStatus) && response.status == 1;
+  const bool success = OperationRequest::isSuccess(response);
   if (!success && reportFailure) checkServerResponseError(response);
   return success;
 }
@@ -36,7 +33,7 @@ void PlixConferenceOperations::muteUnmute(QString participantId, bool mute, Mute
 
 void PlixConferenceOperations::OnComplete_MuteAndUnmute(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "OnComplete_MuteAndUnmute"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__))
     emit sig_MuteUnmuteComplete(response);
 }
 
@@ -50,7 +47,7 @@ void PlixConferenceOperations::lowerAllHands() {
 
 void PlixConferenceOperations::OnComplete_LowerAllHands(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "OnComplete_LowerAllHands"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__))
     emit sig_LowerAllHandsComplete(response);
 }
 
@@ -64,7 +61,7 @@ void PlixConferenceOperations::lowerParticipantHand(QString participantId) {
 
 void PlixConferenceOperations::OnComplete_LowerParticipantHand(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "pWatcher_LowerParticipantHand"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__))
     emit sig_LowerParticipantHandComplete(response);
 }
 
@@ -79,7 +76,7 @@ void PlixConferenceOperations::unmuteParticipantWithLowerHand(QString participan
 
 void PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "pWatcher_UnmuteParticipantWithLowerHand"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__))
     emit sig_UnmuteParticipantWithLowerHandComplete(response);
 }
 
@@ -93,7 +90,7 @@ bool PlixConferenceOperations::hangUpParticipant(QString participantId) {
 
 void PlixConferenceOperations::OnComplete_HangUpParticipant(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "OnComplete_HangUpParticipant"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__))
     emit sig_HangUpParticipantComplete(response);
 }
 
@@ -117,7 +114,7 @@ void PlixConferenceOperations::lockMeeting(bool lock) {
 
 void PlixConferenceOperations::OnComplete_LockMeeting(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "OnComplete_LockMeeting"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__))
     emit sig_LockMeetingComplete();
 }
 
@@ -131,7 +128,7 @@ void PlixConferenceOperations::lockConference(bool lock) {
 
 void PlixConferenceOperations::OnComplete_LockConference(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "OnComplete_LockConference"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__))
     emit sig_LockConferenceComplete();
 }
 
@@ -145,7 +142,7 @@ void PlixConferenceOperations::setConferenceMode(bool lectureMode) {
 
 void PlixConferenceOperations::OnComplete_SetConferenceMode(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__, "OnComplete_SetConferenceMode"))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__))
     emit sig_SetConferenceModeComplete();
 }
 
@@ -158,6 +155,6 @@ void PlixConferenceOperations::setMeetingTopic(QString topic) {
 
 void PlixConferenceOperations::OnComplete_SetMeetingTopic(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__, nullptr))
+  if (acceptServerResponse(response))
     emit sig_MeetingTopicUpdated();
 }

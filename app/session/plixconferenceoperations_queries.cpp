@@ -177,14 +177,3 @@ bool PlixConferenceOperations::isHandRaised(int participantId) const {
       m_currentInfo ? findById(m_currentInfo->conferenceParticipants, participantId) : nullptr;
   return participant && participant->handRaised;
 }
-
-// The answer comes through the poll's completion, which reports the
-// previous host's presence because the query flag is set.
-void PlixConferenceOperations::getConferenceCallMeetingDetails() {
-  m_previousHostQuery = true;
-  m_getConferenceMeetingDetailsTimer.start(
-      __PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
-        return api->start(&MeetingInterface::GetConferenceMeetingDetails, done, meetingInfo(),
-                          m_currentInfo->conferenceCode, m_currentInfo->detailsToken, true, CallbackInfo_s());
-      });
-}

@@ -23,7 +23,7 @@ void PlixConferenceOperations::stopMeetingRecording() {
 // general error texts.
 void PlixConferenceOperations::completeRecording(const ServerResponse &response,
                                                  void (PlixConferenceOperations::*success)(ServerResponse)) {
-  if (acceptServerResponse(response, nullptr, nullptr, false)) {
+  if (acceptServerResponse(response, nullptr, false)) {
     (this->*success)(response);
     return;
   }

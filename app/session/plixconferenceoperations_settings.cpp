@@ -124,7 +124,7 @@ void PlixConferenceOperations::sendMeetingCustomInformation() {
 }
 
 void PlixConferenceOperations::completeSettingsSend(const ServerResponse &response) {
-  if (acceptServerResponse(response, nullptr, nullptr)) emit sig_SendMeetingCustomInfo();
+  if (acceptServerResponse(response)) emit sig_SendMeetingCustomInfo();
 }
 
 void PlixConferenceOperations::OnComplete_SendMeetingConferenceSettings(ServerResponse *result) {

@@ -15,7 +15,7 @@ void PlixConferenceOperations::startSession(QString sessionId, QString participa
 void PlixConferenceOperations::OnComplete_StartSession(SessionResult result) {
   m_sharingSessionToken = result.token;
   const QString token = QString::fromStdString(m_sharingSessionToken);
-  const bool started = acceptServerResponse(*result.response, __PRETTY_FUNCTION__, nullptr);
+  const bool started = acceptServerResponse(*result.response);
   if (started) m_sharingSessionState = eSharingSessionStarted;
   emit sig_StartSession(started, token);
 }
@@ -28,7 +28,7 @@ void PlixConferenceOperations::endSession(QString sessionId) {
 }
 
 void PlixConferenceOperations::OnComplete_EndSession(ServerResponse *result) {
-  const bool ended = acceptServerResponse(*result, __PRETTY_FUNCTION__, nullptr);
+  const bool ended = acceptServerResponse(*result);
   if (ended) m_sharingSessionState = eSharingSessionEnded;
   emit sig_EndSession(ended);
 }

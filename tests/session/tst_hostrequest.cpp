@@ -1,0 +1,156 @@
+// The host request between two clients of the same user, alone: this
+// program's client on a channel binding of its own, the other client played
+// by peers on the engine's channel bus.
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+#include "channelpeer.h"
+#include "controllertesting.h"
+#include "session/hostrequest.h"
+#include "session/meetinginterface.h"
+#include "shell/timings.h"
+
+namespace {
+
+const char kMeetingId[] = "host-request-meeting";
+const char kUserNumber[] = "1001";
+const char kOwnId[] = "111";
+const int kWaitMs = 15000;
+
+}  // namespace
+
+class HostRequestTest : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  MeetingInterface *m_binding = nullptr;
+  std::unique_ptr<HostRequest> m_request;
+  // Whether this client runs the meeting, as given with every message.
+  bool m_answering = false;
+
+  static void onMessage(void *userData, CtrlIntrptMessage *message) {
+    auto *test = static_cast<HostRequestTest *>(userData);
+    const CtrlIntrptMessage received = *message;
+    QMetaObject::invokeMethod(
+        test, [test, received] { test->m_request->receive(received, kUserNumber, test->m_answering); },
+        Qt::QueuedConnection);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(ControllerTesting::prepare(m_control));
+    Timings::instance().hostRequestAckTimeoutMs = 400;
+    Timings::instance().hostRequestAnswerTimeoutMs = 800;
+  }
+
+  void init() {
+    m_binding = new MeetingInterface();
+    InterruptChannelConfig channel;
+    channel.instanceId = kOwnId;
+    channel.provider = "pubnub";
+    channel.meetingId = kMeetingId;
+    channel.userData = this;
+    channel.onMessage = &HostRequestTest::onMessage;
+    m_binding->initInterruptChannel(RestHandleConfig(), channel);
+    m_binding->ListenInterruptNodeStart();
+    m_request = std::make_unique<HostRequest>();
+    m_request->setChannel(m_binding, kOwnId);
+  }
+
+  void cleanup() {
+    m_request.reset();
+    m_binding->ListenInterruptNodeStop(CallbackInfo_s());
+    m_binding->releaseRestHandle();
+    m_binding->dispose();
+  }
+
+  // What the running clients "222" and "333" send once the request arrived
+  // ("sender:message", in order), and how the request is decided.
+  void askingClient_data() {
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<bool>("granted");
+    QTest::addColumn<bool>("awaited");
+    QTest::newRow("accepted") << QStringList{"222:Ack", "222:Accept"} << true << true;
+    QTest::newRow("rejected") << QStringList{"222:Ack", "222:Reject"} << false << true;
+    QTest::newRow("nobody acknowledges: goes ahead") << QStringList{} << true << false;
+    QTest::newRow("acknowledged, never answered") << QStringList{"222:Ack"} << false << true;
+    QTest::newRow("answer without acknowledgement") << QStringList{"222:Reject"} << true << false;
+    QTest::newRow("answer from another client") << QStringList{"222:Ack", "333:Accept"} << false << true;
+    QTest::newRow("unknown sender") << QStringList{"x1:Ack", "x1:Reject"} << true << false;
+  }
+
+  void askingClient() {
+    QFETCH(QStringList, replies);
+    QFETCH(bool, granted);
+    QFETCH(bool, awaited);
+    std::map<std::string, std::unique_ptr<ChannelPeer>> peers;
+    for (const char *id : {"222", "333", "x1"}) peers[id] = std::make_unique<ChannelPeer>(kMeetingId, id);
+    QSignalSpy grantedSpy(m_request.get(), &HostRequest::sig_Granted);
+    QSignalSpy refusedSpy(m_request.get(), &HostRequest::sig_Refused);
+    QSignalSpy awaitedSpy(m_request.get(), &HostRequest::sig_AnswerAwaited);
+    QSignalSpy waitEndedSpy(m_request.get(), &HostRequest::sig_AnswerWaitEnded);
+
+    m_request->ask(kUserNumber);
+    QVERIFY(m_request->isAsking());
+    CtrlIntrptMessage request;
+    QVERIFY(peers["222"]->waitFor("Request", &request));
+    QCOMPARE(request.target, std::string(kUserNumber));
+    QCOMPARE(request.senderInstanceId, std::string(kOwnId));
+    for (const QString &reply : replies) {
+      const QStringList parts = reply.split(':');
+      QCOMPARE(peers[parts[0].toStdString()]->send(parts[1].toStdString(), kOwnId), 200);
+      QTest::qWait(50);  // in order
+    }
+
+    QTRY_COMPARE_WITH_TIMEOUT(grantedSpy.size() + refusedSpy.size(), 1, kWaitMs);
+    QCOMPARE(grantedSpy.size(), int(granted));
+    QCOMPARE(awaitedSpy.size(), int(awaited));
+    QCOMPARE(waitEndedSpy.size(), int(awaited));
+    QVERIFY(!m_request->isAsking());
+    QTest::qWait(Timings::instance().hostRequestAnswerTimeoutMs);  // decided once only
+    QCOMPARE(grantedSpy.size() + refusedSpy.size(), 1);
+  }
+
+  // The running client acknowledges a request to the user number at once
+  // and sends its user's answer; a client not in the meeting stays silent.
+  void runningClient_data() {
+    QTest::addColumn<bool>("answering");
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("accepts") << true << true;
+    QTest::newRow("rejects") << true << false;
+    QTest::newRow("not in the meeting") << false << true;
+  }
+
+  void runningClient() {
+    QFETCH(bool, answering);
+    QFETCH(bool, accept);
+    m_answering = answering;
+    ChannelPeer asking(kMeetingId, "222");
+    QSignalSpy received(m_request.get(), &HostRequest::sig_RequestReceived);
+    QSignalSpy sent(m_request.get(), &HostRequest::sig_AnswerSent);
+    QCOMPARE(asking.send("Request", kUserNumber), 200);
+    if (!answering) {
+      QTest::qWait(500);
+      QCOMPARE(received.size(), 0);
+      QVERIFY(!asking.waitFor("Ack", nullptr, 100));
+      m_request->answer(accept);
+      QVERIFY(!asking.waitFor(accept ? "Accept" : "Reject", nullptr, 300));
+      return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, kWaitMs);
+    CtrlIntrptMessage ack;
+    QVERIFY(asking.waitFor("Ack", &ack));
+    QCOMPARE(ack.target, std::string("222"));
+    m_request->answer(accept);
+    QVERIFY(asking.waitFor(accept ? "Accept" : "Reject"));
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, kWaitMs);
+    QCOMPARE(sent.first().first().toBool(), accept);
+  }
+};
+
+QTEST_GUILESS_MAIN(HostRequestTest)
+#include "tst_hostrequest.moc"
