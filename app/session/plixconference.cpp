@@ -11,9 +11,12 @@
 #include "session/downloadsarea.h"
 #include "session/engineloader.h"
 #include "session/meetingpollarea.h"
+#include "session/participantsarea.h"
 #include "session/plixconferenceoperations.h"
 #include "session/proxyarea.h"
 #include "session/recordingarea.h"
+#include "session/settingsarea.h"
+#include "session/sharingsessionarea.h"
 #include "session/signinarea.h"
 #include "sharing/remotecontroloperations.h"
 #include "sharing/screenshareoperations.h"
@@ -110,11 +113,22 @@ void PlixConference::createAreas() {
   m_proxy = new ProxyArea(this);
   connect(m_proxy, &ProxyArea::sig_ProxyChanged, this, &C::sig_ProxyChanged);
 
+  using Part = ParticipantsArea;
+  m_participants = new Part(m_operations, this);
+  connect(m_participants, &Part::sig_muteUnmuteComplete, this, &C::sig_muteUnmuteComplete);
+  connect(m_participants, &Part::sig_hangupConfParticipantComplete, this, &C::sig_hangupConfParticipantComplete);
+  connect(m_participants, &Part::sig_updateAudioIcon, this, &C::sig_updateAudioIcon);
+
   using Rec = RecordingArea;
   m_recording = new Rec(m_operations, this);
   connect(m_recording, &Rec::sig_StartMeetingRecordingComplete, this, &C::sig_StartMeetingRecordingComplete);
   connect(m_recording, &Rec::sig_StopMeetingRecordingComplete, this, &C::sig_StopMeetingRecordingComplete);
   connect(m_recording, &Rec::sig_RecordingAPIFailed, this, &C::sig_RecordingAPIFailed);
+
+  m_settings = new SettingsArea(m_operations, [this] { return m_inMeeting; }, this);
+
+  m_sharing = new SharingSessionArea(m_operations, m_screenShareOperations, &m_channelTokens, this);
+  connect(m_sharing, &SharingSessionArea::sig_sessionStarted, this, &C::sig_sessionStarted);
 
   m_signIn = new SignInArea(this);
   connect(m_signIn, &SignInArea::sig_getAccountsError, this, &C::sig_getAccountsError);
@@ -229,11 +243,9 @@ void PlixConference::initMeetingState() {
   m_screenShareActive = false;
   m_remoteControlState = eRemoteControlIdle;
   m_remoteControlGranted = false;
-  m_presenterRolePassed = false;
   m_recording->reset();
   m_remoteControlSending = false;
-  m_remotePresenterSessionId.clear();
-  m_stopCaptureOnSessionEnd = true;
+  m_sharing->reset();
   m_mainViewerFirstFrame = true;
   m_mainViewerFrameCount = 0;
   m_mainViewerLatencySum = 0;

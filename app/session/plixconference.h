@@ -27,9 +27,12 @@ class ChatOperations;
 class ComputerAudioArea;
 class DownloadsArea;
 class MeetingPollArea;
+class ParticipantsArea;
 class PlixConferenceOperations;
 class ProxyArea;
 class RecordingArea;
+class SettingsArea;
+class SharingSessionArea;
 class SignInArea;
 class RemoteControlOperations;
 class ScreenShareOperations;
@@ -49,9 +52,9 @@ class ScreenViewerOperations;
 //
 // Areas: the state and logic of an area of the meeting live in a class of
 // its own in app/session, owned by the controller and testable alone (each
-// has a test program of its own in tests/session): ComputerAudioArea,
-// DownloadsArea, MeetingPollArea, ProxyArea, RecordingArea and SignInArea
-// so far. To add an area:
+// with logic of its own has a test program in tests/session): ComputerAudioArea,
+// DownloadsArea, MeetingPollArea, ParticipantsArea, ProxyArea, RecordingArea,
+// SettingsArea, SharingSessionArea and SignInArea so far. To add an area:
 //  1. write <name>area.{h,cpp}: a QObject taking what it drives (the
 //     operations objects, or functions for what it reads of other areas)
 //     in its constructor, with methods named as the façade's and signals
@@ -590,8 +593,11 @@ class PlixConference : public QObject, public FileDownloader {
   ComputerAudioArea *m_audio;
   DownloadsArea *m_downloads;
   MeetingPollArea *m_poll;
+  ParticipantsArea *m_participants;
   ProxyArea *m_proxy;
   RecordingArea *m_recording;
+  SettingsArea *m_settings;
+  SharingSessionArea *m_sharing;
   SignInArea *m_signIn;
   ChatOperations *m_chatOperations;
   ScreenShareOperations *m_screenShareOperations;
@@ -605,8 +611,6 @@ class PlixConference : public QObject, public FileDownloader {
   bool m_awaitingFirstDetails = false;
   bool m_signingOut = false;
   bool m_remoteControlGranted = false;
-  bool m_presenterRolePassed = false;
-  QString m_remotePresenterSessionId;
   QString m_billingCode;
   bool m_mainViewerFirstFrame = true;
   int m_mainViewerFrameCount = 0;
@@ -617,12 +621,8 @@ class PlixConference : public QObject, public FileDownloader {
   // Channel name to token, handed to the camera and the screen share;
   // nothing adds entries.
   QMap<QString, QString> m_channelTokens;
-  // Set while the host's own phone line is being hung up.
-  bool m_hangUpInProgress = false;
   bool m_screenShareActive = false;
-  bool m_stopCaptureOnSessionEnd = false;
   bool m_remoteControlSending = false;
-  RemotePresenterControlState m_remotePresenterControlState = eRemotePresenterIdle;
   CallState m_callState = eCallStateNone;
   bool m_videoCallActive = false;
   QRect m_videoCallingDimensions;

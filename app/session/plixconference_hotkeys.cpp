@@ -1,6 +1,7 @@
 // The Esc hot key, in a meeting and in the remote-presenter mode.
 
 #include "session/plixconference.h"
+#include "session/sharingsessionarea.h"
 #include "sharing/remotecontroloperations.h"
 #include "shell/pendingfeature.h"
 
@@ -16,7 +17,7 @@ void PlixConference::on_hotKeyPressed() {
 }
 
 void PlixConference::on_hotKeyForRemotePresenter() {
-  if (m_remotePresenterControlState != eRemotePresenterControlInProgress) {
+  if (m_sharing->remotePresenterControlState() != eRemotePresenterControlInProgress) {
     emit sig_escapeKeyPressed();
   } else if (m_remoteControlOperations->isEscapeStopRequested()) {
     m_remoteControlOperations->clearEscapeStopRequest();
