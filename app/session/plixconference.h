@@ -268,7 +268,7 @@ class PlixConference : public QObject, public FileDownloader {
   // Whether the id is the user's own participant id (false before sign-in).
   bool isOwnParticipantId(int participantId);
   // Set by the presenter-role answers: the role went to another participant.
-  bool isPresenterRolePassed() const { return m_presenterRolePassed; }
+  bool isPresenterRolePassed() const;
   void setScreenSharingStatus(bool sharing) { emit sig_setScreenSharingStatus(sharing); }
   // The number of listed participants, written by the chat panel after each
   // meeting record; the home and video windows read it.

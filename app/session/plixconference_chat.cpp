@@ -3,6 +3,7 @@
 #include "chat/chatoperations.h"
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
+#include "session/sharingsessionarea.h"
 
 void PlixConference::chatInit() {
   m_chatOperations->chatInit(m_operations->getPConferenceInfo(), m_channelTokens);
@@ -37,3 +38,5 @@ void PlixConference::chatFileUnShare(QString fileId, QString fileName, std::list
 bool PlixConference::isOwnParticipantId(int participantId) {
   return getConferenceInfo() && participantId == getSelfParticipantId();
 }
+
+bool PlixConference::isPresenterRolePassed() const { return m_sharing->isPresenterRolePassed(); }
