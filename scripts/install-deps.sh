@@ -12,6 +12,8 @@ PACKAGES=(
   qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtmultimedia5-dev libqt5svg5-dev
   qml-module-qtquick-controls qml-module-qtquick2 qml-module-qtquick-layouts qml-module-qtquick-window2
   libqt5sql5-sqlite
+  # the single sign-on page
+  qtwebengine5-dev
   # desktop integration checks
   desktop-file-utils
   # secrets
@@ -28,6 +30,8 @@ PACKAGES=(
   # SIP audio
   liblinphone-dev libmediastreamer-dev libortp-dev libbctoolbox-dev libbellesip-dev util-linux
   kamailio kamailio-tls-modules sip-tester pulseaudio pulseaudio-utils sox iproute2 tshark coturn
+  # the mouth-to-ear delay bench plays and records through PulseAudio
+  libpulse-dev
   # segmentation; npm fetches the person models (scripts/fetch-models.sh)
   libopencv-dnn-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-core-dev
   # an OpenCL device on the CPU for the tests of the OpenCL target

@@ -13,6 +13,7 @@
 #include "audio/mediaroute.h"
 #include "audio/microphonelevelmeter.h"
 #include "audio/pjsipwrapper.h"
+#include "audio/playbackbacklog.h"
 #include "audio/sipsecretmasker.h"
 #include "shell/apppaths.h"
 #include "shell/configfileparser.h"
@@ -172,7 +173,13 @@ int SipStack::createCore(const VOIPCallConfig &config) {
   TRACE_LOG(LOG_SEVERITY_INFO, "echo canceller tail [%d ms]", echoTail);
   linphone_config_set_int(settings, "sound", "ec_tail_len", echoTail);
   linphone_config_set_string(settings, "sound", "ec_filter", "MSSpeexEC");
+  TRACE_LOG(LOG_SEVERITY_INFO, "playback backlog over the sound server's bound dropped every [%u ms]",
+            PlaybackBacklog::checkIntervalMs());
   linphone_config_set_int(settings, "misc", "tone_indications", 0);
+  // The offer's connection address is the host candidate, the relayed one
+  // being offered to ICE only: a bridge that answers without ICE sends its
+  // media there, where a relay would drop it for want of a permission.
+  linphone_config_set_int(settings, "net", "dont_default_to_stun_candidates", 1);
 
   m_cbs = linphone_factory_create_core_cbs(factory);
   linphone_core_cbs_set_user_data(m_cbs, this);

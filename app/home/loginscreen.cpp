@@ -31,11 +31,6 @@ const int kMaxPasswordLength = 20;
 const int kErrorRowShift = 10;
 const char kEmptyFields[] = "Username and/or Password cannot be Empty";
 const char kInvalidCredentials[] = "Invalid Username and/or Password";
-const char kEditMenuStyle[] =
-    "QMenu {background-color: rgb(255, 255, 255);border: 1px solid black;}QMenu::item{background-color: rgb(255, "
-    "255, 255);color: rgb(0, 0, 0);}QMenu::item:selected{background-color: rgb(128, 128, 128);color: rgb(0, 0, "
-    "0);}QMenu::item:disabled{background-color: rgb(255, 255, 255);color: rgb(128, 128, 128);}";
-
 bool rememberMe() { return SettingsStores::open(SettingsStores::kUserStore)->value("RememberMe").toBool(); }
 
 // The text under one field for a message about it.

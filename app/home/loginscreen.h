@@ -43,6 +43,11 @@ class Loginscreen : public QDialog {
   // The error for an identity of the provider that has no account with the
   // service; it opens the single sign-on e-mail dialog in place of this window.
   static constexpr char kNoAccountForSingleSignOn[] = "Plix Conference user does not exists for this SSO user";
+  // The white edit menu of the sign-in family's fields.
+  static constexpr char kEditMenuStyle[] =
+      "QMenu {background-color: rgb(255, 255, 255);border: 1px solid black;}QMenu::item{background-color: rgb(255, "
+      "255, 255);color: rgb(0, 0, 0);}QMenu::item:selected{background-color: rgb(128, 128, 128);color: rgb(0, 0, "
+      "0);}QMenu::item:disabled{background-color: rgb(255, 255, 255);color: rgb(128, 128, 128);}";
 
  signals:
   void sig_destroyLoginWindow();

@@ -88,6 +88,7 @@ PlixConferenceHomeDialog::PlixConferenceHomeDialog(QWidget *parent)
   networkConnected = conference->isNetworkAvailable();
   connectController();
   connectButtons();
+  connectSystemEvents();
   ui.meetingId->installEventFilter(this);
 
   disableSleepTimer = new QTimer(this);
@@ -253,12 +254,6 @@ void PlixConferenceHomeDialog::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void PlixConferenceHomeDialog::keyPressEvent(QKeyEvent *event) { event->accept(); }
-
-// The bar never closes by a close event: leaving ends the process.
-void PlixConferenceHomeDialog::closeEvent(QCloseEvent *event) {
-  event->ignore();
-  on_CloseButton_clicked();
-}
 
 void PlixConferenceHomeDialog::changeEvent(QEvent *event) {
   if (event->type() == QEvent::WindowStateChange) {

@@ -4,22 +4,31 @@
 #include <QPointer>
 #include <QString>
 
-#include "audio/computeraudio.h"
+#include "home/computeraudio.h"
 #include "home/framelessdrag.h"
+#include "platform/sessionevents.h"
 #include "records/audioconferencing.h"
 #include "records/enginemetatypes.h"
 #include "sharing/wallpaper.h"
 #include "shell/launchwindows.h"
 
 class AlertDialog;
+class AudioSettingsMenu;
 class ChatDialog;
+class CustomizeConfCall;
+class ClickableLabel;
+class ComputerAudioConnected;
+class ConferenceCallInfoDialog;
 class Loginscreen;
+class MeetingInvite;
 class PlixConference;
 class PreferencesDialog;
 class PreloaderDialog;
 class QFrame;
 class QLabel;
+class QMovie;
 class QPushButton;
+class QSettings;
 class QTimer;
 class QuickTourDialog;
 class ScreenShareDialog;
@@ -27,6 +36,8 @@ class Utilities;
 class VersionController;
 class VersionUpdateDialog;
 class VideoDialog;
+class WebViewSSOWin;
+class VoiceConnection;
 
 // The home bar: the first window of a normal launch and the one window that
 // lives for the whole process. A small frameless strip (261 x 88) kept above
@@ -42,8 +53,14 @@ class VideoDialog;
 // The implementation is split by area: plixconferencehomedialog.cpp
 // (construction, wiring, timers, dragging, keys, preferences),
 // _form.cpp (the form), _startup.cpp (update result, configuration and
-// version checks, sign-in, first screen) and _pending.cpp (slots of areas
-// not built yet, which only log). GUI thread only.
+// version checks, sign-in, first screen), _sso.cpp (single sign-on),
+// _leaving.cpp (leaving, logout, quitting), _events.cpp (sleep, wake-up,
+// session, network and server events), _audio.cpp (call selection, call
+// start and end, the audio button, call failures), _meetingdetails.cpp
+// (the meeting-details update), _controls.cpp (the audio button's
+// drop-downs and the phone dialog), _admission.cpp (meeting start and end)
+// and _pending.cpp (slots of areas not built yet, which only log). GUI
+// thread only.
 class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   Q_OBJECT
  public:
@@ -67,8 +84,27 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // Shows the sign-in dialog (created once) with the last sign-in error.
   void displayLoginDialog();
 
-  // --- Later areas (_pending.cpp) ---------------------------------------------
+  // --- Leaving (_leaving.cpp) ---------------------------------------------------
+  // Leaves the meeting: local teardown, then the final server call chosen
+  // by the reason (0 none, 1 and 5 remove the user, 2 end the meeting, 3
+  // log out, 4 end the conference); the sequence ends in on_ListenNodeStopped.
+  // A request while one runs only changes the reason.
+  void quitMeeting(int reason, bool showLoginAfter);
+  // The same teardown without any server call.
+  void cleanUpPlixConferenceWhenNoNetwork();
+  void restAPICleanup(int logoutMethod);
+
+  // --- Joining with audio (_audio.cpp) ------------------------------------------
+  // Restores the remembered devices and asks how to join ("Ready to join?").
   void displayCallSelectionDialog();
+  // Starts the SIP call and/or the own video with the devices in the settings.
+  void startVOIPAudioCall(bool audio, bool video);
+  // Ends the user's computer or phone audio leg, as the audio button shows it.
+  void endAudioCall();
+  // Tells the service once per meeting that the meeting started and the user joined.
+  void sendJoinNotifications();
+
+  // --- Later areas (_pending.cpp) ---------------------------------------------
   void displayCustomConfInfoDialog();
   // The meeting ID in groups (123-45-678); short IDs as they are.
   static QString formatMeetingId(const QString &meetingId);
@@ -99,7 +135,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_destroyLoginWindow();
   void on_closeQuickTourDialog();
 
-  // --- Leaving (_pending.cpp) ----------------------------------------------------
+  // --- Leaving (_leaving.cpp) ----------------------------------------------------
   void on_CloseButton_clicked();
   void onQuitApp() override;
   void on_closeVideoCallingScreen();
@@ -117,8 +153,14 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_showLoginAfterAlert();
   void on_RemovedUser();
   void on_removedByServer();
+  void on_EndMeeting();
+  void on_chatInitCompleted();
+  void on_chatUnInitCompleted();
+  void on_phoneAudioEndConferenceComplete();
 
-  // --- System, network and server events (_pending.cpp) ---------------------------
+  // --- System, network and server events (_events.cpp) ----------------------------
+  // The computer announces sleep (logind).
+  void on_systemSuspending();
   void on_networkChanged(bool available, bool addressChanged);
   void on_networkDialogClose();
   void on_checkNetworkConnection();
@@ -134,8 +176,10 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_RestApiError(QString errorText);
   void on_closeNetworkDialog();
   void on_closeNetworkFailedError();
+  void on_CloseInvalidMeetingAlert();
 
-  // --- Single sign-on (_sso.cpp; the provider's page in _pending.cpp) ----------------
+  // --- Single sign-on (_sso.cpp) ------------------------------------------------------
+  // Opens the provider's page with a fresh token and polls the token.
   void on_displayWebView(QString identityProviderId);
   void on_ssoLoginCheckTimerExpired();
   // Ends the provider's page and its polling.
@@ -147,7 +191,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
 
   // --- Call selection, meeting details, controls, audio, admission (_pending.cpp)
   void on_ConferenceServiceInfoButton_clicked();
-  void on_EndMeeting();
   void on_UpdateMeetingDetails(pConferenceInfo info);
   void on_destroyToast();
   void on_MeetingAlreadyInProgress(bool waiting, bool admitted);
@@ -158,8 +201,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_meetingRequestStatusNotified(bool accepted);
   void on_activeMeetingDetectedTimerExpired();
   void on_destroyCustomConfInfoDialog();
-  void on_chatInitCompleted();
-  void on_chatUnInitCompleted();
   void on_chatHistoryFetchCompleted();
   void on_destroyMeetingInvite();
   void on_addUserDone();
@@ -194,7 +235,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_endCall();
   void on_displayJoinByPhone();
   void on_AudioCallNetworkError(AudioConferencing::eAudioCallFailedErrorCode reason);
-  void on_phoneAudioEndConferenceComplete();
   void on_closeAudioSettingsStartCall(eConnectAction action, bool audio, bool video);
   void on_callCleanup();
   void on_ParticipantList_clicked();
@@ -242,7 +282,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_RejectButtonClicked();
   void on_RecordContinueButtonClicked();
   void on_RecordStopButtonClicked();
-  void on_CloseInvalidMeetingAlert();
   void on_mouseMoved();
   void on_restoreChatButton();
   void on_MonitorResized(int monitor);
@@ -291,7 +330,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
     QPushButton *lockMenu, *playButton, *conferenceServiceInfoButton, *videoButton, *recordMeetingButton;
     QPushButton *chatButton;
     QFrame *lockFrame;
-    QLabel *audioConferencingLabel;
+    ClickableLabel *audioConferencingLabel;
   };
   void buildForm();
   void applyButtonLooks();
@@ -310,14 +349,71 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // The sign-in credential of the identity provider's token ("0:" and the
   // token, in Base64).
   QString singleSignOnCredential() const;
+  // Asks the user whether to sign in as the account a launch's token names.
+  bool confirmSingleSignOnAccount(const QString &userName);
   void showUpdateResult(const QString &outcome);
   void startDownloadedInstaller(const QString &installer);
   void continueAfterQuickTourChoice();
+  // Leaving (_leaving.cpp).
+  void showLeavingPreloader();
+  AlertDialog *createEndMeetingQuestion();
+  void closeMeetingDropDowns();
+  void showOfflinePresence();
+  void leaveComputerAudio(bool withoutNetwork);
+  void leaveMeetingWindows();
+  void stopRecordingForLeave();
+  void leaveChat(bool withNetwork);
+  void destroyChatDialog();
+  void closeMeetingPopups();
+  void stopKeepingAwake();
+  // Events (_events.cpp).
+  void connectSystemEvents();
+  bool isSharing() const;
+  QTimer *startCheckTimer(int periodMs, void (PlixConferenceHomeDialog::*check)());
+  static void stopCheckTimer(QPointer<QTimer> &timer);
+  void endForTimeLimit(bool activate);
+  // Steps of areas not built yet (_pending.cpp).
+  void screenShareStop(bool notify);
+  void screenSharePause();
+  void screenShareResume();
   // Whether the meeting brings its own conference-call text.
   bool hasCustomConferenceText() const;
   void createChatDialog();
   // The chat button's look: lit for an unread message, else plain.
   void setChatButtonLook(bool active);
+
+  // Joining with audio (_audio.cpp, _meetingdetails.cpp, _controls.cpp).
+  bool audioButtonShows(const char *image) const;
+  void setAudioButtonImage(const char *base);
+  void startAudioAnimation(const char *gif);
+  bool selectRememberedAudioDevices(QSettings &store, bool forgetRememberingWhenMissing);
+  void selectDefaultAudioDevices(QSettings &store);
+  void openVoiceConnection();
+  void showChoiceDialog(QDialog *dialog);
+  bool userHasJoined() const;
+  void openComputerAudioDialog(eConnectAction action, bool audio, bool video, QWidget *parent);
+  void closeComputerAudioDialogs();
+  void reselectSavedDevicesOnCall();
+  void showDeviceAlert(bool audio, bool video, void (PlixConferenceHomeDialog::*onAccept)());
+  void audioDeviceConnFailed();
+  void showRetryAlert(QPointer<AlertDialog> &alert, int &count, bool video,
+                      void (PlixConferenceHomeDialog::*onRetry)(), void (PlixConferenceHomeDialog::*onCancel)());
+  void audioCallConnFailed();
+  void audioVideoCallConnFailed();
+  void answerRetryAlert(QPointer<AlertDialog> &alert, int &count, bool retry, bool video);
+  void resetVideoButtonLook();
+  void openDeviceChange(bool video);
+  void displayNetworkIssueAlert();
+  void openConferenceCallInfo(bool callMeTab);
+  bool callMeOffered();
+  void showAudioMeetingState();
+  void followConferenceMute();
+  bool checkDevicesOfConnectedCall();
+  void logAudioCallStatistics();
+  void showLockState(const ConferenceInfo &info);
+  void startMeetingTimeLimit(const ConferenceInfo &info);
+  void displayMemCPUStatistics();
+  static QString presenceStyle(const char *image);
 
   Form ui{};
   PlixConference *conference;
@@ -339,11 +435,37 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QPointer<ScreenShareDialog> screenShareDialog;
   QPointer<VideoDialog> videoDialog;
   QPointer<AlertDialog> endMeetingAlert, serverErrorAlert, meetingInProgressAlert, removedByServerAlert,
-      invalidMeetingAlert;
+      invalidMeetingAlert, endMeetingConfirmAlert, endConferenceAlert, networkLostAlert, audioNetworkAlert;
+  QPointer<MeetingInvite> meetingInviteDialog;
+  QPointer<CustomizeConfCall> customConfInfoDialog;
+  Platform::SessionEvents systemEvents;
 
   bool networkConnected = false;
+  bool networkLost = false;
+  // Leaving: under way, its reason, and what follows its end (sign-in,
+  // logout, quitting the program).
   bool meetingQuit = false;
+  int logoutMethod = 0;
+  bool showLoginAfterQuit = false;
+  bool logoutRequested = false;
   bool quitApplicationOnLeave = true;
+  bool quitAfterChatInit = false;
+  bool removeUserInitiate = false;
+  // Sleep handling: 0 none, 1 leaving for sleep, 2 left; retried after wake-up.
+  int sleepModeActive = 0;
+  int sleepHandlerRetryCount = 0;
+  QPointer<QTimer> wakeupCheckTimer, networkCheckTimer, meetingDurationTimer;
+  bool serverErrorShown = false;
+  qint64 lastServerErrorTime = 0;
+  int audioCallRetryCount = 0;
+  // The meeting's state as the bar shows it.
+  int meetingLockState = -1;
+  int recordingState = 0;
+  int meetingRecordingStatus = 0;
+  bool recordingRequestPending = false;
+  bool screenShareInitiated = false;
+  bool screenShareSessionActive = false;
+  bool screenShareStatusSleepMode = false;
   bool quickTourPending = true;
   bool updateCancelled = false;
   QString cancelledInstaller;  // the part of an installer download the user cancelled
@@ -354,4 +476,25 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QString loginErrorText;
   QString ssoIdpToken, ssoUserEmail, ssoIdpId;
   QTimer *ssoLoginCheckTimer = nullptr;  // runs while the provider's page is polled
+  QPointer<WebViewSSOWin> ssoWebView;
+  bool ssoLaunchStartedHere = false;  // the token is one this client opened the page with
+
+  // Joining with audio.
+  QPointer<VoiceConnection> voiceConnectionDialog;
+  QPointer<ComputerAudio> computerAudioDialog;
+  QPointer<ComputerAudioConnected> computerAudioConnectedDialog;
+  QPointer<AudioSettingsMenu> audioSettingsMenu;
+  QPointer<ConferenceCallInfoDialog> conferenceCallInfoDialog;
+  QPointer<AlertDialog> audioCallRetryAlert, audioVideoCallRetryAlert, videoCallRetryAlert, audioDeviceAlert;
+  // Failed attempts since the count last reached its limit.
+  int audioVideoCallRetryCount = 0, videoCallRetryCount = 0;
+  QMovie *audioIconMovie = nullptr;
+  bool audioIconAnimated = false;
+  bool isAudioCallAttempted = false, isVideoCallAttempted = false;
+  bool computerAudioSeenConnected = false;
+  bool conferenceAudioMuted = false;
+  bool joinByPhoneSelected = false;
+  bool voipAllowedByMeeting = false;
+  int audioStatisticsTickCount = 0;
+  int statisticsTickCount = 0;
 };

@@ -3,6 +3,8 @@
 
 #include "chatwindows/chatdialog.h"
 #include "home/alertdialog.h"
+#include "home/customizeconfcall.h"
+#include "home/meetinginvite.h"
 #include "home/plixconferencehomedialog.h"
 #include "home/preloaderdialog.h"
 #include "shell/writelog.h"
@@ -41,10 +43,19 @@ void PlixConferenceHomeDialog::on_chatHTTPError(QString errorText) {
 
 void PlixConferenceHomeDialog::on_chatHistoryFetchCompleted() { chatInitState = true; }
 
+// Chat is up; a leave that waited for it tears the chat panel down now.
 void PlixConferenceHomeDialog::on_chatInitCompleted() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_chatInitCompleted");
+  if (quitAfterChatInit) destroyChatDialog();
   chatInitPending = false;
+  quitAfterChatInit = false;
   preloader->hide();
+}
+
+// The chat's hide request reaches the invitation and the custom conference-call text too.
+void PlixConferenceHomeDialog::on_hideChatDialog(bool hideFlag) {
+  for (QWidget *dialog : {static_cast<QWidget *>(meetingInviteDialog), static_cast<QWidget *>(customConfInfoDialog)})
+    if (dialog) dialog->setVisible(!hideFlag);
 }
 
 void PlixConferenceHomeDialog::on_closeChatDialog() {

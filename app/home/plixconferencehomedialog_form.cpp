@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "home/clickablelabel.h"
 #include "home/formwiring.h"
 #include "home/plixconferencehomedialog.h"
 #include "home/programlook.h"
@@ -100,7 +101,9 @@ void PlixConferenceHomeDialog::buildForm() {
   ui.playButton->setContextMenuPolicy(Qt::NoContextMenu);
   ui.conferenceServiceInfoButton =
       button(this, "ConferenceServiceInfoButton", QRect(52, 47, 54, 42), "Audio Conferencing");
-  ui.audioConferencingLabel = label(this, "AudioConferencingLabel", QRect(54, 48, 54, 42));
+  ui.audioConferencingLabel = new ClickableLabel(this);
+  ui.audioConferencingLabel->setObjectName("AudioConferencingLabel");
+  ui.audioConferencingLabel->setGeometry(54, 48, 54, 42);
   ui.audioConferencingLabel->hide();
   ui.videoButton = button(this, "VideoButton", QRect(103, 47, 54, 42), "Video Conferencing");
   ui.recordMeetingButton = button(this, "RecordMeetingButton", QRect(154, 47, 54, 42), "Record Meeting");

@@ -1,13 +1,69 @@
 #include "home/ssoemaildialog.h"
 
-#include <QTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
-#include "shell/writelog.h"
+#include "home/busyanimationlabel.h"
+#include "home/preloaderdialog.h"
+#include "home/programlook.h"
+#include "session/plixconference.h"
+#include "shell/settingsstores.h"
 
-SSOEmailDialog::SSOEmailDialog(QWidget *parent) : PendingWindow(parent, "SSOEmailDialog") {
-  QTimer::singleShot(0, this, &SSOEmailDialog::sig_showLoginWnd);
+namespace {
+
+const int kBannerRoom = 40;
+const char kEmailSetting[] = "SSOUserEmail";
+
+}  // namespace
+
+SSOEmailDialog::SSOEmailDialog(QWidget *parent)
+    : AddressRequestDialog(parent, "SSOEmailDialog", QSize(530, 270),
+                           {"Email address cannot be empty",
+                            "Email address maximum character limit exceeded [max 320 char].", "Invalid Email address"}) {
+  buildField("Single Sign On", "Work email address", 132, 92);
+  ssoemailMsg = DialogForm::label(this, "ssoemailMsg", QRect(24, 62, 482, 22),
+                                  "Please enter your work email to log in with SSO.", 15);
+  QPushButton *next = DialogForm::button(this, "continueBtn", QRect(346, 196, 160, 40), "Continue");
+  next->setStyleSheet(
+      ProgramLook::imageButtonStyle({"continue_default", "continue_hover", "continue_pressed", true}));
+  setSubmitButton(next);
+  bannerChanged(false);
+  const QRect frame = frameGeometry();
+  preloader->placeNearRect(true, frame.x(), frame.y(), frame.width(), frame.height() - kBannerRoom);
+  connect(conference, &PlixConference::sig_idpInfoReceived, this, &SSOEmailDialog::on_idpInfoReceivedComplete,
+          Qt::QueuedConnection);
+  mailIdEdit->setText(SettingsStores::open(SettingsStores::kUserStore)->value(kEmailSetting).toString());
+  clearError();
 }
 
-void SSOEmailDialog::showError(QString text) {
-  TRACE_LOG(LOG_SEVERITY_INFO, "%s", text.toUtf8().constData());
+// The banner takes 40 px above the field: the window and its panel grow,
+// the field and the button move down.
+void SSOEmailDialog::bannerChanged(bool shown) {
+  const int shift = shown ? kBannerRoom : -kBannerRoom;
+  resize(width(), height() + shift);
+  resizePanel(size());
+  for (QWidget *widget : std::initializer_list<QWidget *>{mailIDBGImgLbl, mailIdEdit, submitButton, preloaderAnimation})
+    if (widget) widget->move(widget->x(), widget->y() + shift);
+}
+
+void SSOEmailDialog::on_continueBtn_clicked() {
+  const QString address = checkedAddress();
+  if (address.isEmpty()) return;
+  showWaiting(true, {ssoemailMsg});
+  conference->getIDPInfo(address);
+}
+
+void SSOEmailDialog::on_idpInfoReceivedComplete(IDPResponse response) {
+  showWaiting(false, {ssoemailMsg});
+  if (isSuccess(response.response) && errorBannerLbl->isHidden()) {
+    auto store = SettingsStores::open(SettingsStores::kUserStore);
+    store->setValue(kEmailSetting, mailIdEdit->text().trimmed());
+    store->sync();
+    hide();
+    conference->loginWithIdentityProvider(QString::fromStdString(response.identityProvider));
+    clearError();
+    return;
+  }
+  showError(failureText(response.response));
 }

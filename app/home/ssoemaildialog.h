@@ -1,17 +1,28 @@
 #pragma once
 
-#include "shell/pendingwindow.h"
+#include "home/addressrequestdialog.h"
 
-// The single sign-on e-mail dialog. Not built yet: it shows nothing and at
-// once hands the user back to the sign-in window. GUI thread.
-class SSOEmailDialog : public PendingWindow {
+class QLabel;
+
+// Single sign-on's first step: the work e-mail address (filled with the
+// last one that found a provider, setting "SSOUserEmail"), whose identity
+// provider the service names; the controller then announces the provider
+// (sig_displayWebView) and the home bar opens its page. The window grows by
+// 40 px while its error banner shows. GUI thread.
+class SSOEmailDialog : public AddressRequestDialog {
   Q_OBJECT
  public:
   explicit SSOEmailDialog(QWidget *parent);
 
-  // The text of the dialog's error banner.
-  void showError(QString text);
+ public slots:
+  void on_continueBtn_clicked();
+  void on_closeButton() {}
+  void on_idpInfoReceivedComplete(IDPResponse response);
 
- signals:
-  void sig_showLoginWnd();
+ protected:
+  void submit() override { on_continueBtn_clicked(); }
+  void bannerChanged(bool shown) override;
+
+ private:
+  QLabel *ssoemailMsg;
 };

@@ -16,30 +16,7 @@ namespace {
 
 const char kPanelStyle[] =
     ".QFrame{background-color: rgb(86,79,130); border: 2px solid rgb(86,79,130); border-radius: 12px;}";
-const char kTextStyle[] = "color:white;background:transparent;";
 const int kMandatoryShift = 80;
-
-QPushButton *imageButton(QWidget *parent, const char *name, const QRect &geometry, const QString &toolTip,
-                         const ProgramLook::ImageButtonLook &look) {
-  auto *button = new QPushButton(parent);
-  button->setObjectName(name);
-  button->setGeometry(geometry);
-  button->setFlat(true);
-  button->setToolTip(toolTip);
-  button->setAutoDefault(false);
-  button->setStyleSheet(ProgramLook::imageButtonStyle(look));
-  return button;
-}
-
-QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text, int pixels) {
-  auto *label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setGeometry(geometry);
-  label->setTextFormat(Qt::PlainText);
-  label->setStyleSheet(kTextStyle);
-  label->setFont(ProgramLook::pixelFont("Arial", pixels));
-  return label;
-}
 
 }  // namespace
 
@@ -59,8 +36,8 @@ VersionUpdateDialog::VersionUpdateDialog(QWidget *parent, QString updateUrl, boo
   using V = VersionUpdateDialog;
   connect(PlixConference::getInstance(), &PlixConference::sig_escapeKeyPressed, this, &V::on_hotKeyEvent);
   FormWiring::connectClicks(this, {{updateNow, &V::on_updateNow_clicked},
-                                  {updateLater, &V::on_updateLater_clicked},
-                                  {closeButton, &V::on_closeButton_clicked}});
+                                   {updateLater, &V::on_updateLater_clicked},
+                                   {closeButton, &V::on_closeButton_clicked}});
 }
 
 void VersionUpdateDialog::buildForm() {
@@ -71,13 +48,15 @@ void VersionUpdateDialog::buildForm() {
   backgroundFrame = new QFrame(this);
   backgroundFrame->setGeometry(rect());
   backgroundFrame->setStyleSheet(kPanelStyle);
-  title = whiteLabel(this, "title", QRect(30, 10, 291, 51), "Update Available", 24);
-  closeButton = imageButton(this, "closeButton", QRect(360, 10, 16, 16), "Close", {"close", "close_hover", {}, true});
-  description = whiteLabel(this, "description", QRect(30, 70, 341, 41), "Plix Conference update is available.", 15);
-  updateLater = imageButton(this, "updateLater", QRect(208, 132, 160, 47), "Update Later",
-                            {"update_later_default", "update_later_hover", "update_later_pressed", true});
-  updateNow = imageButton(this, "updateNow", QRect(28, 132, 160, 47), "Update Now",
-                          {"update_now_default", "update_now_hover", "update_now_pressed", true});
+  title = FormWiring::whiteLabel(this, "title", QRect(30, 10, 291, 51), "Update Available", 24);
+  closeButton =
+      FormWiring::imageButton(this, "closeButton", QRect(360, 10, 16, 16), "Close", {"close", "close_hover", {}, true});
+  description =
+      FormWiring::whiteLabel(this, "description", QRect(30, 70, 341, 41), "Plix Conference update is available.", 15);
+  updateLater = FormWiring::imageButton(this, "updateLater", QRect(208, 132, 160, 47), "Update Later",
+                                        {"update_later_default", "update_later_hover", "update_later_pressed", true});
+  updateNow = FormWiring::imageButton(this, "updateNow", QRect(28, 132, 160, 47), "Update Now",
+                                      {"update_now_default", "update_now_hover", "update_now_pressed", true});
   progressBar = new BusyAnimationLabel(this);
   progressBar->setObjectName("progressBar");
   progressBar->setGeometry(130, 100, 128, 30);

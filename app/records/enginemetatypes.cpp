@@ -1,4 +1,5 @@
 #include "records/enginemetatypes.h"
+#include "records/screensharemessage.h"
 
 void registerEngineMetaTypes() {
   qRegisterMetaType<ServerResponse>("ServerResponse");
@@ -12,4 +13,16 @@ void registerEngineMetaTypes() {
   qRegisterMetaType<ScreenShareStatistics>("ScreenShareStatistics");
   qRegisterMetaType<PresenterRoleState>("PresenterRoleState");
   qRegisterMetaType<RemoteControlState>("RemoteControlState");
+}
+
+const char *screenShareEventName(int eventCode) {
+  switch (eventCode) {
+    case CAMERA_CAPTURE_FAILED: return "CAMERA_CAPTURE_FAILED";
+    case SCREEN_CAPTURE_FAILED: return "SCREEN_CAPTURE_FAILED";
+    case SERVER_PERMISSION_DENIED: return "SERVER_PERMISSION_DENIED";
+    case HEADER_SEND_FAILED: return "HEADER_SEND_FAILED";
+    case SERVER_CONNECTION_ERROR: return "SERVER_CONNECTION_ERROR";
+    case PROXY_AUTH_INFO: return "PROXY_AUTH_INFO";
+    default: return nullptr;
+  }
 }

@@ -2,16 +2,11 @@
 
 #include <QMetaType>
 
+#include "engine/quorvantis_media.h"
+
 // The event record that the engine hands to the screen-share and camera
-// event callbacks; the session controller interprets it. The error text
-// belongs to the engine and is valid only while the event is handled.
-struct ScreenShareMessage {
-  int reserved = 0;
-  int eventCode = 0;
-  const char *errorText = nullptr;
-  char proxyUser[512] = {};      // event PROXY_AUTH_INFO
-  char proxyPassword[512] = {};  // event PROXY_AUTH_INFO
-};
+// event callbacks (engine/quorvantis_media.h); the session controller
+// interprets it.
 
 // Event codes of ScreenShareMessage; other codes are ignored.
 enum ScreenShareEventCode {
@@ -22,5 +17,9 @@ enum ScreenShareEventCode {
   SERVER_CONNECTION_ERROR = -40,
   PROXY_AUTH_INFO = 40,
 };
+
+// The code's name as the trace log shows it ("CAMERA_CAPTURE_FAILED"); null
+// for codes outside the list.
+const char *screenShareEventName(int eventCode);
 
 Q_DECLARE_METATYPE(ScreenShareMessage)

@@ -4,6 +4,7 @@
 
 #include "audio/pjsipwrapper.h"
 #include "session/plixconferenceoperations.h"
+#include "shell/timings.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -89,13 +90,19 @@ void ComputerAudioArea::audioApplicationDestroy() {
   if (m_sipWrapper) m_sipWrapper->audioApplicationDestroy();
 }
 
+// The device list is rebuilt at most once per period, however often the
+// windows ask (the settings dialog asks twenty times a second); the wrapper
+// itself never rebuilds it while a call or the sound test holds the devices.
 void ComputerAudioArea::refreshAudioDevices() {
-  if (m_sipWrapper) m_sipWrapper->refreshAudioDevices();
+  if (!m_sipWrapper) return;
+  if (m_deviceRelist.isValid() && m_deviceRelist.elapsed() < Timings::instance().audioDeviceRelistMs) return;
+  m_sipWrapper->refreshAudioDevices();
+  m_deviceRelist.start();
 }
 
 int ComputerAudioArea::getAudioDevCount() {
   if (!m_sipWrapper) return 0;
-  m_sipWrapper->refreshAudioDevices();
+  refreshAudioDevices();
   return m_sipWrapper->getAudioDevCount();
 }
 
@@ -158,10 +165,7 @@ void ComputerAudioArea::startAudioCall(int captureId, int playbackId) {
 }
 
 void ComputerAudioArea::hangupAudioCall() {
-  if (!m_sipWrapper) return;
-  m_callStatistics = m_sipWrapper->callStatistics();
-  m_sipWrapper->endAudioCall();
-  if (m_operations) m_operations->uploadAudioCallStatistics();
+  if (m_sipWrapper) m_sipWrapper->endAudioCall();
 }
 
 void ComputerAudioArea::changeAudioCallFailed() {

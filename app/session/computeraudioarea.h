@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -53,9 +54,13 @@ class ComputerAudioArea : public QObject {
   void displayDeviceInformation(int deviceId);
   void localMicrophoneMute(bool mute);
   void startAudioCall(int captureId, int playbackId);
+  // Ends the call; its statistics are the controller's to take first.
   void hangupAudioCall();
   void changeAudioCallFailed();
+  // The attached wrapper; null without one.
+  PjsipWrapper *wrapper() const { return m_sipWrapper; }
   ComputerAudioState getComputerAudioState() const { return m_state; }
+  void setComputerAudioState(ComputerAudioState state) { m_state = state; }
   // Whether the last VOIP configuration enabled computer audio.
   bool isAudioEnabled() const { return m_audioEnabled; }
   bool isVoipEnabled() const { return m_voipEnabled; }
@@ -92,5 +97,5 @@ class ComputerAudioArea : public QObject {
   int m_initRetries = 0;
   bool m_audioEnabled = false;
   bool m_voipEnabled = false;
-  CallStatisticsSnapshot m_callStatistics;
+  QElapsedTimer m_deviceRelist;  // since the sound devices were last listed
 };

@@ -32,7 +32,9 @@ void DownloadsArea::OnComplete_FileDownload(int httpResponse) {
 }
 
 void DownloadsArea::uploadCrashLog(QString zipPath, QString description) {
-  m_operations->uploadCrashLog(zipPath, description);
+  if (m_operations->uploadCrashLog(zipPath, description)) return;
+  // A refused upload is answered as a failed one: its caller waits for an answer.
+  QTimer::singleShot(0, this, [this] { emit sig_crashLogSent(ServerResponse()); });
 }
 
 int DownloadsArea::chatFileDownload(QString fileId, qint64 fileSize, QString fileUrl, QString savePath) {

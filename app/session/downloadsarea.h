@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "records/enginemetatypes.h"
+
 class ChatOperations;
 class PlixConferenceOperations;
 
@@ -22,7 +24,9 @@ class DownloadsArea : public QObject {
   // Makes a running download end early; its completion follows as usual.
   void fileDownloadAbort();
   void OnComplete_FileDownload(int httpResponse);
-  // Uploads a zipped log package; the operations object answers.
+  // Uploads a zipped log package; the operations object answers, or, when
+  // it refused the upload (no main binding, or another upload runs),
+  // sig_crashLogSent with HTTP status 0 after the return.
   void uploadCrashLog(QString zipPath, QString description);
   // The chat panel's transfers; each returns the chat operations' answer.
   int chatFileDownload(QString fileId, qint64 fileSize, QString fileUrl, QString savePath);
@@ -32,6 +36,7 @@ class DownloadsArea : public QObject {
   void sig_downloadEnded();
   void sig_versionFileDownloaded(int httpStatus);
   void sig_latestSetupDownloaded(int httpStatus);
+  void sig_crashLogSent(ServerResponse response);
 
  private:
   PlixConferenceOperations *m_operations;

@@ -28,6 +28,7 @@
 #include "shell/writelog.h"
 #include "video/cameracaptureoperations.h"
 #include "video/screenvieweroperations.h"
+#include "session/videoarea.h"
 
 namespace {
 
@@ -59,9 +60,7 @@ PlixConference::PlixConference() : QObject(nullptr) {
 
   EngineLoader::startTraceLogFromConfiguration();
   m_screenShareOperations = new ScreenShareOperations(this);
-  m_cameraOperations = new CameraCaptureOperations(this);
-  m_previewCameraOperations = new CameraCaptureOperations(this);
-  m_mainViewer = new ScreenViewerOperations(this);
+  createVideoArea();
   const int severity =
       ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "LogSeverity").toInt(nullptr, 10);
   m_mainViewer->ScreenViewerLoggingStart(
@@ -99,6 +98,7 @@ void PlixConference::createAreas() {
   connect(m_downloads, &DownloadsArea::sig_downloadEnded, this, [this] { m_requestInProgress = false; });
   connect(m_downloads, &DownloadsArea::sig_versionFileDownloaded, this, &C::sig_versionFileDownloaded);
   connect(m_downloads, &DownloadsArea::sig_latestSetupDownloaded, this, &C::sig_latestSetupDownloaded);
+  connect(m_downloads, &DownloadsArea::sig_crashLogSent, this, &C::sig_crashLogSent);
 
   using Audio = ComputerAudioArea;
   m_audio = new Audio(m_operations, [this] { return isVideoActive(); }, this);
@@ -133,6 +133,8 @@ void PlixConference::createAreas() {
   m_signIn = new SignInArea(this);
   connect(m_signIn, &SignInArea::sig_getAccountsError, this, &C::sig_getAccountsError);
   connect(m_signIn, &SignInArea::sig_getAccountsErrorPref, this, &C::sig_getAccountsErrorPref);
+
+  m_statistics = newStatisticsArea();
 }
 
 void PlixConference::connectNetworkInterface() {
@@ -180,7 +182,6 @@ void PlixConference::connectCamera(CameraCaptureOperations *camera, void (PlixCo
   connect(camera, &CameraCaptureOperations::sig_cameraCaptureStarted, this, started);
   connect(camera, &CameraCaptureOperations::sig_cameraCaptureStopped, this, stopped);
   connect(camera, &CameraCaptureOperations::sig_displayLocalViewFrame, this, frame);
-  connect(camera, &CameraCaptureOperations::sig_EventReceived, this, &PlixConference::on_cameraCaptureEvents);
   connect(camera, &CameraCaptureOperations::sig_StatsReceived, this, &PlixConference::on_VideoTransmitStats);
   connect(camera, &CameraCaptureOperations::sig_ProxyRequired, this, &PlixConference::on_ProxyError,
           Qt::BlockingQueuedConnection);
@@ -218,10 +219,6 @@ void PlixConference::connectOperations() {
 
 void PlixConference::connectMainViewer() {
   ScreenViewerOperations *viewer = m_mainViewer;
-  connect(viewer, &ScreenViewerOperations::sig_viewerInitComplete, this, &PlixConference::on_viewerInitComplete);
-  connect(viewer, &ScreenViewerOperations::sig_displayFrame, this, &PlixConference::on_displayFrame);
-  connect(viewer, &ScreenViewerOperations::sig_screenShareViewerUninitComplete, this,
-          &PlixConference::on_screenShareViewerUninitComplete);
   connect(viewer, &ScreenViewerOperations::sig_mousePayload, this, &PlixConference::sig_displayMouse);
   connect(viewer, &ScreenViewerOperations::sig_uploadViewerStatistics, this,
           &PlixConference::on_uploadViewerStatistics);
@@ -246,9 +243,7 @@ void PlixConference::initMeetingState() {
   m_recording->reset();
   m_remoteControlSending = false;
   m_sharing->reset();
-  m_mainViewerFirstFrame = true;
-  m_mainViewerFrameCount = 0;
-  m_mainViewerLatencySum = 0;
+  m_video->resetMainViewerStatistics();
 }
 
 pConferenceInfo PlixConference::getConferenceInfo() const { return m_operations->getPConferenceInfo(); }

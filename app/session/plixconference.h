@@ -11,6 +11,7 @@
 #include <string>
 
 #include "audio/audiodeviceentry.h"
+#include "audio/callstatisticssnapshot.h"
 #include "audio/voipcallconfig.h"
 #include "records/audioconferencing.h"
 #include "records/chatrecords.h"
@@ -37,6 +38,8 @@ class SignInArea;
 class RemoteControlOperations;
 class ScreenShareOperations;
 class ScreenViewerOperations;
+class StatisticsArea;
+class VideoArea;
 
 // The session controller: the one object through which every window reaches
 // the meeting. A singleton created on the first getInstance() and never
@@ -54,7 +57,8 @@ class ScreenViewerOperations;
 // its own in app/session, owned by the controller and testable alone (each
 // with logic of its own has a test program in tests/session): ComputerAudioArea,
 // DownloadsArea, MeetingPollArea, ParticipantsArea, ProxyArea, RecordingArea,
-// SettingsArea, SharingSessionArea and SignInArea so far. To add an area:
+// SettingsArea, SharingSessionArea, SignInArea, StatisticsArea and VideoArea
+// so far. To add an area:
 //  1. write <name>area.{h,cpp}: a QObject taking what it drives (the
 //     operations objects, or functions for what it reads of other areas)
 //     in its constructor, with methods named as the façade's and signals
@@ -70,8 +74,9 @@ class ScreenViewerOperations;
 // channel, leaving), _sharing (sharing session), _audio, _proxy, _files
 // (downloads and the crash-log upload), _participants (actions on
 // participants and on the own connection), _settings (meeting settings and
-// information queries), _recording, _relays (signals re-emitted unchanged)
-// and _pending (slots of features not built yet, which only log).
+// information queries), _recording, _statistics, _relays (signals
+// re-emitted unchanged) and _pending (slots of features not built yet,
+// which only log).
 class PlixConference : public QObject, public FileDownloader {
   Q_OBJECT
  public:
@@ -108,6 +113,8 @@ class PlixConference : public QObject, public FileDownloader {
   // before the first account or meeting details.
   pConferenceInfo getConferenceInfo() const;
   bool getListenNodeStopped() const;
+  // True from the completed sign-in into a meeting until it is left.
+  bool isLoggedIn() const { return m_inMeeting; }
   void resetRequestInProgress() { m_requestInProgress = false; }
   bool isNetworkAvailable();
   // Emits sig_registerHotKey: every global hot key follows the flag.
@@ -119,6 +126,16 @@ class PlixConference : public QObject, public FileDownloader {
   void screenShareStart();
   void screenShareStartAgain();
   void screenShareStop(bool stopCapture);
+
+  // --- Remote presenter (plixconference_remotepresenter.cpp) ----------------
+  // The launch's session token, viewer and application; makes the main and
+  // the viewer binding when they are absent.
+  void setRemotePresenterDetails(QString token, QString viewerId, QString applicationId);
+  void getMeetingDetailsViewer(std::string sessionId);
+  // Joining as the viewer's presenter ends in sig_addRemotePresenterDone with
+  // the participant id; leaving in sig_removeUserFromConferenceViewer.
+  void addUserToConferenceViewer();
+  void removeUserFromConferenceViewer();
 
   // --- Participant actions (plixconference_participants.cpp) ----------------
   // Participant ids are decimal texts; the whole conference goes with id "0".
@@ -212,6 +229,12 @@ class PlixConference : public QObject, public FileDownloader {
   void startAudioCall(int captureId, int playbackId);
   void hangupAudioCall();
   ComputerAudioState getComputerAudioState() const;
+  // The home bar writes it from the meeting details.
+  void setComputerAudioState(ComputerAudioState state);
+  // Whether the meeting's audio conference runs (the current record says so).
+  bool isMeetingStarted() const;
+  // Whether the service offers to call the user's phone in this meeting.
+  bool isCallMeEnabled() const;
   void changeAudioCallFailed();
   bool isAudioEnabled() const;
   bool isVoipEnabled() const;
@@ -224,6 +247,12 @@ class PlixConference : public QObject, public FileDownloader {
   void displayJoinByPhone();
   void dialInByPhone();
   void updateAudioIcon(AudioConferencing::eAudioConferencingIcon icon);
+
+  // --- Statistics (plixconference_statistics.cpp; see StatisticsArea) ------
+  // The audio call's statistics, refreshed from the SIP wrapper; and their
+  // upload, which the hang-up makes.
+  CallStatisticsSnapshot getCallStatistics();
+  void uploadVOIPCallStatistics();
 
   // A value kept for the windows; the camera's stop sets it to eCallStateCameraStopped.
   CallState getCallState() const { return m_callState; }
@@ -240,7 +269,8 @@ class PlixConference : public QObject, public FileDownloader {
   void fileDownloadAbort() override;
   QObject *downloadNotifier() override { return this; }
   // Uploads a zipped log package (needs the main REST binding: after a
-  // sign-in or a download); sig_crashLogSent follows unless refused.
+  // sign-in or a download); sig_crashLogSent follows, with HTTP status 0
+  // when the upload was refused (no binding, or another upload runs).
   void uploadCrashLog(QString zipPath, QString description);
   // The chat panel's file transfers, handed to the chat operations, which
   // give the returned status.
@@ -248,6 +278,11 @@ class PlixConference : public QObject, public FileDownloader {
   int chatFileDownloadAbort(QString fileId);
   // True while a sign-in or a download runs.
   bool isRequestInProgress() const { return m_requestInProgress; }
+  // True from the completed sign-in until the meeting is left.
+  bool isInMeeting() const { return m_inMeeting; }
+
+  // The last text typed into the call-me entry, for the next phone dialog.
+  QString callMePhoneNumber;
 
   // --- Chat (plixconference_chat.cpp) ---------------------------------------
   // The chat panel's requests, handed to the chat operations; results and
@@ -271,7 +306,7 @@ class PlixConference : public QObject, public FileDownloader {
   bool isPresenterRolePassed() const;
   void setScreenSharingStatus(bool sharing) { emit sig_setScreenSharingStatus(sharing); }
   // The number of listed participants, written by the chat panel after each
-  // meeting record; the home and video windows read it.
+  // meeting record; 0 until it has counted. The home and video windows read it.
   int participantCount = 0;
 
   // --- What dialog placement asks of the meeting -----------------------------
@@ -284,6 +319,37 @@ class PlixConference : public QObject, public FileDownloader {
   void notifyVideoCallingDimensions() { emit sig_setVideoCallingDimensions(); }
   void setVideoCallingDimensions(QRect rect) { m_videoCallingDimensions = rect; }
   QRect getVideoCallingDimensions() const { return m_videoCallingDimensions; }
+
+  // --- Camera and stream viewing (plixconference_video.cpp) -----------------------------------
+  // The meeting camera (sent to the meeting) and the preferences' preview
+  // camera; mode is the send mode.
+  void cameraCaptureInit(int mode);
+  void cameraPreviewCaptureInit(int mode);
+  void cameraCaptureStop(bool waitForStop);
+  void cameraPreviewCaptureStop(bool waitForStop);
+  void cameraDeviceChanged();
+  void changeBackgroundReplacementSettings();
+  // The engine's cameras; any thread.
+  QList<CameraInfo> getCameraList();
+  QString getCameraNameFromID(QString cameraId);
+  QString getDefaultCameraName();
+  int getCameraCount();
+  void setStreamingCameraID(QString id);
+  void localCameraConnectionFailed() { emit sig_cameraConnectionFailed(); }
+  void localCameraConnectionConnected() { emit sig_cameraConnectionConnected(); }
+  // The presenter's shared screen (the presenter-role channel starts and
+  // stops it) and the participants' cameras (the video window's layouts).
+  void initializeViewer(pConferenceInfo info, int participantId);
+  void uninitViewer();
+  bool initializeRemoteVideoViewer(int participantId, int streamParam);
+  void uninitRemoteVideoViewer(int participantId);
+  void uninitAllRemoteVideoViewer();
+  void screenViewerReconnect();
+  // The participant's oldest decoded frame for the video window's timer.
+  bool fetchViewerFrame(int participantId, RGBFrame &frame);
+  // The video window drew a frame of the participant (0: the shared screen).
+  void frameDisplayed(int participant);
+  VideoArea *videoArea() const { return m_video; }
 
   // --- Proxy (plixconference_proxy.cpp) -------------------------------------
   // The proxy settings changed in the preferences: hands them to every
@@ -547,14 +613,6 @@ class PlixConference : public QObject, public FileDownloader {
 
   // --- Camera ---------------------------------------------------------------------------------
   void on_cameraCaptureStopComplete();
-  void on_cameraCaptureEvents(ScreenShareMessage message);
-
-  // --- Stream viewing -------------------------------------------------------------------------
-  void on_displayFrame(QSharedPointer<unsigned char> frame, int width, int height);
-  void on_displayRemoteViewFrame(int participant, QSharedPointer<unsigned char> frame, int width, int height,
-                                 int64 timestamp);
-  void on_viewerInitComplete();
-  void on_screenShareViewerUninitComplete(int participantId, bool participantVideo);
 
   // --- Chat -------------------------------------------------------------------------------------
   void on_displayMessageHistory(pHistoryMessageList chatHistoryMessageList, bool isHistoryMessage);
@@ -582,7 +640,9 @@ class PlixConference : public QObject, public FileDownloader {
                      void (PlixConference::*stopped)(), CameraFrameTarget frame,
                      void (PlixConference::*invalidFormat)());
   void connectOperations();
+  StatisticsArea *newStatisticsArea();
   void connectMainViewer();
+  void createVideoArea();
   void connectRemoteControlOperations();
   // The sign-out after the user's removal (or a refused one): ends the meeting.
   void endMeetingForSignOut();
@@ -599,9 +659,12 @@ class PlixConference : public QObject, public FileDownloader {
   SettingsArea *m_settings;
   SharingSessionArea *m_sharing;
   SignInArea *m_signIn;
+  StatisticsArea *m_statistics;
   ChatOperations *m_chatOperations;
   ScreenShareOperations *m_screenShareOperations;
   RemoteControlOperations *m_remoteControlOperations;
+  // The cameras and stream viewers (the operations objects below are its own).
+  VideoArea *m_video;
   CameraCaptureOperations *m_cameraOperations;
   CameraCaptureOperations *m_previewCameraOperations;
   ScreenViewerOperations *m_mainViewer;
@@ -612,9 +675,6 @@ class PlixConference : public QObject, public FileDownloader {
   bool m_signingOut = false;
   bool m_remoteControlGranted = false;
   QString m_billingCode;
-  bool m_mainViewerFirstFrame = true;
-  int m_mainViewerFrameCount = 0;
-  int m_mainViewerLatencySum = 0;
   RemoteControlChannelState m_remoteControlState = eRemoteControlIdle;
   bool m_ownVideoActive = false;
   QString m_videoSessionId;

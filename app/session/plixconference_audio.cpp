@@ -41,7 +41,12 @@ void PlixConference::localMicrophoneMute(bool mute) { m_audio->localMicrophoneMu
 
 void PlixConference::startAudioCall(int captureId, int playbackId) { m_audio->startAudioCall(captureId, playbackId); }
 
-void PlixConference::hangupAudioCall() { m_audio->hangupAudioCall(); }
+void PlixConference::hangupAudioCall() {
+  if (!m_audio->wrapper()) return;
+  getCallStatistics();
+  m_audio->hangupAudioCall();
+  uploadVOIPCallStatistics();
+}
 
 ComputerAudioState PlixConference::getComputerAudioState() const { return m_audio->getComputerAudioState(); }
 
@@ -52,6 +57,18 @@ bool PlixConference::isAudioEnabled() const { return m_audio->isAudioEnabled(); 
 bool PlixConference::isVoipEnabled() const { return m_audio->isVoipEnabled(); }
 
 void PlixConference::setVoipEnabled(bool enabled) { m_audio->setVoipEnabled(enabled); }
+
+void PlixConference::setComputerAudioState(ComputerAudioState state) { m_audio->setComputerAudioState(state); }
+
+bool PlixConference::isMeetingStarted() const {
+  const pConferenceInfo info = getConferenceInfo();
+  return info && info->conferenceState;
+}
+
+bool PlixConference::isCallMeEnabled() const {
+  const pConferenceInfo info = getConferenceInfo();
+  return info && info->callMeEnabled;
+}
 
 bool PlixConference::isInPhoneCall() const {
   const pConferenceInfo info = getConferenceInfo();

@@ -6,12 +6,6 @@
 
 #define PENDING_CLASS PlixConference
 
-// Statistics
-PENDING(on_ScreenShareStats(ScreenShareStatistics))
-PENDING(on_VideoTransmitStats(ScreenShareStatistics))
-PENDING(on_MeetingStats(MeetingStatistics))
-PENDING(on_uploadViewerStatistics(VPXPacketStatsData, MouseStatsData, VPXDecoderStatsData))
-PENDING(on_uploadVideoReceiveStatistics(VPXPacketStatsData, MouseStatsData, VPXDecoderStatsData, int, int))
 // Presenter role, remote control and remote presenter
 PENDING(on_returnPresenterRole(PresenterRoleState))
 PENDING(on_PresenterRoleInit())
@@ -19,16 +13,3 @@ PENDING(on_returnRemoteControl(RemoteControlState))
 PENDING(on_remoteCtrlUninitDone())
 PENDING(OnComplete_GetConferenceMeetingDetailsViewerTimer(pConferenceInfo))
 PENDING(on_MessageReceivedFromViewer(QString, QString))
-PENDING(on_AddRemotePresenterToConference(QString))
-PENDING(on_RemoveUserFromConferenceViewer())
-PENDING(on_startRemotePresenterScreenShare())
-// Screen sharing and camera events
-PENDING(on_screenShareStartComplete())
-PENDING(on_screenShareEndComplete())
-PENDING(on_screenShareEvents(ScreenShareMessage))
-PENDING(on_cameraCaptureEvents(ScreenShareMessage))
-// Stream viewing
-PENDING(on_displayFrame(QSharedPointer<unsigned char>, int, int))
-PENDING(on_displayRemoteViewFrame(int, QSharedPointer<unsigned char>, int, int, int64))
-PENDING(on_viewerInitComplete())
-PENDING(on_screenShareViewerUninitComplete(int, bool))

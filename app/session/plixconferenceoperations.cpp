@@ -5,13 +5,12 @@
 #include "session/filetransfers.h"
 #include "session/hostrequest.h"
 #include "session/plixconference.h"
-#include "shell/pendingfeature.h"
 #include "shell/writelog.h"
 
 PlixConferenceOperations::PlixConferenceOperations(PlixConference *controller)
     : QObject(nullptr), m_controller(controller), m_hostRequest(new HostRequest(this)),
       m_detailsRetryTimer(new QTimer(this)), m_poll(new MeetingPoll(this)),
-      m_fileTransfers(new FileTransfers(this)) {
+      m_fileTransfers(new FileTransfers(this)), m_statistics(newStatisticsUploads()) {
   registerEngineMetaTypes();
   m_detailsRetryTimer->setSingleShot(true);
   m_detailsRetryTimer->setTimerType(Qt::PreciseTimer);
@@ -99,6 +98,3 @@ void PlixConferenceOperations::takeRecord(const ConferenceInfo *record) {
 
 void PlixConferenceOperations::setSigningOut() { m_signingOut = true; }
 
-void PlixConferenceOperations::uploadAudioCallStatistics() {
-  logPendingFeature(TRACE_FUNCTION);
-}

@@ -19,6 +19,7 @@ class FileTransfers;
 class HostRequest;
 class PlixConference;
 class QTimer;
+class StatisticsUploads;
 
 // The session controller's gateway to the meeting server: one request
 // method, one running-request watcher and one completion slot per server
@@ -40,8 +41,8 @@ class QTimer;
 // the completion OnComplete_<Operation>, which checks the answer with
 // acceptServerResponse(response, __PRETTY_FUNCTION__) and emits the
 // operation's signal. Protocols with their own state (HostRequest,
-// MeetingPoll) are classes owned by this one, reaching its signals through
-// signal-to-signal connections.
+// MeetingPoll, StatisticsUploads) are classes owned by this one, reaching
+// its signals through signal-to-signal connections.
 class PlixConferenceOperations : public QObject {
   Q_OBJECT
  public:
@@ -56,6 +57,8 @@ class PlixConferenceOperations : public QObject {
   // --- Handles, system information, proxy (plixconferenceoperations_handles.cpp)
   // Ensures the main REST binding and its engine handle (synchronously).
   void getRestAPIHandle();
+  // The same for the viewer binding of the remote presenter.
+  void getViewerRestAPIHandle();
   // The client description sent with the meeting start and join requests.
   System_Info getSystemInfo();
   // Hands the current proxy to every binding that exists.
@@ -179,8 +182,26 @@ class PlixConferenceOperations : public QObject {
   // client that asked; sig_meetingRequestStatusNotified once it was sent.
   void meetingRequestStatus(bool accept);
 
-  // --- Statistics of the audio call, upload (not built yet)
-  void uploadAudioCallStatistics();
+  // --- Remote presenter (plixconferenceoperations_viewer.cpp)
+  // The viewer the program presents for and the application naming its channel.
+  void setRemotePresenterDetails(QString viewerId, QString applicationId);
+  // The viewer's meeting details once; confirmed details emit sig_PresenterRoleInit.
+  void getConferenceMeetingDetailsViewer(std::string sessionId);
+  // Joins the meeting as the viewer's presenter; sig_AddUserToConferenceViewer
+  // with the participant id the server gave.
+  void addUserToConferenceViewer();
+  // Leaves it again; sig_RemoveUserFromConferenceViewer whatever the answer.
+  void removeUserFromConferenceViewer();
+
+  // --- Statistics uploads (plixconferenceoperations_statistics.cpp; see
+  // StatisticsUploads)
+  void getCommonStatistics(MeetingStatistics statistics);
+  void uploadMeetingStatistics(MeetingStatistics statistics);
+  void uploadAudioCallStatistics(AudioCallStatistics statistics);
+  void uploadScreenShareStatistics(ScreenShareStatistics statistics, QString remotePresenter);
+  void uploadVideoTransmitStatistics(ScreenShareStatistics statistics);
+  void uploadVideoReceiveStatistics(ScreenViewerStatistics statistics, int viewerIndex, int viewerNumber);
+  void uploadScreenShareViewerStats(ScreenViewerStatistics statistics);
 
   // --- Files and crash logs (plixconferenceoperations_files.cpp)
   // Downloads url into localPath; sig_FileDownloaded(HTTP status) follows.
@@ -315,6 +336,9 @@ class PlixConferenceOperations : public QObject {
   void OnComplete_StartSession(SessionResult result);
   void OnComplete_EndSession(ServerResponse *result);
   void OnComplete_EndConference(ServerResponse *result);
+  void OnComplete_GetConferenceMeetingDetailsViewer(ConferenceInfo *result);
+  void OnComplete_AddUserToConferenceViewer(JoinResult result);
+  void OnComplete_RemoveUserFromConferenceViewer(ServerResponse *result);
 
   // Errors
   void OnRestApiError(QString error);
@@ -325,9 +349,15 @@ class PlixConferenceOperations : public QObject {
 
  private:
   void connectToController();
+  StatisticsUploads *newStatisticsUploads();
+  // The viewer binding while there is a current record; null otherwise.
+  MeetingInterface *viewerBinding() const { return m_currentInfo ? m_viewerApi : nullptr; }
+  void OnServerTokensReceivedViewer();
   // A new binding whose errors and proxy requests reach this object and the
   // controller.
   MeetingInterface *newBinding();
+  // Makes binding with its engine handle from a freshly filled config, unless it exists.
+  void ensureBinding(MeetingInterface *&binding, RestHandleConfig &config);
   void releaseBindings();
   // Copies a returned meeting record into the current record.
   void takeRecord(const ConferenceInfo *record);
@@ -369,12 +399,18 @@ class PlixConferenceOperations : public QObject {
   PlixConference *m_controller;
   MeetingInterface *m_restApi = nullptr;
   MeetingInterface *m_interruptApi = nullptr;
+  MeetingInterface *m_viewerApi = nullptr;
   // The channel binding whose listener the running stop ends.
   QPointer<MeetingInterface> m_stoppingInterruptApi;
 
   ConferenceInfo m_conferenceInfo;
   pConferenceInfo m_currentInfo = nullptr;
   RestHandleConfig m_restConfig;
+  RestHandleConfig m_viewerRestConfig;
+  // Remote presenter: the viewer, the application and the last session asked for.
+  QString m_viewerId;
+  QString m_applicationId;
+  std::string m_viewerSessionId;
 
   bool m_listenStopped = false;
   bool m_joined = false;
@@ -405,6 +441,7 @@ class PlixConferenceOperations : public QObject {
 
   MeetingPoll *m_poll;
   FileTransfers *m_fileTransfers;
+  StatisticsUploads *m_statistics;
 
   // Server calls, one per operation.
   ServerCall<ConferenceInfo *> m_getAccountDetails{this, &PlixConferenceOperations::OnComplete_GetAccountDetails};
@@ -449,4 +486,10 @@ class PlixConferenceOperations : public QObject {
   ServerCall<SessionResult> m_startSession{this, &PlixConferenceOperations::OnComplete_StartSession};
   ServerCall<ServerResponse *> m_endSession{this, &PlixConferenceOperations::OnComplete_EndSession};
   ServerCall<ServerResponse *> m_endConference{this, &PlixConferenceOperations::OnComplete_EndConference};
+  ServerCall<ConferenceInfo *> m_getMeetingDetailsViewer{
+      this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsViewer};
+  ServerCall<JoinResult> m_addUserToConferenceViewer{this,
+                                                     &PlixConferenceOperations::OnComplete_AddUserToConferenceViewer};
+  ServerCall<ServerResponse *> m_removeUserFromConferenceViewer{
+      this, &PlixConferenceOperations::OnComplete_RemoveUserFromConferenceViewer};
 };

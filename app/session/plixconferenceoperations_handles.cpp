@@ -67,14 +67,23 @@ RestProxySetting PlixConferenceOperations::currentProxySetting() {
 
 void PlixConferenceOperations::getRestAPIHandle() {
   TRACE_LOG(LOG_SEVERITY_INFO, "getRestAPIHandle");
-  if (m_restApi) return;
-  m_restConfig = RestHandleConfig();
-  m_restConfig.serverUrl =
+  ensureBinding(m_restApi, m_restConfig);
+}
+
+void PlixConferenceOperations::getViewerRestAPIHandle() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "getViewerRestAPIHandle");
+  ensureBinding(m_viewerApi, m_viewerRestConfig);
+}
+
+void PlixConferenceOperations::ensureBinding(MeetingInterface *&binding, RestHandleConfig &config) {
+  if (binding) return;
+  config = RestHandleConfig();
+  config.serverUrl =
       ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "WebConferenceURL").toStdString();
-  fillProxy(m_restConfig, currentProxySetting());
-  m_restConfig.caFile = TrustedCertificates::bundlePath().toStdString();
-  m_restApi = newBinding();
-  m_restApi->init(m_restConfig);
+  fillProxy(config, currentProxySetting());
+  config.caFile = TrustedCertificates::bundlePath().toStdString();
+  binding = newBinding();
+  binding->init(config);
 }
 
 MeetingInterface *PlixConferenceOperations::newBinding() {
@@ -89,7 +98,7 @@ void PlixConferenceOperations::releaseBindings() {
   TRACE_LOG(LOG_SEVERITY_INFO, "releaseRestApiHandle");
   // An answer that arrives after the bindings were released belongs to no meeting.
   m_poll->abandon();
-  for (MeetingInterface **binding : {&m_restApi, &m_interruptApi}) {
+  for (MeetingInterface **binding : {&m_restApi, &m_interruptApi, &m_viewerApi}) {
     if (!*binding) continue;
     m_currentInfo = nullptr;
     (*binding)->releaseRestHandle();
@@ -112,6 +121,7 @@ void PlixConferenceOperations::changeProxySettings() {
   TRACE_LOG(LOG_SEVERITY_INFO, "Proxy Configuration");
   const RestProxySetting proxy = currentProxySetting();
   fillProxy(m_restConfig, proxy);
-  for (MeetingInterface *binding : {m_restApi, m_interruptApi})
+  fillProxy(m_viewerRestConfig, proxy);
+  for (MeetingInterface *binding : {m_restApi, m_interruptApi, m_viewerApi})
     if (binding) binding->changeProxySettings(proxy);
 }

@@ -36,7 +36,10 @@ class SharingSessionArea : public QObject {
 
   bool isPresenterRolePassed() const { return m_presenterRolePassed; }
   void setPresenterRolePassed(bool passed) { m_presenterRolePassed = passed; }
+  // The remote presenter's session, under which its sharing sessions open.
+  void setRemotePresenterSessionId(QString sessionId) { m_remotePresenterSessionId = sessionId; }
   RemotePresenterControlState remotePresenterControlState() const { return m_remotePresenterControlState; }
+  QString remotePresenterSessionId() const { return m_remotePresenterSessionId; }
 
  signals:
   void sig_sessionStarted(bool started);

@@ -54,5 +54,34 @@ struct Timings {
   // request that keeps the computer awake.
   int homeKeepAwakePeriodMs = 60000;
 
+  // Camera: step of a start that waits for a running stop, and period of
+  // the check whether the GPU path of background replacement has appeared.
+  int cameraStopWaitMs = 100;
+  int cameraGpuRecheckMs = 15000;
+  // Toasts: how long a meeting notice of the chat panel, a copy
+  // confirmation and a two-line notice of the home bar stay.
+  int chatToastMs = 5000;
+  int toastMessageMs = 3000;
+  int genericToastMs = 3000;
+  // Home bar: period of the single sign-on token poll, of the re-check of an
+  // unfinished sleep handling after a wake-up, and of the network check after
+  // a wake-up without network.
+  int ssoLoginCheckMs = 5000;
+  int wakeupCheckMs = 5000;
+  int networkRecheckMs = 5000;
+  // Home bar: server-error alerts come at most once in this period.
+  int serverErrorThrottleMs = 60000;
+  // Joining with audio: period of the "Ready to join?" dialog's device
+  // check, of the computer-audio settings dialog's device poll and level
+  // meters, of the connected drop-down's mute check, and how long a call-me
+  // request waits for the phone to answer.
+  int voiceConnectionDeviceCheckMs = 500;
+  int computerAudioDeviceCheckMs = 1000;
+  int computerAudioLevelMs = 50;
+  int audioConnectedMuteCheckMs = 1000;
+  int callMeAnswerWaitMs = 60000;
+  // The sound devices are listed again at most this often.
+  int audioDeviceRelistMs = 1000;
+
   static Timings &instance();
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 // The certificate authorities against which the program checks its TLS peers
@@ -16,5 +18,10 @@ extern const char kSystemBundle[];  // "/etc/ssl/certs/ca-certificates.crt"
 
 // The bundle to hand to the TLS stacks; logs when a named one is missing.
 QString bundlePath();
+
+// Whether a peer's certificate chain (DER, the peer's own first) leads to
+// an authority of the bundle and names the host (a DNS name or an IP
+// address), at the current time.
+bool chainVerifies(const QList<QByteArray> &derChain, const QString &host);
 
 }  // namespace TrustedCertificates

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFutureWatcher>
+#include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -8,42 +11,112 @@
 #include "records/enginemetatypes.h"
 #include "records/videorecords.h"
 
-// The receiver of one stream of the meeting (the shared screen or one
-// participant's camera), as the session controller drives it. Not built
-// yet: every operation only logs its entry and no frame ever arrives. GUI
-// thread.
+class ScreenViewer;
+
+// The receiver of one stream of the meeting (the presenter's shared screen
+// or one participant's camera), as the session controller drives it: it
+// builds the engine's records for the stream, starts and stops the engine's
+// viewer, and carries the engine's frames, pointer positions and statistics
+// to the GUI thread. The shared screen's frames are pushed (sig_displayFrame);
+// a participant's frames wait in a bounded queue until the video window
+// takes them (hasFrame / popFrame).
+//
+// Threads: construction, every operation and all slots on the GUI thread;
+// the engine callbacks on engine threads, touching only the frame queue
+// (under frameQueueMutex). The destructor waits for running engine calls.
 class ScreenViewerOperations : public QObject {
   Q_OBJECT
  public:
-  explicit ScreenViewerOperations(QObject *controller);
+  static constexpr int kInitialFrameQueueLimit = 5;
 
-  void ScreenViewerInit(pConferenceInfo info, QMap<QString, QString> tokens, int viewerIndex, int streamParameter,
-                        bool isVideoViewer);
+  explicit ScreenViewerOperations(QObject *controller);
+  ~ScreenViewerOperations() override;
+
+  void ScreenViewerInit(pConferenceInfo meeting, QMap<QString, QString> tokenMap, int viewerIndex,
+                        int streamParameter, bool isVideoViewer);
   void ScreenViewerUnInit();
   void ScreenViewerReSubscribe();
-  bool hasFrame();
-  // Takes the oldest queued frame; false when there is none.
-  bool popFrame(RGBFrame &frame);
-  void ScreenViewerLoggingStart(int severity, QString logFilePath);
   void ScreenViewerChangeProxySetting();
-  void ScreenViewerChangeAuthToken(pConferenceInfo info, QMap<QString, QString> tokens);
+  void ScreenViewerChangeAuthToken(pConferenceInfo meeting, QMap<QString, QString> tokenMap);
+  void ScreenViewerLoggingStart(int severity, QString path);
+  bool hasFrame();
+  // Takes the oldest queued frame; false (and an empty frame) when there is none.
+  bool popFrame(RGBFrame &out);
+  void cleanupLibConfig();
 
-  // Set and cleared by the controller only.
+  int frameQueueBound() const { return frameQueueLimit; }
+  const ScreenViewerConfig &viewerConfiguration() const { return config; }
+  const ViewerAuthTokens &viewerAuthTokens() const { return authTokens; }
+
+  // Set and cleared by the session controller only.
   bool isActive = false;
 
  signals:
-  void sig_viewerInitComplete();
+  // Engine thread, HTTP 407: the user name and password the engine last used.
+  void sig_ProxyRequired(QString userName, QString password);
+  // Engine thread: any other HTTP error of the viewer.
+  void sig_HTTPError(int httpStatus);
+  void sig_RGBFrameReceived();
+  void sig_WebMPacketReceived(unsigned char *pWebMBuffer, int bufferLength, bool isHeaderPacket,
+                              int64 packetTimestamp);
   void sig_displayFrame(QSharedPointer<unsigned char> frame, int width, int height);
   void sig_displayVideoFrame(int viewerIndex, QSharedPointer<unsigned char> frame, int width, int height,
                              int64 timestamp);
+  void sig_viewerInitComplete();
   void sig_screenShareViewerUninitComplete(int viewerIndex, bool isVideoViewer);
+  void sig_mousePayloadReceived(MousePayload payload);
   void sig_mousePayload(MousePayload payload);
+  void sig_screenShareViewerStats(VPXPacketStatsData packetStats, MouseStatsData mouseStats,
+                                  VPXDecoderStatsData decoderStats);
   void sig_uploadViewerStatistics(VPXPacketStatsData packetStats, MouseStatsData mouseStats,
                                   VPXDecoderStatsData decoderStats);
   void sig_uploadVideoReceiveStatistics(VPXPacketStatsData packetStats, MouseStatsData mouseStats,
                                         VPXDecoderStatsData decoderStats, int viewerIndex, int streamParameter);
-  // Engine thread, HTTP 407: the refused proxy user name and password.
-  void sig_ProxyRequired(QString userName, QString password);
-  // Engine thread: any other HTTP error of the viewer.
-  void sig_HTTPError(int httpStatus);
+
+ public slots:
+  void OnComplete_ScreenViewerInit();
+  void OnComplete_ScreenViewerUnInit();
+  void OnComplete_ScreenViewerReSubscribe();
+  void OnComplete_ScreenViewerGenerateKeyFrame();
+  void onMousePayloadReceived(MousePayload payload);
+  void OnRGBFrameReceived();
+  void OnWebMPacketReceived(unsigned char *pWebMBuffer, int bufferLength, bool isHeaderPacket,
+                            int64 packetTimestamp);
+  void on_screenShareViewerStats(VPXPacketStatsData packetStats, MouseStatsData mouseStats,
+                                 VPXDecoderStatsData decoderStats);
+
+ private:
+  // Engine callbacks (engine threads); userData is the controller.
+  static void httpErrorCallback(void *userData, int *httpStatus, char *credentials);
+  static void frameCallback(void *userData, const unsigned char *pixels, int width, int height, int64_t timestamp,
+                            int, int, int);
+  static void webmPacketCallback(void *userData, int, int, int, int, int, int);
+  static void mouseCallback(void *userData, const MousePayload *payload);
+  static void statisticsCallback(void *userData, int, const VPXPacketStatsData *packet, const MouseStatsData *mouse,
+                                 const VPXDecoderStatsData *decoder, int);
+
+  void fillProxySetting();
+  void releaseProxySetting();
+  void releaseAuthTokens();
+  void fillChannels(const ConferenceInfo &meeting);
+  // An uninit or init under way may still read the records.
+  void waitForEngineCalls();
+
+  ScreenViewer *viewer;
+  QFutureWatcher<void> *initWatcher = nullptr;
+  QFutureWatcher<void> *unInitWatcher = nullptr;
+  QFutureWatcher<void> *reSubscribeWatcher = nullptr;
+  QFutureWatcher<void> *keyFrameWatcher = nullptr;
+  ViewerProxySetting proxySetting;
+  ViewerAuthTokens authTokens;
+  ScreenViewerConfig config;
+  int viewerIndex = 0;
+  bool isVideoViewer = false;
+  int streamParameter = -1;
+  QMutex frameQueueMutex;
+  QList<RGBFrame> frameQueue;
+  int frameQueueLimit = kInitialFrameQueueLimit;
+  // The stop asked for before the engine's init returned; carried out with
+  // the handle that init gives.
+  bool unInitPending = false;
 };

@@ -81,20 +81,10 @@ int main(int argc, char **argv) {
   enterPrivateNetwork(argc, argv);
   QCoreApplication app(argc, argv);
   const QString sandbox = TestSupport::sandbox();
-  TestCertificates certificates;
-  if (!certificates.make(sandbox + "/certificates")) return 1;
-  makeProgramFolderWithCa(certificates.caFile);
   writeToneWav(sandbox + "/client-tone.wav", 2000, 440, 12000);
-  writeToneWav(sandbox + "/bridge-tone.wav", 2000, 660, 12000);
   PjsipWrapper::setFileSoundSource(sandbox + "/client-tone.wav");
-  PjsipWrapper::setConferenceInfoCipher(testCipher);
-  BridgeHelper bridge;
-  KamailioFront front;
-  if (!bridge.start(sandbox + "/bridge", kBridgePort, sandbox + "/bridge-tone.wav") ||
-      !front.start(sandbox + "/kamailio", certificates, kTlsPort, kFrontTcpPort, kBridgePort, kSippPort)) {
-    std::fprintf(stderr, "the peers did not start\n");
-    return 1;
-  }
+  CallPeers peers;
+  if (!peers.start(kTlsPort, kFrontTcpPort, kBridgePort, kSippPort)) return 1;
 
   setTraceLogSink(recordTrace);
   std::unique_ptr<WrapperSpies> spies;
@@ -129,8 +119,8 @@ int main(int argc, char **argv) {
     QTest::qWait(200);
   }
   destroyWrapper(wrapper);
-  bridge.send("quit");
-  front.stop();
+  peers.bridge.send("quit");
+  peers.front.stop();
   const qint64 worst = *std::max_element(secureTimes.begin(), secureTimes.end());
   std::printf("DTLS-SRTP running after the call command over %d calls: median %lld ms, worst %lld ms "
               "(goal %d ms): %s\n",

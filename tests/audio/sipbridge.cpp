@@ -1,8 +1,11 @@
 // A stand-in for the meeting's audio bridge in tests: a liblinphone core
 // that listens on SIP over TCP on 127.0.0.1, answers calls with DTLS-SRTP
-// and plays a WAV file into them.
+// and plays a WAV file into them, or, given sound devices, captures the
+// call's sound from one and plays the received sound on the other (with no
+// echo canceller of its own).
 //
 //   plix_sipbridge --port <tcp port> --play <wav> --data <private folder>
+//                  [--capture <device name> --playback <device name>]
 //
 // Commands on standard input, one per line:
 //   answer | busy | notfound | unavailable | silent   how to treat the next INVITE
@@ -152,12 +155,39 @@ const char *argument(int argc, char **argv, const char *name) {
   return nullptr;
 }
 
+// The sound device of that name with the capability; null when none has it.
+LinphoneAudioDevice *findDevice(LinphoneCore *core, const char *name, LinphoneAudioDeviceCapabilities capability) {
+  LinphoneAudioDevice *found = nullptr;
+  bctbx_list_t *devices = linphone_core_get_extended_audio_devices(core);
+  for (bctbx_list_t *item = devices; item && !found; item = bctbx_list_next(item)) {
+    auto *device = static_cast<LinphoneAudioDevice *>(bctbx_list_get_data(item));
+    if (std::strcmp(linphone_audio_device_get_device_name(device), name) == 0 &&
+        linphone_audio_device_has_capability(device, capability))
+      found = linphone_audio_device_ref(device);
+  }
+  bctbx_list_free_with_data(devices, reinterpret_cast<bctbx_list_free_func>(linphone_audio_device_unref));
+  return found;
+}
+
+bool useDevices(LinphoneCore *core, const char *capture, const char *playback) {
+  LinphoneAudioDevice *input = findDevice(core, capture, LinphoneAudioDeviceCapabilityRecord);
+  LinphoneAudioDevice *output = findDevice(core, playback, LinphoneAudioDeviceCapabilityPlay);
+  if (input) linphone_core_set_default_input_audio_device(core, input);
+  if (output) linphone_core_set_default_output_audio_device(core, output);
+  const bool found = input && output;
+  if (input) linphone_audio_device_unref(input);
+  if (output) linphone_audio_device_unref(output);
+  return found;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   const char *port = argument(argc, argv, "--port");
   const char *play = argument(argc, argv, "--play");
   const char *data = argument(argc, argv, "--data");
+  const char *capture = argument(argc, argv, "--capture");
+  const char *playback = argument(argc, argv, "--playback");
   if (!port || !play || !data) {
     std::fprintf(stderr, "usage: plix_sipbridge --port <tcp port> --play <wav> --data <folder>/\n");
     return 2;
@@ -190,8 +220,10 @@ int main(int argc, char **argv) {
   linphone_core_set_audio_port(core, -1);
   linphone_core_set_media_encryption(core, LinphoneMediaEncryptionDTLS);
   linphone_core_set_media_encryption_mandatory(core, TRUE);
-  linphone_core_set_use_files(core, TRUE);
+  const bool withDevices = capture && playback;
+  linphone_core_set_use_files(core, !withDevices);
   linphone_core_set_play_file(core, play);
+  linphone_core_enable_echo_cancellation(core, FALSE);
   linphone_core_set_ring(core, nullptr);
   linphone_core_set_ringback(core, nullptr);
   linphone_core_enable_video_capture(core, FALSE);
@@ -201,6 +233,10 @@ int main(int argc, char **argv) {
     return 1;
   }
   linphone_core_set_network_reachable(core, TRUE);
+  if (withDevices && !useDevices(core, capture, playback)) {
+    std::fprintf(stderr, "plix_sipbridge: no sound devices named %s and %s\n", capture, playback);
+    return 1;
+  }
 
   fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
   say("READY");

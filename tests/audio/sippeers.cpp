@@ -243,14 +243,15 @@ bool KamailioFront::start(const QString &folder, const TestCertificates &certifi
   return false;
 }
 
-bool BridgeHelper::start(const QString &folder, int tcpPort, const QString &playFile) {
+bool BridgeHelper::start(const QString &folder, int tcpPort, const QString &playFile, const QString &captureDevice,
+                         const QString &playbackDevice) {
   QDir().mkpath(folder);
   // Beside the test programs; a bench program finds it in the build folder.
   QString program = QCoreApplication::applicationDirPath() + "/plix_sipbridge";
   if (!QFile::exists(program)) program = QCoreApplication::applicationDirPath() + "/../../tests/bin/plix_sipbridge";
-  if (!PeerProcess::start(program,
-                          {"--port", QString::number(tcpPort), "--play", playFile, "--data", folder + "/"},
-                          folder + "/bridge.log"))
+  QStringList arguments{"--port", QString::number(tcpPort), "--play", playFile, "--data", folder + "/"};
+  if (!captureDevice.isEmpty()) arguments << "--capture" << captureDevice << "--playback" << playbackDevice;
+  if (!PeerProcess::start(program, arguments, folder + "/bridge.log"))
     return false;
   return !waitForLine("READY").isEmpty();
 }
@@ -308,6 +309,10 @@ bool PulseAudioServer::start(const QString &folder) {
     QThread::msleep(50);
   }
   return false;
+}
+
+QString pulseDeviceProperty(const QString &kind, const QString &description) {
+  return QString("%1_properties='device.description=\"%2\"'").arg(kind, description);
 }
 
 void PulseAudioServer::stop() { m_process.stop(); }

@@ -81,10 +81,12 @@ class KamailioFront {
   PeerProcess m_process;
 };
 
-// The bridge helper program (tests/audio/sipbridge.cpp).
+// The bridge helper program (tests/audio/sipbridge.cpp); with device names,
+// it captures from and plays on those sound devices instead of files.
 class BridgeHelper : public PeerProcess {
  public:
-  bool start(const QString &folder, int tcpPort, const QString &playFile);
+  bool start(const QString &folder, int tcpPort, const QString &playFile, const QString &captureDevice = QString(),
+             const QString &playbackDevice = QString());
 };
 
 // sipp over TCP with one of the scenarios in tests/audio/sipp: as a
@@ -94,6 +96,10 @@ class SippPeer : public PeerProcess {
   bool serve(const QString &scenario, int port, const QStringList &extra = {});
   bool call(const QString &scenario, int localPort, int frontPort, const QStringList &extra = {});
 };
+
+// The module argument that names a PulseAudio sink or source ("sink" or
+// "source") as the sound system shows it.
+QString pulseDeviceProperty(const QString &kind, const QString &description);
 
 // A private PulseAudio daemon with named null sinks and virtual sources.
 class PulseAudioServer {

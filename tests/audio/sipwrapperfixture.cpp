@@ -66,4 +66,20 @@ void destroyWrapper(PjsipWrapper *wrapper) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+bool CallPeers::start(int tlsPort, int frontTcpPort, int bridgePort, int sippPort, const QString &captureDevice,
+                      const QString &playbackDevice) {
+  const QString sandbox = TestSupport::sandbox();
+  if (!certificates.make(sandbox + "/certificates")) return false;
+  makeProgramFolderWithCa(certificates.caFile);
+  SipPeers::writeToneWav(sandbox + "/bridge-tone.wav", 2000, 660, 12000);
+  PjsipWrapper::setConferenceInfoCipher(SipPeers::testCipher);
+  if (bridge.start(sandbox + "/bridge", bridgePort, sandbox + "/bridge-tone.wav", captureDevice, playbackDevice) &&
+      front.start(sandbox + "/kamailio", certificates, tlsPort, frontTcpPort, bridgePort, sippPort))
+    return true;
+  QFile log(sandbox + "/bridge/bridge.log");
+  log.open(QIODevice::ReadOnly);
+  qWarning("the peers did not start\n%s", log.readAll().right(4000).constData());
+  return false;
+}
+
 }  // namespace SipTest

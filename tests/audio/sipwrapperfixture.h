@@ -43,4 +43,17 @@ PjsipWrapper *startedWrapper(const VOIPCallConfig &config, std::unique_ptr<Wrapp
 // Tears the wrapper down as the controller does and lets it be deleted.
 void destroyWrapper(PjsipWrapper *wrapper);
 
+// The far end of a call in the sandbox: test certificates with the program
+// folder trusting their CA, the program's string cipher as the tests know
+// it, and the bridge helper (playing a tone, or on the given sound devices)
+// behind the kamailio TLS front.
+struct CallPeers {
+  SipPeers::TestCertificates certificates;
+  SipPeers::BridgeHelper bridge;
+  SipPeers::KamailioFront front;
+  // False, with the reason on standard error, when a peer did not start.
+  bool start(int tlsPort, int frontTcpPort, int bridgePort, int sippPort, const QString &captureDevice = QString(),
+             const QString &playbackDevice = QString());
+};
+
 }  // namespace SipTest

@@ -1,5 +1,6 @@
 // PjsipWrapper against real peers: the stack's start and teardown, and the
 // TLS call to a bridge helper behind a kamailio TLS front.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QMap>
 #include <algorithm>
@@ -54,6 +55,7 @@ class TstSipCall : public QObject {
   static qint64 protocolThreadWakeUps();
   static qint64 protocolThreadWakeUpsDuring(int milliseconds);
   static QString fileHoldingOneOf(const QList<QByteArray> &secrets);
+  static bool startTurnServer(PeerProcess &turn, VOIPCallConfig &config);
   int bridgeLevel();
 
  private slots:
@@ -83,6 +85,7 @@ class TstSipCall : public QObject {
   void dtlsRecordsLeaveOneByDatagram();
   void offerNamesTheAddressOfTheRouteToTheBridge();
   void iceWithTurnOverTcp();
+  void turnWithBridgeWithoutIce();
 };
 void TstSipCall::initTestCase() {
   const QString sandbox = TestSupport::sandbox();
@@ -601,22 +604,31 @@ void TstSipCall::offerNamesTheAddressOfTheRouteToTheBridge() {
   QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
 }
 
+// coturn on the namespace's own address with a user for the call; the
+// configuration names it as the TURN server.
+bool TstSipCall::startTurnServer(PeerProcess &turn, VOIPCallConfig &config) {
+  const QString sandbox = TestSupport::sandbox();
+  config.turnServer = "10.213.0.1:3478";  // the namespace's own address (see enterPrivateNetwork)
+  config.turnUser = "plixturn";
+  if (!turn.start("turnserver",
+                  {"-n", "--listening-ip=10.213.0.1", "--relay-ip=10.213.0.1", "--listening-port=3478",
+                   "--lt-cred-mech", "--user=plixturn:" + QString::fromStdString(config.turnPassword),
+                   "--realm=plix.test", "--no-tls", "--no-dtls", "--no-cli", "--log-file=stdout", "--simple-log",
+                   "--verbose", "--userdb=" + sandbox + "/turndb", "--pidfile=" + sandbox + "/turnserver.pid"},
+                  sandbox + "/turnserver.log"))
+    return false;
+  QDeadlineTimer deadline(10000);
+  while (turn.lines().filter("Total General servers").isEmpty() && !deadline.hasExpired()) QTest::qWait(50);
+  return !deadline.hasExpired();
+}
+
 // A bridge that offers ICE: the client gathers a relayed candidate from the
 // TURN server over TCP with the configured user and password, and ICE
 // connects the media.
 void TstSipCall::iceWithTurnOverTcp() {
-  const QString sandbox = TestSupport::sandbox();
   VOIPCallConfig config = bridgeConfig(kFront);
-  config.turnServer = "10.213.0.1:3478";  // the namespace's own address (see enterPrivateNetwork)
-  config.turnUser = "plixturn";
   PeerProcess turn;
-  QVERIFY(turn.start("turnserver",
-                     {"-n", "--listening-ip=10.213.0.1", "--relay-ip=10.213.0.1", "--listening-port=3478",
-                      "--lt-cred-mech", "--user=plixturn:" + QString::fromStdString(config.turnPassword),
-                      "--realm=plix.test", "--no-tls", "--no-dtls", "--no-cli", "--log-file=stdout", "--simple-log",
-                      "--verbose", "--userdb=" + sandbox + "/turndb", "--pidfile=" + sandbox + "/turnserver.pid"},
-                     sandbox + "/turnserver.log"));
-  QTRY_VERIFY_WITH_TIMEOUT(!turn.lines().filter("Total General servers").isEmpty(), 10000);
+  QVERIFY(startTurnServer(turn, config));
   m_bridge.send("ice");
   QVERIFY(connectCall(config));
   QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
@@ -638,6 +650,32 @@ void TstSipCall::iceWithTurnOverTcp() {
   const QString fileWithSecret = fileHoldingOneOf({QByteArray::fromStdString(config.turnPassword),
                                                    QByteArray::fromStdString(config.sipUserPassword)});
   QVERIFY2(fileWithSecret.isEmpty(), qPrintable(fileWithSecret + " holds a secret"));
+}
+
+// A bridge that answers without ICE sends its media to the offer's
+// connection address and has no permission on the TURN server: the offer
+// names the host candidate there (the relayed one is still offered to
+// ICE), so the secure media flow both ways.
+void TstSipCall::turnWithBridgeWithoutIce() {
+  VOIPCallConfig config = bridgeConfig(kFront);
+  PeerProcess turn;
+  QVERIFY(startTurnServer(turn, config));
+  QVERIFY(connectCall(config));
+  QString offer;
+  for (const QString &line : m_trace.lines())
+    if (line.contains("INVITE sip:") && line.contains("m=audio")) offer = line;
+  const QString offeredPort = QRegularExpression("m=audio ([0-9]+) ").match(offer).captured(1);
+  QVERIFY(offer.contains("typ relay"));
+  QVERIFY(offer.contains(QRegularExpression(QString(" %1 typ host").arg(offeredPort))));
+  QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
+  auto receivedFromBridge = [this] {
+    const QString count = QString::fromStdString(m_wrapper->callStatistics().receivedPackets);
+    return count.endsWith('K') || count.endsWith('M') || count.toInt() > 50;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(receivedFromBridge(), 10000);
+  QVERIFY(m_spies->callFailed.isEmpty());
+  turn.stop();
 }
 
 int main(int argc, char **argv) {

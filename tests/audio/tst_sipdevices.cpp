@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "session/statisticsrecords.h"
 #include "shell/apppaths.h"
 #include "sippeers.h"
 #include "sipwrapperfixture.h"
@@ -27,10 +29,6 @@ const QString kHeadphones = "Headphones (USB Audio Device)";
 const QString kMicrophone = "Microphone (USB Audio Device)";
 const QString kShortMicrophone = "Microphone (USB Audio";
 const QString kQuietMicrophone = "Line In (Quiet Capture)";
-
-QString moduleProperty(const QString &kind, const QString &description) {
-  return QString("%1_properties='device.description=\"%2\"'").arg(kind, description);
-}
 
 QStringList names(const QList<AudioDeviceEntry> &devices) {
   QStringList result;
@@ -72,6 +70,7 @@ class TstSipDevices : public QObject {
   int m_quietModule = -1;
   int m_speakersModule = -1;
   int m_headphonesModule = -1;
+  TestSupport::TraceCapture m_trace;
 
   int idOf(const QString &name, bool isInput);
   void loadMicrophone();
@@ -257,10 +256,28 @@ void TstSipDevices::callWithDevicesIsMutedAndMeasured() {
   QVERIFY(stats.receivedBytes != "0");
   QVERIFY(stats.sentPackets != "0");
   QVERIFY(stats.roundTripMeanMs > 0 && stats.roundTripMeanMs <= stats.roundTripMaxMs);
+  // The record the meeting service takes of the live call.
+  const AudioCallStatistics record = audioCallStatistics(stats);
+  QVERIFY(record.receivedPackets > 0 && record.receivedBytes > 0 && record.sentPackets > 0);
+  QCOMPARE(record.receivedPackets, statisticsCount(stats.receivedPackets));
+  QCOMPARE(record.roundTripMax, double(stats.roundTripMaxMs));
+  QCOMPARE(record.roundTripAverage, double(stats.roundTripMeanMs));
 
   m_bridge.send("hangup");
   QTRY_VERIFY_WITH_TIMEOUT(!m_spies->callFailed.isEmpty(), 10000);
   QCOMPARE(m_spies->lastFailure(), int(VOIPCALL::eCallFailed));
+
+  // The speakers' sink takes little while nothing reads its monitor, so the
+  // playback buffer fills: the real filter's buffer is checked, and its
+  // excess dropped, over the short interval.
+  const QRegularExpression check("owned by \\[MSPulseWrite\\] .* (in the last|at the end of the) ([0-9]+) ms");
+  QStringList intervals;
+  for (const QString &line : m_trace.lines()) {
+    const QRegularExpressionMatch match = check.match(line);
+    if (match.hasMatch()) intervals << match.captured(2);
+  }
+  QVERIFY(!intervals.isEmpty());
+  QCOMPARE(intervals.filter(QRegularExpression("^500$")), intervals);
 }
 
 bool TstSipDevices::connectCallWithDevices() {
@@ -277,7 +294,7 @@ bool TstSipDevices::connectCallWithDevices() {
 
 void TstSipDevices::loadMicrophone() {
   m_microphoneModule = m_pulse.loadModule(
-      {"module-sine-source", "source_name=usbmic", "frequency=440", moduleProperty("source", kMicrophone)});
+      {"module-sine-source", "source_name=usbmic", "frequency=440", pulseDeviceProperty("source", kMicrophone)});
   QVERIFY(m_microphoneModule >= 0);
 }
 
@@ -292,9 +309,9 @@ void TstSipDevices::loadOtherSources(bool shortOnly) {
 }
 
 void TstSipDevices::loadSinks() {
-  m_speakersModule = m_pulse.loadModule({"module-null-sink", "sink_name=speakers", moduleProperty("sink", kSpeakers)});
+  m_speakersModule = m_pulse.loadModule({"module-null-sink", "sink_name=speakers", pulseDeviceProperty("sink", kSpeakers)});
   m_headphonesModule =
-      m_pulse.loadModule({"module-null-sink", "sink_name=headphones", moduleProperty("sink", kHeadphones)});
+      m_pulse.loadModule({"module-null-sink", "sink_name=headphones", pulseDeviceProperty("sink", kHeadphones)});
   QVERIFY(m_speakersModule >= 0 && m_headphonesModule >= 0);
 }
 

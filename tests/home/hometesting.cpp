@@ -7,12 +7,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "chatwindows/chatdialog.h"
 #include "home/alertdialog.h"
+#include "session/plixconference.h"
 #include "testsupport.h"
 
 namespace HomeTesting {
 
-AlertAnswerer::AlertAnswerer() {
+AlertAnswerer::AlertAnswerer(bool decline) : m_decline(decline) {
   connect(&m_timer, &QTimer::timeout, this, &AlertAnswerer::answerVisibleAlerts);
   m_timer.start(20);
 }
@@ -25,9 +27,22 @@ void AlertAnswerer::answerVisibleAlerts() {
     m_seen << SeenAlert{alert->findChild<QLabel *>("alertTitle")->text(),
                         alert->findChild<QLabel *>("description")->text()};
     QPushButton *centre = alert->findChild<QPushButton *>("centerButton");
-    QPushButton *answer = centre->isVisible() ? centre : alert->findChild<QPushButton *>("okButton");
+    QPushButton *answer = centre->isVisible() ? centre
+                          : alert->findChild<QPushButton *>(m_decline ? "cancelButton" : "okButton");
     QTest::mouseClick(answer, Qt::LeftButton);
   }
+}
+
+ChatAnswerer::ChatAnswerer(QWidget *bar) : m_bar(bar) {
+  connect(PlixConference::getInstance(), &PlixConference::sig_loginComplete, this, &ChatAnswerer::chatStarted,
+          Qt::QueuedConnection);
+}
+
+void ChatAnswerer::chatStarted() {
+  PlixConference *conference = PlixConference::getInstance();
+  emit conference->sig_chatInitCompleted();
+  if (auto *chat = m_bar->findChild<ChatDialog *>())
+    connect(chat, &QObject::destroyed, conference, &PlixConference::sig_chatUnInitCompleted, Qt::QueuedConnection);
 }
 
 QWidget *visibleWindow(const char *className) {

@@ -29,11 +29,12 @@ struct SeenAlert {
 
 // Answers every alert that shows up, the way a user would: reads its texts
 // and clicks its answer button (the centre button of single-button alerts,
-// else OK). Alerts run modally, so it looks from a timer.
+// else OK, or Cancel when declining). Alerts run modally, so it looks from a
+// timer.
 class AlertAnswerer : public QObject {
   Q_OBJECT
  public:
-  AlertAnswerer();
+  explicit AlertAnswerer(bool decline = false);
   QList<SeenAlert> seen() const { return m_seen; }
 
  private:
@@ -41,6 +42,22 @@ class AlertAnswerer : public QObject {
 
   QTimer m_timer;
   QList<SeenAlert> m_seen;
+  bool m_decline;
+};
+
+// Stands in for the chat panel's start and end until the chat panel is
+// built: chat is up right after the bar entered a meeting, and down once
+// the bar has torn its chat panel down, as the chat panel reports them
+// through the session controller.
+class ChatAnswerer : public QObject {
+  Q_OBJECT
+ public:
+  explicit ChatAnswerer(QWidget *bar);
+
+ private:
+  void chatStarted();
+
+  QWidget *m_bar;
 };
 
 // The visible top-level widget of the class, or null.

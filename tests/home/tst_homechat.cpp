@@ -5,6 +5,7 @@
 // type a misspelt word, drag and resize the panel, and close it with Esc.
 // Screenshots of every window reached are kept as test artifacts.
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,6 +98,15 @@ class HomeChatTest : public QObject {
     QTest::keyClick(signIn->findChild<QLineEdit *>("passwordEdit"), Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(m_bar->findChild<QLabel *>("MeetingID")->text(), QString("555-0100-001"), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT((m_panel = m_bar->findChild<ChatDialog *>()) != nullptr, kWaitMs);
+    // The first sign-in opens the quick tour, then the choice of audio: both are modal and keep the
+    // pointer from the panel's rows until the user closes them (the meeting is joined without audio).
+    QWidget *tour = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (tour = visibleWindow("QuickTourDialog")) != nullptr; }, kWaitMs));
+    QTest::mouseClick(tour->findChild<QPushButton *>("closeButton"), Qt::LeftButton);
+    QWidget *audioChoice = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (audioChoice = visibleWindow("VoiceConnection")) != nullptr; }, kWaitMs));
+    QTest::mouseClick(audioChoice->findChild<QPushButton *>("joinWithoutAudio"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
   }
 
   void cleanupTestCase() { m_bar.reset(); }

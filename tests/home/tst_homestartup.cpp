@@ -75,13 +75,6 @@ QByteArray logText() {
   return text;
 }
 
-// Whether the log has a line of the function with the text.
-bool hasLogLine(const QByteArray &log, const char *function, const QString &text) {
-  for (const QByteArray &line : log.split('\n'))
-    if (line.contains(QByteArray(" ") + function + " (") && line.endsWith(") " + text.toUtf8())) return true;
-  return false;
-}
-
 // The files under the folder that contain the text.
 QStringList filesContaining(const QString &folder, const QByteArray &text) {
   QStringList found;
@@ -110,8 +103,9 @@ class HomeStartUpTest : public QObject {
 
   // Started as the shell does it, with the launch's single sign-on token
   // (Base64 in the launch address) or none.
-  void startBar(const QString &launchToken = QString(), const QString &provider = QString()) {
-    m_alerts = std::make_unique<AlertAnswerer>();
+  void startBar(const QString &launchToken = QString(), const QString &provider = QString(),
+                bool declineAlerts = false) {
+    m_alerts = std::make_unique<AlertAnswerer>(declineAlerts);
     m_bar = std::make_unique<TestHomeBar>();
     m_bar->show();
     const QString token = QString::fromLatin1(launchToken.toUtf8().toBase64());
@@ -352,16 +346,18 @@ class HomeStartUpTest : public QObject {
     QFETCH(QString, signInError);
     QFETCH(QString, emailDialogError);
     if (!refusal.isEmpty()) m_control.qvstub_scriptAnswer("ValidateIDPToken", 200, 0, refusal.toUtf8().constData());
-    const int logSize = logText().size();
     startBar("launch-token-2", provider);
-    QWidget *signIn = waitForWindow("Loginscreen");
-    QVERIFY(signIn);
-    auto *errorLabel = signIn->findChild<QLabel *>("errorNameLbl");
-    QCOMPARE(errorLabel->isVisible() ? errorLabel->text() : QString(), signInError);
-    QCOMPARE(errorLabel->textFormat(), Qt::PlainText);
-    if (!emailDialogError.isEmpty())
-      QTRY_VERIFY_WITH_TIMEOUT(hasLogLine(logText().mid(logSize), "SSOEmailDialog::showError", emailDialogError),
-                               kWaitMs);
+    if (!emailDialogError.isEmpty()) {
+      QWidget *emailDialog = waitForWindow("SSOEmailDialog");
+      QVERIFY(emailDialog);
+      QCOMPARE(emailDialog->findChild<QLabel *>("errorBannerLbl")->text(), emailDialogError);
+    } else {
+      QWidget *signIn = waitForWindow("Loginscreen");
+      QVERIFY(signIn);
+      auto *errorLabel = signIn->findChild<QLabel *>("errorNameLbl");
+      QCOMPARE(errorLabel->isVisible() ? errorLabel->text() : QString(), signInError);
+      QCOMPARE(errorLabel->textFormat(), Qt::PlainText);
+    }
     verifyOneValidation(m_control, "launch-token-2", provider);
     QCOMPARE(m_control.calls("GetAccountDetails").size(), 0);
     QVERIFY(!PreloaderDialog::getInstance()->isVisible());
@@ -372,9 +368,29 @@ class HomeStartUpTest : public QObject {
     QVERIFY(user.isEmpty() && credential.isEmpty());
   }
 
-  // A launch whose token the provider's page has accepted signs in with the
-  // token's credential and shows the bar with the account's meeting, like a
-  // password sign-in. The profile is remembered lower-cased, and "keep me
+  // A launch token that this client did not open the provider's page with
+  // signs in only once the user recognises the account: declined, nothing
+  // is signed in and the sign-in window says why.
+  void singleSignOnLaunchDeclined() {
+    SSOUser accepted;
+    accepted.user = "demo@plix.example";
+    accepted.response.httpStatus = 200;
+    accepted.response.status = 1;
+    m_control.qvstub_scriptSSOUser(&accepted);
+    startBar("launch-token-3", "plix-demo-idp", true);
+    QWidget *signIn = waitForWindow("Loginscreen");
+    QVERIFY(signIn);
+    QCOMPARE(m_alerts->seen().size(), 1);
+    QCOMPARE(m_alerts->seen().at(0).description, QString("Sign in to Plix Conference as\ndemo@plix.example?"));
+    QCOMPARE(m_control.calls("GetAccountDetails").size(), 0);
+    QString user, credential;
+    Utilities::getInstance()->readProfileCredentials(user, credential);
+    QVERIFY(user.isEmpty() && credential.isEmpty());
+  }
+
+  // A launch whose token the provider's page has accepted signs in, once the
+  // user confirmed the account, with the token's credential and shows the
+  // bar with the account's meeting, like a password sign-in. The profile is remembered lower-cased, and "keep me
   // signed in" is turned off; the credential lies in the keyring only, and
   // neither it nor the token reaches a file or the log. (Last: the meeting
   // goes on.)
@@ -392,7 +408,8 @@ class HomeStartUpTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(meetingId->text(), QString("555-0100-001"), kWaitMs);
     QVERIFY(m_bar->isVisible());
     QVERIFY(!visibleWindow("Loginscreen"));
-    QVERIFY(m_alerts->seen().isEmpty());
+    QCOMPARE(m_alerts->seen().size(), 1);
+    QCOMPARE(m_alerts->seen().at(0).title, QString("Single Sign-On"));
     QCOMPARE(m_bar->quits, 0);
     verifyOneValidation(m_control, token, "plix-demo-idp");
     QCOMPARE(ControllerTesting::callArguments(m_control, "GetAccountDetails"), (QStringList{"", "", credential}));

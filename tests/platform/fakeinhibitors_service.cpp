@@ -1,6 +1,7 @@
-// Stand-ins for logind's sleep inhibitor and the desktop's screen-saver
-// inhibitor on a private bus, with a control object that tells tests what
-// is held.
+// Stand-ins for logind (its sleep inhibitor, its sleep announcement and the
+// caller's session with its lock and activity) and the desktop's screen-saver
+// inhibitor on a private bus, with a control object that tells tests what is
+// held and makes logind announce sleep, wake-up, lock and session switches.
 //   plix_fake_inhibitors [logind] [screensaver]
 // Serves on the session bus, which the tests also make the system bus.
 #include <poll.h>
@@ -8,17 +9,22 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 #include <QList>
 #include <QObject>
 #include <QSet>
 
 // logind keeps an inhibition while the descriptor it handed out is open.
+const char kSessionPath[] = "/org/freedesktop/login1/session/_1";
+
 class Login1Manager : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
  public:
   QList<int> readEnds;
+  QStringList modes;  // of each read end
   QString lastRequest;
 
  public slots:
@@ -27,10 +33,12 @@ class Login1Manager : public QObject {
     int fds[2];
     if (pipe(fds) != 0) return QDBusUnixFileDescriptor();
     readEnds << fds[0];
+    modes << mode;
     QDBusUnixFileDescriptor handedOut(fds[1]);
     close(fds[1]);
     return handedOut;
   }
+  QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(kSessionPath); }
 };
 
 class ScreenSaver : public QObject {
@@ -63,13 +71,37 @@ class Control : public QObject {
   uint Held() {
     for (int i = m_login1->readEnds.size() - 1; i >= 0; --i) {
       pollfd entry{m_login1->readEnds[i], POLLIN, 0};
-      if (::poll(&entry, 1, 0) > 0 && (entry.revents & POLLHUP)) close(m_login1->readEnds.takeAt(i));
+      if (::poll(&entry, 1, 0) > 0 && (entry.revents & POLLHUP)) {
+        close(m_login1->readEnds.takeAt(i));
+        m_login1->modes.removeAt(i);
+      }
     }
     return uint(m_login1->readEnds.size() + m_screenSaver->cookies.size());
+  }
+  // Delay inhibitions of sleep still held.
+  uint HeldDelays() {
+    Held();
+    return uint(m_login1->modes.count("delay"));
+  }
+  // logind's announcements.
+  void Sleep(bool sleeping) {
+    emitSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", {sleeping});
+  }
+  void LockSession() { emitSignal(kSessionPath, "org.freedesktop.login1.Session", "Lock", {}); }
+  void UnlockSession() { emitSignal(kSessionPath, "org.freedesktop.login1.Session", "Unlock", {}); }
+  void SetSessionActive(bool active) {
+    emitSignal(kSessionPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+               {QString("org.freedesktop.login1.Session"), QVariantMap{{"Active", active}}, QStringList()});
   }
   QString LastRequest() { return m_login1->lastRequest + m_screenSaver->lastRequest; }
 
  private:
+  static void emitSignal(const char *path, const char *interface, const char *name, const QVariantList &arguments) {
+    QDBusMessage message = QDBusMessage::createSignal(path, interface, name);
+    message.setArguments(arguments);
+    QDBusConnection::sessionBus().send(message);
+  }
+
   Login1Manager *m_login1;
   ScreenSaver *m_screenSaver;
 };

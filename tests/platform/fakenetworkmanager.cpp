@@ -60,3 +60,39 @@ bool FakeNetworkManager::setProperty(const char *name, uint value) {
           << QVariant::fromValue(QDBusVariant(value));
   return QDBusConnection::sessionBus().call(request).type() == QDBusMessage::ReplyMessage;
 }
+
+FakeLogind::~FakeLogind() { stop(); }
+
+QDBusMessage FakeLogind::call(const char *method, const QVariantList &arguments) {
+  QDBusMessage request =
+      QDBusMessage::createMethodCall("org.plix.FakeInhibitors", "/fake", "org.plix.FakeInhibitors", method);
+  request.setArguments(arguments);
+  return QDBusConnection::sessionBus().call(request);
+}
+
+bool FakeLogind::start(const QStringList &services) {
+  m_process.setProgram(QCoreApplication::applicationDirPath() + "/plix_fake_inhibitors");
+  m_process.setArguments(services);
+  m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+  m_process.start();
+  return m_process.waitForStarted() &&
+         QTest::qWaitFor([this] { return call("Held").type() == QDBusMessage::ReplyMessage; }, kStartTimeoutMs);
+}
+
+void FakeLogind::stop() {
+  if (m_process.state() == QProcess::NotRunning) return;
+  m_process.terminate();
+  m_process.waitForFinished();
+}
+
+uint FakeLogind::held() { return call("Held").arguments().value(0).toUInt(); }
+
+uint FakeLogind::heldDelays() { return call("HeldDelays").arguments().value(0).toUInt(); }
+
+QString FakeLogind::lastRequest() { return call("LastRequest").arguments().value(0).toString(); }
+
+void FakeLogind::announceSleep(bool sleeping) { call("Sleep", {sleeping}); }
+
+void FakeLogind::lockSession(bool locked) { call(locked ? "LockSession" : "UnlockSession"); }
+
+void FakeLogind::setSessionActive(bool active) { call("SetSessionActive", {active}); }

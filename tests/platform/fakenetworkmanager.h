@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDBusMessage>
 #include <QProcess>
+#include <QStringList>
 
 // Runs the fake NetworkManager (plix_fake_networkmanager) on the test's
 // private session bus for as long as the object lives. Needs the DBUS flag.
@@ -29,6 +31,31 @@ class FakeNetworkManager {
 
  private:
   bool setProperty(const char *name, uint value);
+
+  QProcess m_process;
+};
+
+// Runs the stand-ins for logind and the screen-saver inhibitor
+// (plix_fake_inhibitors) on the test's private session bus for as long as
+// the object lives, and makes logind announce what the tests ask. Needs the
+// DBUS flag and, for logind, FakeNetworkManager::useSessionBusAsSystemBus().
+class FakeLogind {
+ public:
+  ~FakeLogind();
+  // services: "logind" and/or "screensaver".
+  bool start(const QStringList &services = {"logind"});
+  void stop();
+
+  // Inhibitions still held, and of them the delay locks of sleep.
+  uint held();
+  uint heldDelays();
+  QString lastRequest();
+  void announceSleep(bool sleeping);
+  void lockSession(bool locked);
+  void setSessionActive(bool active);
+
+ private:
+  QDBusMessage call(const char *method, const QVariantList &arguments = {});
 
   QProcess m_process;
 };

@@ -1,9 +1,6 @@
 // Keeping the computer awake through logind or the desktop's screen-saver
 // inhibitor, against stand-ins on a private bus, and without either.
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QProcess>
 #include <QtTest>
 
 #include "fakenetworkmanager.h"
@@ -16,26 +13,12 @@ QStringList g_platformLines;
 
 void collect(int, const char *, const char *, int, const char *text) { g_platformLines << QString::fromUtf8(text); }
 
-QDBusMessage askFake(const char *method) {
-  return QDBusConnection::sessionBus().call(
-      QDBusMessage::createMethodCall("org.plix.FakeInhibitors", "/fake", "org.plix.FakeInhibitors", method));
-}
-
-uint held() { return askFake("Held").arguments().value(0).toUInt(); }
-
 }  // namespace
 
 class TestKeepAwake : public QObject {
   Q_OBJECT
 
-  QProcess m_fake;
-
-  bool startFake(const QStringList &services) {
-    m_fake.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_fake.start(QCoreApplication::applicationDirPath() + "/plix_fake_inhibitors", services);
-    return m_fake.waitForStarted() &&
-           QTest::qWaitFor([] { return askFake("Held").type() == QDBusMessage::ReplyMessage; }, 10000);
-  }
+  FakeLogind m_fake;
 
  private slots:
   void initTestCase() {
@@ -43,10 +26,7 @@ class TestKeepAwake : public QObject {
     Platform::setLogSink(collect);
   }
 
-  void cleanup() {
-    m_fake.terminate();
-    m_fake.waitForFinished();
-  }
+  void cleanup() { m_fake.stop(); }
 
   void holdsAndGivesBack_data() {
     QTest::addColumn<QStringList>("services");
@@ -62,23 +42,23 @@ class TestKeepAwake : public QObject {
     QFETCH(QStringList, services);
     QFETCH(QString, holder);
     QFETCH(QString, request);
-    QVERIFY(startFake(services));
+    QVERIFY(m_fake.start(services));
     {
       Platform::KeepAwake keepAwake("PlixConference");
       QVERIFY(keepAwake.hold("A meeting is running"));
       QCOMPARE(keepAwake.holder(), holder);
-      QCOMPARE(askFake("LastRequest").arguments().value(0).toString(), request);
+      QCOMPARE(m_fake.lastRequest(), request);
       QVERIFY(keepAwake.hold("again"));  // one request, kept
-      QCOMPARE(held(), 1u);
+      QCOMPARE(m_fake.held(), 1u);
       keepAwake.release();
       QVERIFY(!keepAwake.isHeld());
-      QTRY_COMPARE(held(), 0u);
+      QTRY_COMPARE(m_fake.held(), 0u);
 
       QVERIFY(keepAwake.hold("A meeting is running"));
-      QCOMPARE(held(), 1u);
+      QCOMPARE(m_fake.held(), 1u);
     }
     // The owner's end gives a held request back.
-    QTRY_COMPARE(held(), 0u);
+    QTRY_COMPARE(m_fake.held(), 0u);
   }
 
   void withoutServicesNothingIsHeld() {

@@ -73,7 +73,8 @@ class TestProgramSignIn : public QObject {
   }
 
   // The README's launch: a script answers the validation as the provider's
-  // page would, and the launch address brings the token in Base64.
+  // page would, the launch address brings the token in Base64, and the user
+  // confirms the account it names.
   void singleSignOnLaunch() {
     runner.resetState();
     const QString script = TestSupport::sandbox() + "/sso-launch.json";
@@ -85,6 +86,10 @@ class TestProgramSignIn : public QObject {
     QProcess *program =
         runner.start({"plixconference://sso?idptoken=c3NvLWxhdW5jaC10b2tlbi0x&idp=plix-demo-idp"});
     qunsetenv("QV_SCRIPT");
+    // This program never opened the provider's page for that token: the user
+    // confirms the account first.
+    QVERIFY(ProgramRunner::activateWindow("^Single Sign-On$"));
+    QVERIFY(ProgramRunner::xdotool({"key", "space"}));
     QVERIFY(runner.waitForLog("on_LoginCompleted"));
     const QString log = runner.logText();
     QVERIFY(log.contains("Validation of IDPToken successful"));

@@ -1,0 +1,312 @@
+// What happens around a meeting, seen from the home bar: the computer
+// going to sleep and waking up (the meeting is left before sleep and joined
+// again after), the session locked or switched away, the internet going and
+// coming back, and the meeting server's errors, time limit and refusals.
+
+#include <QDateTime>
+#include <QTimer>
+
+#include "home/alertdialog.h"
+#include "home/plixconferencehomedialog.h"
+#include "home/popupholder.h"
+#include "home/preloaderdialog.h"
+#include "session/plixconference.h"
+#include "shell/networkinterface.h"
+#include "shell/timings.h"
+#include "shell/writelog.h"
+
+namespace {
+
+const char kTimeLimitText[] = "Time Limit Reached\nYour meeting has reached the maximum time limit for a single event.";
+const char kNoInternetText[] = "Unable to connect to the Internet.\nPlease check and try again.";
+
+}  // namespace
+
+using H = PlixConferenceHomeDialog;
+
+void PlixConferenceHomeDialog::connectSystemEvents() {
+  connect(&systemEvents, &Platform::SessionEvents::suspending, this, &H::on_systemSuspending);
+  connect(&systemEvents, &Platform::SessionEvents::resumed, this, &H::on_handleWakeupMode);
+  connect(&systemEvents, &Platform::SessionEvents::locked, this, &H::on_handleLockScreen);
+  connect(&systemEvents, &Platform::SessionEvents::sessionActiveChanged, this, [this](bool active) {
+    if (active)
+      on_handleSwitchUserConnect();
+    else
+      on_handleSwitchUserDisconnect();
+  });
+}
+
+bool PlixConferenceHomeDialog::isSharing() const { return screenShareInitiated && screenShareSessionActive; }
+
+// A repeating check of the bar; stopCheckTimer ends and forgets it.
+QTimer *PlixConferenceHomeDialog::startCheckTimer(int periodMs, void (PlixConferenceHomeDialog::*check)()) {
+  auto *timer = new QTimer(this);
+  connect(timer, &QTimer::timeout, this, check);
+  timer->start(periodMs);
+  return timer;
+}
+
+void PlixConferenceHomeDialog::stopCheckTimer(QPointer<QTimer> &timer) {
+  if (timer) {
+    timer->stop();
+    timer->deleteLater();
+  }
+  timer.clear();
+}
+
+// --- Sleep and wake-up ------------------------------------------------------------------------
+
+// The computer announces sleep: a signed-in user leaves the meeting first
+// (the SIP stack stays); the sleep waits until the server confirmed it.
+void PlixConferenceHomeDialog::on_systemSuspending() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "PBT_APMSUSPEND");
+  if (!networkConnected) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Network is not active");
+    systemEvents.sleepMayGoOn();
+    return;
+  }
+  if (!conference->isLoggedIn()) {
+    systemEvents.sleepMayGoOn();
+    return;
+  }
+  sleepModeActive = 1;
+  quitMeeting(5, false);
+}
+
+void PlixConferenceHomeDialog::on_handleSleepMode() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "Sleep handler - on_handleSleepMode");
+  if (!networkConnected) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Network is disconnected so cannot switch to sleep mode");
+    return;
+  }
+  sleepHandlerRetryCount = 0;
+  sleepModeActive = 1;
+  quitMeeting(5, false);
+}
+
+void PlixConferenceHomeDialog::on_handleWakeupMode() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "sleepModeActive : %d removeUserInitiate: %d", sleepModeActive, removeUserInitiate);
+  if (sleepModeActive == 0) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Application was not in SLEEP mode");
+    stopCheckTimer(wakeupCheckTimer);
+    return;
+  }
+  if (!removeUserInitiate) return;
+  if (sleepModeActive == 2) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Sleep handler completed");
+    stopCheckTimer(wakeupCheckTimer);
+    if (networkConnected) {
+      sleepModeActive = 0;
+      conference->getConferenceCallMeetingDetails();
+    } else if (!networkCheckTimer) {
+      TRACE_LOG(LOG_SEVERITY_INFO, "Network connection timer start");
+      networkCheckTimer = startCheckTimer(Timings::instance().networkRecheckMs, &H::on_checkNetworkConnection);
+    }
+    return;
+  }
+  TRACE_LOG(LOG_SEVERITY_INFO, "Sleep handling not complete yet");
+  if (++sleepHandlerRetryCount > 3) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Sleep handling not complete even after %d retry so quitting now ...",
+              sleepHandlerRetryCount);
+    stopCheckTimer(wakeupCheckTimer);
+    sleepHandlerRetryCount = 0;
+    sleepModeActive = 0;  // left for good: a late removal is no sleep handling any more
+    meetingQuit = false;
+    quitMeeting(0, true);
+    return;
+  }
+  if (!wakeupCheckTimer) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Sleep handler not complete yet. Timer start to check");
+    wakeupCheckTimer = startCheckTimer(Timings::instance().wakeupCheckMs, &H::on_handleWakeupMode);
+  }
+}
+
+void PlixConferenceHomeDialog::on_checkNetworkConnection() {
+  if (!networkConnected) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Continue network connection check timer");
+    return;
+  }
+  TRACE_LOG(LOG_SEVERITY_INFO, "Network connected");
+  stopCheckTimer(networkCheckTimer);
+  sleepModeActive = 0;
+  conference->getConferenceCallMeetingDetails();
+}
+
+// --- Session lock and switch ------------------------------------------------------------------
+
+void PlixConferenceHomeDialog::on_handleLockScreen() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "WTS_SESSION_LOCK");
+  if (!isSharing()) return;
+  TRACE_LOG(LOG_SEVERITY_INFO, "Screen Share in progress");
+  screenShareStop(false);
+}
+
+void PlixConferenceHomeDialog::on_screenShareStopInVideo() { on_handleLockScreen(); }
+
+void PlixConferenceHomeDialog::on_handleSwitchUserDisconnect() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "WTS_CONSOLE_DISCONNECT");
+  if (isSharing()) screenSharePause();
+}
+
+void PlixConferenceHomeDialog::on_handleSwitchUserConnect() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "WTS_CONSOLE_CONNECT");
+  if (isSharing()) screenShareResume();
+}
+
+// --- Network -------------------------------------------------------------------------------------
+
+void PlixConferenceHomeDialog::on_networkChanged(bool available, bool addressChanged) {
+  if (!available) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Internet connectivity lost");
+    if (networkLost) return;
+    networkLost = true;
+    networkConnected = false;
+    conference->stopMeetingTimer();
+    if (isSharing()) screenSharePause();
+    if (serverErrorShown || networkLostAlert) return;
+    networkLostAlert = new AlertDialog(popupParent());
+    networkLostAlert->setTitle("Error");
+    networkLostAlert->setDisplayImage(AlertImageType::ConnectionError);
+    networkLostAlert->setDescription(kNoInternetText);
+    networkLostAlert->setSingleButtonMode(true);
+    networkLostAlert->show();
+    connect(networkLostAlert, &QDialog::accepted, this, &H::on_networkDialogClose);
+    connect(networkLostAlert, &QDialog::rejected, this, &H::on_networkDialogClose);
+    return;
+  }
+  if (!networkLost && !addressChanged) return;
+  TRACE_LOG(LOG_SEVERITY_INFO, "Internet connectivity restored OR IP Address changed");
+  networkLost = false;
+  networkConnected = true;
+  audioCallRetryCount = 0;
+  if (conference->isLoggedIn()) {
+    dismissPopup(endMeetingAlert);
+    dismissPopup(networkLostAlert);
+    if (!meetingQuit) {
+      conference->startMeetingTimer(true);
+      conference->listenNodeStart();
+    }
+  }
+  if (isSharing() && !meetingQuit) screenShareResume();
+  const ComputerAudioState audio = conference->getComputerAudioState();
+  if (audio == eComputerAudioHangupFailed) {
+    if (!isSharing() && !conference->isVideoActive()) stopKeepingAwake();
+    conference->hangupAudioCall();
+    conference->hangUpParticipant(QString::number(conference->getHostParticipant()));
+  }
+  if (addressChanged && (audio == eComputerAudioConnecting || audio == eComputerAudioConnected))
+    conference->on_callFailed(VOIPCALL::eCallNetworkFailed);
+}
+
+void PlixConferenceHomeDialog::on_networkDialogClose() { dismissPopup(networkLostAlert); }
+
+// --- Server errors -----------------------------------------------------------------------------
+
+void PlixConferenceHomeDialog::on_serverConnectivityError(int httpStatus) {
+  if (meetingQuit) return;
+  preloader->hide();
+  if (httpStatus == 0) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - lastServerErrorTime <= Timings::instance().serverErrorThrottleMs) return;  // also a clock gone back
+    lastServerErrorTime = now;
+    const QString text = NetworkInterface::getInstance()->getProxySettings().hasProxy
+                             ? "Unable to connect to meeting server.\nPlease check proxy server settings\nand try again."
+                             : "Unable to connect to meeting server.\nPlease check and try again.";
+    if (networkConnected && !serverErrorShown && !serverErrorAlert) {
+      serverErrorAlert = new AlertDialog(popupParent());
+      serverErrorAlert->setTitle("Error");
+      serverErrorAlert->setDisplayImage(AlertImageType::ConnectionError);
+      serverErrorAlert->setDescription(text);
+      serverErrorAlert->setSingleButtonMode(true);
+      serverErrorAlert->show();
+      serverErrorAlert->activateWindow();
+      serverErrorShown = true;
+      connect(serverErrorAlert, &QDialog::accepted, this, &H::on_acceptError);
+      connect(serverErrorAlert, &QDialog::rejected, this, &H::on_acceptError);
+    }
+    TRACE_LOG(LOG_SEVERITY_INFO, "%s", text.toUtf8().constData());
+    return;
+  }
+  if (httpStatus == 401 || httpStatus == 403) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "%s Received", kTimeLimitText);
+    endForTimeLimit(true);
+  }
+}
+
+// The meeting's time limit: one alert per sign-in, the meeting is left and
+// the sign-in dialog follows the alert's OK.
+void PlixConferenceHomeDialog::endForTimeLimit(bool activate) {
+  if (meetingQuit || conference->isRequestInProgress() || timeLimitAlertShown) return;
+  timeLimitAlertShown = true;
+  quitApplicationOnLeave = false;
+  auto *alert = new AlertDialog(this);
+  alert->setTitle(QString());
+  alert->setDisplayImage(AlertImageType::ConnectionError);
+  alert->setDescription(kTimeLimitText);
+  alert->setSingleButtonMode(true);
+  alert->setAttribute(Qt::WA_DeleteOnClose);
+  alert->show();
+  if (activate) alert->activateWindow();
+  TRACE_LOG(LOG_SEVERITY_ERROR, "%s", kTimeLimitText);
+  quitMeeting(3, false);
+  connect(alert, &QDialog::accepted, this, &H::on_showLoginAfterAlert);
+}
+
+void PlixConferenceHomeDialog::on_acceptError() {
+  serverErrorShown = false;
+  dismissPopup(serverErrorAlert);
+}
+
+void PlixConferenceHomeDialog::on_tokenExpiry() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_tokenExpiry [%d]", timeLimitAlertShown);
+  endForTimeLimit(false);
+}
+
+void PlixConferenceHomeDialog::on_RestApiError(QString errorText) {
+  if (meetingQuit && sleepModeActive == 0) return;
+  if (sleepModeActive != 0) {
+    meetingQuit = false;
+    sleepModeActive = 0;
+  }
+  preloader->hide();
+  if (invalidMeetingAlert) return;
+  invalidMeetingAlert = new AlertDialog(this);
+  invalidMeetingAlert->setTitle("Warning");
+  invalidMeetingAlert->setDisplayImage(AlertImageType::Warning);
+  invalidMeetingAlert->setDescription(errorText);
+  invalidMeetingAlert->setSingleButtonMode(true);
+  invalidMeetingAlert->setAttribute(Qt::WA_ShowModal);
+  invalidMeetingAlert->show();
+  invalidMeetingAlert->activateWindow();
+  TRACE_LOG(LOG_SEVERITY_ERROR, "%s", errorText.toUtf8().constData());
+  const bool invalidMeeting = errorText == QLatin1String("Invalid Meeting");
+  const bool generalFailure = errorText == QLatin1String("General Failure");
+  if (!invalidMeeting && !generalFailure) {
+    // Later errors are still shown once this one is answered.
+    connect(invalidMeetingAlert, &QDialog::finished, this, [this] { dismissPopup(invalidMeetingAlert); });
+    return;
+  }
+  quitApplicationOnLeave = false;
+  if (invalidMeeting) {
+    quitMeeting(0, false);
+  } else {
+    showLeavingPreloader();
+    on_updateAudioIcon(AudioConferencing::eIconNoAudio);
+    endAudioCall();
+    quitMeeting(4, false);
+  }
+  connect(invalidMeetingAlert, &QDialog::accepted, this, &H::on_showLoginAfterAlert);
+  connect(invalidMeetingAlert, &QDialog::rejected, this, &H::on_CloseInvalidMeetingAlert);
+}
+
+void PlixConferenceHomeDialog::on_CloseInvalidMeetingAlert() { dismissPopup(invalidMeetingAlert); }
+
+void PlixConferenceHomeDialog::on_closeNetworkFailedError() {
+  dismissPopup(audioNetworkAlert);
+  on_updateAudioIcon(AudioConferencing::eIconComputerDisconnected);
+}
+
+void PlixConferenceHomeDialog::on_closeNetworkDialog() {
+  on_updateAudioIcon(AudioConferencing::eIconNoAudio);
+  dismissPopup(audioNetworkAlert);
+}

@@ -1,0 +1,463 @@
+// Leaving a meeting from the home bar: the confirmations, the local teardown
+// (quitMeeting, or cleanUpPlixConferenceWhenNoNetwork without network), the
+// final server call chosen by the leaving reason, and the end of every
+// leaving sequence, which reopens the sign-in dialog, finishes a logout or
+// quits the program.
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "chatwindows/chatdialog.h"
+#include "home/alertdialog.h"
+#include "home/customizeconfcall.h"
+#include "home/hangupcall.h"
+#include "home/loginscreen.h"
+#include "home/meetinginvite.h"
+#include "home/plixconferencehomedialog.h"
+#include "home/popupholder.h"
+#include "home/preloaderdialog.h"
+#include "home/programlook.h"
+#include "preferences/preferencesdialog.h"
+#include "session/plixconference.h"
+#include "shell/settingsstores.h"
+#include "shell/writelog.h"
+#include "videowindows/videodialog.h"
+
+namespace {
+
+const char kEndMeetingTitle[] = "End this meeting?";
+const char kEndMeetingText[] = "You are about to end this meeting \nfor all attendees.";
+
+bool showEndMeetingDialog() {
+  return SettingsStores::open(SettingsStores::kUserStore)->value("ShowEndMeetingDialog", false).toBool();
+}
+
+}  // namespace
+
+// --- Shared steps -------------------------------------------------------------------------------
+
+// Centred on the video window's content while it exists, else below the bar.
+void PlixConferenceHomeDialog::showLeavingPreloader() {
+  if (videoDialog) {
+    const QRect content = videoDialog->getContentRect();
+    preloader->placeNearRect(true, content.left(), content.top(), content.width(), content.height());
+    preloader->show();
+    return;
+  }
+  showPreloaderBelowBar();
+}
+
+// The question "End this meeting?" over the video window or the bar.
+AlertDialog *PlixConferenceHomeDialog::createEndMeetingQuestion() {
+  auto *alert = new AlertDialog(popupParent());
+  alert->setTitle(kEndMeetingTitle);
+  alert->setDisplayImage(AlertImageType::Warning);
+  alert->setDescription(kEndMeetingText);
+  alert->setSingleButtonMode(false);
+  alert->setAttribute(Qt::WA_ShowModal);
+  alert->show();
+  return alert;
+}
+
+void PlixConferenceHomeDialog::closeMeetingDropDowns() {
+  on_closeHangupCall();
+  on_closeAudioMenuDialog();
+  on_closeAudioDialog();
+}
+
+void PlixConferenceHomeDialog::showOfflinePresence() {
+  ui.presenceStatus->setStyleSheet(
+      "QPushButton {border: none;background-image: url(:/Images/images/ic_status_offline.png);"
+      "background-repeat: no-repeat;background-position: center center;}"
+      "QToolTip{background:white;color:black;}");
+  ui.presenceStatus->setToolTip(QString());
+}
+
+// --- Closing --------------------------------------------------------------------------------------
+
+void PlixConferenceHomeDialog::on_CloseButton_clicked() {
+  const bool signedIn = conference->isLoggedIn();
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_CloseButton_clicked networkConnected[%d] isLoggedin[%d]", networkConnected,
+            signedIn);
+  closeMeetingDropDowns();
+  if (!signedIn) {
+    quitApplicationOnLeave = true;
+    showLoginAfterQuit = false;
+    on_ListenNodeStopped();
+    return;
+  }
+  if (!networkConnected) {
+    quitApplicationOnLeave = true;
+    showLoginAfterQuit = false;
+    cleanUpPlixConferenceWhenNoNetwork();
+    return;
+  }
+  if (!showEndMeetingDialog()) {
+    showLeavingPreloader();
+    quitApplicationOnLeave = true;
+    quitMeeting(4, false);
+    return;
+  }
+  if (endMeetingAlert) return;
+  endMeetingAlert = createEndMeetingQuestion();
+  connect(endMeetingAlert, &QDialog::accepted, this, &PlixConferenceHomeDialog::on_AlertDialogOKButtonPressed,
+          Qt::QueuedConnection);
+  connect(endMeetingAlert, &QDialog::rejected, this, &PlixConferenceHomeDialog::on_AlertDialogCancelButtonPressed);
+}
+
+// The application is about to quit: leave as the close button does (with
+// nobody signed in this only ends the leaving sequence once more).
+void PlixConferenceHomeDialog::onQuitApp() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "onQuitApp");
+  on_CloseButton_clicked();
+}
+
+void PlixConferenceHomeDialog::on_closeVideoCallingScreen() { on_CloseButton_clicked(); }
+
+// The window manager's close asks the same question, but never stacks a
+// second one on a question already showing.
+void PlixConferenceHomeDialog::closeEvent(QCloseEvent *event) {
+  event->ignore();
+  on_CloseButton_clicked();
+}
+
+void PlixConferenceHomeDialog::on_AlertDialogOKButtonPressed() {
+  dismissPopup(endMeetingAlert);
+  closeMeetingDropDowns();
+  if (videoDialog) {
+    const QRect bar = videoDialog->getTopBarRect();
+    preloader->placeNearRect(true, bar.left(), bar.top(), bar.width(), bar.height());
+    preloader->show();
+  } else {
+    showPreloaderBelowBar();
+  }
+  if (conference->isLoggedIn()) {
+    quitApplicationOnLeave = true;
+    quitMeeting(4, false);
+    return;
+  }
+  showLoginAfterQuit = false;
+  on_ListenNodeStopped();
+}
+
+void PlixConferenceHomeDialog::on_AlertDialogCancelButtonPressed() { dismissPopup(endMeetingAlert); }
+
+// --- Ending the meeting for everybody -------------------------------------------------------------
+
+void PlixConferenceHomeDialog::on_endConfLogout() {
+  on_closeHangupCall();
+  if (showEndMeetingDialog()) {
+    if (endMeetingConfirmAlert) return;
+    endMeetingConfirmAlert = createEndMeetingQuestion();
+    TRACE_LOG(LOG_SEVERITY_INFO, "%s", kEndMeetingText);
+    connect(endMeetingConfirmAlert, &QDialog::accepted, this,
+            &PlixConferenceHomeDialog::on_endMeetingConfDlgOKBtnPressed, Qt::QueuedConnection);
+    connect(endMeetingConfirmAlert, &QDialog::rejected, this,
+            &PlixConferenceHomeDialog::on_endMeetingConfDlgCancelBtnPressed);
+    return;
+  }
+  on_endMeetingConfDlgOKBtnPressed();
+}
+
+void PlixConferenceHomeDialog::on_endMeetingConfDlgOKBtnPressed() {
+  if (endMeetingConfirmAlert) endMeetingConfirmAlert->disconnect(this);
+  dismissPopup(endMeetingConfirmAlert);
+  showLeavingPreloader();
+  on_updateAudioIcon(AudioConferencing::eIconNoAudio);
+  endAudioCall();
+  quitMeeting(4, true);
+}
+
+void PlixConferenceHomeDialog::on_endMeetingConfDlgCancelBtnPressed() {
+  on_closeHangupCall();
+  if (endMeetingConfirmAlert) endMeetingConfirmAlert->disconnect(this);
+  dismissPopup(endMeetingConfirmAlert);
+}
+
+void PlixConferenceHomeDialog::on_EndConferenceOKButtonPressed() {
+  dismissPopup(endConferenceAlert);
+  endAudioCall();
+}
+
+void PlixConferenceHomeDialog::on_EndConferenceCancelButtonPressed() { dismissPopup(endConferenceAlert); }
+
+void PlixConferenceHomeDialog::on_quitMeeting() { quitMeeting(0, true); }
+
+// --- The teardown -----------------------------------------------------------------------------------
+
+void PlixConferenceHomeDialog::quitMeeting(int reason, bool showLoginAfter) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "quitMeeting initiated");
+  logoutMethod = reason;  // a later reason wins for the final server call
+  if (meetingQuit) return;
+  conference->stopMeetingTimer();
+  if (meetingDurationTimer) {
+    meetingDurationTimer->stop();
+    meetingDurationTimer->deleteLater();
+    meetingDurationTimer.clear();
+  }
+  meetingQuit = true;
+  showLoginAfterQuit = showLoginAfter;
+
+  if (videoDialog) {
+    showLeavingPreloader();
+    if (conference->isVideoActive()) conference->videoStop();
+    on_stopVideoCall();
+  }
+  ui.videoButton->setStyleSheet(ProgramLook::imageButtonStyle(ProgramLook::imageButton("bt_video")));
+  leaveComputerAudio(false);
+  leaveMeetingWindows();
+  if ((reason == 2 || reason == 3 || reason == 4) && meetingLockState == 1) {
+    conference->lockMeeting(false);
+    meetingLockState = -1;
+  }
+  removeUserInitiate = conference->isLoggedIn();
+  screenShareStatusSleepMode = false;
+  if (isSharing()) {
+    screenShareStatusSleepMode = true;
+    screenShareStop(false);
+  }
+  stopRecordingForLeave();
+  leaveChat(true);
+}
+
+void PlixConferenceHomeDialog::cleanUpPlixConferenceWhenNoNetwork() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "cleanUpPlixConferenceWhenNoNetwork initiated");
+  if (meetingQuit) return;
+  conference->stopMeetingTimer();
+  preloader->show();
+  meetingQuit = true;
+  leaveComputerAudio(true);
+  leaveMeetingWindows();
+  screenShareStatusSleepMode = false;
+  if (isSharing()) {
+    screenShareStatusSleepMode = true;
+    conference->OnComplete_EndSession(true);
+  }
+  stopRecordingForLeave();
+  leaveChat(false);
+  TRACE_LOG(LOG_SEVERITY_INFO, "cleanUpPlixConferenceWhenNoNetwork finished");
+}
+
+// A running computer-audio call is hung up; otherwise the SIP stack is torn
+// down (kept during sleep handling unless there is no network). The keep-awake
+// request goes with the call unless sharing or own video still need it.
+void PlixConferenceHomeDialog::leaveComputerAudio(bool withoutNetwork) {
+  if (conference->isVoipEnabled() || conference->isAudioEnabled()) {
+    const ComputerAudioState state = conference->getComputerAudioState();
+    TRACE_LOG(LOG_SEVERITY_INFO, "Computer Audio Call State [%d]", int(state));
+    const bool hangUp = state == eComputerAudioConnecting || state == eComputerAudioConnected ||
+                        (!withoutNetwork && state == eComputerAudioHangupFailed);
+    if (hangUp) {
+      if (!isSharing() && !conference->isVideoActive()) stopKeepingAwake();
+      conference->hangupAudioCall();
+    } else if (withoutNetwork || sleepModeActive != 1) {
+      if (!withoutNetwork) closeComputerAudioDialogs();
+      conference->audioApplicationDestroy();
+    }
+  }
+  on_updateAudioIcon(AudioConferencing::eIconNoAudio);
+}
+
+void PlixConferenceHomeDialog::stopKeepingAwake() {
+  disableSleepTimer->stop();
+  wallPaper.allowDisplayOff();
+}
+
+// The meeting's pop-ups, labels and dialogs go; the presence shows offline.
+void PlixConferenceHomeDialog::leaveMeetingWindows() {
+  on_destroyConferenceCallInfo();
+  closeMeetingPopups();
+  closeMeetingDropDowns();
+  ui.meetingId->clear();
+  ui.participantCount->clear();
+  showOfflinePresence();
+  dismissPopup(meetingInviteDialog);
+  dismissPopup(preferencesDialog);
+  dismissPopup(customConfInfoDialog);
+}
+
+void PlixConferenceHomeDialog::stopRecordingForLeave() {
+  if (meetingRecordingStatus != 0) {
+    recordingState = 4;
+    conference->stopMeetingRecording();
+  }
+  ui.chatButton->setStyleSheet(ProgramLook::imageButtonStyle(ProgramLook::imageButton("bt_chat")));
+}
+
+// The chat panel goes last: its end un-initialises chat, whose completion
+// makes the final server call (or ends locally without network). While its
+// start is still pending, the teardown waits for it.
+void PlixConferenceHomeDialog::leaveChat(bool withNetwork) {
+  if (!chatDialog) {
+    if (withNetwork)
+      restAPICleanup(logoutMethod);
+    else
+      on_EndMeeting();
+    return;
+  }
+  if (chatInitPending) {
+    chatDialog->hide();
+    quitAfterChatInit = true;
+    TRACE_LOG(LOG_SEVERITY_INFO, "Quit Meeting After chat init");
+    return;
+  }
+  destroyChatDialog();
+}
+
+void PlixConferenceHomeDialog::destroyChatDialog() {
+  if (!chatDialog) return;
+  chatDialog->disconnect(this);
+  dismissPopup(chatDialog);
+}
+
+// Every alert and pop-up of the meeting.
+void PlixConferenceHomeDialog::closeMeetingPopups() {
+  for (QPointer<AlertDialog> *alert : {&endMeetingAlert, &endMeetingConfirmAlert, &endConferenceAlert,
+                                       &networkLostAlert, &serverErrorAlert, &meetingInProgressAlert,
+                                       &audioNetworkAlert})
+    dismissPopup(*alert);
+  serverErrorShown = false;
+}
+
+void PlixConferenceHomeDialog::restAPICleanup(int method) {
+  if (!conference->isLoggedIn()) method = 0;
+  TRACE_LOG(LOG_SEVERITY_INFO, "restAPICleanup logoutMethod[%d]", method);
+  switch (method) {
+    case 0:
+      on_EndMeeting();
+      break;
+    case 1:
+    case 5:
+      conference->removeUser();
+      break;
+    case 2:
+      conference->endConferenceMeeting();
+      break;
+    case 3:
+      conference->logoutUser();
+      break;
+    case 4:
+      conference->endConference();
+      break;
+    default:
+      break;
+  }
+}
+
+// --- What the controller reports ---------------------------------------------------------------
+
+void PlixConferenceHomeDialog::on_EndMeeting() {
+  ui.meetingId->clear();
+  ui.participantCount->clear();
+  showOfflinePresence();
+  meetingLockState = -1;
+  conference->listenNodeStop();
+}
+
+void PlixConferenceHomeDialog::on_chatUnInitCompleted() {
+  if (!preferencesDialog) preloader->hide();
+  chatInitState = false;
+  if (networkConnected)
+    restAPICleanup(logoutMethod);
+  else
+    on_EndMeeting();
+}
+
+void PlixConferenceHomeDialog::on_phoneAudioEndConferenceComplete() {
+  if (meetingQuit && logoutMethod == 4) conference->endConferenceMeeting();
+}
+
+void PlixConferenceHomeDialog::on_RemovedUser() {
+  showOfflinePresence();
+  meetingLockState = -1;
+  if (sleepModeActive == 1) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Sleep handler - Remove user complete");
+    meetingQuit = false;
+    sleepModeActive = 2;
+    systemEvents.sleepMayGoOn();
+    return;
+  }
+  conference->meetingRequestStatus(true);
+}
+
+void PlixConferenceHomeDialog::on_ListenNodeStopped() {
+  preloader->hide();
+  TRACE_LOG(LOG_SEVERITY_INFO, "quitMeeting finished[%d]", showLoginAfterQuit);
+  meetingQuit = false;
+  stopKeepingAwake();
+  if (showLoginAfterQuit) {
+    dismissPopup(loginScreen);  // a new one is created
+    displayLoginDialog();
+    return;
+  }
+  TRACE_LOG(LOG_SEVERITY_INFO, "Logout[%d]", logoutRequested);
+  if (logoutRequested) {
+    logoutRequested = false;
+    if (!preferencesDialog) on_logoutComplete();
+    return;
+  }
+  const bool stopOutstanding = conference->getListenNodeStopped();
+  TRACE_LOG(LOG_SEVERITY_INFO, "QuitApplication[%d]", quitApplicationOnLeave);
+  TRACE_LOG(LOG_SEVERITY_INFO, "ListInterrupNodeStop[%d]", stopOutstanding);
+  if (quitApplicationOnLeave && !stopOutstanding) quitApplication();
+}
+
+// --- Logout and removal -----------------------------------------------------------------------------
+
+void PlixConferenceHomeDialog::on_preferenceLogout() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "chatInitState %d", chatInitState);
+  if (meetingQuit) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "meetingQuit is in progress");
+    preloader->hide();
+    return;
+  }
+  if (!chatInitState) {
+    preloader->hide();
+    TRACE_LOG(LOG_SEVERITY_INFO, "Chat is not initialized yet");
+    return;
+  }
+  showLeavingPreloader();
+  logoutRequested = true;
+  quitMeeting(3, false);
+}
+
+void PlixConferenceHomeDialog::on_logoutComplete() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_logoutComplete");
+  recordingRequestPending = false;
+  dismissPopup(preferencesDialog);
+  displayLoginDialog();
+}
+
+void PlixConferenceHomeDialog::on_removedByServer() {
+  preloader->hide();
+  if (meetingQuit || !conference->isLoggedIn()) return;
+  const QString text = "Participant Not Active. \nUnable to continue Meeting";
+  if (!removedByServerAlert) {
+    on_updateAudioIcon(AudioConferencing::eIconNoAudio);
+    removedByServerAlert = new AlertDialog(this);
+    removedByServerAlert->setTitle("Error");
+    removedByServerAlert->setDisplayImage(AlertImageType::Warning);
+    removedByServerAlert->setDescription(text);
+    removedByServerAlert->setSingleButtonMode(true);
+    removedByServerAlert->setAttribute(Qt::WA_DeleteOnClose);
+    removedByServerAlert->show();
+    connect(removedByServerAlert, &QDialog::accepted, this, &PlixConferenceHomeDialog::on_showLoginAfterAlert);
+  }
+  TRACE_LOG(LOG_SEVERITY_INFO, "%s", text.toUtf8().constData());
+  quitApplicationOnLeave = false;
+  quitMeeting(0, false);
+}
+
+void PlixConferenceHomeDialog::on_showLoginAfterAlert() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_showLoginAfterAlert [%d] [%d]", conference->isLoggedIn(), meetingQuit);
+  dismissPopup(invalidMeetingAlert);
+  dismissPopup(removedByServerAlert);
+  if (!meetingQuit && !conference->isLoggedIn()) {
+    dismissPopup(loginScreen);
+    displayLoginDialog();
+    return;
+  }
+  showLoginAfterQuit = true;
+}

@@ -1,0 +1,114 @@
+#include "home/webviewssowin.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QNetworkCookie>
+#include <QWebEngineCertificateError>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include "shell/settingsstores.h"
+#include "shell/trustedcertificates.h"
+#include "shell/writelog.h"
+
+namespace {
+
+// The page accepts a certificate the browser refused only when the chain
+// verifies against the program's own trusted authorities.
+class SignOnPage : public QWebEnginePage {
+ public:
+  SignOnPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
+
+ protected:
+  bool certificateError(const QWebEngineCertificateError &error) override {
+    QList<QByteArray> chain;
+    for (const QSslCertificate &certificate : error.certificateChain()) chain << certificate.toDer();
+    const bool trusted = TrustedCertificates::chainVerifies(chain, error.url().host());
+    TRACE_LOG(trusted ? LOG_SEVERITY_INFO : LOG_SEVERITY_ERROR, "Sign-on page certificate %s: %s",
+              trusted ? "verified by the program's authorities" : "refused",
+              error.errorDescription().toUtf8().constData());
+    return trusted;
+  }
+
+  // Pages that ask for a new window stay in this one.
+  QWebEnginePage *createWindow(WebWindowType) override { return this; }
+};
+
+}  // namespace
+
+WebViewSSOWin::WebViewSSOWin(QWidget *parent) : QWidget(parent) {
+  setObjectName("WebViewSSOWin");
+  setWindowTitle("Single Sign On");
+  resize(450, 600);
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setAttribute(Qt::WA_TranslucentBackground);
+  auto *row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  auto *frame = new QFrame(this);
+  frame->setFrameShape(QFrame::NoFrame);
+  frame->setStyleSheet("background:transparent;");
+  row->addWidget(frame);
+  auto *grid = new QGridLayout(frame);
+  grid->setContentsMargins(0, 0, 0, 0);
+
+  profile = new QWebEngineProfile(this);  // off the record: nothing kept on disk
+  view = new QWebEngineView(frame);
+  view->setObjectName("WebBrowser");
+  view->setFocusPolicy(Qt::StrongFocus);
+  view->setPage(new SignOnPage(profile, view));
+  grid->addWidget(view);
+  connect(profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, this, &WebViewSSOWin::on_cookieAdded);
+}
+
+WebViewSSOWin::~WebViewSSOWin() {
+  // The page goes before the profile it uses.
+  delete view;
+}
+
+bool WebViewSSOWin::isAcceptedAddress(const QUrl &url) {
+  return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+bool WebViewSSOWin::navigate(QString url) {
+  const QUrl address(url, QUrl::StrictMode);
+  if (!isAcceptedAddress(address)) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "The single sign-on page address is not an https address");
+    return false;
+  }
+  serviceHost = address.host();
+  view->load(address);
+  return true;
+}
+
+void WebViewSSOWin::placeBelowParent() {
+  const QWidget *bar = parentWidget();
+  if (!bar) return;
+  const QRect b = bar->frameGeometry();
+  move(b.left() + b.width() / 2 - frameGeometry().width() / 2, b.bottom() + 20);
+}
+
+QString WebViewSSOWin::companyFromCookie(const QNetworkCookie &cookie, const QString &host) {
+  if (cookie.name() != "CompanyName" || host.isEmpty()) return QString();
+  QString domain = cookie.domain();
+  if (domain.startsWith('.')) domain.remove(0, 1);
+  if (!domain.isEmpty() && domain.compare(host, Qt::CaseInsensitive) != 0) return QString();
+  return QString::fromUtf8(cookie.value());
+}
+
+void WebViewSSOWin::on_cookieAdded(const QNetworkCookie &cookie) {
+  const QString company = companyFromCookie(cookie, serviceHost);
+  if (company.isNull()) return;
+  auto store = SettingsStores::open(SettingsStores::kUserStore);
+  store->setValue("SSOCompany", company);
+  store->sync();
+}
+
+void WebViewSSOWin::closeEvent(QCloseEvent *event) {
+  event->ignore();
+  emit sig_webviewWinClosed();
+}

@@ -1,0 +1,376 @@
+// The camera controller's engine records: the capture configuration built
+// for each start, the run-time changes, the range check of the configuration
+// keys and the prepared background image.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include <algorithm>
+
+#include "shell/apppaths.h"
+#include "shell/backgroundmodel.h"
+#include "shell/configfileparser.h"
+#include "shell/networkinterface.h"
+#include "shell/settingsstores.h"
+#include "shell/trustedcertificates.h"
+#include "shell/writelog.h"
+#include "video/cameracapture.h"
+#include "video/cameracaptureoperations.h"
+#include "video/channeltexts.h"
+#include "video/enginetext.h"
+#include "video/keyframechannel.h"
+#include "video/videosettings.h"
+
+using EngineText::newBuffer;
+
+namespace {
+
+struct ValueRange {
+  const char *key;
+  int minimum;
+  int maximum;
+};
+
+// The integer keys of "QuorvantisSettings" and their valid values; MonitorID
+// is checked against the screens separately.
+const ValueRange kValueRanges[] = {
+    {"ClusterCurlHandles", 1, 200},   {"MouseCurlHandles", 1, 50},       {"KeyFrameIntervalLong", 1, 60},
+    {"KeyFrameIntervalShort", 1, 10}, {"KeyFrameWindowDuration", 10, 60}, {"ProfileID", 1, 1},
+    {"EnableWebMDump", 0, 1},         {"JsonPayLoadSize", 1000, 256000}, {"JitterTime", 0, 10},
+    {"StreamMode", 0, 1},             {"ImageScalePercentage", 1, 200},  {"VideoCPUUsed", 0, 100},
+    {"PacketQueueSizeSec", 1, 30},    {"EnablePipeline", 0, 1},          {"PipelineLength", 1, 10},
+    {"LogSeverity", 0, 5},            {"CursorCaptureRate", 1, 60},
+};
+
+QByteArray bytes(const std::string &text) { return QByteArray::fromStdString(text); }
+
+QString userSetting(const char *key) { return SettingsStores::open(SettingsStores::kUserStore)->value(key).toString(); }
+
+// The publish URL of a channel: PubNub origins get the publish path.
+QByteArray publishUrl(const MessagingChannelInfo &channel, int firstText, int secondText) {
+  const std::string origin = ChannelTexts::text(channel, 3);
+  if (origin.find("pubnub") == std::string::npos) return bytes(origin);
+  return bytes(origin + "/publish/" + ChannelTexts::text(channel, firstText) + "/" +
+               ChannelTexts::text(channel, secondText) + "/0");
+}
+
+}  // namespace
+
+bool CameraCaptureOperations::validateConfigValue(QString key, int value) {
+  if (key.compare("MonitorID", Qt::CaseInsensitive) == 0) {
+    const int screens = QGuiApplication::instance() ? QGuiApplication::screens().size() : 0;
+    if (value >= 0 && value < screens) return true;
+    invalidConfigKeys += "MonitorID,";
+    return false;
+  }
+  for (const ValueRange &range : kValueRanges) {
+    if (key.compare(range.key, Qt::CaseInsensitive) != 0) continue;
+    if (value >= range.minimum && value <= range.maximum) return true;
+    invalidConfigKeys += QString(range.key) + ",";
+    return false;
+  }
+  return false;
+}
+
+int CameraCaptureOperations::configValue(const char *key) {
+  return configParser->getConfigElementsValue("QuorvantisSettings", key).toInt(nullptr, 10);
+}
+
+int CameraCaptureOperations::checkedValue(const char *key, int value, int fallback) {
+  return validateConfigValue(key, value) ? value : fallback;
+}
+
+int CameraCaptureOperations::checkedConfigValue(const char *key, int fallback) {
+  return checkedValue(key, configValue(key), fallback);
+}
+
+QString CameraCaptureOperations::cameraIdentifierSetting() const {
+  return userSetting(activeIsMeetingCamera == 1 ? "StreamingCameraID" : "PreviewCameraID");
+}
+
+// A bare file name lies in the program's background folder; an absolute
+// path is a picture the user chose. Anything else names no image.
+QString CameraCaptureOperations::backgroundImageFile() const {
+  const QString chosen = userSetting("BackgroundReplacementImage");
+  if (chosen.isEmpty()) return QString();
+  if (QFileInfo(chosen).isAbsolute()) return chosen;
+  if (chosen.contains('/') || chosen.contains('\\') || chosen == "." || chosen == "..") return QString();
+  return AppPaths::programFolder() + "/resource/bgrp/assets/" + chosen;
+}
+
+int CameraCaptureOperations::backgroundTypeSetting(bool &gpuDisabled) {
+  const QString type = userSetting("BackgroundReplacementType");
+  gpuDisabled = !QDir(VideoSettings::gpuCacheFolder()).exists();
+  if (gpuDisabled) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Background Replacement GPU disabled");
+    startGpuRecheck();
+  }
+  if (type == "None") return kBackgroundNone;
+  if (type == "Blur") return kBackgroundBlur;
+  return kBackgroundImage;
+}
+
+void CameraCaptureOperations::buildCaptureConfiguration(pConferenceInfo info, const QString &streamId,
+                                                        int participantId) {
+  static const ConferenceInfo kNoMeeting;
+  const ConferenceInfo &meeting = info ? *info : kNoMeeting;
+  invalidConfigKeys.clear();
+  releaseCaptureRecord();
+  configParser = ConfigFileParser::getInstance();
+  ScreenShareConfig &config = *captureConfig;
+
+  config.meetingNumber = VideoSettings::leadingNumber(meeting.meetingId);
+  config.memberID = meeting.self.participantId;
+  config.participantId = participantId;
+  config.streamId = streamId.toInt(nullptr, 10);
+  std::copy(std::begin(meeting.videoOptions), std::end(meeting.videoOptions), config.meetingWords);
+  fillChannelArrays(meeting);
+
+  config.profileId = checkedConfigValue("ProfileID", 1);
+  config.fixedOne = 1;
+  config.cameraIdentifier = newBuffer(cameraIdentifierSetting().toUtf8());
+  config.fixedTwo = 2;
+  config.width = meeting.videoWidth == 0 ? 320 : meeting.videoWidth;
+  config.height = meeting.videoHeight == 0 ? 240 : meeting.videoHeight;
+  fillEncoderSettings(meeting);
+  fillRangeCheckedSettings(meeting);
+  fillProxy(config.proxyEnabled, config.proxyCount, config.proxyHosts, config.proxyUser, config.proxyPassword);
+  fillBackground();
+
+  config.userData = this;
+  config.eventCallback = &CameraCaptureOperations::eventCallback;
+  config.proxyCallback = &CameraCaptureOperations::proxyCallback;
+  config.statisticsCallback = &CameraCaptureOperations::statisticsCallback;
+  config.frameCallback = &CameraCaptureOperations::frameCallback;
+}
+
+// Channels from the last to the first: the last channel has index 0.
+void CameraCaptureOperations::fillChannelArrays(const ConferenceInfo &meeting) {
+  ScreenShareConfig &config = *captureConfig;
+  config.channelCount = int(meeting.channels.size());
+  for (char ***array : {&config.publishUrls, &config.secondaryPublishUrls, &config.channelTexts8,
+                        &config.channelTexts9, &config.channelTexts9Copy})
+    *array = EngineText::newArray(config.channelCount);
+  int index = 0;
+  for (auto it = meeting.channels.rbegin(); it != meeting.channels.rend(); ++it, ++index) {
+    config.publishUrls[index] = newBuffer(publishUrl(*it, 4, 5));
+    config.secondaryPublishUrls[index] = newBuffer(publishUrl(*it, 6, 7));
+    config.channelTexts8[index] = newBuffer(bytes(ChannelTexts::text(*it, 8)));
+    config.channelTexts9[index] = newBuffer(bytes(ChannelTexts::text(*it, 9)));
+    config.channelTexts9Copy[index] = newBuffer(bytes(ChannelTexts::text(*it, 9)));
+  }
+}
+
+void CameraCaptureOperations::fillEncoderSettings(const ConferenceInfo &meeting) {
+  ScreenShareConfig &config = *captureConfig;
+  QString frameRate = configParser->getConfigElementsValue("QuorvantisSettings", "VideoFramerate");
+  if (frameRate.isEmpty()) frameRate = QString::number(meeting.videoFrameRate);
+  config.frameRate = frameRate.toInt() > 0 ? frameRate.toInt() : -1;
+  QString bitRate = configParser->getConfigElementsValue("QuorvantisSettings", "VideoBitrate");
+  if (bitRate.isEmpty()) bitRate = QString::number(meeting.videoBitrate / 1000);
+  config.bitRate = bitRate.toInt() > 0 ? bitRate.toInt() : -1;
+  config.videoOption = meeting.videoStreamMode == 1 ? 2 : 1;
+  QString codec = configParser->getConfigElementsValue("QuorvantisSettings", "VideoCodec");
+  if (codec != "VP9" && codec != "VP8") codec = meeting.videoCodec == "VP9" ? "VP9" : "VP8";
+  config.codec = codec == "VP8" ? kCodecVP8 : kCodecVP9;
+}
+
+void CameraCaptureOperations::fillRangeCheckedSettings(const ConferenceInfo &meeting) {
+  ScreenShareConfig &config = *captureConfig;
+  config.videoCpuUsed = checkedValue("VideoCPUUsed", meeting.videoCpuUsed, 0);
+  checkedValue("ImageScalePercentage", 100, 100);
+  config.imageScalePercentage = 100;
+  config.cursorCaptureRate = checkedConfigValue("CursorCaptureRate", 20);
+  config.keyFrameIntervalLong = checkedConfigValue("KeyFrameIntervalLong", 30);
+  config.keyFrameIntervalShort = checkedConfigValue("KeyFrameIntervalShort", 5);
+  config.keyFrameWindowDuration = checkedConfigValue("KeyFrameWindowDuration", 10);
+  config.streamMode = checkedConfigValue("StreamMode", 1) == 1;
+  config.enableWebMDump = checkedConfigValue("EnableWebMDump", 0) == 1;
+  config.enablePipeline = checkedConfigValue("EnablePipeline", 0) == 1;
+  config.pipelineLength = checkedConfigValue("PipelineLength", 5);
+  config.fixedFalse64 = false;
+  config.fixedFalse104 = false;
+  config.fixedOne112 = 1;
+  const QString dumpFile = VideoSettings::cameraDumpFile();
+  if (config.enableWebMDump) AppPaths::makePrivateFolder(QFileInfo(dumpFile).path());
+  config.dumpPath = newBuffer(dumpFile.toUtf8());
+
+  if (configValue("EnablePipeline") == 0) {
+    config.clusterCurlHandles = checkedConfigValue("ClusterCurlHandles", 10);
+    config.mouseCurlHandles = checkedConfigValue("MouseCurlHandles", 5);
+  } else {
+    const int pipelineLength = configValue("PipelineLength");
+    config.clusterCurlHandles = checkedValue("ClusterCurlHandles", pipelineLength, 10);
+    config.mouseCurlHandles = checkedValue("MouseCurlHandles", pipelineLength, 5);
+  }
+  config.caFilePath = newBuffer(TrustedCertificates::bundlePath().toUtf8());
+  const int payloadSize = meeting.channels.empty() ? 0 : meeting.channels.front().payloadSize;
+  config.jsonPayloadSize = checkedValue("JsonPayLoadSize", payloadSize, 16000);
+  config.jitterTime = checkedConfigValue("JitterTime", 0);
+  config.packetQueueSizeSec = checkedConfigValue("PacketQueueSizeSec", 5);
+}
+
+void CameraCaptureOperations::fillProxy(bool &enabled, int &count, char **&hosts, char *&user, char *&password) {
+  const ProxyInfo proxy = NetworkInterface::getInstance()->getProxySettings();
+  enabled = proxy.hasProxy;
+  count = 1;
+  hosts = EngineText::newArray(1);
+  hosts[0] = newBuffer(bytes(proxy.hostPort));
+  user = newBuffer(bytes(proxy.userName));
+  password = newBuffer(bytes(proxy.password));
+}
+
+void CameraCaptureOperations::fillBackground() {
+  ScreenShareConfig &config = *captureConfig;
+  config.backgroundType = kBackgroundNone;
+  config.gpuDisabled = false;
+  config.modelWidth = config.modelHeight = config.skipRate = config.zero228 = config.zero232 = 0;
+  QString imagePath;
+  QString modelPath;
+  if (configValue("EnableBackgroundReplacement") == 1) {
+    config.backgroundType = backgroundTypeSetting(config.gpuDisabled);
+    const QString image = backgroundImageFile();
+    if (!image.isEmpty() && QFileInfo(image).isFile())
+      imagePath = prepareBackgroundImage(image, config.width, config.height);
+    if (imagePath.isEmpty()) config.backgroundType = kBackgroundNone;
+    config.modelWidth = configValue("BackgroundReplacementModelWidth");
+    config.modelHeight = configValue("BackgroundReplacementModelHeight");
+    modelPath = BackgroundModel::modelPath();
+    config.skipRate = configValue("BackgroundReplacementSkipRate");
+  }
+  config.backgroundModelPath = newBuffer(modelPath.toUtf8());
+  config.backgroundImagePath = newBuffer(imagePath.toUtf8());
+}
+
+QString CameraCaptureOperations::prepareBackgroundImage(QString imagePath, int width, int height) {
+  const QImage image(imagePath);
+  if (image.isNull() || width <= 0 || height <= 0) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Background image '%s' cannot be read", imagePath.toUtf8().constData());
+    return QString();
+  }
+  const float scale = std::max(float(width) / float(image.width()), float(height) / float(image.height()));
+  const float scaledWidth = scale * float(image.width());
+  const float scaledHeight = scale * float(image.height());
+  const int left = int((scaledWidth - float(width)) * 0.5f);
+  const int top = int((scaledHeight - float(height)) * 0.5f);
+  const QImage cropped = image.scaled(int(scaledWidth), int(scaledHeight), Qt::KeepAspectRatio, Qt::FastTransformation)
+                             .copy(left, top, width, height);
+  const QString target = VideoSettings::preparedBackgroundFile();
+  if (!AppPaths::makePrivateFolder(QFileInfo(target).path()) || !cropped.save(target, "PNG")) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Background image cannot be written to '%s'", target.toUtf8().constData());
+    return QString();
+  }
+  return target;
+}
+
+void CameraCaptureOperations::CameraCaptureConfiguration(int flags, pConferenceInfo info,
+                                                         QMap<QString, QString> tokenMap) {
+  // The engine may still read the buffers of the previous change.
+  if (configureWatcher) configureWatcher->waitForFinished();
+  ScreenShareRuntimeConfig &runtime = *runtimeConfig;
+  runtime.flags = 0;
+  if (flags & kRuntimeKeyFrame) {
+    EngineText::release(runtime.reservedText8);
+    runtime.keyFrameRequested = true;
+    runtime.reservedFlag5 = runtime.reservedFlag6 = false;
+    runtime.flags |= kRuntimeKeyFrame;
+  }
+  if (flags & kRuntimeProxy) {
+    EngineText::releaseArray(runtime.proxyHosts, runtime.proxyCount);
+    EngineText::release(runtime.proxyUser);
+    EngineText::release(runtime.proxyPassword);
+    fillProxy(runtime.proxyEnabled, runtime.proxyCount, runtime.proxyHosts, runtime.proxyUser,
+              runtime.proxyPassword);
+    runtime.flags |= kRuntimeProxy;
+  }
+  if (flags & kRuntimeTokens) {
+    static const ConferenceInfo kNoMeeting;
+    fillRuntimeTokens(info ? *info : kNoMeeting, tokenMap);
+    runtime.flags |= kRuntimeTokens;
+  }
+  if (flags & kRuntimeStreamId) {
+    runtime.streamId = streamIdText.toInt(nullptr, 10);
+    runtime.flags |= kRuntimeStreamId;
+  }
+  if (flags & kRuntimeCamera) {
+    EngineText::release(runtime.cameraIdentifier);
+    runtime.cameraIdentifier = newBuffer(cameraIdentifierSetting().toUtf8());
+    runtime.flags |= kRuntimeCamera;
+  }
+  if ((flags & kRuntimeBackground) &&
+      ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "EnableBackgroundReplacement")
+              .toInt() == 1) {
+    fillRuntimeBackground();
+    runtime.flags |= kRuntimeBackground;
+  }
+  finishWatcher(configureWatcher);
+  configureWatcher = capture->runConfigure(runtime, this);
+}
+
+// Channels from the first to the last; the key-frame channel gets the
+// token of its own channel.
+void CameraCaptureOperations::fillRuntimeTokens(const ConferenceInfo &meeting,
+                                                const QMap<QString, QString> &tokenMap) {
+  ScreenShareRuntimeConfig &runtime = *runtimeConfig;
+  EngineText::releaseArray(runtime.tokens1, runtime.channelCount);
+  EngineText::releaseArray(runtime.tokens2, runtime.channelCount);
+  EngineText::releaseArray(runtime.tokens3, runtime.channelCount);
+  runtime.channelCount = int(meeting.channels.size());
+  runtime.tokens1 = EngineText::newArray(runtime.channelCount);
+  runtime.tokens2 = EngineText::newArray(runtime.channelCount);
+  runtime.tokens3 = EngineText::newArray(runtime.channelCount);
+  auto tokenOf = [&tokenMap](const MessagingChannelInfo &channel) {
+    return tokenMap.value(QString::fromStdString(ChannelTexts::text(channel, 10))).toUtf8();
+  };
+  int index = 0;
+  for (const MessagingChannelInfo &channel : meeting.channels) {
+    const QByteArray token = tokenOf(channel);
+    runtime.tokens1[index] = newBuffer(token);
+    runtime.tokens2[index] = newBuffer(token);
+    runtime.tokens3[index] = newBuffer(token);
+    ++index;
+  }
+  const MessagingChannelInfo *channel = ChannelTexts::keyFrameChannel(meeting);
+  if (!keyFrameChannel || !channel) return;
+  AuthTokenInfo token;
+  for (std::string &text : token.token) text = tokenOf(*channel).toStdString();
+  keyFrameChannel->changeAuthToken(token);
+}
+
+void CameraCaptureOperations::fillRuntimeBackground() {
+  ScreenShareRuntimeConfig &runtime = *runtimeConfig;
+  EngineText::release(runtime.backgroundImagePath);
+  runtime.backgroundType = backgroundTypeSetting(runtime.gpuDisabled);
+  const QString image = backgroundImageFile();
+  const QString prepared =
+      image.isEmpty() ? QString() : prepareBackgroundImage(image, captureConfig->width, captureConfig->height);
+  if (prepared.isEmpty() && runtime.backgroundType == kBackgroundImage) runtime.backgroundType = kBackgroundNone;
+  runtime.backgroundImagePath = newBuffer(prepared.toUtf8());
+  runtime.zero72 = 0;
+}
+
+void CameraCaptureOperations::releaseCaptureRecord() {
+  ScreenShareConfig &config = *captureConfig;
+  for (char **text : {&config.cameraIdentifier, &config.dumpPath, &config.caFilePath, &config.proxyUser,
+                      &config.proxyPassword, &config.backgroundModelPath, &config.backgroundImagePath})
+    EngineText::release(*text);
+  EngineText::releaseArray(config.proxyHosts, config.proxyCount);
+  for (char ***array : {&config.publishUrls, &config.secondaryPublishUrls, &config.channelTexts8,
+                        &config.channelTexts9, &config.channelTexts9Copy})
+    EngineText::releaseArray(*array, config.channelCount);
+}
+
+void CameraCaptureOperations::releaseEngineRecords() {
+  if (configureWatcher) configureWatcher->waitForFinished();
+  releaseCaptureRecord();
+  ScreenShareRuntimeConfig &runtime = *runtimeConfig;
+  for (char **text : {&runtime.reservedText8, &runtime.proxyUser, &runtime.proxyPassword,
+                      &runtime.cameraIdentifier, &runtime.backgroundImagePath})
+    EngineText::release(*text);
+  EngineText::releaseArray(runtime.proxyHosts, runtime.proxyCount);
+  for (char ***array : {&runtime.tokens1, &runtime.tokens2, &runtime.tokens3})
+    EngineText::releaseArray(*array, runtime.channelCount);
+}

@@ -1,0 +1,98 @@
+#include "platform/sessionevents.h"
+
+#include <unistd.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+
+#include "platform/platformlog.h"
+
+namespace Platform {
+
+namespace {
+
+const char kLogind[] = "org.freedesktop.login1";
+const char kManagerPath[] = "/org/freedesktop/login1";
+const char kManager[] = "org.freedesktop.login1.Manager";
+const char kSession[] = "org.freedesktop.login1.Session";
+const int kCallTimeoutMs = 2000;
+
+// D-Bus signals reach Qt slots only by their signature.
+bool listen(const QString &path, const QString &interface, const QString &name, QObject *receiver,
+            const char *slot) {
+  return QDBusConnection::systemBus().connect(kLogind, path, interface, name, receiver, slot);
+}
+
+QString ownSessionPath() {
+  QDBusMessage request = QDBusMessage::createMethodCall(kLogind, kManagerPath, kManager, "GetSessionByPID");
+  request << uint(getpid());
+  const QDBusMessage reply = QDBusConnection::systemBus().call(request, QDBus::Block, kCallTimeoutMs);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return QString();
+  return qvariant_cast<QDBusObjectPath>(reply.arguments().first()).path();
+}
+
+}  // namespace
+
+// logind delays sleep while the descriptor it handed out is open.
+class SessionEvents::DelayLock {
+ public:
+  explicit DelayLock(QDBusUnixFileDescriptor fd) : m_fd(std::move(fd)) {}
+
+ private:
+  QDBusUnixFileDescriptor m_fd;
+};
+
+SessionEvents::SessionEvents(QObject *parent) : QObject(parent) {
+  if (!QDBusConnection::systemBus().isConnected()) {
+    logUnavailableOnce("Following sleep and session events", "no system bus");
+    return;
+  }
+  listen(kManagerPath, kManager, "PrepareForSleep", this, SLOT(onPrepareForSleep(bool)));
+  const QString session = ownSessionPath();
+  if (!session.isEmpty()) {
+    listen(session, kSession, "Lock", this, SIGNAL(locked()));
+    listen(session, kSession, "Unlock", this, SIGNAL(unlocked()));
+    listen(session, "org.freedesktop.DBus.Properties", "PropertiesChanged", this,
+           SLOT(onSessionPropertiesChanged(QString, QVariantMap, QStringList)));
+  }
+  takeSleepDelay();
+}
+
+SessionEvents::~SessionEvents() = default;
+
+void SessionEvents::takeSleepDelay() {
+  if (m_delay) return;
+  QDBusMessage request = QDBusMessage::createMethodCall(kLogind, kManagerPath, kManager, "Inhibit");
+  request << QString("sleep") << QString("PlixConference") << QString("Leaving the meeting before sleep")
+          << QString("delay");
+  const QDBusMessage reply = QDBusConnection::systemBus().call(request, QDBus::Block, kCallTimeoutMs);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+  const auto fd = qvariant_cast<QDBusUnixFileDescriptor>(reply.arguments().first());
+  if (fd.isValid()) m_delay = std::make_unique<DelayLock>(fd);
+}
+
+bool SessionEvents::holdsSleepDelay() const { return m_delay != nullptr; }
+
+void SessionEvents::sleepMayGoOn() { m_delay.reset(); }
+
+void SessionEvents::onPrepareForSleep(bool sleeping) {
+  if (sleeping) {
+    emit suspending();
+    return;
+  }
+  takeSleepDelay();
+  emit resumed();
+}
+
+void SessionEvents::onSessionPropertiesChanged(const QString &interface, const QVariantMap &changed,
+                                               const QStringList &) {
+  if (interface != QLatin1String(kSession) || !changed.contains("Active")) return;
+  const bool active = changed.value("Active").toBool();
+  if (active == m_active) return;
+  m_active = active;
+  emit sessionActiveChanged(active);
+}
+
+}  // namespace Platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace Platform {
+
+// What happens to the user's login session around the program: the computer
+// about to sleep and back, the session locked and unlocked, and the session
+// switched away from the screen and back. Follows logind on the system bus
+// (DBUS_SYSTEM_BUS_ADDRESS when set): the manager's PrepareForSleep, and
+// Lock, Unlock and the "Active" property of the program's own session.
+// While it holds logind's delay lock, the computer waits (at most logind's
+// InhibitDelayMaxSec) after announcing sleep, so the program can leave a
+// meeting first; the owner gives the lock back with sleepMayGoOn() and it
+// is taken again after the wake-up. Without logind nothing is reported.
+// GUI thread; one owner.
+class SessionEvents : public QObject {
+  Q_OBJECT
+ public:
+  explicit SessionEvents(QObject *parent = nullptr);
+  ~SessionEvents() override;
+
+  // Whether logind's delay lock is held now.
+  bool holdsSleepDelay() const;
+  // Gives the delay lock back: the computer may go to sleep now.
+  void sleepMayGoOn();
+
+ signals:
+  void suspending();
+  void resumed();
+  void locked();
+  void unlocked();
+  void sessionActiveChanged(bool active);
+
+ private slots:
+  void onPrepareForSleep(bool sleeping);
+  void onSessionPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &);
+
+ private:
+  void takeSleepDelay();
+
+  class DelayLock;
+  std::unique_ptr<DelayLock> m_delay;
+  bool m_active = true;
+};
+
+}  // namespace Platform

@@ -1,0 +1,234 @@
+// The computer-audio settings dialog against the sound devices of a private
+// PulseAudio daemon, through a signed-in session controller: missing saved
+// devices in the banner and Connect held back, a device unplugged and
+// plugged back while the dialog is open, the sound test, and the settings
+// Connect writes.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include "controllertesting.h"
+#include "home/computeraudio.h"
+#include "hometesting.h"
+#include "session/plixconference.h"
+#include "shell/apppaths.h"
+#include "shell/settingsstores.h"
+#include "shell/timings.h"
+#include "sippeers.h"
+#include "testsupport.h"
+
+using namespace SipPeers;
+
+namespace {
+
+const QString kMicrophone = "Microphone (USB Audio Device)";
+const QString kSpeakers = "Speakers (Realtek High Definition Audio)";
+const int kWaitMs = 15000;
+
+template <class Widget>
+Widget *child(QWidget *window, const char *name) {
+  return window->findChild<Widget *>(name);
+}
+
+std::unique_ptr<QSettings> userStore() { return SettingsStores::open(SettingsStores::kUserStore); }
+
+QString banner(QWidget *dialog) {
+  return child<QFrame>(dialog, "errorFrame")->isHidden() ? QString() : child<QLabel>(dialog, "errorText")->text();
+}
+
+bool connectEnabled(QWidget *dialog) { return child<QPushButton>(dialog, "connectButton")->isEnabled(); }
+
+}  // namespace
+
+class ComputerAudioTest : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  PulseAudioServer m_pulse;
+  int m_microphoneModule = -1;
+
+  void saveDevices(const QString &microphone, const QString &speaker) {
+    auto store = userStore();
+    store->setValue("MicDevName", microphone);
+    store->setValue("SpkDevName", speaker);
+  }
+
+ private slots:
+  void initTestCase() {
+    const QString sandbox = TestSupport::sandbox();
+    QVERIFY(m_pulse.start(sandbox + "/pulse"));
+    QVERIFY(m_pulse.loadModule({"module-null-sink", "sink_name=speakers",
+                                pulseDeviceProperty("sink", kSpeakers)}) >= 0);
+    m_microphoneModule = m_pulse.loadModule({"module-sine-source", "source_name=usbmic", "frequency=440",
+                                             pulseDeviceProperty("source", kMicrophone)});
+    QVERIFY(m_microphoneModule >= 0);
+    // A second input, so that unplugging the microphone leaves a choice.
+    QVERIFY(m_pulse.loadModule({"module-null-source", "source_name=linein",
+                                "description='Line In (High Definition Audio)'"}) >= 0);
+    QVERIFY(ControllerTesting::prepare(m_control));
+    QDir().mkpath(AppPaths::programFolder() + "/resource");
+    writeToneWav(AppPaths::programFolder() + "/resource/input.8.wav", 400);
+    Timings::instance().computerAudioDeviceCheckMs = 50;
+    Timings::instance().audioDeviceRelistMs = 0;
+    ControllerTesting::enterMeeting();
+    QTRY_VERIFY_WITH_TIMEOUT(PlixConference::getInstance()->getAudioDevCount() > 0, kWaitMs);
+  }
+
+  void init() {
+    Timings::instance().homeFirstScreenDelayMs = 60000;
+    auto store = userStore();
+    store->setValue("RememberAudioDevice", 0);
+    store->setValue("SavedMicDevName", QString());
+  }
+
+  // Opening with a saved device that is gone names it with "No ...";
+  // the first poll, finding other devices, says "Selected ...".
+  void missingSavedDevices_data() {
+    QTest::addColumn<QString>("microphone");
+    QTest::addColumn<QString>("speaker");
+    QTest::addColumn<QString>("atOpening");
+    QTest::addColumn<QString>("afterPoll");
+    QTest::newRow("both present") << kMicrophone << kSpeakers << "" << "";
+    QTest::newRow("microphone gone") << "Headset Microphone" << kSpeakers << "No Microphone is available"
+                                     << "Selected Microphone is not available";
+    QTest::newRow("speaker gone") << kMicrophone << "Headset" << "No Speaker is available"
+                                  << "Selected Speaker is not available";
+    QTest::newRow("both gone") << "Headset Microphone" << "Headset" << "No microphone and speaker is available"
+                               << "Selected microphone and speaker is not available";
+  }
+
+  void missingSavedDevices() {
+    QFETCH(QString, microphone);
+    QFETCH(QString, speaker);
+    saveDevices(microphone, speaker);
+    ComputerAudio dialog(nullptr, true, false);
+    QTEST(banner(&dialog), "atOpening");
+    QFETCH(QString, afterPoll);
+    QTRY_COMPARE_WITH_TIMEOUT(banner(&dialog), afterPoll, kWaitMs);
+    QCOMPARE(connectEnabled(&dialog), afterPoll.isEmpty());
+  }
+
+  // Choosing computer audio with remembered devices: both present, the call
+  // starts at once; one missing, the dialog opens and they are no longer
+  // remembered.
+  void rememberedDevicesOnChoosingComputerAudio_data() {
+    QTest::addColumn<QString>("microphone");
+    QTest::addColumn<bool>("callStarts");
+    QTest::newRow("both present") << kMicrophone << true;
+    QTest::newRow("microphone gone") << "Headset Microphone" << false;
+  }
+
+  void rememberedDevicesOnChoosingComputerAudio() {
+    QFETCH(QString, microphone);
+    QFETCH(bool, callStarts);
+    {
+      auto store = userStore();
+      store->setValue("RememberAudioDevice", 1);
+      store->setValue("SavedMicDevName", microphone);
+      store->setValue("SavedSpkDevName", kSpeakers);
+    }
+    HomeTesting::TestHomeBar bar;
+    PlixConference *controller = PlixConference::getInstance();
+    QSignalSpy icons(controller, &PlixConference::sig_updateAudioIcon);
+    bar.on_displayComputerAudioSettings(true, false, false);
+    QCOMPARE(HomeTesting::visibleWindow("ComputerAudio") == nullptr, callStarts);
+    // The controller shows the connecting look when it starts a call.
+    QCOMPARE(!icons.isEmpty() && icons.first().at(0).value<AudioConferencing::eAudioConferencingIcon>() ==
+                                     AudioConferencing::eIconComputerConnecting,
+             callStarts);
+    QCOMPARE(userStore()->value("RememberAudioDevice").toBool(), callStarts);
+    QCOMPARE(userStore()->value("MicDevName").toString(), microphone);
+    if (callStarts) bar.endAudioCall();
+  }
+
+  void unpluggedMicrophoneIsReportedAndComesBack() {
+    saveDevices(kMicrophone, kSpeakers);
+    ComputerAudio dialog(nullptr, true, false);
+    QVERIFY(connectEnabled(&dialog));
+    QVERIFY(m_pulse.unloadModule(m_microphoneModule));
+    QTRY_COMPARE_WITH_TIMEOUT(banner(&dialog), QString("Selected Microphone is not available"), kWaitMs);
+    QVERIFY(!connectEnabled(&dialog));
+    m_microphoneModule = m_pulse.loadModule({"module-sine-source", "source_name=usbmic", "frequency=440",
+                                             pulseDeviceProperty("source", kMicrophone)});
+    QVERIFY(m_microphoneModule >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(banner(&dialog), QString(), kWaitMs);
+    QVERIFY(connectEnabled(&dialog));
+  }
+
+  // However often the windows ask, the devices are listed again only once
+  // the period has passed.
+  void devicesAreListedAtMostOncePerPeriod() {
+    PlixConference *controller = PlixConference::getInstance();
+    auto listed = [controller] {
+      QStringList names;
+      for (const AudioDeviceEntry &device : controller->getAudioDevicesList(true)) names << device.name;
+      return names;
+    };
+    controller->refreshAudioDevices();
+    Timings::instance().audioDeviceRelistMs = 3600 * 1000;
+    const int module = m_pulse.loadModule({"module-null-source", "source_name=webcam",
+                                           "description='Webcam Microphone'"});
+    QVERIFY(module >= 0);
+    controller->refreshAudioDevices();
+    controller->getAudioDevCount();
+    QVERIFY(!listed().contains("Webcam Microphone"));
+    Timings::instance().audioDeviceRelistMs = 0;
+    controller->refreshAudioDevices();
+    QVERIFY(listed().contains("Webcam Microphone"));
+    QVERIFY(m_pulse.unloadModule(module));
+  }
+
+  void soundTestPlaysToItsEnd() {
+    saveDevices(kMicrophone, kSpeakers);
+    ComputerAudio dialog(nullptr, true, false);
+    auto *play = child<QPushButton>(&dialog, "playAudio");
+    QTest::mouseClick(play, Qt::LeftButton);
+    QCOMPARE(play->toolTip(), QString("Stop"));
+    QTRY_COMPARE_WITH_TIMEOUT(play->toolTip(), QString("Play"), kWaitMs);
+  }
+
+  void connectWritesTheChoice_data() {
+    QTest::addColumn<bool>("remember");
+    QTest::newRow("remembered") << true;
+    QTest::newRow("for this call only") << false;
+  }
+
+  void connectWritesTheChoice() {
+    QFETCH(bool, remember);
+    saveDevices(QString(), QString());
+    ComputerAudio dialog(nullptr, true, false);
+    dialog.setConnectAction(eConnectActionDeviceChange, true, false);
+    QSignalSpy connected(&dialog, &ComputerAudio::sig_closeAudioSettingsStartCall);
+    for (const auto &device : {std::make_pair("mic", kMicrophone), std::make_pair("spk", kSpeakers)}) {
+      const QString prefix(device.first);
+      QTest::mouseClick(child<QPushButton>(&dialog, qPrintable(prefix + "ArrowButton")), Qt::LeftButton);
+      auto *list = child<QListWidget>(&dialog, qPrintable(prefix + "ListWidget"));
+      const QList<QListWidgetItem *> items = list->findItems("*", Qt::MatchWildcard);
+      for (QListWidgetItem *item : items)
+        if (item->data(Qt::UserRole).toString() == device.second) emit list->itemClicked(item);
+    }
+    child<QCheckBox>(&dialog, "rememberSetting")->setChecked(remember);
+    // The next device check clears what the choice of the other device left.
+    QTRY_VERIFY_WITH_TIMEOUT(connectEnabled(&dialog), kWaitMs);
+    QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
+    QCOMPARE(connected.count(), 1);
+    QCOMPARE(connected.at(0).at(0).value<eConnectAction>(), eConnectActionDeviceChange);
+    auto store = userStore();
+    QCOMPARE(store->value("MicDevName").toString(), kMicrophone);
+    QCOMPARE(store->value("SpkDevName").toString(), kSpeakers);
+    QCOMPARE(store->value("RememberAudioDevice").toInt(), remember ? 1 : 0);
+    QCOMPARE(store->value("SavedMicDevName").toString(), remember ? kMicrophone : QString());
+  }
+};
+
+int main(int argc, char **argv) {
+  enterPrivateNetwork(argc, argv);
+  QApplication app(argc, argv);
+  ComputerAudioTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_computeraudio.moc"

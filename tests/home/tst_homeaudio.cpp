@@ -1,0 +1,213 @@
+// The home bar's audio button and the audio dialogs without a meeting:
+// the button's looks, the retry alerts of failed computer-audio calls up to
+// the dial-in, the "Ready to join?" device banner, and the call-me states of
+// the phone dialog.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "controllertesting.h"
+#include "home/conferencecallinfodialog.h"
+#include "home/voiceconnection.h"
+#include "hometesting.h"
+#include "session/plixconference.h"
+#include "shell/timings.h"
+
+using namespace AudioConferencing;
+using namespace HomeTesting;
+
+namespace {
+
+template <class Widget>
+Widget *child(QWidget *window, const char *name) {
+  return window ? window->findChild<Widget *>(name) : nullptr;
+}
+
+QWidget *shownAlert() { return visibleWindow("AlertDialog"); }
+
+}  // namespace
+
+class HomeAudioTest : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  std::unique_ptr<TestHomeBar> m_bar;
+  PlixConference *m_controller = nullptr;
+
+  QPushButton *audioButton() { return child<QPushButton>(m_bar.get(), "ConferenceServiceInfoButton"); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(ControllerTesting::prepare(m_control));
+    Timings::instance().homeFirstScreenDelayMs = 60000;
+    Timings::instance().voiceConnectionDeviceCheckMs = 20;
+    Timings::instance().callMeAnswerWaitMs = 200;
+    m_controller = PlixConference::getInstance();
+    m_bar = std::make_unique<TestHomeBar>();
+    m_bar->show();
+  }
+
+  void audioButtonLooks_data() {
+    QTest::addColumn<QList<int>>("icons");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<bool>("animated");
+    QTest::newRow("no audio") << QList<int>{6, 1} << "phone_audio.png" << false;
+    QTest::newRow("computer connecting") << QList<int>{5} << "computer_audio.png" << true;
+    QTest::newRow("computer connected") << QList<int>{5, 6} << "computer_audio_connected.png" << false;
+    QTest::newRow("a failure stays visible") << QList<int>{5, 7, 1} << "computer_audio_disconnected.png" << false;
+    QTest::newRow("phone connecting keeps the image") << QList<int>{3, 2} << "phone_audio_connected.png" << true;
+    QTest::newRow("phone muted") << QList<int>{3, 4} << "phone_audio_muted.png" << false;
+    QTest::newRow("computer muted") << QList<int>{6, 8} << "computer_audio_muted.png" << false;
+  }
+
+  void audioButtonLooks() {
+    QFETCH(QList<int>, icons);
+    m_bar->on_updateAudioIcon(eIconComputerConnected);
+    m_bar->on_updateAudioIcon(eIconNoAudio);
+    for (int icon : icons) m_bar->on_updateAudioIcon(eAudioConferencingIcon(icon));
+    QFETCH(QString, image);
+    QVERIFY2(audioButton()->styleSheet().contains("images/" + image), qPrintable(audioButton()->styleSheet()));
+    QTEST(!child<QLabel>(m_bar.get(), "AudioConferencingLabel")->isHidden(), "animated");
+  }
+
+  // Each failed attempt shows the retry alert with its count; answering the
+  // third leads to the dial-in numbers, and the count starts again.
+  void failedCallsLeadToTheDialInAfterThree() {
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+      m_bar->startVOIPAudioCall(true, false);
+      m_bar->on_AudioCallNetworkError(eCallConnectionFailed);
+      m_bar->on_AudioCallNetworkError(eCallConnectionFailed);  // the same failure again while the alert is up
+      QWidget *alert = shownAlert();
+      QVERIFY(alert);
+      const int count = attempt == 4 ? 1 : attempt;
+      QVERIFY2(child<QLabel>(alert, "description")->text().endsWith(QString("%1 failed attempt.").arg(count)),
+               qPrintable(child<QLabel>(alert, "description")->text()));
+      QVERIFY(audioButton()->styleSheet().contains("computer_audio_disconnected"));
+      QTest::mouseClick(child<QPushButton>(alert, "closeButton"), Qt::LeftButton);
+      QTRY_VERIFY(!shownAlert());
+      QCOMPARE(visibleWindow("ConferenceCallInfoDialog") != nullptr, count == 3);
+      if (QWidget *phone = visibleWindow("ConferenceCallInfoDialog"))
+        QTest::mouseClick(child<QPushButton>(phone, "closeButton"), Qt::LeftButton);
+    }
+  }
+
+  void voiceConnectionWarnsOfMissingDevices_data() {
+    QTest::addColumn<bool>("computerAudio");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("banner");
+    // Without a SIP stack there are no devices.
+    QTest::newRow("computer audio") << true << 320 << "Microphone and Speaker are not connected.";
+    QTest::newRow("no computer audio") << false << 290 << "";
+  }
+
+  void voiceConnectionWarnsOfMissingDevices() {
+    QFETCH(bool, computerAudio);
+    m_controller->setVoipEnabled(computerAudio);
+    VoiceConnection dialog(nullptr);
+    QSignalSpy leftWithoutAudio(&dialog, &VoiceConnection::sig_closeCallConnectionDialog);
+    QSignalSpy choseComputerAudio(m_controller, &PlixConference::sig_displayComputerAudioSettingsDialog);
+    dialog.show();
+    QTest::qWait(100);
+    QTEST(dialog.height(), "height");
+    QTEST(child<QLabel>(&dialog, "errorText")->isVisible() ? child<QLabel>(&dialog, "errorText")->text() : QString(),
+          "banner");
+    QVERIFY(child<QPushButton>(&dialog, "audioVideoButton")->isEnabled());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QCOMPARE(leftWithoutAudio.count(), 1);
+    QVERIFY(dialog.isHidden());
+    QVERIFY(dialog.findChildren<QTimer *>().isEmpty());
+    QCOMPARE(choseComputerAudio.count(), 0);
+  }
+
+  // One meeting-details update on a fresh bar.
+  void meetingDetailsShowTheMeeting_data() {
+    QTest::addColumn<bool>("meetingLocked");
+    QTest::addColumn<bool>("hideCount");
+    QTest::addColumn<int>("minutesAgo");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("limitTimerMinutes");  // 0: no timer
+    QTest::newRow("open meeting, 30 minutes of 10 passed") << false << false << 10 << "3" << false << 19;
+    QTest::newRow("locked meeting") << true << false << 10 << "3" << true << 19;
+    QTest::newRow("hidden count") << false << true << 10 << "" << false << 19;
+    QTest::newRow("past its end less a minute") << false << false << 29 << "3" << false << 0;
+  }
+
+  void meetingDetailsShowTheMeeting() {
+    QFETCH(bool, meetingLocked);
+    QFETCH(bool, hideCount);
+    QFETCH(int, minutesAgo);
+    ConferenceInfo info;
+    info.meetingId = "5550100001";
+    info.properties.meetingLocked = meetingLocked;
+    info.properties.meetingDurationMinutes = 30;
+    info.meetingStartTime =
+        QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo).toString("yyyy-MM-ddTHH:mm:ss.z").toStdString();
+    info.customInfo.setting2 = hideCount ? 1 : 0;
+    info.meetingParticipants.resize(2);
+    info.conferenceParticipants.resize(2);
+    info.conferenceParticipants.front().flags.linkedAudio = true;  // the phone of a web participant
+    TestHomeBar bar;
+    bar.on_UpdateMeetingDetails(&info);
+    QCOMPARE(child<QLabel>(&bar, "MeetingID")->text(), QString("555-0100-001"));
+    QTEST(child<QLabel>(&bar, "ParticipantCount")->text(), "count");
+    auto *presence = child<QPushButton>(&bar, "PresenceStatus");
+    QTEST(presence->styleSheet().contains("ic_status_lock.png"), "locked");
+    if (meetingLocked) QCOMPARE(presence->toolTip(), QString("Lock/UnLock"));
+    QFETCH(int, limitTimerMinutes);
+    int found = 0;
+    for (QTimer *timer : bar.findChildren<QTimer *>())
+      if (timer->isSingleShot() && timer->interval() > 60000) found = qRound(timer->interval() / 60000.0);
+    QCOMPARE(found, limitTimerMinutes);
+  }
+
+  void callMeStates() {
+    ConferenceCallInfoDialog dialog(nullptr);
+    QSignalSpy quit(&dialog, &ConferenceCallInfoDialog::sig_conferenceCallInfoQuit);
+    QSignalSpy icons(m_controller, &PlixConference::sig_updateAudioIcon);
+    dialog.show();
+    dialog.showCallMeTab();
+    auto *entry = child<QLineEdit>(&dialog, "callPhoneNumber");
+    QTest::keyClicks(entry, "+1 555 123 4567");
+    QTest::keyClick(entry, Qt::Key_Return);
+    QVERIFY(child<QFrame>(&dialog, "errorFrame")->isVisible());
+    QCOMPARE(dialog.callMeState(), int(ConferenceCallInfoDialog::CallMeIdle));
+    QTest::keyClick(entry, Qt::Key_Backspace);
+    QVERIFY(!child<QFrame>(&dialog, "errorFrame")->isVisible());
+    entry->clear();
+    QTest::keyClicks(entry, "(555) 123-4567");
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCOMPARE(dialog.callMeState(), int(ConferenceCallInfoDialog::CallMeCalling));
+    QCOMPARE(child<QLabel>(&dialog, "connectingPhoneNumber")->text(), QString("1-555-123-4567"));
+    QCOMPARE(m_controller->callMePhoneNumber, QString("(555) 123-4567"));
+    // Nobody answers: back to the entry, the button without audio, nobody called again.
+    QTRY_COMPARE(dialog.callMeState(), int(ConferenceCallInfoDialog::CallMeIdle));
+    QVERIFY(child<QLineEdit>(&dialog, "callPhoneNumber")->isVisible());
+    QVERIFY(!icons.isEmpty());
+    QCOMPARE(icons.last().at(0).value<eAudioConferencingIcon>(), eIconNoAudio);
+    QTest::qWait(300);
+    QCOMPARE(dialog.callMeState(), int(ConferenceCallInfoDialog::CallMeIdle));
+
+    // The phone joins while the Call Me tab is shown: the dialog closes itself.
+    dialog.updateConferenceCallInfoDialog(true);
+    QCOMPARE(dialog.callMeState(), int(ConferenceCallInfoDialog::CallMeConnected));
+    QCOMPARE(quit.count(), 1);
+    QVERIFY(dialog.isHidden());
+    dialog.updateConferenceCallInfoDialog(true);
+    QCOMPARE(quit.count(), 1);
+    dialog.updateConferenceCallInfoDialog(false);
+    QCOMPARE(dialog.callMeState(), int(ConferenceCallInfoDialog::CallMeIdle));
+    QCOMPARE(quit.count(), 2);
+
+    // A second dialog starts with the number typed into the first.
+    ConferenceCallInfoDialog second(nullptr);
+    QCOMPARE(child<QLineEdit>(&second, "callPhoneNumber")->text(), QString("(555) 123-4567"));
+  }
+};
+
+QTEST_MAIN(HomeAudioTest)
+#include "tst_homeaudio.moc"

@@ -1,0 +1,224 @@
+// Joining a meeting with computer audio on a real X server, as a user would:
+// sign in against the engine's simulated service, answer "Ready to join?"
+// with computer audio, pick the devices of a private PulseAudio daemon in
+// the settings dialog and connect to a SIP bridge behind a TLS front. The
+// bridge refuses the first call (retry alert), takes the second; the audio
+// button shows connecting, connected and, once the line is muted in the
+// conference, muted. The phone road opens the dial-in dialog. Screenshots
+// of every window are kept.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest>
+
+#include <memory>
+
+#include "audio/pjsipwrapper.h"
+#include "controllertesting.h"
+#include "home/shareddialogservices.h"
+#include "hometesting.h"
+#include "session/plixconference.h"
+#include "shell/settingsstores.h"
+#include "shell/timings.h"
+#include "sippeers.h"
+#include "sipwrapperfixture.h"
+#include "testsupport.h"
+
+using namespace HomeTesting;
+using namespace SipPeers;
+
+namespace {
+
+const int kWaitMs = 20000;
+// The simulated service hands out the bridge address 127.0.0.1:5061.
+constexpr int kTlsPort = 5061;
+constexpr int kFrontTcpPort = 5070;
+constexpr int kBridgePort = 5080;
+constexpr int kSippPort = 5090;
+const QString kMicrophone = "Microphone (USB Audio Device)";
+const QString kSpeakers = "Speakers (Realtek High Definition Audio)";
+
+template <class Widget>
+Widget *child(QWidget *window, const char *name) {
+  return window ? window->findChild<Widget *>(name) : nullptr;
+}
+
+QString audioButtonLook(QWidget *bar) { return child<QPushButton>(bar, "ConferenceServiceInfoButton")->styleSheet(); }
+
+void click(QWidget *window, const char *button) {
+  auto *target = child<QPushButton>(window, button);
+  QVERIFY2(target, button);
+  QTest::mouseClick(target, Qt::LeftButton);
+}
+
+// Picks a device from one of the settings dialog's lists by its whole name.
+void pickDevice(QWidget *dialog, const char *arrow, const char *list, const QString &name) {
+  click(dialog, arrow);
+  auto *devices = child<QListWidget>(dialog, list);
+  QTRY_VERIFY_WITH_TIMEOUT(devices->isVisible(), kWaitMs);
+  for (int row = 0; row < devices->count(); ++row) {
+    QListWidgetItem *item = devices->item(row);
+    if (item->data(Qt::UserRole).toString() != name) continue;
+    QTest::mouseClick(devices->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      devices->visualItemRect(item).center());
+    return;
+  }
+  QFAIL(qPrintable("no device " + name));
+}
+
+}  // namespace
+
+class HomeJoinAudioTest : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  PulseAudioServer m_pulse;
+  TestCertificates m_certificates;
+  KamailioFront m_front;
+  BridgeHelper m_bridge;
+  std::unique_ptr<TestHomeBar> m_bar;
+
+  void signIn() {
+    QWidget *signInWindow = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (signInWindow = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
+    QTest::keyClicks(child<QLineEdit>(signInWindow, "userNameEdit"), ControllerTesting::kDemoUser);
+    QTest::keyClicks(child<QLineEdit>(signInWindow, "passwordEdit"), ControllerTesting::kDemoPassword);
+    QTest::keyClick(child<QLineEdit>(signInWindow, "passwordEdit"), Qt::Key_Return);
+  }
+
+ private slots:
+  void initTestCase() {
+    const QString sandbox = TestSupport::sandbox();
+    QVERIFY(m_pulse.start(sandbox + "/pulse"));
+    QVERIFY(m_pulse.loadModule({"module-null-sink", "sink_name=speakers",
+                                pulseDeviceProperty("sink", kSpeakers)}) >= 0);
+    QVERIFY(m_pulse.loadModule({"module-sine-source", "source_name=usbmic", "frequency=440",
+                                pulseDeviceProperty("source", kMicrophone)}) >= 0);
+    QVERIFY(m_certificates.make(sandbox + "/certificates"));
+    QVERIFY(ControllerTesting::prepare(m_control));
+    SipTest::makeProgramFolderWithCa(m_certificates.caFile);
+    writeToneWav(sandbox + "/bridge-tone.wav", 4000, 660, 12000);
+    QVERIFY(m_bridge.start(sandbox + "/bridge", kBridgePort, sandbox + "/bridge-tone.wav"));
+    QVERIFY(m_front.start(sandbox + "/kamailio", m_certificates, kTlsPort, kFrontTcpPort, kBridgePort, kSippPort));
+    Timings &timings = Timings::instance();
+    timings.homeFirstScreenDelayMs = 0;
+    timings.meetingDetailsPollMs = 300;
+    timings.audioDeviceRelistMs = 0;
+    m_control.qvstub_reset();
+    SharedDialogServices::useProgramServices();
+    m_bar = std::make_unique<TestHomeBar>();
+    m_bar->show();
+    // The quick tour would come first; this road goes straight to the choice of audio.
+    SettingsStores::open(SettingsStores::kUserStore)->setValue("ShowQuickTourOnStart", false);
+    signIn();
+  }
+
+  void computerAudioConnectsAfterARetry() {
+    QWidget *choice = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (choice = visibleWindow("VoiceConnection")) != nullptr; }, kWaitMs));
+    QVERIFY(QTest::qWaitForWindowExposed(choice));
+    QCOMPARE(child<QLabel>(choice, "connectTitle")->text(), QString("Ready to join?"));
+    QVERIFY(saveScreenshot(m_bar.get(), "joinaudio", "homebar-before-joining"));
+    QVERIFY(saveScreenshot(choice, "joinaudio", "ready-to-join"));
+    click(choice, "audioVideoButton");
+
+    QWidget *settings = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (settings = visibleWindow("ComputerAudio")) != nullptr; }, kWaitMs));
+    QVERIFY(QTest::qWaitForWindowExposed(settings));
+    // The account may send video but this machine has no camera: the dialog
+    // says so and connects only once video is switched off.
+    QCOMPARE(child<QLabel>(settings, "errorText")->text(), QString("No camera is available"));
+    QVERIFY(!child<QPushButton>(settings, "connectButton")->isEnabled());
+    QVERIFY(saveScreenshot(settings, "joinaudio", "computer-audio-settings-no-camera"));
+    auto *videoSwitch = child<QSlider>(settings, "videoSelectionSwitch");
+    videoSwitch->setFocus();
+    QTest::keyClick(videoSwitch, Qt::Key_Home);
+    QVERIFY(child<QFrame>(settings, "videoFrame")->isHidden());
+    pickDevice(settings, "micArrowButton", "micListWidget", kMicrophone);
+    pickDevice(settings, "spkArrowButton", "spkListWidget", kSpeakers);
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(settings, "connectButton")->isEnabled(), kWaitMs);
+    QVERIFY(saveScreenshot(settings, "joinaudio", "computer-audio-settings"));
+
+    // The first call is refused by the bridge.
+    m_bridge.send("busy");
+    QVERIFY(!m_bridge.waitForLine("DONE busy").isEmpty());
+    click(settings, "connectButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("ComputerAudio"), kWaitMs);
+    auto store = SettingsStores::open(SettingsStores::kUserStore);
+    QCOMPARE(store->value("MicDevName").toString(), kMicrophone);
+    QCOMPARE(store->value("SpkDevName").toString(), kSpeakers);
+
+    QWidget *retry = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (retry = visibleWindow("AlertDialog")) != nullptr; }, kWaitMs));
+    QCOMPARE(child<QLabel>(retry, "alertTitle")->text(), QString("Your connection has failed"));
+    QVERIFY(audioButtonLook(m_bar.get()).contains("computer_audio_disconnected"));
+    QVERIFY(saveScreenshot(retry, "joinaudio", "retry-alert"));
+    QVERIFY(saveScreenshot(m_bar.get(), "joinaudio", "homebar-call-failed"));
+
+    // The retry is answered; the bridge's leg then joins the conference.
+    m_bridge.send("answer");
+    QVERIFY(!m_bridge.waitForLine("DONE answer").isEmpty());
+    m_bridge.clearLines();
+    click(retry, "centerButton");
+    QTRY_VERIFY_WITH_TIMEOUT(audioButtonLook(m_bar.get()).contains("computer_audio.png"), kWaitMs);
+    QVERIFY(saveScreenshot(m_bar.get(), "joinaudio", "homebar-connecting"));
+    QVERIFY(!m_bridge.waitForLine("INVITE", kWaitMs).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(int(PlixConference::getInstance()->getComputerAudioState()),
+                              int(eComputerAudioConnected), kWaitMs);
+    ControllerTesting::ServiceClient bridgeLeg(m_control);
+    QVERIFY(bridgeLeg.signIn(ControllerTesting::kDemoUser, ControllerTesting::kDemoPassword));
+    QVERIFY(bridgeLeg.dialIn(ControllerTesting::kDemoMeetingId, "sip:bridge"));
+    QTRY_VERIFY_WITH_TIMEOUT(audioButtonLook(m_bar.get()).contains("computer_audio_connected"), kWaitMs);
+    QVERIFY(saveScreenshot(m_bar.get(), "joinaudio", "homebar-connected"));
+
+    // The audio button opens the connected drop-down; muting oneself there
+    // mutes the line in the conference and the button follows.
+    click(m_bar.get(), "ConferenceServiceInfoButton");
+    QWidget *dropDown = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (dropDown = visibleWindow("ComputerAudioConnected")) != nullptr; },
+                            kWaitMs));
+    QVERIFY(QTest::qWaitForWindowExposed(dropDown));
+    QVERIFY(saveScreenshot(dropDown, "joinaudio", "connected-drop-down"));
+    click(dropDown, "muteMeButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("ComputerAudioConnected"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(audioButtonLook(m_bar.get()).contains("computer_audio_muted"), kWaitMs);
+    QVERIFY(saveScreenshot(m_bar.get(), "joinaudio", "homebar-muted"));
+  }
+
+  void phoneRoadShowsTheDialInNumbers() {
+    m_bar->endAudioCall();
+    QTRY_VERIFY_WITH_TIMEOUT(!PlixConference::getInstance()->isMeetingStarted(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(audioButtonLook(m_bar.get()).contains("phone_audio.png"), kWaitMs);
+    click(m_bar.get(), "ConferenceServiceInfoButton");
+    QWidget *menu = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (menu = visibleWindow("AudioSettingsMenu")) != nullptr; }, kWaitMs));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QVERIFY(saveScreenshot(menu, "joinaudio", "audio-drop-down"));
+    click(menu, "dialInByPhone");
+    QWidget *phone = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (phone = visibleWindow("ConferenceCallInfoDialog")) != nullptr; },
+                            kWaitMs));
+    QVERIFY(QTest::qWaitForWindowExposed(phone));
+    QCOMPARE(child<QLabel>(phone, "countryName")->text(), QString("United States"));
+    QCOMPARE(child<QLabel>(phone, "tollFree")->text(), QString("+1 800 555 0199 (Toll Free) "));
+    QCOMPARE(child<QLabel>(phone, "toll")->text(), QString("+1 212 555 0150 (Toll) "));
+    QCOMPARE(child<QLabel>(phone, "conferenceCodeValue")->text(), QString("8675309"));
+    QVERIFY(saveScreenshot(phone, "joinaudio", "dial-in"));
+    click(phone, "callMeButton");
+    QVERIFY(saveScreenshot(phone, "joinaudio", "call-me"));
+    click(phone, "closeButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("ConferenceCallInfoDialog"), kWaitMs);
+  }
+};
+
+int main(int argc, char **argv) {
+  enterPrivateNetwork(argc, argv);
+  QApplication app(argc, argv);
+  HomeJoinAudioTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_homejoinaudio.moc"

@@ -1,0 +1,362 @@
+// Leaving a meeting from the home bar against the engine's simulated
+// service, and what happens around it: closing with and without the
+// question, without network, ending the meeting for everybody, logging out,
+// removal by the server, the server's errors and time limit, the internet
+// going and coming back, and sleep and wake-up announced by a stand-in
+// logind on a private bus.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "controllertesting.h"
+#include "fakenetworkmanager.h"
+#include "home/alertdialog.h"
+#include "home/loginscreen.h"
+#include "hometesting.h"
+#include "session/plixconference.h"
+#include "shell/settingsstores.h"
+#include "shell/timings.h"
+
+using namespace HomeTesting;
+using ControllerTesting::kMeetingWaitMs;
+
+namespace {
+
+QStringList calledEntries(const EngineControl &control) {
+  QStringList entries;
+  for (const QJsonValue &call : control.journal()) entries << call.toObject().value("entry").toString();
+  return entries;
+}
+
+// The visible alert with the description, or null.
+AlertDialog *shownAlert(const QString &description) {
+  for (QWidget *window : QApplication::topLevelWidgets()) {
+    auto *alert = qobject_cast<AlertDialog *>(window);
+    if (alert && alert->isVisible() && alert->findChild<QLabel *>("description")->text() == description) return alert;
+  }
+  return nullptr;
+}
+
+int shownAlerts(const QString &description) {
+  int count = 0;
+  for (QWidget *window : QApplication::topLevelWidgets()) {
+    auto *alert = qobject_cast<AlertDialog *>(window);
+    count += alert && alert->isVisible() && alert->findChild<QLabel *>("description")->text() == description;
+  }
+  return count;
+}
+
+void answer(AlertDialog *alert, const char *button) {
+  QVERIFY(alert);
+  QTest::mouseClick(alert->findChild<QPushButton *>(button), Qt::LeftButton);
+}
+
+void setShowEndMeetingDialog(bool show) {
+  auto store = SettingsStores::open(SettingsStores::kUserStore);
+  store->setValue("ShowEndMeetingDialog", show);
+  store->sync();
+}
+
+const char kEndMeetingText[] = "You are about to end this meeting \nfor all attendees.";
+const char kNoInternet[] = "Unable to connect to the Internet.\nPlease check and try again.";
+
+}  // namespace
+
+class HomeLeavingTest : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  FakeLogind m_logind;
+  std::unique_ptr<TestHomeBar> m_bar;
+  std::unique_ptr<ChatAnswerer> m_chat;
+  PlixConference *m_conference = nullptr;
+
+  void enterMeeting() {
+    ControllerTesting::enterMeeting();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_bar->findChild<QLabel *>("MeetingID")->text().isEmpty(), kMeetingWaitMs);
+    QTRY_VERIFY(m_conference->isLoggedIn());
+    QTest::qWait(50);  // chat comes up
+    m_control.qvstub_clearJournal();
+  }
+
+  bool signInWindowShown() { return QTest::qWaitFor([] { return visibleWindow("Loginscreen"); }, kMeetingWaitMs); }
+
+  // Everything left at the server ends; the bar is back at its resting state.
+  void startOver() {
+    if (m_conference->isLoggedIn())
+      ControllerTesting::leaveMeeting();
+    else
+      ControllerTesting::stopListening();
+    for (QWidget *window : QApplication::topLevelWidgets())
+      if (window != m_bar.get() && window->isVisible() && !window->inherits("PreloaderDialog")) window->hide();
+    QVERIFY(ControllerTesting::loadServiceData(m_control, {}));
+    m_control.qvstub_reset();
+    emit m_conference->sig_NetworkChanged(true, false);
+    QTest::qWait(50);  // the bar has seen the end of the listener and the network
+    m_bar->quits = 0;
+  }
+
+ private slots:
+  void initTestCase() {
+    FakeNetworkManager::useSessionBusAsSystemBus();
+    QVERIFY(m_logind.start());
+    QVERIFY(ControllerTesting::prepare(m_control));
+    Timings::instance().homeFirstScreenDelayMs = 0;
+    Timings::instance().wakeupCheckMs = 50;
+    Timings::instance().networkRecheckMs = 50;
+    m_conference = PlixConference::getInstance();
+    m_bar = std::make_unique<TestHomeBar>();
+    m_chat = std::make_unique<ChatAnswerer>(m_bar.get());
+    m_bar->show();
+    QVERIFY(signInWindowShown());
+  }
+
+  void init() { startOver(); }
+
+  void cleanup() { VERIFY_NO_CONNECTION_WARNINGS(); }
+
+  // Nobody signed in: the program ends at once, asking nothing.
+  void closeAtSignIn() {
+    setShowEndMeetingDialog(true);
+    QTest::mouseClick(m_bar->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+    QCOMPARE(m_bar->quits, 1);
+    QVERIFY(!shownAlert(kEndMeetingText));
+  }
+
+  void closeInMeeting_data() {
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("leaves");
+    QTest::newRow("without the question") << false << "" << true;
+    QTest::newRow("question confirmed") << true << "okButton" << true;
+    QTest::newRow("question declined") << true << "cancelButton" << false;
+  }
+
+  // Closing ends the conference and the meeting at the server, stops
+  // listening and ends the program.
+  void closeInMeeting() {
+    QFETCH(bool, ask);
+    QFETCH(QString, answer);
+    QFETCH(bool, leaves);
+    setShowEndMeetingDialog(ask);
+    enterMeeting();
+    m_bar->close();
+    if (ask) {
+      QTRY_VERIFY(shownAlert(kEndMeetingText));
+      ::answer(shownAlert(kEndMeetingText), answer.toLatin1());
+    }
+    if (!leaves) {
+      QTest::qWait(200);
+      QCOMPARE(m_bar->quits, 0);
+      QVERIFY(m_conference->isLoggedIn());
+      QVERIFY(!calledEntries(m_control).contains("EndConference"));
+      return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->quits, 1, kMeetingWaitMs);
+    const QStringList entries = calledEntries(m_control);
+    QVERIFY2(entries.indexOf("EndConference") >= 0 &&
+                 entries.indexOf("EndConference") < entries.indexOf("EndConferenceMeeting") &&
+                 entries.indexOf("EndConferenceMeeting") < entries.lastIndexOf("ListenInterruptNodeStop"),
+             qPrintable(entries.join(',')));
+    QVERIFY(m_bar->findChild<QLabel *>("MeetingID")->text().isEmpty());
+  }
+
+  // The close button, the window manager's close and the quit request of
+  // the application ask once, however often the user tries.
+  void secondCloseAsksOnce() {
+    setShowEndMeetingDialog(true);
+    enterMeeting();
+    QTest::mouseClick(m_bar->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+    m_bar->close();
+    m_bar->onQuitApp();
+    QCOMPARE(shownAlerts(kEndMeetingText), 1);
+    answer(shownAlert(kEndMeetingText), "cancelButton");
+  }
+
+  // Without network nothing reaches the server, and the program still ends.
+  void closeWithoutNetwork() {
+    setShowEndMeetingDialog(true);
+    enterMeeting();
+    emit m_conference->sig_NetworkChanged(false, false);
+    emit m_conference->sig_NetworkChanged(false, false);
+    QTRY_VERIFY(shownAlert(kNoInternet));
+    QCOMPARE(shownAlerts(kNoInternet), 1);
+    m_bar->close();
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->quits, 1, kMeetingWaitMs);
+    const QStringList entries = calledEntries(m_control);
+    for (const char *entry : {"EndConference", "EndConferenceMeeting", "RemoveUserFromConference"})
+      QVERIFY2(!entries.contains(entry), entry);
+  }
+
+  // The network comes back: the alert goes, the poll and the listener run
+  // again; another "available" notice without an address change does nothing.
+  void networkReturns() {
+    enterMeeting();
+    emit m_conference->sig_NetworkChanged(false, false);
+    QTRY_VERIFY(shownAlert(kNoInternet));
+    m_control.qvstub_clearJournal();
+    emit m_conference->sig_NetworkChanged(true, false);
+    QTRY_VERIFY(!shownAlert(kNoInternet));
+    QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("ListenInterruptNodeStart"), kMeetingWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("GetConferenceMeetingDetails"), kMeetingWaitMs);
+    m_control.qvstub_clearJournal();
+    emit m_conference->sig_NetworkChanged(true, false);
+    QTest::qWait(100);
+    QVERIFY(!calledEntries(m_control).contains("ListenInterruptNodeStart"));
+  }
+
+  // Ending the meeting for everybody from the hang-up options returns to
+  // the sign-in window; the program goes on.
+  void endMeetingForEverybody() {
+    setShowEndMeetingDialog(false);
+    enterMeeting();
+    m_bar->on_endConfLogout();
+    QVERIFY(signInWindowShown());
+    QTRY_VERIFY(!m_conference->isLoggedIn());
+    QCOMPARE(m_bar->quits, 0);
+    QVERIFY(calledEntries(m_control).contains("EndConferenceMeeting"));
+  }
+
+  // The preferences' logout signs out once chat is up; the sign-in window
+  // follows.
+  void logout() {
+    enterMeeting();
+    m_bar->on_preferenceLogout();
+    QVERIFY(signInWindowShown());
+    QTRY_VERIFY(!m_conference->isLoggedIn());
+    QVERIFY(calledEntries(m_control).contains("RemoveUserFromConference"));
+    QCOMPARE(m_bar->quits, 0);
+  }
+
+  void removedByServer() {
+    enterMeeting();
+    emit m_conference->sig_removedByServer();
+    const QString text = "Participant Not Active. \nUnable to continue Meeting";
+    QTRY_VERIFY(shownAlert(text));
+    emit m_conference->sig_removedByServer();
+    QTest::qWait(50);
+    QCOMPARE(shownAlerts(text), 1);
+    answer(shownAlert(text), "centerButton");
+    QVERIFY(signInWindowShown());
+    QCOMPARE(m_bar->quits, 0);
+  }
+
+  void serverErrors_data() {
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("leaves");
+    QTest::addColumn<QString>("serverCall");
+    QTest::newRow("invalid meeting") << "Invalid Meeting" << true << "";
+    QTest::newRow("general failure") << "General Failure" << true << "EndConference";
+    QTest::newRow("other text") << "Meeting Not Started" << false << "";
+  }
+
+  // The server's text is shown as it came; two errors leave the meeting,
+  // the others leave everything as it was, and a later error is shown again.
+  void serverErrors() {
+    QFETCH(QString, error);
+    QFETCH(bool, leaves);
+    QFETCH(QString, serverCall);
+    enterMeeting();
+    emit m_conference->sig_restApiError(error);
+    QTRY_VERIFY(shownAlert(error));
+    if (!serverCall.isEmpty())
+      QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains(serverCall), kMeetingWaitMs);
+    answer(shownAlert(error), "centerButton");
+    if (leaves) {
+      QVERIFY(signInWindowShown());
+      QCOMPARE(m_bar->quits, 0);
+      return;
+    }
+    QVERIFY(m_conference->isLoggedIn());
+    emit m_conference->sig_restApiError("Second <b>error</b>");
+    QTRY_VERIFY(shownAlert("Second <b>error</b>"));
+    answer(shownAlert("Second <b>error</b>"), "centerButton");
+  }
+
+  // The time limit: one alert, the meeting left with a logout, the sign-in
+  // window after OK.
+  void timeLimit() {
+    enterMeeting();
+    const QString text = "Time Limit Reached\nYour meeting has reached the maximum time limit for a single event.";
+    emit m_conference->sig_serverConnectivityError(401);
+    emit m_conference->sig_tokenFailed();
+    QTRY_VERIFY(shownAlert(text));
+    QTest::qWait(50);
+    QCOMPARE(shownAlerts(text), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("RemoveUserFromConference"), kMeetingWaitMs);
+    answer(shownAlert(text), "centerButton");
+    QVERIFY(signInWindowShown());
+    QCOMPARE(m_bar->quits, 0);
+  }
+
+  // An unreachable server is reported once a minute at most, and not while
+  // the internet itself is gone.
+  void unreachableServer() {
+    enterMeeting();
+    const QString text = "Unable to connect to meeting server.\nPlease check and try again.";
+    Timings::instance().serverErrorThrottleMs = 60000;
+    emit m_conference->sig_serverConnectivityError(0);
+    QTRY_VERIFY(shownAlert(text));
+    answer(shownAlert(text), "centerButton");
+    emit m_conference->sig_serverConnectivityError(0);
+    QTest::qWait(50);
+    QVERIFY(!shownAlert(text));
+    Timings::instance().serverErrorThrottleMs = 0;
+    emit m_conference->sig_NetworkChanged(false, false);
+    QTest::qWait(1);
+    emit m_conference->sig_serverConnectivityError(0);
+    QTest::qWait(50);
+    QVERIFY(!shownAlert(text));
+    emit m_conference->sig_NetworkChanged(true, false);
+    QTest::qWait(1);
+    emit m_conference->sig_serverConnectivityError(0);
+    QTRY_VERIFY(shownAlert(text));
+    answer(shownAlert(text), "centerButton");
+  }
+
+  // Sleep with network: the user leaves the meeting (logind waits for it),
+  // and after the wake-up the meeting is asked for again.
+  void sleepAndWakeUp() {
+    enterMeeting();
+    QTRY_COMPARE(m_logind.heldDelays(), 1u);
+    m_logind.announceSleep(true);
+    QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("RemoveUserFromConference"), kMeetingWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_logind.heldDelays(), 0u, kMeetingWaitMs);
+    QVERIFY(!calledEntries(m_control).contains("EndConference"));
+    m_control.qvstub_clearJournal();
+    m_logind.announceSleep(false);
+    QTRY_COMPARE(m_logind.heldDelays(), 1u);
+    QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("GetConferenceMeetingDetails"), kMeetingWaitMs);
+    QCOMPARE(m_bar->quits, 0);
+  }
+
+  // Without network the computer may sleep at once; the meeting is left alone.
+  void sleepWithoutNetwork() {
+    enterMeeting();
+    emit m_conference->sig_NetworkChanged(false, false);
+    QTest::qWait(20);
+    m_logind.announceSleep(true);
+    QTRY_COMPARE(m_logind.heldDelays(), 0u);
+    QVERIFY(!calledEntries(m_control).contains("RemoveUserFromConference"));
+    m_logind.announceSleep(false);
+    QTRY_COMPARE(m_logind.heldDelays(), 1u);
+  }
+
+  // A removal that does not complete in time: after three re-checks the
+  // meeting is left for good and the sign-in window shown.
+  void sleepHandlingNeverCompletes() {
+    enterMeeting();
+    m_control.qvstub_setDelay("RemoveUserFromConference", 3000);
+    m_logind.announceSleep(true);
+    QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("RemoveUserFromConference"), kMeetingWaitMs);
+    m_logind.announceSleep(false);
+    QVERIFY(signInWindowShown());
+    QCOMPARE(m_bar->quits, 0);
+  }
+};
+
+QTEST_MAIN(HomeLeavingTest)
+#include "tst_homeleaving.moc"

@@ -1,0 +1,376 @@
+// The road of leaving and of the small windows, driven on a real X server as
+// a user would, against the engine's simulated service, a private keyring,
+// stand-ins for NetworkManager and logind on a private bus, and a test
+// identity provider's page served over HTTPS on loopback: password recovery,
+// single sign-on in the embedded browser, the quick tour, the meeting's
+// small dialogs and notices, the internet going and coming back, ending the
+// meeting for everybody, logging out, quitting with the question, and sleep
+// and wake-up. Screenshots of every window reached are kept as artifacts.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <memory>
+
+#include "controllertesting.h"
+#include "fakenetworkmanager.h"
+#include "home/alertdialog.h"
+#include "home/billingcodedialog.h"
+#include "home/customizeconfcall.h"
+#include "home/hangupcall.h"
+#include "home/meetinginvite.h"
+#include "home/shareddialogservices.h"
+#include "home/toastdialog.h"
+#include "home/toastmessage.h"
+#include "home/toaststack.h"
+#include "hometesting.h"
+#include "identitypage.h"
+#include "session/plixconference.h"
+#include "shell/settingsstores.h"
+#include "shell/timings.h"
+#include "testsupport.h"
+
+using namespace HomeTesting;
+using ControllerTesting::kMeetingWaitMs;
+
+namespace {
+
+template <class Widget>
+Widget *child(QWidget *window, const char *name) {
+  return window ? window->findChild<Widget *>(name) : nullptr;
+}
+
+void click(QWidget *window, const char *button) {
+  auto *target = child<QPushButton>(window, button);
+  QVERIFY2(target, button);
+  QTest::mouseClick(target, Qt::LeftButton);
+}
+
+QWidget *waitForWindow(const char *className) {
+  QWidget *window = nullptr;
+  if (!QTest::qWaitFor([&] { return (window = visibleWindow(className)) != nullptr; }, kMeetingWaitMs)) return nullptr;
+  return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
+AlertDialog *waitForAlert(const QString &description) {
+  AlertDialog *found = nullptr;
+  (void)QTest::qWaitFor(
+      [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+          auto *alert = qobject_cast<AlertDialog *>(window);
+          if (alert && alert->isVisible() && alert->findChild<QLabel *>("description")->text() == description)
+            found = alert;
+        }
+        return found != nullptr;
+      },
+      kMeetingWaitMs);
+  return found;
+}
+
+// A real pointer click at a point of the screen, through the X server.
+void xClick(const QPoint &global) {
+  QCOMPARE(QProcess::execute("xdotool", {"mousemove", QString::number(global.x()), QString::number(global.y()),
+                                         "click", "1"}),
+           0);
+}
+
+QStringList calledEntries(const EngineControl &control) {
+  QStringList entries;
+  for (const QJsonValue &call : control.journal()) entries << call.toObject().value("entry").toString();
+  return entries;
+}
+
+void setSetting(const char *key, const QVariant &value) {
+  auto store = SettingsStores::open(SettingsStores::kUserStore);
+  store->setValue(key, value);
+  store->sync();
+}
+
+const char kNoInternet[] = "Unable to connect to the Internet.\nPlease check and try again.";
+
+}  // namespace
+
+class HomeRoadTest : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  FakeNetworkManager m_network;
+  FakeLogind m_logind;
+  IdentityPage m_identityPage;
+  QTemporaryDir m_folder;
+  std::unique_ptr<TestHomeBar> m_bar;
+  std::unique_ptr<ChatAnswerer> m_chat;
+  PlixConference *m_conference = nullptr;
+  QString m_signedInToken;
+
+  void signInWithPassword() {
+    QWidget *signIn = waitForWindow("Loginscreen");
+    QVERIFY(signIn);
+    auto *user = child<QLineEdit>(signIn, "userNameEdit");
+    auto *password = child<QLineEdit>(signIn, "passwordEdit");
+    user->clear();
+    password->clear();
+    QTest::keyClicks(user, ControllerTesting::kDemoUser);
+    QTest::keyClicks(password, ControllerTesting::kDemoPassword);
+    QTest::keyClick(password, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(m_conference->isLoggedIn(), kMeetingWaitMs);
+    QTest::qWait(100);  // chat comes up
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    FakeNetworkManager::useSessionBusAsSystemBus();
+    QVERIFY(m_network.start(FakeNetworkManager::ConnectivityFull, FakeNetworkManager::StateConnectedGlobal));
+    QVERIFY(m_logind.start());
+    QVERIFY(m_identityPage.start(m_folder.filePath("identity")));
+    QVERIFY(ControllerTesting::prepare(m_control));
+    // The program trusts the test authority, and its sign-on page is the test's.
+    QString config = TestSupport::shippedConfigWith("CACertificateFile", m_identityPage.caFile());
+    config.replace(QRegularExpression("<SSOLoginURL>[^<]*</SSOLoginURL>"),
+                   "<SSOLoginURL>" + m_identityPage.pageAddress() + "</SSOLoginURL>");
+    TestSupport::makeProgramFolder(config);
+    // The provider's page, not the count of polls, decides when the token is signed in.
+    QVERIFY(ControllerTesting::loadServiceData(m_control, [](QJsonObject &data) { data["ssoValidationPolls"] = 1000000; }));
+    // The service learns of the sign-in a little after the page answered
+    // (with its cookie), as a real provider's back end would.
+    m_identityPage.onSignedIn = [this](const QString &token) {
+      QTimer::singleShot(1500, this, [this, token] {
+        m_signedInToken = token;
+        SSOUser user;
+        user.user = ControllerTesting::kDemoUser;
+        user.response.httpStatus = 200;
+        user.response.status = 1;
+        m_control.qvstub_scriptSSOUser(&user);
+      });
+    };
+    Timings &timings = Timings::instance();
+    timings.homeFirstScreenDelayMs = 0;
+    timings.ssoLoginCheckMs = 200;
+    timings.networkCheckPeriodMs = 200;
+    timings.toastMessageMs = 1500;
+    timings.chatToastMs = 60000;
+    setSetting("ShowQuickTourOnStart", true);
+    setSetting("ShowEndMeetingDialog", true);
+    SharedDialogServices::useProgramServices();
+    m_conference = PlixConference::getInstance();
+    m_bar = std::make_unique<TestHomeBar>();
+    m_chat = std::make_unique<ChatAnswerer>(m_bar.get());
+    m_bar->show();
+    QWidget *signIn = waitForWindow("Loginscreen");
+    QVERIFY(signIn);
+    QVERIFY(saveScreenshot(signIn, "road", "01-signin"));
+  }
+
+  void cleanup() { VERIFY_NO_CONNECTION_WARNINGS(); }
+
+  // "Forgot password?": a malformed name is refused in the window, a known
+  // one gets the notice, whose close brings the sign-in window back.
+  void passwordRecovery() {
+    click(visibleWindow("Loginscreen"), "forgotPwdButton");
+    QWidget *recovery = waitForWindow("ForgotDialog");
+    QVERIFY(recovery);
+    auto *name = child<QLineEdit>(recovery, "mailIdEdit");
+    QTest::keyClicks(name, "nobody");
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(child<QLabel>(recovery, "errorBannerLbl")->text(), QString("Invalid Username"));
+    QVERIFY(saveScreenshot(recovery, "road", "02-recovery-error"));
+    name->clear();
+    QTest::keyClicks(name, ControllerTesting::kDemoUser);
+    click(recovery, "submitBtn");
+    QWidget *notice = waitForWindow("LoginPwdRecoveryConfirmationDialog");
+    QVERIFY(notice);
+    QCOMPARE(ControllerTesting::callArguments(m_control, "RecoverPasswordfromUsername").value(0),
+             QString(ControllerTesting::kDemoUser));
+    QVERIFY(saveScreenshot(notice, "road", "03-recovery-sent"));
+    click(notice, "closeButton");
+    QVERIFY(waitForWindow("Loginscreen"));
+    QTRY_VERIFY(!visibleWindow("ForgotDialog") && !visibleWindow("LoginPwdRecoveryConfirmationDialog"));
+  }
+
+  // "Single Sign-On": the work address finds the provider, whose page opens
+  // in the embedded browser with a fresh token; signing in there signs the
+  // program in, and the company cookie of the page's own host is kept.
+  void singleSignOn() {
+    click(visibleWindow("Loginscreen"), "loginWithOctaButton");
+    QWidget *email = waitForWindow("SSOEmailDialog");
+    QVERIFY(email);
+    auto *address = child<QLineEdit>(email, "mailIdEdit");
+    address->clear();
+    QTest::keyClicks(address, ControllerTesting::kDemoUser);
+    QVERIFY(saveScreenshot(email, "road", "04-sso-email"));
+    click(email, "continueBtn");
+
+    QWidget *web = waitForWindow("WebViewSSOWin");
+    QVERIFY(web);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_identityPage.requests().isEmpty(), kMeetingWaitMs);
+    const QUrlQuery query(m_identityPage.requests().first().section('?', 1));
+    const QString token = QString::fromUtf8(QByteArray::fromBase64(query.queryItemValue("IDPToken").toLatin1()));
+    QVERIFY2(QRegularExpression("^\\{[0-9a-f-]{36}\\}$").match(token).hasMatch(), qPrintable(token));
+    QCOMPARE(QByteArray::fromBase64(query.queryItemValue("Email").toLatin1()), QByteArray(ControllerTesting::kDemoUser));
+    QCOMPARE(query.queryItemValue("IDP"), QString("plix-demo-idp"));
+    auto *view = web->findChild<QWebEngineView *>("WebBrowser");
+    QVERIFY(view);
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    QTRY_VERIFY_WITH_TIMEOUT(view->title() == "Plix Test Identity", kMeetingWaitMs);
+    QTest::qWait(500);  // painted
+    QVERIFY(saveScreenshot(web, "road", "05-sso-page"));
+    QVERIFY(!m_conference->isLoggedIn());  // polling: not signed in yet
+
+    xClick(view->mapToGlobal(view->rect().center()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_signedInToken, token, kMeetingWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_conference->isLoggedIn(), kMeetingWaitMs);
+    QTRY_VERIFY(!visibleWindow("WebViewSSOWin"));
+    QCOMPARE(SettingsStores::open(SettingsStores::kUserStore)->value("SSOCompany").toString(),
+             QString("Plix Demo Company"));
+    const int signIns = m_control.calls("GetAccountDetails").size();
+    QCOMPARE(ControllerTesting::callArguments(m_control, "GetAccountDetails", signIns - 1).value(2),
+             QString::fromLatin1(("0:" + token).toUtf8().toBase64()));
+  }
+
+  // After the sign-in the quick tour shows; its choice is kept at once.
+  void quickTour() {
+    QWidget *tour = waitForWindow("QuickTourDialog");
+    QVERIFY(tour);
+    QVERIFY(saveScreenshot(tour, "road", "06-quick-tour"));
+    auto *box = child<QCheckBox>(tour, "showMessageOnStartCheckBox");
+    QVERIFY(box->isChecked());
+    box->click();
+    QCOMPARE(SettingsStores::open(SettingsStores::kUserStore)->value("ShowQuickTourOnStart").toBool(), false);
+    click(tour, "closeButton");
+    QTRY_VERIFY(!visibleWindow("QuickTourDialog"));
+  }
+
+  // The meeting's small windows as the bar opens them.
+  void meetingDialogs() {
+    MeetingInvite invite(m_bar.get());
+    invite.setInvitationTexts(m_conference->getMeetingInvitationLinks().value(0, "https://meet.example"),
+                              m_conference->getMeetingInvitation().join('\n'));
+    invite.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&invite));
+    QVERIFY(saveScreenshot(&invite, "road", "07-invitation"));
+    click(&invite, "fullInviteButton");
+    QCOMPARE(QApplication::clipboard()->text(), m_conference->getMeetingInvitation().join('\n'));
+    auto *copied = invite.findChild<ToastMessage *>();
+    QVERIFY(copied && QTest::qWaitForWindowExposed(copied));
+    QVERIFY(saveScreenshot(copied, "road", "08-invitation-copied"));
+    QSignalSpy removal(&invite, &MeetingInvite::sig_destroyMeetingInvite);
+    QVERIFY(removal.wait(kMeetingWaitMs));
+
+    BillingCodeDialog billing(m_bar.get());
+    QTimer::singleShot(0, &billing, [&] {
+      QTest::keyClicks(child<QLineEdit>(&billing, "billingCodeEdit"), "12x34");
+      saveScreenshot(&billing, "road", "09-billing-code");
+      click(&billing, "submitButton");
+    });
+    QCOMPARE(billing.exec(), 1);
+    QCOMPARE(billing.getBillingCode(), QString("1234"));
+
+    CustomizeConfCall info(m_bar.get(), "Dial 555 0100\nPIN <b>4242</b>");
+    info.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&info));
+    QVERIFY(saveScreenshot(&info, "road", "10-conference-call-text"));
+    click(&info, "closeButton");
+    QVERIFY(info.isHidden());
+
+    ToastStack toasts;
+    toasts.show(36, ParticipantJoined, "Gale Guest", 0, QString(), false, "2");
+    toasts.show(61, ChatMessage, "Gale Guest", 0, "Hello from the other side of the meeting", false, "2");
+    ToastDialog *hand = toasts.show(36, HandRaised, "Gale Guest", 0, QString(), false, "2");
+    QVERIFY(QTest::qWaitForWindowExposed(hand));
+    QVERIFY(saveScreenshot(hand, "road", "11-toast-hand"));
+    QCOMPARE(toasts.toasts().last()->getToastPosition(), 3);
+    click(toasts.toasts().at(1), "closeButton");
+    QCOMPARE(toasts.toasts().size(), 2);
+    QCOMPARE(toasts.toasts().last()->pos(), ToastDialog::restingPlace(36) - QPoint(0, 36 + ToastStack::kGap));
+  }
+
+  // The internet goes: the bar says so and keeps the meeting; it comes back
+  // and the alert goes.
+  void internetGoesAndComesBack() {
+    QVERIFY(m_network.setConnectivity(FakeNetworkManager::ConnectivityNone));
+    AlertDialog *lost = waitForAlert(kNoInternet);
+    QVERIFY(lost);
+    QVERIFY(saveScreenshot(lost, "road", "12-internet-lost"));
+    QVERIFY(m_conference->isLoggedIn());
+    QVERIFY(m_network.setConnectivity(FakeNetworkManager::ConnectivityFull));
+    QTRY_VERIFY_WITH_TIMEOUT(!waitForAlert(kNoInternet) || !lost, kMeetingWaitMs);
+  }
+
+  // "End Entire Meeting" in the hang-up options, confirmed: the meeting ends
+  // for everybody and the sign-in window comes back.
+  void endMeetingForEverybody() {
+    auto *options = new HangupCall(m_bar.get());
+    connect(options, &HangupCall::sig_endConfLogout, m_bar.get(), &PlixConferenceHomeDialog::on_endConfLogout);
+    options->show();
+    QVERIFY(QTest::qWaitForWindowExposed(options));
+    QVERIFY(saveScreenshot(options, "road", "13-hang-up-options"));
+    click(options, "endMyMeetingButton");
+    AlertDialog *question = waitForAlert("You are about to end this meeting \nfor all attendees.");
+    QVERIFY(question);
+    QVERIFY(saveScreenshot(question, "road", "14-end-meeting-question"));
+    click(question, "okButton");
+    QVERIFY(waitForWindow("Loginscreen"));
+    QTRY_VERIFY(!m_conference->isLoggedIn());
+    QVERIFY(calledEntries(m_control).contains("EndConferenceMeeting"));
+    QCOMPARE(m_bar->quits, 0);
+    delete options;
+  }
+
+  // The preferences' logout, once chat is up: back to the sign-in window.
+  void logout() {
+    signInWithPassword();
+    m_bar->on_preferenceLogout();
+    QVERIFY(waitForWindow("Loginscreen"));
+    QTRY_VERIFY(!m_conference->isLoggedIn());
+    QCOMPARE(m_bar->quits, 0);
+  }
+
+  // Sleep leaves the meeting (logind waits for it), the wake-up asks for the
+  // meeting again; a locked or switched session with nothing shared changes
+  // nothing.
+  void sleepAndWakeUp() {
+    signInWithPassword();
+    m_logind.lockSession(true);
+    m_logind.setSessionActive(false);
+    m_logind.setSessionActive(true);
+    m_logind.lockSession(false);
+    QTest::qWait(200);
+    QVERIFY(m_conference->isLoggedIn());
+    m_control.qvstub_clearJournal();
+    QTRY_COMPARE(m_logind.heldDelays(), 1u);
+    m_logind.announceSleep(true);
+    QTRY_COMPARE_WITH_TIMEOUT(m_logind.heldDelays(), 0u, kMeetingWaitMs);
+    QVERIFY(calledEntries(m_control).contains("RemoveUserFromConference"));
+    m_logind.announceSleep(false);
+    QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("GetConferenceMeetingDetails"), kMeetingWaitMs);
+    QTRY_COMPARE(m_logind.heldDelays(), 1u);
+  }
+
+  // Closing the bar while signed in asks first; confirmed, the meeting is
+  // ended at the server and the program ends.
+  void quitWithTheQuestion() {
+    m_bar->displayLoginDialog();
+    signInWithPassword();
+    m_control.qvstub_clearJournal();
+    QTest::mouseClick(child<QPushButton>(m_bar.get(), "CloseButton"), Qt::LeftButton);
+    AlertDialog *question = waitForAlert("You are about to end this meeting \nfor all attendees.");
+    QVERIFY(question);
+    click(question, "okButton");
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->quits, 1, kMeetingWaitMs);
+    const QStringList entries = calledEntries(m_control);
+    QVERIFY2(entries.contains("EndConference") && entries.contains("ListenInterruptNodeStop"),
+             qPrintable(entries.join(',')));
+    QVERIFY(saveScreenshot(m_bar.get(), "road", "15-after-quit"));
+  }
+};
+
+QTEST_MAIN(HomeRoadTest)
+#include "tst_homeroad.moc"

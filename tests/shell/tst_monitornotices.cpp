@@ -1,0 +1,108 @@
+// Monitor change notices on a real X server: a resize of the screen made
+// through RandR, as a display settings tool would, and the desktop object's
+// screen-count and primary-screen notices, which Xvfb cannot produce (it has
+// one output), raised on the desktop object itself.
+
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/monitorimpl.h"
+
+namespace {
+
+// Sets the size of the X server's only screen through RandR: a new mode on
+// its output, the CRTC switched to it, the screen's size set to match.
+bool setScreenSize(int width, int height) {
+  xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c)) return false;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  free(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 2), nullptr));
+  xcb_randr_get_screen_resources_reply_t *resources =
+      xcb_randr_get_screen_resources_reply(c, xcb_randr_get_screen_resources(c, root), nullptr);
+  bool done = false;
+  if (resources && resources->num_crtcs > 0 && resources->num_outputs > 0) {
+    xcb_randr_crtc_t crtc = xcb_randr_get_screen_resources_crtcs(resources)[0];
+    xcb_randr_output_t output = xcb_randr_get_screen_resources_outputs(resources)[0];
+    const QByteArray name = QByteArray::number(width) + "x" + QByteArray::number(height) + "-test";
+    xcb_randr_mode_info_t info{};
+    info.width = uint16_t(width);
+    info.height = uint16_t(height);
+    info.htotal = uint16_t(width);
+    info.vtotal = uint16_t(height);
+    info.dot_clock = uint32_t(width * height * 60);
+    info.name_len = uint16_t(name.size());
+    xcb_randr_create_mode_reply_t *mode = xcb_randr_create_mode_reply(
+        c, xcb_randr_create_mode(c, root, info, uint32_t(name.size()), name.constData()), nullptr);
+    if (mode) {
+      xcb_randr_add_output_mode(c, output, mode->mode);
+      xcb_randr_set_crtc_config_reply_t *set = xcb_randr_set_crtc_config_reply(
+          c, xcb_randr_set_crtc_config(c, crtc, XCB_CURRENT_TIME, XCB_CURRENT_TIME, 0, 0, mode->mode,
+                                       XCB_RANDR_ROTATION_ROTATE_0, 1, &output),
+          nullptr);
+      xcb_generic_error_t *error = xcb_request_check(
+          c, xcb_randr_set_screen_size_checked(c, root, uint16_t(width), uint16_t(height), uint32_t(width / 4),
+                                               uint32_t(height / 4)));
+      done = set && set->status == XCB_RANDR_SET_CONFIG_SUCCESS && !error;
+      free(error);
+      free(set);
+      free(mode);
+    }
+  }
+  free(resources);
+  xcb_disconnect(c);
+  return done;
+}
+
+}  // namespace
+
+class MonitorNoticesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void resizeOfTheScreenIsAnnounced() {
+    MonitorImpl monitor;
+    QVERIFY(monitor.getMonitorList().isEmpty());
+    QSignalSpy resized(&monitor, &Monitor::resized);
+    QSignalSpy count(&monitor, &Monitor::screenCountChanged);
+    QVERIFY(setScreenSize(1024, 768));
+    QTRY_COMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1024, 768));
+    // The desktop object takes the change from a queued notice.
+    QTRY_VERIFY(!resized.isEmpty());
+    QCOMPARE(resized.first().first().toInt(), 0);
+    QCOMPARE(count.count(), 0);
+  }
+
+  void desktopNoticesAreRepeated() {
+    MonitorImpl monitor;
+    QSignalSpy primary(&monitor, &Monitor::primaryScreenChanged);
+    QSignalSpy resized(&monitor, &Monitor::resized);
+    QSignalSpy count(&monitor, &Monitor::screenCountChanged);
+    QDesktopWidget *desktop = QApplication::desktop();
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    emit desktop->screenCountChanged(2);
+    emit desktop->primaryScreenChanged();
+    emit desktop->resized(1);
+    emit desktop->screenCountChanged(1);
+    QT_WARNING_POP
+    QCOMPARE(primary.count(), 1);
+    QCOMPARE(resized.count(), 1);
+    QCOMPARE(resized.first().first().toInt(), 1);
+    QCOMPARE(count.count(), 2);
+    QCOMPARE(count.at(0).first().toInt(), 2);
+    QCOMPARE(count.at(1).first().toInt(), 1);
+  }
+};
+
+QTEST_MAIN(MonitorNoticesTest)
+#include "tst_monitornotices.moc"
