@@ -60,6 +60,10 @@ class ChatAnswerer : public QObject {
   QWidget *m_bar;
 };
 
+// Picks the microphone and the speakers, by their whole names, in the
+// computer audio settings dialog, as a user clicks them.
+void pickAudioDevices(QWidget *settingsDialog, const QString &microphone, const QString &speakers);
+
 // The visible top-level widget of the class, or null.
 QWidget *visibleWindow(const char *className);
 

@@ -8,7 +8,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
@@ -46,19 +45,6 @@ void click(QWidget *window, const char *button) {
   auto *target = child<QPushButton>(window, button);
   QVERIFY2(target, button);
   QTest::mouseClick(target, Qt::LeftButton);
-}
-
-void pickDevice(QWidget *dialog, const char *arrow, const char *list, const QString &name) {
-  click(dialog, arrow);
-  auto *devices = child<QListWidget>(dialog, list);
-  QTRY_VERIFY_WITH_TIMEOUT(devices->isVisible(), kWaitMs);
-  for (int row = 0; row < devices->count(); ++row) {
-    QListWidgetItem *item = devices->item(row);
-    if (item->data(Qt::UserRole).toString() != name) continue;
-    QTest::mouseClick(devices->viewport(), Qt::LeftButton, Qt::NoModifier, devices->visualItemRect(item).center());
-    return;
-  }
-  QFAIL(qPrintable("no device " + name));
 }
 
 // Seconds of what the speakers play, as 16-bit mono samples.
@@ -174,8 +160,7 @@ class HomeRunBridgeTest : public QObject {
     auto *videoSwitch = child<QSlider>(settings, "videoSelectionSwitch");
     videoSwitch->setFocus();
     QTest::keyClick(videoSwitch, Qt::Key_Home);
-    pickDevice(settings, "micArrowButton", "micListWidget", kMicrophone);
-    pickDevice(settings, "spkArrowButton", "spkListWidget", kSpeakers);
+    pickAudioDevices(settings, kMicrophone, kSpeakers);
     QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(settings, "connectButton")->isEnabled(), kWaitMs);
     QVERIFY(saveScreenshot(settings, "runbridge", "computer-audio-settings"));
     click(settings, "connectButton");
