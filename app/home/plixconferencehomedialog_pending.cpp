@@ -1,19 +1,13 @@
-// Slots and steps of the home bar whose areas are not built yet (chat and
-// the video window's buttons; sharing, recording, lock, presence and
-// video): each logs its entry.
+// Slots and steps of the home bar whose areas are not built yet (the video
+// window's buttons; sharing, recording, lock, presence and video): each logs
+// its entry.
 
 #include "home/plixconferencehomedialog.h"
 #include "shell/pendingfeature.h"
 
 #define PENDING_CLASS PlixConferenceHomeDialog
 
-// Chat and the video window's buttons
-PENDING(on_chatHistoryFetchCompleted())
-PENDING(on_chatHTTPError(QString))
-PENDING(on_chatBubble(bool))
-PENDING(on_hideChatDialog(bool))
-PENDING(on_closeChatDialog())
-PENDING(on_ChatButton_clicked())
+// The video window's buttons
 PENDING(on_audioConferenceButtonClickFromVideoDialog())
 PENDING(on_audioConferencePopupDialogCloseFromVideoDialog())
 PENDING(on_inviteParticipantButtonClickFromVideoDialog())
@@ -57,7 +51,6 @@ PENDING(on_RejectButtonClicked())
 PENDING(on_RecordContinueButtonClicked())
 PENDING(on_RecordStopButtonClicked())
 PENDING(on_mouseMoved())
-PENDING(on_restoreChatButton())
 PENDING(on_MonitorResized(int))
 PENDING(on_applicationSharingStop())
 PENDING(on_RedrawBorder())
