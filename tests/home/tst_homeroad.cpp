@@ -270,6 +270,8 @@ class HomeRoadTest : public QObject {
   // whole; the copy's notice, then the dialog goes.
   void invitation() {
     joinWithoutAudio();
+    QTRY_VERIFY_WITH_TIMEOUT(m_conference->isInMeeting() && !child<QLabel>(m_bar.get(), "MeetingID")->text().isEmpty(),
+                             kMeetingWaitMs);
     click(m_bar.get(), "ParticipantList");
     QWidget *invite = waitForWindow("MeetingInvite");
     QVERIFY(invite);
