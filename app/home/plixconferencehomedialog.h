@@ -338,6 +338,14 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // Ends the process; tests replace it.
   virtual void quitApplication();
 
+  // Copies of the last meeting details, refreshed by every update, for the
+  // recording and sharing controls.
+  bool sharingFlagFromMeeting = false;
+  bool conferenceRunning = false;
+  bool autoRecordFlag = false;
+  bool conferenceLockFlag = false;
+  QString meetingInviteText;  // the join link
+
  private:
   // The widgets of the form (_form.cpp).
   struct Form {
@@ -432,6 +440,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void followConferenceMute();
   bool checkDevicesOfConnectedCall();
   void logAudioCallStatistics();
+  void keepMeetingCopies(const ConferenceInfo &info);
   void showLockState(const ConferenceInfo &info);
   void startMeetingTimeLimit(const ConferenceInfo &info);
   void displayMemCPUStatistics();
@@ -470,7 +479,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QPointer<QTimer> activeMeetingTimer;
   QMutex activeMeetingMutex;
   bool activeMeetingHandled = false;
-  QString meetingInviteText;  // the meeting link of the last details
   Platform::SessionEvents systemEvents;
 
   bool networkConnected = false;

@@ -178,6 +178,8 @@ bool Service::load(const std::string &path) {
   }
   voip_ = VOIPConfig();
   RecordJson::fromJson(root.value("voip"), voip_);
+  // A bridge started for this run (scripts/run.sh) stands in for the one named by the data.
+  if (const char *bridge = std::getenv("QV_SIP_HOST")) voip_.sipHost = bridge;
   const QJsonObject dialIn = root.value("dialIn").toObject();
   conferenceNumbers_.clear();
   dialInNumbers_.clear();

@@ -63,6 +63,10 @@ class ChatAnswerer : public QObject {
   QWidget *m_bar;
 };
 
+// Picks the microphone and the speakers, by their whole names, in the
+// computer audio settings dialog, as a user clicks them.
+void pickAudioDevices(QWidget *settingsDialog, const QString &microphone, const QString &speakers);
+
 // Acts once on a window as soon as find() returns it, looking from a
 // timer: a window run modally (exec) holds the test's own code in its nested
 // event loop until it ends, so it is answered from there.

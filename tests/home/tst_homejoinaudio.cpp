@@ -9,7 +9,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
@@ -52,21 +51,6 @@ void click(QWidget *window, const char *button) {
   auto *target = child<QPushButton>(window, button);
   QVERIFY2(target, button);
   QTest::mouseClick(target, Qt::LeftButton);
-}
-
-// Picks a device from one of the settings dialog's lists by its whole name.
-void pickDevice(QWidget *dialog, const char *arrow, const char *list, const QString &name) {
-  click(dialog, arrow);
-  auto *devices = child<QListWidget>(dialog, list);
-  QTRY_VERIFY_WITH_TIMEOUT(devices->isVisible(), kWaitMs);
-  for (int row = 0; row < devices->count(); ++row) {
-    QListWidgetItem *item = devices->item(row);
-    if (item->data(Qt::UserRole).toString() != name) continue;
-    QTest::mouseClick(devices->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      devices->visualItemRect(item).center());
-    return;
-  }
-  QFAIL(qPrintable("no device " + name));
 }
 
 }  // namespace
@@ -137,8 +121,7 @@ class HomeJoinAudioTest : public QObject {
     videoSwitch->setFocus();
     QTest::keyClick(videoSwitch, Qt::Key_Home);
     QVERIFY(child<QFrame>(settings, "videoFrame")->isHidden());
-    pickDevice(settings, "micArrowButton", "micListWidget", kMicrophone);
-    pickDevice(settings, "spkArrowButton", "spkListWidget", kSpeakers);
+    pickAudioDevices(settings, kMicrophone, kSpeakers);
     QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(settings, "connectButton")->isEnabled(), kWaitMs);
     QVERIFY(saveScreenshot(settings, "joinaudio", "computer-audio-settings"));
 
