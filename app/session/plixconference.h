@@ -126,6 +126,25 @@ class PlixConference : public QObject, public FileDownloader {
   void screenShareStartAgain();
   void screenShareStop(bool stopCapture);
 
+  // --- Screen capture controls (plixconference_sharecontrols.cpp) -----------
+  void screenSharePause();
+  void screenShareResume();
+  void generateScreenShareKeyFrame();
+  // True while the shared monitor is still connected.
+  bool isSharedScreenAvailable();
+  // state 1 keeps the program's windows out of the shared picture; notify
+  // also tells the windows (sig_unhideAllWindows(state)).
+  void setAppHideState(int state, bool notify);
+  void simulateLibraryCrash();
+  void screenShareStartInVideo() { emit sig_screenShareStartInVideo(); }
+  void screenShareStopInVideo() { emit sig_screenShareStopInVideo(); }
+  void setScreenSharingStatus(bool status) { emit sig_setScreenSharingStatus(status); }
+  void startSharingAndBorder() { emit sig_startSharingAndBorder(); }
+  void stopSharingAndBorder() { emit sig_stopSharingAndBorder(); }
+  void hideChatDialog(bool hide) { emit sig_hideChatDialog(hide); }
+  bool isPresenterRolePassed() const;
+  void revokePresenterRole(bool screenShareStartOnceRevoked) { emit sig_revokePresenterRole(screenShareStartOnceRevoked); }
+
   // --- Remote presenter (plixconference_remotepresenter.cpp) ----------------
   // The launch's session token, viewer and application; makes the main and
   // the viewer binding when they are absent.
