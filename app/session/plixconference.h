@@ -144,6 +144,8 @@ class PlixConference : public QObject, public FileDownloader {
   void hideChatDialog(bool hide) { emit sig_hideChatDialog(hide); }
   bool isPresenterRolePassed() const;
   void revokePresenterRole(bool screenShareStartOnceRevoked) { emit sig_revokePresenterRole(screenShareStartOnceRevoked); }
+  // The sharing bar hands the presenter role back.
+  void presenterRoleRevoke() { emit sig_presenterRoleRevoke(); }
 
   // --- Remote presenter (plixconference_remotepresenter.cpp) ----------------
   // The launch's session token, viewer and application; makes the main and
