@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include "home/computeraudio.h"
@@ -32,6 +33,9 @@ class QSettings;
 class QTimer;
 class QuickTourDialog;
 class ScreenShareDialog;
+class SharingOptionsDialog;
+class GenericToastDialog;
+class Monitor;
 class Utilities;
 class VersionController;
 class VersionUpdateDialog;
@@ -372,10 +376,24 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QTimer *startCheckTimer(int periodMs, void (PlixConferenceHomeDialog::*check)());
   static void stopCheckTimer(QPointer<QTimer> &timer);
   void endForTimeLimit(bool activate);
-  // Steps of areas not built yet (_pending.cpp).
+  // Sharing and recording from the bar (_sharing.cpp, _recording.cpp).
   void screenShareStop(bool notify);
   void screenSharePause();
   void screenShareResume();
+  void screenShareStart();
+  void toggleScreenShare();
+  void refreshShareButton();
+  void showPresenterSharingWarning();
+  void showSharingOptions(int mode);
+  void drawShareBorder();
+  void clearShareBorder();
+  void drawBorderFrame(const QRect &area, int width, bool ring);
+  void startBorderTimer();
+  QWidget *alertParent() const;
+  void showPreloaderOverWindow();
+  void showShareErrorAlert(const QString &title, const QString &text);
+  void showNotice(const QString &title, const QString &information);
+  void setRecordButtonLook(bool recording, const char *pressed);
   // Whether the meeting brings its own conference-call text.
   bool hasCustomConferenceText() const;
   void createChatDialog();
@@ -471,6 +489,19 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   bool chatInitPending = false;
   bool timeLimitAlertShown = false;
   bool shareErrorAlertShown = false;
+  // Sharing: the picker, the alerts and the border around the shared area.
+  QPointer<SharingOptionsDialog> sharingOptionsDialog;
+  QPointer<AlertDialog> presenterRoleAlert, shareCaptureFailureAlert, presenterRoleStoppingAlert, screenShareStopAlert;
+  QPointer<GenericToastDialog> genericToast;
+  QFrame *shareBorderFrame = nullptr;
+  QFrame *shareCaptionFrame = nullptr;
+  QPointer<QPushButton> shareCaptionButton;
+  Monitor *monitorWin = nullptr;
+  QPointer<QTimer> borderUpdateTimer;
+  QRect lastBorderRect;
+  quintptr sharedPopupWindow = 0;
+  // Recording: the user asked to stop.
+  bool recordingStopRequested = false;
   QString loginErrorText;
   QString ssoIdpToken, ssoUserEmail, ssoIdpId;
   QTimer *ssoLoginCheckTimer = nullptr;  // runs while the provider's page is polled
