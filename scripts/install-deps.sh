@@ -23,6 +23,8 @@ PACKAGES=(
   libx11-dev libx11-xcb-dev xvfb openbox x11-utils xdotool
   # desktop wallpaper and screen saver while sharing
   libglib2.0-dev gsettings-desktop-schemas
+  # chat spell checking: Hunspell and its en_US dictionary
+  libhunspell-dev hunspell-en-us
   # fonts
   fonts-liberation fontconfig
   # crypto, logging, archives
