@@ -139,11 +139,8 @@ class PlixConference : public QObject, public FileDownloader {
   void simulateLibraryCrash();
   void screenShareStartInVideo() { emit sig_screenShareStartInVideo(); }
   void screenShareStopInVideo() { emit sig_screenShareStopInVideo(); }
-  void setScreenSharingStatus(bool status) { emit sig_setScreenSharingStatus(status); }
   void startSharingAndBorder() { emit sig_startSharingAndBorder(); }
   void stopSharingAndBorder() { emit sig_stopSharingAndBorder(); }
-  void hideChatDialog(bool hide) { emit sig_hideChatDialog(hide); }
-  bool isPresenterRolePassed() const;
   void revokePresenterRole(bool screenShareStartOnceRevoked) { emit sig_revokePresenterRole(screenShareStartOnceRevoked); }
   // The sharing bar hands the presenter role back.
   void presenterRoleRevoke() { emit sig_presenterRoleRevoke(); }

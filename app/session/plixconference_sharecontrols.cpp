@@ -2,7 +2,6 @@
 // the controller, forwarded to the screen-share operations.
 
 #include "session/plixconference.h"
-#include "session/sharingsessionarea.h"
 #include "sharing/screenshareoperations.h"
 
 void PlixConference::screenSharePause() { m_screenShareOperations->ScreenSharePause(); }
@@ -21,5 +20,3 @@ void PlixConference::setAppHideState(int state, bool notify) {
 }
 
 void PlixConference::simulateLibraryCrash() { m_screenShareOperations->SimulateLibraryCrash(); }
-
-bool PlixConference::isPresenterRolePassed() const { return m_sharing->isPresenterRolePassed(); }
