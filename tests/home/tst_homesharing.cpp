@@ -249,8 +249,10 @@ class TestHomeSharing : public QObject {
     QTest::mouseClick(record, Qt::LeftButton);
     QVERIFY(stopped.wait(kWaitMs));
     QTRY_COMPARE(record->toolTip(), QString("Start Recording"));
-    QTRY_VERIFY(std::any_of(m_answerer->seen().begin(), m_answerer->seen().end(),
-                            [](const SeenAlert &alert) { return alert.title == "Processing Now"; }));
+    QTRY_VERIFY([this] {
+      const QList<SeenAlert> seen = m_answerer->seen();
+      return std::any_of(seen.begin(), seen.end(), [](const SeenAlert &alert) { return alert.title == "Processing Now"; });
+    }());
     QCOMPARE(m_control.calls("StartMeetingRecording").size(), 1);
     QCOMPARE(m_control.calls("StopMeetingRecording").size(), 1);
   }
@@ -266,6 +268,9 @@ class TestHomeSharing : public QObject {
     QTest::mouseClick(lock, Qt::LeftButton);
     QTRY_VERIFY(menu->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("LockMeeting").size(), 1, kWaitMs);
+    // One request of a kind at a time: the unlock waits until the meeting
+    // record shows the lock.
+    QTRY_VERIFY_WITH_TIMEOUT(PlixConference::getInstance()->getConferenceInfo()->conferenceLocked, kWaitMs);
     QTest::mouseClick(presence, Qt::LeftButton);
     QTRY_VERIFY(menu->isVisible());
     QVERIFY(lock->toolTip() != firstAction);
