@@ -1,30 +1,13 @@
-// Slots and steps of the home bar whose areas are not built yet (call
-// selection, meeting details, controls, audio and admission; sharing,
-// recording, lock, presence and video): each logs its entry.
+// Slots and steps of the home bar whose areas are not built yet (the video
+// window's buttons; sharing, recording, lock, presence and video): each logs
+// its entry.
 
 #include "home/plixconferencehomedialog.h"
 #include "shell/pendingfeature.h"
 
 #define PENDING_CLASS PlixConferenceHomeDialog
 
-// The custom conference-call text dialog
-PENDING(displayCustomConfInfoDialog())
-
-// Call selection, meeting details, controls, audio and admission
-PENDING(on_MeetingAlreadyInProgress(bool, bool))
-PENDING(on_MeetingRequestReceived())
-PENDING(on_BillingCodeRequired())
-PENDING(on_BillingCodeUpdated())
-PENDING(on_BillingCodeCancelled())
-PENDING(on_activeMeetingDetectedTimerExpired())
-PENDING(on_destroyCustomConfInfoDialog())
-PENDING(on_destroyMeetingInvite())
-PENDING(on_addUserDone())
-PENDING(on_hostPresenceStatus(bool))
-PENDING(on_displayHangUpCallOptions())
-PENDING(on_closeHangupCall())
-PENDING(on_endCall())
-PENDING(on_ParticipantList_clicked())
+// The video window's buttons
 PENDING(on_audioConferenceButtonClickFromVideoDialog())
 PENDING(on_audioConferencePopupDialogCloseFromVideoDialog())
 PENDING(on_inviteParticipantButtonClickFromVideoDialog())

@@ -97,7 +97,7 @@ void PlixConferenceHomeDialog::on_StartMeetingRecordingComplete(ServerResponse) 
   recordingState = 2;
   meetingRecordingStatus = 3;
   setRecordButtonLook(true, "rec_on_press.png");
-  showNotice("RECORDING ON", "Meeting is being recorded.");
+  showGenericToast("RECORDING ON", "Meeting is being recorded.");
   recordingRequestPending = false;
 }
 

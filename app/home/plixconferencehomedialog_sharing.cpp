@@ -69,15 +69,6 @@ void PlixConferenceHomeDialog::showPreloaderOverWindow() {
   preloader->show();
 }
 
-void PlixConferenceHomeDialog::showNotice(const QString &title, const QString &information) {
-  if (genericToast) closeLater(genericToast);
-  genericToast = new GenericToastDialog(alertParent(), title, information);
-  connect(genericToast, &GenericToastDialog::sig_destroyToast, this, &PlixConferenceHomeDialog::on_destroyToast);
-  genericToast->show();
-}
-
-void PlixConferenceHomeDialog::on_destroyToast() { closeLater(genericToast); }
-
 // --- The share button --------------------------------------------------------
 
 void PlixConferenceHomeDialog::refreshShareButton() {
@@ -264,8 +255,8 @@ void PlixConferenceHomeDialog::on_sessionEnded(bool ended, bool notify) {
   if (!meetingQuit) preloader->hide();
   if (!ended) return;
   screenShareSessionActive = false;
-  closeLater(genericToast);
-  if (notify) showNotice("SCREEN SHARING STOPPED", "Your screen is not being shown.");
+  on_destroyToast();
+  if (notify) showGenericToast("SCREEN SHARING STOPPED", "Your screen is not being shown.");
   if (userSetting("DisableDesktopBackground").toBool()) wallPaper.setOSBackground();
   if (userSetting("DisableAeroTheme").toBool()) utilities->enableDesktopComposition();
   if (conference->getComputerAudioState() != eComputerAudioConnected && !conference->isVideoActive() &&
@@ -380,11 +371,11 @@ void PlixConferenceHomeDialog::on_unhideAllWindows(bool appHidden) {
 // --- Notices -------------------------------------------------------------------
 
 void PlixConferenceHomeDialog::on_displayToastForRemoteControl() {
-  showNotice("SCREEN SHARING NOT IN PROGRESS", "Control cannot be passed when off.");
+  showGenericToast("SCREEN SHARING NOT IN PROGRESS", "Control cannot be passed when off.");
 }
 
 void PlixConferenceHomeDialog::on_displayToastForSharePresenterRole() {
-  showNotice("SCREEN SHARING IN PROGRESS", "Control cannot be passed while on.");
+  showGenericToast("SCREEN SHARING IN PROGRESS", "Control cannot be passed while on.");
 }
 
 // --- The border around the shared area ------------------------------------------
