@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QMutex>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include "home/computeraudio.h"
@@ -36,6 +37,8 @@ class QSettings;
 class QTimer;
 class QuickTourDialog;
 class ScreenShareDialog;
+class SharingOptionsDialog;
+class Monitor;
 class Utilities;
 class VersionController;
 class VersionUpdateDialog;
@@ -402,10 +405,23 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // Admission (_admission.cpp).
   bool takeActiveMeetingDecision();
   void showBillingPreloader();
-  // Steps of areas not built yet (_pending.cpp).
+  // Sharing and recording from the bar (_sharing.cpp, _recording.cpp).
   void screenShareStop(bool notify);
   void screenSharePause();
   void screenShareResume();
+  void screenShareStart();
+  void toggleScreenShare();
+  void refreshShareButton();
+  void showPresenterSharingWarning();
+  void showSharingOptions(int mode);
+  void drawShareBorder();
+  void clearShareBorder();
+  void drawBorderFrame(const QRect &area, int width, bool ring);
+  void startBorderTimer();
+  QWidget *alertParent() const;
+  void showPreloaderOverWindow();
+  void showShareErrorAlert(const QString &title, const QString &text);
+  void setRecordButtonLook(bool recording, const char *pressed);
   // Whether the meeting brings its own conference-call text.
   bool hasCustomConferenceText() const;
   void createChatDialog();
@@ -514,6 +530,18 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   bool chatInitState = false;  // the chat's first history arrived
   bool timeLimitAlertShown = false;
   bool shareErrorAlertShown = false;
+  // Sharing: the picker, the alerts and the border around the shared area.
+  QPointer<SharingOptionsDialog> sharingOptionsDialog;
+  QPointer<AlertDialog> presenterRoleAlert, shareCaptureFailureAlert, presenterRoleStoppingAlert, screenShareStopAlert;
+  QFrame *shareBorderFrame = nullptr;
+  QFrame *shareCaptionFrame = nullptr;
+  QPointer<QPushButton> shareCaptionButton;
+  Monitor *monitorWin = nullptr;
+  QPointer<QTimer> borderUpdateTimer;
+  QRect lastBorderRect;
+  quintptr sharedPopupWindow = 0;
+  // Recording: the user asked to stop.
+  bool recordingStopRequested = false;
   QString loginErrorText;
   QString ssoIdpToken, ssoUserEmail, ssoIdpId;
   QTimer *ssoLoginCheckTimer = nullptr;  // runs while the provider's page is polled

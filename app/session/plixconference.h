@@ -127,6 +127,24 @@ class PlixConference : public QObject, public FileDownloader {
   void screenShareStartAgain();
   void screenShareStop(bool stopCapture);
 
+  // --- Screen capture controls (plixconference_sharecontrols.cpp) -----------
+  void screenSharePause();
+  void screenShareResume();
+  void generateScreenShareKeyFrame();
+  // True while the shared monitor is still connected.
+  bool isSharedScreenAvailable();
+  // state 1 keeps the program's windows out of the shared picture; notify
+  // also tells the windows (sig_unhideAllWindows(state)).
+  void setAppHideState(int state, bool notify);
+  void simulateLibraryCrash();
+  void screenShareStartInVideo() { emit sig_screenShareStartInVideo(); }
+  void screenShareStopInVideo() { emit sig_screenShareStopInVideo(); }
+  void startSharingAndBorder() { emit sig_startSharingAndBorder(); }
+  void stopSharingAndBorder() { emit sig_stopSharingAndBorder(); }
+  void revokePresenterRole(bool screenShareStartOnceRevoked) { emit sig_revokePresenterRole(screenShareStartOnceRevoked); }
+  // The sharing bar hands the presenter role back.
+  void presenterRoleRevoke() { emit sig_presenterRoleRevoke(); }
+
   // --- Remote presenter (plixconference_remotepresenter.cpp) ----------------
   // The launch's session token, viewer and application; makes the main and
   // the viewer binding when they are absent.
