@@ -3,9 +3,9 @@
 // "Keep me signed in" while a share had replaced the desktop background,
 // then crashes; its crash hook starts the support program, which puts the
 // background back, gathers the day's log, the dump and the configuration,
-// shows its window, signs in with the remembered profile after Submit,
-// uploads the package through the engine's simulated service and reports
-// the result. Screenshots of the support program's windows are kept, and
+// shows its window (and its privacy policy), signs in with the remembered
+// profile after Submit, uploads the package through the engine's simulated
+// service and reports the result. Screenshots of the support program's windows are kept, and
 // the logs written on the way are searched for the credentials.
 
 #include <QDir>
@@ -133,7 +133,7 @@ class RoadCrashReportTest : public QObject {
     const QString dumpText = readText(m_runner.logFolder() + "/" + dumps().first());
 
     // The support program's window, the evidence gathered.
-    const WindowPlace window = findWindow("PlixConferenceSupport");
+    WindowPlace window = findWindow("PlixConferenceSupport");
     QVERIFY(!window.id.isEmpty());
     QCOMPARE(window.geometry.size(), QSize(517, 574));
     const QString crashFolder = m_runner.logFolder() + "/PlixConferenceCrashLog/";
@@ -145,12 +145,22 @@ class RoadCrashReportTest : public QObject {
     QVERIFY(ProgramRunner::xdotool({"type", "--delay", "20", "It crashed while I shared my screen."}));
     QVERIFY(saveScreenshot(window, "1-crash-report"));
 
+    // The privacy policy stands in for the window until it is closed.
+    QVERIFY(clickAt(window, 25 + 50, 523 + 12));
+    const WindowPlace policy = findWindow("^Privacy Policy");
+    QVERIFY(!policy.id.isEmpty());
+    QVERIFY(saveScreenshot(policy, "2-privacy-policy"));
+    QVERIFY(clickAt(policy, 450 + 8, 10 + 8));
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow("^Privacy Policy").id.isEmpty(), kWaitMs);
+    window = findWindow("PlixConferenceSupport");
+    QCOMPARE(window.geometry.size(), QSize(517, 574));
+
     // Submit: signed in with the remembered profile, the package on its way.
     QVERIFY(clickAt(window, 25 + 80, 457 + 23));
     QVERIFY(waitForSupportLog("Zip File: "));
     const QString zip = supportLog().section("Zip File: ", 1).section('\n', 0, 0).trimmed();
     const QMap<QString, QByteArray> package = TestSupport::zipEntries(zip);
-    QVERIFY(saveScreenshot(window, "2-sending"));
+    QVERIFY(saveScreenshot(window, "3-sending"));
     QCOMPARE(package.size(), 3);
     QCOMPARE(QString::fromUtf8(package.value("PlixConferenceCrash.dmp")), dumpText);
     QVERIFY(package.contains("PlixConferenceConfig.xml"));
@@ -159,7 +169,7 @@ class RoadCrashReportTest : public QObject {
     // The result, then the end of the support program.
     const WindowPlace alert = findWindow("^Info");
     QVERIFY(!alert.id.isEmpty());
-    QVERIFY(saveScreenshot(alert, "3-result"));
+    QVERIFY(saveScreenshot(alert, "4-result"));
     QVERIFY(supportLog().contains("Crash report sent: 1"));
     QVERIFY(clickAt(alert, 120 + 80, 135 + 23));
     QTRY_VERIFY_WITH_TIMEOUT(findWindow("PlixConferenceSupport").id.isEmpty(), kWaitMs);
