@@ -29,6 +29,8 @@ PACKAGES=(
   fonts-liberation fontconfig
   # crypto, logging, archives
   libssl-dev openssl ca-certificates libspdlog-dev libfmt-dev libzip-dev
+  # the desktop background restored through GSettings
+  libglib2.0-dev gsettings-desktop-schemas
   # SIP audio
   liblinphone-dev libmediastreamer-dev libortp-dev libbctoolbox-dev libbellesip-dev util-linux
   kamailio kamailio-tls-modules sip-tester pulseaudio pulseaudio-utils sox iproute2 tshark coturn

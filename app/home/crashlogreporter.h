@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "records/enginemetatypes.h"
-#include "home/framelessdrag.h"
+#include "shell/framelessdrag.h"
 
 class BusyAnimationLabel;
 class PlixConference;

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "home/computeraudio.h"
-#include "home/framelessdrag.h"
+#include "shell/framelessdrag.h"
 #include "platform/sessionevents.h"
 #include "records/audioconferencing.h"
 #include "records/enginemetatypes.h"

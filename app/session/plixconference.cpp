@@ -9,7 +9,7 @@
 #include "chat/chatoperations.h"
 #include "session/computeraudioarea.h"
 #include "session/downloadsarea.h"
-#include "session/engineloader.h"
+#include "shell/engineloader.h"
 #include "session/meetingpollarea.h"
 #include "session/participantsarea.h"
 #include "session/plixconferenceoperations.h"

@@ -8,6 +8,7 @@
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
 #include "shell/configfileparser.h"
+#include "shell/engineloader.h"
 #include "shell/networkinterface.h"
 #include "shell/trustedcertificates.h"
 #include "shell/writelog.h"
@@ -55,15 +56,7 @@ void fillProxy(RestHandleConfig &config, const RestProxySetting &proxy) {
 
 }  // namespace
 
-RestProxySetting PlixConferenceOperations::currentProxySetting() {
-  const ProxyInfo info = NetworkInterface::getInstance()->getProxySettings();
-  RestProxySetting proxy;
-  proxy.hostPort = info.hostPort;
-  proxy.user = info.userName;
-  proxy.password = info.password;
-  proxy.useProxy = info.hasProxy;
-  return proxy;
-}
+RestProxySetting PlixConferenceOperations::currentProxySetting() { return EngineLoader::currentProxySetting(); }
 
 void PlixConferenceOperations::getRestAPIHandle() {
   TRACE_LOG(LOG_SEVERITY_INFO, "getRestAPIHandle");
