@@ -80,11 +80,11 @@ QV_REMOTE_API void RemoteCtrlUnInit(bool receive);
 QV_REMOTE_API ServerResponse *RemoteCtrlSendKeyMousePressEvent(RemoteCtrlEvents event);
 QV_REMOTE_API ServerResponse *RemoteCtrlSendMouseMoveEvent(RemoteCtrlEvents event);
 
-// Test control: delivers an event of the controlling side to the receiving
-// channel on an engine thread and returns once the program has taken it; 1
-// when a receiving channel is open.
+// Test control: queues an event of the controlling side for the receiving
+// channel, delivered in order on the channel's engine thread; 1 when a
+// receiving channel is open.
 QV_REMOTE_API int qvstub_fireRemoteCtrlEvent(const RemoteCtrlEvents *event);
-// Calls the channel's error callback on an engine thread; 1 when one is open.
+// Queues a call of the channel's error callback the same way; 1 when one is open.
 QV_REMOTE_API int qvstub_fireRemoteCtrlHttpError(int httpStatus, int errorKind);
 
 }  // extern "C"

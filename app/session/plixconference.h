@@ -12,6 +12,7 @@
 #include "audio/audiodeviceentry.h"
 #include "audio/callstatisticssnapshot.h"
 #include "audio/voipcallconfig.h"
+#include "engine/quorvantis_remotecontrol.h"
 #include "records/audioconferencing.h"
 #include "records/chatrecords.h"
 #include "records/conferencecalldetails.h"
@@ -189,6 +190,10 @@ class PlixConference : public QObject, public FileDownloader {
   bool isRemoteControlSending() const;
   void setRemoteControlSending(bool sending);
   void updateScreenSharingText(bool show);
+  // The controlling side's key or button record, and pointer move, for the
+  // controlled computer.
+  void remoteControlSendKeyMousePressEvent(RemoteCtrlEvents event);
+  void remoteControlSendMouseMoveEvent(RemoteCtrlEvents event);
   void endRemoteControl();
   void displayToastForRemoteControl();
 

@@ -5,6 +5,7 @@
 #include "session/plixconferenceoperations.h"
 #include "session/presenterarea.h"
 #include "session/sharingsessionarea.h"
+#include "sharing/remotecontroloperations.h"
 
 // --- Presenter role ------------------------------------------------------------------------
 
@@ -52,6 +53,14 @@ bool PlixConference::isRemoteControlSending() const { return m_presenter->isRemo
 void PlixConference::setRemoteControlSending(bool sending) { m_presenter->setRemoteControlSending(sending); }
 
 void PlixConference::updateScreenSharingText(bool show) { m_presenter->updateScreenSharingText(show); }
+
+void PlixConference::remoteControlSendKeyMousePressEvent(RemoteCtrlEvents event) {
+  m_remoteControlOperations->sendKeyMousePressEvent(event);
+}
+
+void PlixConference::remoteControlSendMouseMoveEvent(RemoteCtrlEvents event) {
+  m_remoteControlOperations->sendMouseMoveEvent(event);
+}
 
 void PlixConference::endRemoteControl() { emit sig_endRemoteControl(); }
 

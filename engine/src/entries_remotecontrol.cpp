@@ -1,12 +1,14 @@
 // The remote-control event channel: one per process. The receiving side's
-// callbacks run on an engine thread of their own; the sends are journalled
-// (the controlling peer is outside this process).
+// callbacks run in order on a listener thread of the channel; the sends are
+// journalled (the controlling peer is outside this process).
 
 #include <cstring>
 #include <mutex>
-#include <thread>
+#include <functional>
+#include <memory>
 
 #include "engine.h"
+#include "listener.h"
 #include "engine/quorvantis_remotecontrol.h"
 
 using namespace qv;
@@ -17,6 +19,7 @@ struct Channel {
   std::mutex mutex;
   bool open = false;
   RemoteCtrlConfig config;
+  std::shared_ptr<Listener> listener;
 };
 
 Channel &channel() {
@@ -24,10 +27,19 @@ Channel &channel() {
   return *instance;
 }
 
-bool openConfig(RemoteCtrlConfig &config) {
+// Queues a callback of the open channel; false when none is open.
+bool post(const std::function<void(const RemoteCtrlConfig &)> &callback) {
   std::lock_guard<std::mutex> lock(channel().mutex);
-  config = channel().config;
-  return channel().open;
+  if (!channel().open || !channel().listener) return false;
+  const RemoteCtrlConfig config = channel().config;
+  return channel().listener->post([config, callback] { callback(config); });
+}
+
+void closeChannel() {
+  std::lock_guard<std::mutex> lock(channel().mutex);
+  channel().open = false;
+  if (channel().listener) channel().listener->stop(false);
+  channel().listener.reset();
 }
 
 ServerResponse *sendEvent(const char *entry, const RemoteCtrlEvents &event) {
@@ -47,16 +59,17 @@ void RemoteCtrlInit(const RemoteCtrlConfig &config, const RestProxySetting &, bo
   engine().journal().add("RemoteCtrlInit", 0, "none",
                          {config.displayName, config.userId, config.meetingId, config.participantNumber,
                           config.remoteControlText, config.certificatePath, argText(receive)});
+  closeChannel();
   std::lock_guard<std::mutex> lock(channel().mutex);
   channel().config = config;
   if (!receive) channel().config.onEvent = nullptr;
+  channel().listener = Listener::start();
   channel().open = true;
 }
 
 void RemoteCtrlUnInit(bool receive) {
   engine().journal().add("RemoteCtrlUnInit", 0, "none", {argText(receive)});
-  std::lock_guard<std::mutex> lock(channel().mutex);
-  channel().open = false;
+  closeChannel();
 }
 
 ServerResponse *RemoteCtrlSendKeyMousePressEvent(RemoteCtrlEvents event) {
@@ -68,22 +81,24 @@ ServerResponse *RemoteCtrlSendMouseMoveEvent(RemoteCtrlEvents event) {
 }
 
 int qvstub_fireRemoteCtrlEvent(const RemoteCtrlEvents *event) {
-  RemoteCtrlConfig config;
-  if (!event || !openConfig(config) || !config.onEvent) return 0;
+  if (!event) return 0;
   const RemoteCtrlEvents copy = *event;
-  std::thread([config, copy] { config.onEvent(config.userData, copy); }).join();
-  return 1;
+  bool receiving = false;
+  {
+    std::lock_guard<std::mutex> lock(channel().mutex);
+    receiving = channel().config.onEvent != nullptr;
+  }
+  return receiving && post([copy](const RemoteCtrlConfig &config) { config.onEvent(config.userData, copy); }) ? 1 : 0;
 }
 
 int qvstub_fireRemoteCtrlHttpError(int httpStatus, int errorKind) {
-  RemoteCtrlConfig config;
-  if (!openConfig(config) || !config.onHttpError) return 0;
   RemoteCtrlAPIResponse response;
   response.httpStatus = httpStatus;
   response.errorKind = errorKind;
-  std::thread([config, response] {
-    char credentials[kProxyCredentialBufferSize] = {};
-    config.onHttpError(config.userData, &response, credentials);
-  }).join();
-  return 1;
+  return post([response](const RemoteCtrlConfig &config) {
+           char credentials[kProxyCredentialBufferSize] = {};
+           if (config.onHttpError) config.onHttpError(config.userData, &response, credentials);
+         })
+             ? 1
+             : 0;
 }

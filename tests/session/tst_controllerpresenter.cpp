@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <cstring>
 
 #include "controllertesting.h"
 #include "session/plixconference.h"
@@ -192,6 +193,21 @@ class ControllerPresenterTest : public QObject {
 
     m_controller->RemoteControlInitSend();
     QVERIFY(m_controller->isRemoteControlSending());
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoteCtrlInit").size(), 2, kMeetingWaitMs);
+    QCOMPARE(callArguments(m_control, "RemoteCtrlInit", 1).value(6), QString("false"));
+    RemoteCtrlEvents key;
+    std::strcpy(key.key, "enter");
+    key.type = KEYDOWN;
+    m_controller->remoteControlSendKeyMousePressEvent(key);
+    RemoteCtrlEvents move;
+    move.x = 12;
+    move.y = 34;
+    move.source = 1;
+    move.type = MOUSEMOVE;
+    m_controller->remoteControlSendMouseMoveEvent(move);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoteCtrlSendMouseMoveEvent").size(), 1, kMeetingWaitMs);
+    QCOMPARE(callArguments(m_control, "RemoteCtrlSendKeyMousePressEvent"), QStringList({"0", "0", "enter", "0", "7"}));
+    QCOMPARE(callArguments(m_control, "RemoteCtrlSendMouseMoveEvent"), QStringList({"12", "34", "", "1", "6"}));
     m_controller->RemoteUnInitSend();
     QVERIFY(!m_controller->isRemoteControlSending());
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 3, kMeetingWaitMs);
