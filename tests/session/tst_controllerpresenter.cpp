@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "controllertesting.h"
+#include "engine/quorvantis_remotecontrol.h"
 #include "session/plixconference.h"
 
 using namespace ControllerTesting;
@@ -219,6 +220,35 @@ class ControllerPresenterTest : public QObject {
     QVERIFY(!m_controller->isRemoteControlSending());
     QCOMPARE(closed.count(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_controller->getRemoteControlState(), 0, kMeetingWaitMs);
+  }
+
+  void remoteControlChannelErrors_data() {
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<bool>("authorisation");
+    QTest::newRow("401") << 401 << true;
+    QTest::newRow("403") << 403 << true;
+    QTest::newRow("500") << 500 << false;
+  }
+
+  // The event channel's errors: refused authorisation is a token failure,
+  // anything else a connection error text.
+  void remoteControlChannelErrors() {
+    QFETCH(int, httpStatus);
+    QFETCH(bool, authorisation);
+    auto fireError = reinterpret_cast<decltype(&qvstub_fireRemoteCtrlHttpError)>(
+        m_control.library().resolve("qvstub_fireRemoteCtrlHttpError"));
+    QVERIFY(fireError);
+    QSignalSpy tokenFailed(m_controller, &PlixConference::sig_tokenFailed);
+    QSignalSpy connectionError(m_controller, &PlixConference::sig_chatHTTPError);
+    m_controller->RemoteControlInitRecv();
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoteCtrlInit").size(), 1, kMeetingWaitMs);
+    QVERIFY(QTest::qWaitFor([&] { return fireError(httpStatus, 18) == 1; }, kMeetingWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(tokenFailed.count() + connectionError.count(), 1, kMeetingWaitMs);
+    QCOMPARE(tokenFailed.count(), authorisation ? 1 : 0);
+    if (!authorisation) QCOMPARE(connectionError.at(0).at(0).toString(), QString("REMOTE_CTRL_CONNECT_ERROR_MSG"));
+    QSignalSpy done(m_controller, &PlixConference::sig_remoteCtrlUninitDone);
+    m_controller->RemoteUnInitRecv();
+    QVERIFY(done.wait(kMeetingWaitMs));
   }
 
   // The viewer's messages reach the controller only from the viewer itself,
