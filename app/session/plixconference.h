@@ -161,8 +161,6 @@ class PlixConference : public QObject, public FileDownloader {
   // stop) for the viewer (participant id text); a confirmed state arrives as
   // sig_presenterRolePassed. Other values send nothing.
   void changePresenterRoleState(int state, QString viewerId);
-  // True after a confirmed start, until another confirmed state or a new meeting.
-  bool isPresenterRolePassed() const;
   // Ends remote control given as the controlling side, then
   // sig_updatePresenterRoleStateClosed.
   void endPresenterRole();
@@ -363,7 +361,8 @@ class PlixConference : public QObject, public FileDownloader {
   void closeChatDialog() { emit sig_closeChatDialog(); }
   // Whether the id is the user's own participant id (false before sign-in).
   bool isOwnParticipantId(int participantId);
-  // Set by the presenter-role answers: the role went to another participant.
+  // True after a confirmed presenter-role start, until another confirmed
+  // presenter-role state or a new meeting.
   bool isPresenterRolePassed() const;
   void setScreenSharingStatus(bool sharing) { emit sig_setScreenSharingStatus(sharing); }
   // The number of listed participants, written by the chat panel after each

@@ -4,7 +4,6 @@
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
 #include "session/presenterarea.h"
-#include "session/sharingsessionarea.h"
 #include "sharing/remotecontroloperations.h"
 
 // --- Presenter role ------------------------------------------------------------------------
@@ -12,8 +11,6 @@
 void PlixConference::changePresenterRoleState(int state, QString viewerId) {
   m_presenter->changePresenterRoleState(state, viewerId);
 }
-
-bool PlixConference::isPresenterRolePassed() const { return m_sharing->isPresenterRolePassed(); }
 
 void PlixConference::endPresenterRole() { m_presenter->endPresenterRole(); }
 
