@@ -202,8 +202,13 @@ class TestHomePresenter : public QObject {
     conference->RemoteUnInitRecv();
     QVERIFY(ended.wait(kWaitMs));
     QCOMPARE(conference->getRemoteControlState(), 0);
-    // The local user types on: Shift is no longer down.
-    InputInjection().GenerateKey("x", 1);
+    // The local user clicks back into the window and types on: Shift is no
+    // longer down.
+    InputInjection local;
+    local.mouseMoveTo(inside.x(), inside.y());
+    local.mouseLeftClick();
+    QVERIFY(QTest::qWaitForWindowActive(&notes));
+    local.GenerateKey("x", 1);
     QTRY_COMPARE(notes.toPlainText(), QString("hi !@Zx"));
     QVERIFY(!participantTypes(keyEvent("y", KEYDOWN)));
     QTest::qWait(200);
