@@ -91,6 +91,7 @@ void PlixConferenceOperations::releaseBindings() {
   TRACE_LOG(LOG_SEVERITY_INFO, "releaseRestApiHandle");
   // An answer that arrives after the bindings were released belongs to no meeting.
   m_poll->abandon();
+  releasePresenterRoleChannel();
   for (MeetingInterface **binding : {&m_restApi, &m_interruptApi, &m_viewerApi}) {
     if (!*binding) continue;
     m_currentInfo = nullptr;
@@ -115,6 +116,6 @@ void PlixConferenceOperations::changeProxySettings() {
   const RestProxySetting proxy = currentProxySetting();
   fillProxy(m_restConfig, proxy);
   fillProxy(m_viewerRestConfig, proxy);
-  for (MeetingInterface *binding : {m_restApi, m_interruptApi, m_viewerApi})
+  for (MeetingInterface *binding : {m_restApi, m_interruptApi, m_viewerApi, m_presenterRoleApi})
     if (binding) binding->changeProxySettings(proxy);
 }

@@ -85,6 +85,8 @@ struct Timings {
   int callMeAnswerWaitMs = 60000;
   // The sound devices are listed again at most this often.
   int audioDeviceRelistMs = 1000;
+  // Remote presenter: period of the viewer's meeting-details poll.
+  int remotePresenterDetailsPollMs = 2000;
 
   static Timings &instance();
 };
