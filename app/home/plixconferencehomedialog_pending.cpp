@@ -1,6 +1,6 @@
 // Slots and steps of the home bar whose areas are not built yet (call
 // selection, meeting details, controls, audio and admission; sharing,
-// recording, lock, presence and video): each logs its entry.
+// recording, lock and presence): each logs its entry.
 
 #include "home/plixconferencehomedialog.h"
 #include "shell/pendingfeature.h"
@@ -32,14 +32,8 @@ PENDING(on_closeHangupCall())
 PENDING(on_endCall())
 PENDING(on_ParticipantList_clicked())
 PENDING(on_ChatButton_clicked())
-PENDING(on_audioConferenceButtonClickFromVideoDialog())
-PENDING(on_audioConferencePopupDialogCloseFromVideoDialog())
-PENDING(on_inviteParticipantButtonClickFromVideoDialog())
-PENDING(on_preferencesButtonClickFromVideoDialog())
-PENDING(on_meetingLockButtonClickFromVideoDialog())
-PENDING(on_chatButtonOnVideoCallScreen())
 
-// Sharing, recording, lock, presence, video and the small dialogs
+// Sharing, recording, lock, presence and the small dialogs
 PENDING(screenShareStop(bool))
 PENDING(screenSharePause())
 PENDING(screenShareResume())
@@ -79,25 +73,7 @@ PENDING(on_restoreChatButton())
 PENDING(on_MonitorResized(int))
 PENDING(on_applicationSharingStop())
 PENDING(on_RedrawBorder())
-PENDING(on_videoDeviceFailed())
-PENDING(on_stopVideoCall())
-PENDING(on_videoCallScreenMoved())
-PENDING(on_VideoButton_clicked())
-PENDING(on_setVideoCallingDimensions())
 PENDING(on_screenShareStartInVideo())
-PENDING(onCameraCheckTimerExpired())
-PENDING(OnComplete_GetCameraDeviceList())
-PENDING(on_conferenceRecordButtonClickFromVideoDialog())
-PENDING(on_remoteVideoInitlaunchVideoDialog())
-PENDING(on_videoCallRetryConnection())
-PENDING(on_videoCallStart())
 PENDING(on_displayPresenterRoleStopping())
 PENDING(on_closePresenterRoleStopping())
 PENDING(on_presenterRoleRevoked())
-PENDING(on_displayAlertVideoError())
-PENDING(on_closeVideoError())
-PENDING(on_destroyVideoCallingScreen())
-PENDING(on_closeVideoPresenterRole())
-PENDING(on_videoAccessRequest())
-PENDING(on_videoAccessCancel())
-PENDING(on_videoAccessComplete(ServerResponse))

@@ -328,6 +328,43 @@ class PlixConference : public QObject, public FileDownloader {
   void frameDisplayed(int participant);
   VideoArea *videoArea() const { return m_video; }
 
+  // --- Video window requests (plixconference_video.cpp) ----------------------
+  // The participant list's and the tiles' requests, each re-emitted as the
+  // signal of the same name for the video window (participants by meeting
+  // participant id).
+  void pinVideo(int participant);
+  void unPinVideo(int participant) { emit sig_unPinVideo(participant); }
+  void subscribeVideo(int participant);
+  void unsubscribeVideo(int participant) { emit sig_unsubscribeVideo(participant); }
+  void passPresenter(int participant) { emit sig_passPresenter(participant); }
+  void removeParticipantFromVideo(int meetingParticipantId, int conferenceParticipantId, int participantType,
+                                  QString participantName) {
+    emit sig_removeParticipantFromVideo(meetingParticipantId, conferenceParticipantId, participantType,
+                                        participantName);
+  }
+  void maximizeParticipantView(Conf_Meeting_Participant participant) {
+    emit sig_ShowMaximizedParticipantView(participant);
+  }
+  void restoreMaximizedParticipantView(Conf_Meeting_Participant participant) {
+    emit sig_RestoreMaximizedParticipantView(participant);
+  }
+  void minimizeMaximizeYouVideo(bool maximize) { emit sig_minimizeMaximizeYouVideo(maximize); }
+  void notifyVideoCallStarted() { emit sig_videoCallStarted(); }
+  // Takes the presenter role back from the participant it was passed to.
+  void revokePresenterRole(bool screenShareStartOnceRevoked) {
+    emit sig_revokePresenterRole(screenShareStartOnceRevoked);
+  }
+  // Whether the id is the user's own participant id (false before sign-in).
+  bool isOwnParticipantId(int participantId);
+  // Set by the presenter-role answers: the role went to another participant.
+  bool isPresenterRolePassed() const;
+  // The remote-control channel's state (0 idle, 1 active, 2 ending) and
+  // whether this client controls the presenter's screen: set by the first
+  // shared-screen frame the video window paints while the channel is active.
+  int getRemoteControlState() const { return m_remoteControlState; }
+  bool getRemoteControlSendFlag() const { return m_remoteControlSending; }
+  void setRemoteControlSendFlag(bool sending) { m_remoteControlSending = sending; }
+
   // --- Proxy (plixconference_proxy.cpp) -------------------------------------
   // The proxy settings changed in the preferences: hands them to every
   // object that keeps its own copy.

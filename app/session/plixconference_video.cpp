@@ -3,6 +3,7 @@
 
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
+#include "session/sharingsessionarea.h"
 #include "session/videoarea.h"
 
 // The area reads the meeting, tokens and own video from the controller and
@@ -76,3 +77,13 @@ bool PlixConference::fetchViewerFrame(int participantId, RGBFrame &frame) {
 }
 
 void PlixConference::frameDisplayed(int participant) { m_video->frameDisplayed(participant); }
+
+void PlixConference::pinVideo(int participant) { emit sig_pinVideo(getConferenceInfo(), participant); }
+
+void PlixConference::subscribeVideo(int participant) { emit sig_subscribeVideo(getConferenceInfo(), participant); }
+
+bool PlixConference::isOwnParticipantId(int participantId) {
+  return getConferenceInfo() && participantId == getSelfParticipantId();
+}
+
+bool PlixConference::isPresenterRolePassed() const { return m_sharing->isPresenterRolePassed(); }
