@@ -10,6 +10,7 @@
 // service is asked; with none queued the service answers.
 
 #include "engine/quorvantis_abi.h"
+#include "engine/quorvantis_chat_testcontrol.h"
 
 #if defined(QUORVANTIS_BUILDING_ENGINE)
 #define QV_TEST_API __attribute__((visibility("default")))
@@ -94,4 +95,4 @@ QV_TEST_API void qvstub_simulationStep();
   X(qvstub_fireKeyFrameRequest) X(qvstub_fireChannelHttpError) X(qvstub_channelHttpErrorResult)   \
   X(qvstub_journal) X(qvstub_clearJournal) X(qvstub_openHandles) X(qvstub_releasedHandles)        \
   X(qvstub_runningListeners) X(qvstub_setMeetingHost) X(qvstub_setSimulationPeriod)             \
-  X(qvstub_simulationStep)
+  X(qvstub_simulationStep) QV_CHAT_TEST_CONTROL_EXPORTS(X)

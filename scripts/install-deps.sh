@@ -21,6 +21,8 @@ PACKAGES=(
   # X11 platform layer and test display
   libxcb1-dev libxcb-xtest0-dev libxcb-randr0-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xinput-dev
   libx11-dev libx11-xcb-dev xvfb openbox x11-utils xdotool
+  # chat spell checking: Hunspell and its en_US dictionary
+  libhunspell-dev hunspell-en-us
   # fonts
   fonts-liberation fontconfig
   # crypto, logging, archives

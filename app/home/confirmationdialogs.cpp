@@ -1,7 +1,5 @@
 #include "home/confirmationdialogs.h"
 
-#include <QCloseEvent>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,8 +13,6 @@
 
 namespace {
 
-const int kNameRoom = 150;
-
 QPushButton *pictureButton(QWidget *parent, const char *name, const QRect &geometry, const QString &toolTip,
                            const ProgramLook::ImageButtonLook &look) {
   QPushButton *button = DialogForm::button(parent, name, geometry, toolTip);
@@ -25,46 +21,6 @@ QPushButton *pictureButton(QWidget *parent, const char *name, const QRect &geome
 }
 
 }  // namespace
-
-// --- Removing a participant ------------------------------------------------------------------
-
-RemoveParticipantConfirmation::RemoveParticipantConfirmation(QWidget *parent)
-    : FramelessDialog(parent, "RemoveParticipantConfirmation", QSize(456, 190),
-                      Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint) {
-  DialogForm::label(this, "alertImage", QRect(24, 24, 50, 50), QString(), 0,
-                    "QLabel{border:none;}QLabel{background-position: center center;}"
-                    "QLabel{background-image:url(:/Images/images/ic_removeparticipant_alert.png);}"
-                    "QLabel{background-repeat: no-repeat;}");
-  DialogForm::label(this, "titile", QRect(98, 24, 334, 30), "Remove Participant", 24);
-  question = DialogForm::label(this, "label_2", QRect(98, 62, 334, 51), "Please confirm you want to remove", 15);
-  question->setWordWrap(true);
-  QPushButton *confirm = pictureButton(this, "confirmButton", QRect(98, 126, 155, 44), "Confirm",
-                                       {"confirm_default", "confirm_hover", "confirm_pressed", true});
-  QPushButton *cancel = pictureButton(this, "cancelButton", QRect(277, 126, 155, 44), "Cancel",
-                                      {"cancel_default", "cancel_hover1", QString(), true});
-  QPushButton *close = pictureButton(this, "closeButton", QRect(433, 10, 10, 10), "Close",
-                                     {"close", "close_hover", QString(), true});
-  FormWiring::chainTabOrder({confirm, cancel, confirm});
-  using R = RemoveParticipantConfirmation;
-  FormWiring::connectClicks(this, {{confirm, &R::on_confirmButton_clicked},
-                                   {cancel, &R::on_cancelButton_clicked},
-                                   {close, &R::on_closeButton_clicked}});
-  confirm->setFocus();
-}
-
-void RemoveParticipantConfirmation::setParticipantName(QString name) {
-  const QString shown =
-      QFontMetrics(question->font()).elidedText(name, Qt::ElideRight, question->width() - kNameRoom);
-  question->setText("Please confirm you want to remove\r\n" + shown + " from this meeting.");
-}
-
-void RemoveParticipantConfirmation::on_confirmButton_clicked() { emit sig_accetPartRemove(); }
-
-void RemoveParticipantConfirmation::on_cancelButton_clicked() { emit sig_removePartRejected(); }
-
-void RemoveParticipantConfirmation::on_closeButton_clicked() { emit sig_removePartRejected(); }
-
-void RemoveParticipantConfirmation::closeEvent(QCloseEvent *event) { event->ignore(); }
 
 // --- Video access requested -------------------------------------------------------------------
 

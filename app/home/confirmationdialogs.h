@@ -2,37 +2,6 @@
 
 #include "home/framelessdialog.h"
 
-class QLabel;
-
-// Asks the host to confirm removing a participant. A pop-up that refuses
-// close requests from outside: only its buttons end it (Confirm emits
-// sig_accetPartRemove(), Cancel and the close button sig_removePartRejected())
-// and its owner hides and deletes it; Esc hides it without a signal.
-// GUI thread.
-class RemoveParticipantConfirmation : public FramelessDialog {
-  Q_OBJECT
- public:
-  explicit RemoveParticipantConfirmation(QWidget *parent);
-
-  // The question with the name shortened to fit (the texts around it never are).
-  void setParticipantName(QString name);
-
- signals:
-  void sig_removePartRejected();
-  void sig_accetPartRemove();
-
- public slots:
-  void on_closeButton_clicked();
-  void on_confirmButton_clicked();
-  void on_cancelButton_clicked();
-
- protected:
-  void closeEvent(QCloseEvent *event) override;
-
- private:
-  QLabel *question;
-};
-
 // The thanks after video access was requested: the close button, "OK", Esc
 // and the global escape key all accept it. Placed centred under the home
 // bar; the bar runs it with exec() and deletes it. GUI thread.

@@ -384,6 +384,8 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // Whether the meeting brings its own conference-call text.
   bool hasCustomConferenceText() const;
   void createChatDialog();
+  // The chat button's look: lit for an unread message, else plain.
+  void setChatButtonLook(bool active);
 
   // Joining with audio (_audio.cpp, _meetingdetails.cpp, _controls.cpp).
   bool audioButtonShows(const char *image) const;
@@ -464,7 +466,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   bool logoutRequested = false;
   bool quitApplicationOnLeave = true;
   bool quitAfterChatInit = false;
-  bool chatInitState = false;
   bool removeUserInitiate = false;
   // Sleep handling: 0 none, 1 leaving for sleep, 2 left; retried after wake-up.
   int sleepModeActive = 0;
@@ -485,6 +486,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   bool updateCancelled = false;
   QString cancelledInstaller;  // the part of an installer download the user cancelled
   bool chatInitPending = false;
+  bool chatInitState = false;  // the chat's first history arrived
   bool timeLimitAlertShown = false;
   bool shareErrorAlertShown = false;
   QString loginErrorText;

@@ -128,3 +128,7 @@ void PlixConferenceHomeDialog::applyButtonLooks() {
       meetingButtonStyle("bt_record_off") + "QPushButton:disabled{background-image: " + image("rec_off_disabled") + ";}");
   ui.chatButton->setStyleSheet(meetingButtonStyle("bt_chat"));
 }
+
+void PlixConferenceHomeDialog::setChatButtonLook(bool active) {
+  ui.chatButton->setStyleSheet(meetingButtonStyle(active ? "bt_chat_active" : "bt_chat"));
+}

@@ -356,16 +356,6 @@ void PlixConferenceHomeDialog::on_EndMeeting() {
   conference->listenNodeStop();
 }
 
-// Chat is up; a leave that waited for it tears the chat panel down now.
-void PlixConferenceHomeDialog::on_chatInitCompleted() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "on_chatInitCompleted");
-  chatInitState = true;
-  if (quitAfterChatInit) destroyChatDialog();
-  chatInitPending = false;
-  quitAfterChatInit = false;
-  preloader->hide();
-}
-
 void PlixConferenceHomeDialog::on_chatUnInitCompleted() {
   if (!preferencesDialog) preloader->hide();
   chatInitState = false;

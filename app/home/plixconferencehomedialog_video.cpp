@@ -17,7 +17,6 @@
 #include "home/plixconferencehomedialog.h"
 #include "home/popupholder.h"
 #include "home/preloaderdialog.h"
-#include "home/programlook.h"
 #include "session/plixconference.h"
 #include "sharingwindows/screensharedialog.h"
 #include "shell/timings.h"
@@ -94,7 +93,10 @@ void PlixConferenceHomeDialog::on_videoCallStarted() {
     useAlertDialogsInVideoWindows();
     videoDialog = new VideoDialog(nullptr, QString());
     conference->setVideoCallActive(true);
-    if (chatDialog) chatVisibleBeforeVideo = chatDialog->isVisible();
+    if (chatDialog) {
+      chatVisibleBeforeVideo = chatDialog->isVisible();
+      chatDialog->setDockedInVideoWindow(true);
+    }
     const pConferenceInfo info = conference->getConferenceInfo();
     if (info) videoDialog->setLocalVideoResolution(info->videoWidth, info->videoHeight);
     videoDialog->setLockButtonState(meetingLockState);
@@ -155,8 +157,10 @@ void PlixConferenceHomeDialog::on_stopVideoCall() {
     chatDialog->setParent(this, chatDialog->windowFlags());
     chatDialog->setAttribute(Qt::WA_TranslucentBackground);
     chatDialog->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    chatDialog->setDockedInVideoWindow(false);
     chatDialog->resize(chatDialog->width(), 600);
     if (chatVisibleBeforeVideo) toggleChatPanel();
+    chatDialog->moveToTopRightCorner();
     chatDialog->repaint();
   }
   videoDialog->disconnect(this);
@@ -187,12 +191,13 @@ void PlixConferenceHomeDialog::toggleChatPanel() {
   if (!chatDialog) return;
   if (chatDialog->isVisible()) {
     chatDialog->hide();
+    chatDialog->on_destroySymbolsDialog();
     return;
   }
   chatDialog->show();
   chatDialog->raise();
   chatDialog->activateWindow();
-  ui.chatButton->setStyleSheet(ProgramLook::imageButtonStyle(ProgramLook::imageButton("bt_chat")));
+  setChatButtonLook(false);
 }
 
 void PlixConferenceHomeDialog::on_setVideoCallingDimensions() {

@@ -3,7 +3,7 @@
 #include <QMutexLocker>
 
 #include "session/engineloader.h"
-#include "session/proxyprompt.h"
+#include "shell/proxyprompt.h"
 #include "shell/writelog.h"
 
 namespace {

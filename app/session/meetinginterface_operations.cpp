@@ -2,7 +2,7 @@
 // calls its entry point through callServer (407 loop, missing entry point).
 
 #include "session/meetinginterface.h"
-#include "session/proxyprompt.h"
+#include "shell/proxyprompt.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <list>
 #include <string>
 
 #include "audio/audiodeviceentry.h"
@@ -280,11 +281,33 @@ class PlixConference : public QObject, public FileDownloader {
   // True from the completed sign-in until the meeting is left.
   bool isInMeeting() const { return m_inMeeting; }
 
-  // The number of listed participants, written by the participant panel
-  // after each meeting record; 0 until it has counted.
-  int participantCount = 0;
   // The last text typed into the call-me entry, for the next phone dialog.
   QString callMePhoneNumber;
+
+  // --- Chat (plixconference_chat.cpp) ---------------------------------------
+  // The chat panel's requests, handed to the chat operations; results and
+  // failures arrive as the chat signals below.
+  void chatInit();
+  void chatUnInit();
+  void chatReconnectCallbacks();
+  void sendChatMessage(QString message, std::list<std::string> recipients);
+  void setPresenceStatus(QString status, QString recipient);
+  void getChatMessageHistory(int count);
+  qint64 getChatCurrentTimestamp();
+  int chatFileShare(QString fileId, QString filePath, std::list<std::string> &recipients);
+  int chatFileShareAbort(QString fileId);
+  void chatFileUnShare(QString fileId, QString fileName, std::list<std::string> &recipients);
+  void displayChatBubble() { emit sig_chatBubble(true); }
+  void hideChatDialog(bool hideFlag) { emit sig_hideChatDialog(hideFlag); }
+  void closeChatDialog() { emit sig_closeChatDialog(); }
+  // Whether the id is the user's own participant id (false before sign-in).
+  bool isOwnParticipantId(int participantId);
+  // Set by the presenter-role answers: the role went to another participant.
+  bool isPresenterRolePassed() const;
+  void setScreenSharingStatus(bool sharing) { emit sig_setScreenSharingStatus(sharing); }
+  // The number of listed participants, written by the chat panel after each
+  // meeting record; 0 until it has counted. The home and video windows read it.
+  int participantCount = 0;
 
   // --- What dialog placement asks of the meeting -----------------------------
   // True from the start of a screen share until it ends.
@@ -354,10 +377,6 @@ class PlixConference : public QObject, public FileDownloader {
   void revokePresenterRole(bool screenShareStartOnceRevoked) {
     emit sig_revokePresenterRole(screenShareStartOnceRevoked);
   }
-  // Whether the id is the user's own participant id (false before sign-in).
-  bool isOwnParticipantId(int participantId);
-  // Set by the presenter-role answers: the role went to another participant.
-  bool isPresenterRolePassed() const;
   // The remote-control channel's state (0 idle, 1 active, 2 ending) and
   // whether this client controls the presenter's screen: set by the first
   // shared-screen frame the video window paints while the channel is active.

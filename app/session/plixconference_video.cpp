@@ -3,7 +3,6 @@
 
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
-#include "session/sharingsessionarea.h"
 #include "session/videoarea.h"
 
 // The area reads the meeting, tokens and own video from the controller and
@@ -81,9 +80,3 @@ void PlixConference::frameDisplayed(int participant) { m_video->frameDisplayed(p
 void PlixConference::pinVideo(int participant) { emit sig_pinVideo(getConferenceInfo(), participant); }
 
 void PlixConference::subscribeVideo(int participant) { emit sig_subscribeVideo(getConferenceInfo(), participant); }
-
-bool PlixConference::isOwnParticipantId(int participantId) {
-  return getConferenceInfo() && participantId == getSelfParticipantId();
-}
-
-bool PlixConference::isPresenterRolePassed() const { return m_sharing->isPresenterRolePassed(); }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-#include "session/proxyprompt.h"
+#include "shell/proxyprompt.h"
 #include "shell/networkinterface.h"
 #include "shell/proxyscreen.h"
 #include "shell/timings.h"

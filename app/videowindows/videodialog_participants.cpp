@@ -31,6 +31,18 @@ bool sameParticipant(const Conf_Meeting_Participant &a, const Conf_Meeting_Parti
 void VideoDialog::connectChatPanel() {
   using C = PlixConference;
   using V = VideoDialog;
+  if (ChatDialog *panel = embeddedChat.data()) {
+    using P = ChatDialog;
+    connect(panel, &P::sig_videoCapableParticipantFound, this, &V::on_VideoCapableParticipantFound,
+            Qt::UniqueConnection);
+    connect(panel, &P::sig_videoCapableParticipantLeave, this, &V::on_VideoCapableParticipantLeave,
+            Qt::UniqueConnection);
+    connect(panel, &P::sig_newParticipantJoin, this, &V::on_NewParticipantJoin, Qt::UniqueConnection);
+    connect(panel, &P::sig_participantLeave, this, &V::on_ParticipantLeave, Qt::UniqueConnection);
+    connect(panel, &P::sig_participantStateChange, this, &V::on_ParticipantStateChange, Qt::UniqueConnection);
+    connect(panel, &P::sig_removeAllConfereceParticipants, this, &V::on_RemoveAllConferenceParticipants,
+            Qt::UniqueConnection);
+  }
   connect(controller, &C::sig_pinVideo, this, &V::on_pinVideo, Qt::UniqueConnection);
   connect(controller, &C::sig_unPinVideo, this, &V::on_unPinVideo, Qt::UniqueConnection);
   connect(controller, &C::sig_minimizeMaximizeYouVideo, this, &V::on_minimizeMaximizeYouVideo, Qt::UniqueConnection);
@@ -39,6 +51,13 @@ void VideoDialog::connectChatPanel() {
 }
 
 void VideoDialog::loadParticipantsFromChat() {
+  if (ChatDialog *panel = embeddedChat.data()) {
+    const ParticipantListModel *model = panel->participants();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      const Conf_Meeting_Participant participant = model->getParticipantAt(row);
+      if (participant.meetingParticipantID != 0) videoParticipants.append(participant);
+    }
+  }
   applyMeetingBoxRule();
   layOut();
 }

@@ -181,25 +181,30 @@ int fireHttpError(int handleId, int httpStatus, const std::string &user, const s
   ChannelHttpErrorCallback callback = target.callback;
   void *userData = target.userData;
   if (!callback) return 0;
-  auto call = std::make_shared<HttpErrorCall>();
-  copyField(call->buffer, user);
-  copyField(call->buffer + kProxyCredentialFieldSize, password);
+  return fireWithCredentials(user, password,
+                             [callback, userData, httpStatus](char *buffer) { callback(userData, httpStatus, buffer); });
+}
+
+int fireWithCredentials(const std::string &user, const std::string &password, std::function<void(char *)> call) {
+  auto record = std::make_shared<HttpErrorCall>();
+  copyField(record->buffer, user);
+  copyField(record->buffer + kProxyCredentialFieldSize, password);
   int ticket;
   {
     std::lock_guard<std::mutex> lock(g_httpErrorMutex);
     ticket = g_nextTicket++;
-    g_httpErrorCalls[ticket] = call;
+    g_httpErrorCalls[ticket] = record;
   }
-  std::thread([call, callback, userData, httpStatus] {
+  std::thread([record, call = std::move(call)] {
     char buffer[kProxyCredentialBufferSize];
     {
       std::lock_guard<std::mutex> lock(g_httpErrorMutex);
-      std::memcpy(buffer, call->buffer, sizeof buffer);
+      std::memcpy(buffer, record->buffer, sizeof buffer);
     }
-    callback(userData, httpStatus, buffer);
+    call(buffer);
     std::lock_guard<std::mutex> lock(g_httpErrorMutex);
-    std::memcpy(call->buffer, buffer, sizeof buffer);
-    call->done = true;
+    std::memcpy(record->buffer, buffer, sizeof buffer);
+    record->done = true;
   }).detach();
   return ticket;
 }

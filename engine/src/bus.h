@@ -5,6 +5,7 @@
 // listening presenter-role handles of the same application id. Deliveries run
 // on the receiving handle's listener thread.
 
+#include <functional>
 #include <string>
 
 #include "engine/quorvantis_abi.h"
@@ -31,6 +32,9 @@ bool deliverKeyFrameRequest(int handleId);
 // Calls the handle's HTTP-error callback on a new engine thread; returns a
 // ticket for httpErrorResult (0 when the handle has no callback).
 int fireHttpError(int handleId, int httpStatus, const std::string &user, const std::string &password);
+// Runs call on a new engine thread with a 1024-byte credential buffer
+// holding user and password; returns the ticket for httpErrorResult.
+int fireWithCredentials(const std::string &user, const std::string &password, std::function<void(char *)> call);
 // True once the callback has returned; copies the credential buffer.
 bool httpErrorResult(int ticket, char *buffer);
 

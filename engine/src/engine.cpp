@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "chat.h"
 #include "listener.h"
 #include "service.h"
 #include "simulation.h"
@@ -161,6 +162,7 @@ void Engine::reset() {
   script_.clear();
   journal_.clear();
   service_->reload();
+  Chat::instance().reset();
   Simulation::instance().setPeriod(0);
 }
 

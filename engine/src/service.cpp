@@ -524,10 +524,11 @@ void Service::simulationStep() {
 }
 
 void Service::simulateIn(Meeting &meeting) {
+  pruneDeparted(meeting);
   std::vector<MeetingParticipant *> simulated;
   for (auto *list : {&meeting.web, &meeting.phone})
     for (MeetingParticipant &participant : *list)
-      if (participant.handleId == 0) simulated.push_back(&participant);
+      if (participant.handleId == 0 && participant.info.leaveTime.empty()) simulated.push_back(&participant);
 
   const int action = int(random_() % 6);
   if ((simulated.empty() || action == 0) && int(simulated.size()) < maxSimulatedAttendees_ &&
@@ -550,14 +551,11 @@ void Service::simulateIn(Meeting &meeting) {
   MeetingParticipant *target = simulated[random_() % simulated.size()];
   ParticipantInfo &info = target->info;
   switch (action) {
-    case 1: {  // leaves
-      const int id = info.participantId;
-      for (auto *list : {&meeting.web, &meeting.phone})
-        list->erase(std::remove_if(list->begin(), list->end(),
-                                   [id](const MeetingParticipant &p) { return p.info.participantId == id; }),
-                    list->end());
+    case 1:  // leaves, and stays listed with the leave time
+      info.leaveTime = utcNow();
+      info.flags.present = false;
+      info.flags.talking = false;
       return;
-    }
     case 2:
     case 3:
       info.flags.talking = !info.flags.talking && !info.muted;

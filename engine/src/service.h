@@ -137,6 +137,15 @@ class Service {
 
   // One step of the simulated attendees of every started meeting.
   void simulationStep();
+
+  // Attendees placed by tests and the chat (service_attendees.cpp). A
+  // departed attendee stays listed with its leave time.
+  int addAttendee(const std::string &meetingId, const User &user, bool byPhone, int attendeePin);
+  bool attendeeLeaves(const std::string &meetingId, int participantId);
+  bool setAttendeeState(const std::string &meetingId, int participantId, const ParticipantFlags &flags, bool muted,
+                        bool handRaised);
+  // The web participants present in a started meeting (none when unknown).
+  std::vector<ParticipantInfo> presentWebParticipants(const std::string &meetingId);
   int simulationPeriodMs() const { return simulationPeriodMs_; }
 
   std::string latestVersion() const { return latestVersion_; }
@@ -151,6 +160,8 @@ class Service {
   void fillChannels(const Meeting &meeting, ConferenceInfo &out) const;
   void resetMeetings();
   void simulateIn(Meeting &meeting);
+  // Forgets the oldest departed attendees beyond a few.
+  static void pruneDeparted(Meeting &meeting);
 
   mutable std::mutex mutex_;
   std::string dataPath_;

@@ -408,22 +408,6 @@ class HomeDialogsTest : public QObject {
 
   // --- Confirmations ------------------------------------------------------------------------------
 
-  void removeParticipantQuestion() {
-    RemoveParticipantConfirmation question(nullptr);
-    question.setParticipantName(QString("Bartholomew ").repeated(8));
-    const QString shown = text(&question, "label_2");
-    QVERIFY(shown.startsWith("Please confirm you want to remove\r\n"));
-    QVERIFY(shown.endsWith(QString(QChar(0x2026)) + " from this meeting."));
-    question.show();
-    QVERIFY(!question.close());  // refused from outside
-    QSignalSpy accepted(&question, &RemoveParticipantConfirmation::sig_accetPartRemove);
-    QSignalSpy rejected(&question, &RemoveParticipantConfirmation::sig_removePartRejected);
-    for (const char *name : {"confirmButton", "cancelButton", "closeButton"})
-      QTest::mouseClick(button(&question, name), Qt::LeftButton);
-    QCOMPARE(accepted.size(), 1);
-    QCOMPARE(rejected.size(), 2);
-  }
-
   void videoAccessEndsAccepted_data() {
     QTest::addColumn<int>("way");
     QTest::newRow("close button") << 0;

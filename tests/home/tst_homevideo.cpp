@@ -3,9 +3,12 @@
 // window and enters the meeting on the home bar; the bar's video button
 // opens the settings dialog, where a camera is chosen and previewed and a
 // background picked; the own video starts and the video window takes the
-// bar's place; its video button stops the own video and the bar comes back
-// when the video call ends. Screenshots of every window reached go to the
-// artifacts.
+// bar's place with the chat panel docked; attendees turn their cameras on
+// and the grid lays them out (1, 4 and 9 participants), repainting the
+// visible tiles from their streams; a participant is pinned and maximised,
+// the carousel hidden and moved, the chat column collapsed; the presenter's
+// screen fills the main view; the video window's close button leaves the
+// video call. Screenshots of every window reached go to the artifacts.
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +26,7 @@
 
 #include "chatwindows/chatdialog.h"
 #include "controllertesting.h"
+#include "engine/quorvantis_chat_testcontrol.h"
 #include "enginecontrol.h"
 #include "home/computeraudio.h"
 #include "home/shareddialogservices.h"
@@ -83,6 +87,24 @@ class TestHomeVideo : public QObject {
   VideoControl m_video;
   std::unique_ptr<TestHomeBar> m_bar;
   VideoDialog *m_window = nullptr;
+  decltype(&::qvstub_attendeeJoin) m_attendeeJoin = nullptr;
+  decltype(&::qvstub_attendeeState) m_attendeeState = nullptr;
+  QList<int> m_attendees;
+
+  // Attendees join and turn their cameras on until count participants
+  // (the user included) have video.
+  void camerasOn(int count) {
+    while (m_attendees.size() + 1 < count) {
+      const int n = m_attendees.size() + 1;
+      const int id = m_attendeeJoin(ControllerTesting::kDemoMeetingId, "Guest", qPrintable(QString::number(n)), 0,
+                                    -1);
+      QVERIFY(id > 0);
+      QVERIFY(m_attendeeState(ControllerTesting::kDemoMeetingId, id, 0, 0, 0, 1));
+      m_attendees << id;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->countVideoCapable(), count, kWaitMs);
+  }
+
  private slots:
   void initTestCase() {
     QVERIFY(ControllerTesting::prepare(m_control));
@@ -90,6 +112,10 @@ class TestHomeVideo : public QObject {
     m_control.qvstub_reset();
     m_video.qvstub_resetVideo();
     m_video.qvstub_setVideoFramePeriod(66);
+    m_attendeeJoin = reinterpret_cast<decltype(m_attendeeJoin)>(m_control.library().resolve("qvstub_attendeeJoin"));
+    m_attendeeState =
+        reinterpret_cast<decltype(m_attendeeState)>(m_control.library().resolve("qvstub_attendeeState"));
+    QVERIFY(m_attendeeJoin && m_attendeeState);
     QVERIFY(installBackgrounds());
     Timings::instance().homeFirstScreenDelayMs = 0;
     SharedDialogServices::useProgramServices();
@@ -109,6 +135,13 @@ class TestHomeVideo : public QObject {
     QTest::keyClicks(child<QLineEdit>(signIn, "passwordEdit"), ControllerTesting::kDemoPassword);
     QTest::mouseClick(child<QPushButton>(signIn, "loginButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>(m_bar.get(), "MeetingID")->text().isEmpty(), kWaitMs);
+    QWidget *tour = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (tour = visibleWindow("QuickTourDialog")) != nullptr; }, kWaitMs));
+    QTest::mouseClick(child<QPushButton>(tour, "closeButton"), Qt::LeftButton);
+    QWidget *audioChoice = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (audioChoice = visibleWindow("VoiceConnection")) != nullptr; }, kWaitMs));
+    QTest::mouseClick(child<QPushButton>(audioChoice, "joinWithoutAudio"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
     QVERIFY(saveScreenshot(m_bar.get(), "video", "homebar-in-meeting"));
   }
 
@@ -151,8 +184,11 @@ class TestHomeVideo : public QObject {
                             kWaitMs));
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(!m_bar->isVisible());
+    QVERIFY(m_window->findChild<ChatDialog *>());
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->countVideoCapable(), 1, kWaitMs);
     VideoFrame *grid = m_window->videoFrame();
     QTRY_VERIFY_WITH_TIMEOUT(grid->paintedFrames(grid->getLocalKey()) >= 3, kWaitMs);
+    QCOMPARE(grid->getLayoutMode(), 0);
     QVERIFY(saveScreenshot(m_window, "video", "videowindow-1-participant"));
     // The bar keeps the camera list while the window is open.
     const QList<CameraInfo> cameras = conference->getCameraList();
@@ -160,6 +196,87 @@ class TestHomeVideo : public QObject {
     QCOMPARE(m_bar->cameraNameFromList(QString::fromUtf8(cameras.first().id).toUpper()),
              QString::fromUtf8(cameras.first().name));
     QCOMPARE(m_bar->cameraNameFromList("no such camera"), QString("CAMERA_NOT_AVAILABLE"));
+  }
+
+  // Four and then nine participants with video: the fixed layout for four,
+  // the carousel for nine, each visible tile repainted from its stream.
+  void attendeesFillTheGrid() {
+    VideoFrame *grid = m_window->videoFrame();
+    camerasOn(4);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->getLayoutMode(), 3, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(paintedTiles(grid) >= 4, kWaitMs);
+    QVERIFY(!m_window->form().meetingInfoFrame->isVisible());
+    QVERIFY(saveScreenshot(m_window, "video", "videowindow-4-participants"));
+
+    camerasOn(9);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->getLayoutMode(), int(VideoFrame::Carousel), kWaitMs);
+    QVERIFY(grid->getMaximizedKey() != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(paintedTiles(grid) >= 5, kWaitMs);
+    QVERIFY(grid->getMainView()->getContentKind() == CustomGraphicsVideoView::Frame ||
+            QTest::qWaitFor([&] { return grid->getMainView()->getContentKind() == CustomGraphicsVideoView::Frame; },
+                            kWaitMs));
+    QVERIFY(saveScreenshot(m_window, "video", "videowindow-9-participants"));
+  }
+
+  // Pinning through the controller (the tile menu's action) asks first;
+  // maximising and restoring move a participant between strip and main
+  // view; the carousel hides and moves to the top.
+  void pinMaximiseAndCarousel() {
+    VideoFrame *grid = m_window->videoFrame();
+    PlixConference *conference = PlixConference::getInstance();
+    const Conf_Meeting_Participant first = m_window->getVideoParticipants().last();
+    conference->pinVideo(first.meetingParticipantID);
+    QDialog *confirm = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (confirm = grid->getConfirmDialog()) && confirm->isVisible(); }, kWaitMs));
+    QVERIFY(saveScreenshot(confirm, "video", "pin-confirmation"));
+    QTest::mouseClick(child<QPushButton>(confirm, "okButton"), Qt::LeftButton);
+    QTRY_COMPARE(grid->getPinnedList()->count(), 2);
+
+    const Conf_Meeting_Participant other = m_window->getVideoParticipants().at(m_window->getVideoParticipants().size() - 2);
+    conference->maximizeParticipantView(other);
+    QTRY_COMPARE(grid->getMaximizedKey(), VideoFrame::participantKey(other));
+    conference->restoreMaximizedParticipantView(other);
+    QTRY_VERIFY(grid->getMaximizedKey() != VideoFrame::participantKey(other));
+
+    QTest::mouseClick(child<QPushButton>(grid, "hideCarouselButton"), Qt::LeftButton);
+    QTRY_VERIFY(!child<QFrame>(grid, "carouselBox")->isVisible());
+    QTest::mouseClick(child<QPushButton>(grid, "hideCarouselButton"), Qt::LeftButton);
+    QTRY_VERIFY(child<QFrame>(grid, "carouselBox")->isVisible());
+    grid->getLayoutMenu()->actions().first()->trigger();
+    QVERIFY(!grid->isCarouselAtBottom());
+    QVERIFY(saveScreenshot(m_window, "video", "videowindow-carousel-top"));
+    grid->getLayoutMenu()->actions().at(1)->trigger();
+    QVERIFY(grid->isCarouselAtBottom());
+  }
+
+  // The chat column collapses and comes back with the chat button.
+  void chatColumnCollapses() {
+    QTest::mouseClick(m_window->form().chatButton, Qt::LeftButton);
+    QTRY_VERIFY(m_window->isChatCollapsed());
+    QVERIFY(saveScreenshot(m_window, "video", "videowindow-chat-collapsed"));
+    QTest::mouseClick(m_window->form().chatButton, Qt::LeftButton);
+    QTRY_VERIFY(!m_window->isChatCollapsed());
+  }
+
+  // A presenter shares a screen: it fills the main view with its caption.
+  void presenterScreenInTheMainView() {
+    PlixConference *conference = PlixConference::getInstance();
+    emit conference->sig_handlePresenterRoleOnVideo("Guest 1");
+    emit conference->sig_displayScreenSharingText(true);
+    conference->initializeViewer(conference->getConferenceInfo(), 0);
+    VideoFrame *grid = m_window->videoFrame();
+    QTRY_VERIFY_WITH_TIMEOUT(grid->getMainView()->getTileMode() == CustomGraphicsVideoView::MainView &&
+                                 grid->getMainView()->getContentKind() == CustomGraphicsVideoView::Frame,
+                             kWaitMs);
+    QCOMPARE(grid->getPresenterCaption()->text(), QString("You are viewing Guest 1's screen"));
+    QVERIFY(m_window->form().RoleRevokeButton->isVisible());
+    QTest::mouseClick(m_window->form().actualSize, Qt::LeftButton);
+    QVERIFY(grid->getMainView()->isActualSize());
+    QVERIFY(saveScreenshot(m_window, "video", "videowindow-presenter-screen"));
+    QTest::mouseClick(m_window->form().actualSize, Qt::LeftButton);
+    conference->uninitViewer();
+    emit conference->sig_updatePresenterRoleStateClosed();
+    QTRY_VERIFY(!m_window->isPresenterMode());
   }
 
   // The window's video button stops the own video; closing the video call

@@ -23,7 +23,7 @@
 #include "enginecontrol.h"
 #include "session/meetinginterface.h"
 #include "session/operationrequest.h"
-#include "session/proxyprompt.h"
+#include "shell/proxyprompt.h"
 #include "shell/apppaths.h"
 #include "testsupport.h"
 

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "session/proxyarea.h"
-#include "session/proxyprompt.h"
+#include "shell/proxyprompt.h"
 
 namespace {
 

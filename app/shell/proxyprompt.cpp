@@ -1,4 +1,4 @@
-#include "session/proxyprompt.h"
+#include "shell/proxyprompt.h"
 
 #include <atomic>
 

@@ -2,8 +2,8 @@
 
 #include <QtGlobal>
 
-// How a REST worker learns whether the proxy prompt it asked for asked the
-// user. The proxy prompt handler (the controller's on_ProxyError, GUI
+// How an engine worker (REST or chat) learns whether the proxy prompt it
+// asked for asked the user. The proxy prompt handler (the controller's on_ProxyError, GUI
 // thread) calls notePromptShown() after each proxy dialog it has shown. A
 // worker reads promptsShown() before each engine call and, when the call is
 // answered 407, again after its blocking sig_ProxyRequired emission returns:

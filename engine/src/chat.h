@@ -1,0 +1,92 @@
+#pragma once
+
+// The engine's meeting chat, one per process: started for a meeting by
+// ChatInit, it keeps each meeting's public messages and presence, answers
+// the program's requests and calls the program's chat callbacks on its own
+// listener thread, never under its lock. The simulated attendees of the
+// meeting answer the user's messages; tests post messages and presence of
+// attendees and fire the error and statistics callbacks.
+//
+// Requests are journalled (handle 0, state "chat"), held at their gates and
+// delays, and answered from the script first: a scripted answer's HTTP
+// status becomes responseCode, its status resultType. While the script
+// requires proxy credentials that the chat's proxy lacks, every request
+// answers 407. Without a readable CA bundle the chat server is not trusted:
+// requests answer responseCode 0.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "engine/quorvantis_chat_abi.h"
+#include "script.h"
+
+namespace qv {
+
+class Listener;
+
+class Chat {
+ public:
+  static Chat &instance();
+
+  void init(const ChatConfig &config, const ChatProxySetting &proxy);
+  void uninit();
+  void changeProxy(const ChatProxySetting &proxy);
+  int64_t timestamp();
+
+  ChatAPIResponse *setPresence(const std::string &status, int64_t timeStamp, const std::string &recipient);
+  ChatAPIResponse *send(const std::string &text, const std::list<std::string> &recipients, int64_t timeStamp);
+  HistoryStatusList *statusHistory();
+  HistoryMessageList *publicHistory(int count);
+  ChatAPIResponse *unshare(const std::string &fileId, const std::string &fileName,
+                           const std::list<std::string> &recipients, int64_t timeStamp);
+  int share(const std::string &fileId, const std::string &filePath, const std::list<std::string> &recipients,
+            int64_t timeStamp);
+  int download(const std::string &fileId, const std::string &savePath);
+  int abort(const char *entry, const std::string &fileId);
+
+  // Test controls: an attendee's message (stored when public) or presence
+  // reaches the program; false while the chat is not running.
+  bool post(const ChatMessageEntry &message);
+  bool presence(const PresenceStatusEntry &entry);
+  // Fires the HTTP-error callback; the ticket's result is the credential
+  // buffer the callback left (1 once it has returned).
+  int fireHttpError(const ChatAPIResponse &response, const std::string &user, const std::string &password);
+  int httpErrorResult(int ticket, char *buffer1024);
+  bool fireStatistics(const MeetingStatistics &statistics);
+  void reset();
+
+ private:
+  Chat() = default;
+  struct Room {
+    std::list<ChatMessageEntry> publicMessages;  // oldest first
+    PresenceMap presence;
+    std::map<std::string, std::string> files;  // file id -> shared path
+  };
+
+  // Journals and holds the request; the answer that replaces the chat's
+  // own, if any (scripted, 407 or untrusted server).
+  std::optional<ChatAPIResponse> admit(const char *entry, std::vector<std::string> args);
+  template <class Record>
+  Record *keep(std::shared_ptr<Record> record);
+  // Runs the delivery on the listener thread with the callbacks of now.
+  bool deliver(const std::function<void(const ChatConfig &)> &delivery);
+  void answerAsAttendee(const std::string &text, const std::list<std::string> &recipients);
+  ChatMessageEntry ownEntry(const std::string &text, const std::list<std::string> &recipients, int64_t timeStamp);
+
+  std::mutex mutex_;
+  bool running_ = false;
+  bool trusted_ = false;
+  ChatConfig config_;
+  ChatProxySetting proxy_;
+  std::shared_ptr<Listener> listener_;
+  std::map<std::string, Room> rooms_;  // by meeting id
+  int64_t lastStamp_ = 0;
+  std::deque<std::shared_ptr<void>> kept_;
+};
+
+}  // namespace qv

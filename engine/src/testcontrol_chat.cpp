@@ -1,0 +1,53 @@
+// The qvstub_ exports of the chat and the attendees (see
+// engine/quorvantis_chat_testcontrol.h).
+
+#include "chat.h"
+#include "engine.h"
+#include "engine/quorvantis_chat_testcontrol.h"
+#include "service.h"
+
+using namespace qv;
+
+namespace {
+std::string textOf(const char *text) { return text ? text : ""; }
+}  // namespace
+
+int qvstub_chatPost(const ChatMessageEntry *message) { return message && Chat::instance().post(*message) ? 1 : 0; }
+
+int qvstub_chatPresence(const PresenceStatusEntry *entry) {
+  return entry && Chat::instance().presence(*entry) ? 1 : 0;
+}
+
+int qvstub_chatFireHttpError(int responseCode, int resultType, const char *user, const char *password) {
+  ChatAPIResponse response;
+  response.responseCode = responseCode;
+  response.resultType = resultType;
+  return Chat::instance().fireHttpError(response, textOf(user), textOf(password));
+}
+
+int qvstub_chatFireStatistics(const MeetingStatistics *statistics) {
+  return statistics && Chat::instance().fireStatistics(*statistics) ? 1 : 0;
+}
+
+int qvstub_attendeeJoin(const char *meetingId, const char *firstName, const char *lastName, int byPhone,
+                        int attendeePin) {
+  User user;
+  user.firstName = textOf(firstName);
+  user.lastName = textOf(lastName);
+  if (byPhone) user.mobile = "+1 555 0100";
+  return engine().service().addAttendee(textOf(meetingId), user, byPhone != 0, attendeePin);
+}
+
+int qvstub_attendeeLeave(const char *meetingId, int participantId) {
+  return engine().service().attendeeLeaves(textOf(meetingId), participantId) ? 1 : 0;
+}
+
+int qvstub_attendeeState(const char *meetingId, int participantId, int talking, int muted, int handRaised,
+                         int videoCapable) {
+  ParticipantFlags flags;
+  flags.talking = talking != 0;
+  flags.videoCapable = videoCapable != 0;
+  return engine().service().setAttendeeState(textOf(meetingId), participantId, flags, muted != 0, handRaised != 0)
+             ? 1
+             : 0;
+}

@@ -1,0 +1,269 @@
+// The participant list built from meeting records: who is merged into one
+// row, who is listed at all, the joins, leaves and state changes the panel
+// and the video window are told about, and the "All Participants" row.
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "chat/participantroster.h"
+
+namespace {
+
+ParticipantInfo entry(int id, const std::string &role, const std::string &first, int pin = -1) {
+  ParticipantInfo p;
+  p.participantId = id;
+  p.role = role;
+  p.user.firstName = first;
+  p.attendeePin = pin;
+  p.kind = 2;
+  p.flags.joined = true;
+  return p;
+}
+
+ConferenceInfo record(std::list<ParticipantInfo> web, std::list<ParticipantInfo> phone = {}, int status = 1) {
+  ConferenceInfo r;
+  r.response.status = status;
+  r.webParticipants = std::move(web);
+  r.conferenceParticipants = phone;
+  r.changedConferenceParticipants = phone;
+  r.conferenceState = !r.conferenceParticipants.empty();
+  return r;
+}
+
+QStringList rows(const ParticipantListModel &model) {
+  QStringList names;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    const Conf_Meeting_Participant p = model.getParticipantAt(row);
+    names << QString("%1:%2").arg(p.participantName).arg(p.participantType);
+  }
+  return names;
+}
+
+}  // namespace
+
+class ParticipantRosterTest : public QObject {
+  Q_OBJECT
+
+  ParticipantListModel *m_model = nullptr;
+  ParticipantRoster *m_roster = nullptr;
+  QAbstractItemModelTester *m_tester = nullptr;
+  ParticipantRoster::Facts m_facts;
+
+  void apply(ConferenceInfo r) {
+    m_records.push_back(r);
+    m_roster->update(&m_records.back(), m_facts);
+  }
+  std::list<ConferenceInfo> m_records;
+
+ private slots:
+  void init() {
+    m_model = new ParticipantListModel();
+    m_tester = new QAbstractItemModelTester(m_model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_roster = new ParticipantRoster(m_model);
+    m_facts = ParticipantRoster::Facts();
+    m_facts.selfParticipantId = 10;
+    m_records.clear();
+  }
+
+  void cleanup() {
+    delete m_roster;
+    delete m_tester;
+    delete m_model;
+  }
+
+  void listedRoles_data() {
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("listed");
+    for (const char *role : {"Host", "attendee", "MobileAttendee", "WEBCASTATTENDEE", "ConferenceHost"})
+      QTest::newRow(role) << role << true;
+    for (const char *role : {"ScreenRecorder", "remotepresenter", "MCU", "Guest", ""})
+      QTest::newRow(role) << role << false;
+  }
+
+  void listedRoles() {
+    QFETCH(QString, role);
+    QFETCH(bool, listed);
+    QCOMPARE(ParticipantRoster::isListedRole(role), listed);
+  }
+
+  // Host first, "All Participants" second, the others in order of arrival;
+  // the web host and the phone host are one person whatever their PINs.
+  void mergeAndOrder() {
+    ParticipantInfo host = entry(10, "Host", "Hana", 111);
+    ParticipantInfo ann = entry(11, "Attendee", "Ann", 222);
+    ParticipantInfo phoneHost = entry(501, "ConferenceHost", "Hana", 999);
+    ParticipantInfo annPhone = entry(502, "ConferenceAttendee", "", 222);
+    ParticipantInfo caller = entry(503, "ConferenceAttendee", "", -1);
+    caller.user.mobile = "+1 555 0199";
+    ParticipantInfo linked = entry(504, "ConferenceAttendee", "Linked", -1);
+    linked.flags.linkedAudio = true;
+    ParticipantInfo recorder = entry(12, "screenrecorder", "Rec");
+    apply(record({ann, host, recorder}, {phoneHost, annPhone, caller, linked}));
+    QCOMPARE(rows(*m_model), (QStringList{"Hana:2", "All Participants:0", "Ann:2", "+1 555 0199:1"}));
+    QCOMPARE(m_roster->hostParticipantName(), QString("Hana"));
+    QCOMPARE(m_roster->participantCount(), 3);
+    QVERIFY(m_roster->isConferenceRunning());
+  }
+
+  void kindRestriction() {
+    ParticipantInfo ann = entry(11, "Attendee", "Ann", 222);
+    ParticipantInfo annPhone = entry(502, "ConferenceAttendee", "", 222);
+    annPhone.kind = 1;
+    ConferenceInfo r = record({ann}, {annPhone});
+    r.properties.conferenceKindRestricted = true;
+    apply(r);
+    QCOMPARE(rows(*m_model), (QStringList{"Ann:0", "All Participants:0"}));
+  }
+
+  void joinsAndLeaves() {
+    QSignalSpy joined(m_roster, &ParticipantRoster::sig_newParticipantJoin);
+    QSignalSpy left(m_roster, &ParticipantRoster::sig_participantLeave);
+    QSignalSpy backToAll(m_roster, &ParticipantRoster::selectAllParticipantsRequested);
+    QSignalSpy toasts(m_roster, &ParticipantRoster::joinToastRequested);
+    ParticipantInfo host = entry(10, "Host", "Hana");
+    ParticipantInfo ann = entry(11, "Attendee", "Ann");
+    apply(record({host}));
+    m_facts.panelHidden = true;
+    apply(record({host, ann}));
+    QCOMPARE(joined.count(), 2);
+    QCOMPARE(toasts.count(), 1);
+    QCOMPARE(toasts.at(0).at(0).toString(), QString("Ann"));
+    m_facts.selectedParticipantId = 11;
+    ann.leaveTime = "2026-12-17T09:00:00.000";
+    apply(record({host, ann}));
+    QCOMPARE(left.count(), 1);
+    QCOMPARE(backToAll.count(), 1);
+    QCOMPARE(rows(*m_model), (QStringList{"Hana:0", "All Participants:0"}));
+    QCOMPARE(m_roster->participantCount(), 1);
+    // A departed participant not in the list joins nothing.
+    apply(record({host, ann}));
+    QCOMPARE(joined.count(), 2);
+  }
+
+  // The phone part hangs up in the changed-entries mode: the row is a web
+  // row again, nobody left.
+  void phonePartGone() {
+    QSignalSpy left(m_roster, &ParticipantRoster::sig_participantLeave);
+    ParticipantInfo host = entry(10, "Host", "Hana");
+    ParticipantInfo ann = entry(11, "Attendee", "Ann", 222);
+    ParticipantInfo annPhone = entry(502, "ConferenceAttendee", "", 222);
+    ParticipantInfo other = entry(503, "ConferenceAttendee", "Otto", 333);
+    apply(record({host, ann}, {annPhone, other}));
+    QCOMPARE(rows(*m_model), (QStringList{"Hana:0", "All Participants:0", "Ann:2", "Otto:1"}));
+    annPhone.leaveTime = "2026-12-17T09:00:00.000";
+    ConferenceInfo changed = record({host, ann}, {annPhone}, 16);
+    changed.conferenceParticipants = {other};
+    apply(changed);
+    QCOMPARE(rows(*m_model), (QStringList{"Hana:0", "All Participants:0", "Ann:0", "Otto:1"}));
+    QCOMPARE(left.count(), 0);
+  }
+
+  void stateChanges_data() {
+    QTest::addColumn<bool>("muted");
+    QTest::addColumn<bool>("hand");
+    QTest::addColumn<bool>("talking");
+    QTest::addColumn<int>("stateChanges");
+    QTest::addColumn<int>("handToasts");
+    QTest::newRow("nothing changed") << false << false << false << 0 << 0;
+    QTest::newRow("hand raised") << false << true << false << 1 << 1;
+    QTest::newRow("hand raised while muted") << true << true << false << 1 << 0;
+    QTest::newRow("speaking") << false << false << true << 1 << 0;
+  }
+
+  void stateChanges() {
+    QFETCH(bool, muted);
+    QFETCH(bool, hand);
+    QFETCH(bool, talking);
+    QFETCH(int, stateChanges);
+    QFETCH(int, handToasts);
+    ParticipantInfo host = entry(10, "Host", "Hana");
+    ParticipantInfo ann = entry(11, "Attendee", "Ann");
+    apply(record({host, ann}));
+    // The chat's marks on the row are not the record's business.
+    Conf_Meeting_Participant marked = m_model->getParticipantAt(2);
+    marked.isTyping = marked.showMsgBubble = true;
+    m_model->updateParticipant(2, marked);
+    QSignalSpy changes(m_roster, &ParticipantRoster::sig_participantStateChange);
+    QSignalSpy toasts(m_roster, &ParticipantRoster::handRaiseToastRequested);
+    QSignalSpy rowChanges(m_model, &QAbstractItemModel::dataChanged);
+    ann.muted = muted;
+    ann.handRaised = hand;
+    ann.flags.talking = talking;
+    apply(record({host, ann}));
+    QCOMPARE(changes.count(), stateChanges);
+    QCOMPARE(toasts.count(), handToasts);
+    const Conf_Meeting_Participant row = m_model->getParticipantAt(2);
+    QVERIFY(row.isTyping && row.showMsgBubble);
+    QCOMPARE(row.isHandRaised, hand);
+    if (stateChanges == 0) QCOMPARE(rowChanges.count(), 0);
+  }
+
+  void videoParticipants() {
+    QSignalSpy launch(m_roster, &ParticipantRoster::sig_remoteVideoInitlaunchVideoDialog);
+    QSignalSpy found(m_roster, &ParticipantRoster::sig_videoCapableParticipantFound);
+    QSignalSpy destroy(m_roster, &ParticipantRoster::sig_destroyVideoCallingScreen);
+    ParticipantInfo host = entry(10, "Host", "Hana");
+    ParticipantInfo ann = entry(11, "Attendee", "Ann");
+    ParticipantInfo bob = entry(12, "Attendee", "Bob");
+    ann.flags.videoCapable = bob.flags.videoCapable = true;
+    apply(record({host, ann, bob}));
+    QCOMPARE(launch.count(), 1);
+    QCOMPARE(found.count(), 2);
+    ann.flags.videoCapable = bob.flags.videoCapable = false;
+    apply(record({host, ann, bob}));
+    QCOMPARE(destroy.count(), 1);
+  }
+
+  void roleCodes_data() {
+    QTest::addColumn<QString>("meetingRole");
+    QTest::addColumn<QString>("confRole");
+    QTest::addColumn<int>("meetingId");
+    QTest::addColumn<int>("code");
+    QTest::newRow("host") << "Host" << "" << 5 << 30;
+    QTest::newRow("mobile") << "mobileattendee" << "" << 5 << 80;
+    QTest::newRow("phone attendee") << "" << "ConferenceAttendee" << 1 << 70;
+    QTest::newRow("phone host") << "" << "conferencehost" << 1 << 60;
+    QTest::newRow("presenter") << "Attendee" << "" << 7 << 1000;
+    QTest::newRow("remote controller") << "Attendee" << "" << 8 << 1100;
+    QTest::newRow("own share") << "Attendee" << "" << 10 << 1000;
+    QTest::newRow("unknown") << "Guest" << "" << 5 << -1;
+  }
+
+  void roleCodes() {
+    QFETCH(QString, meetingRole);
+    QFETCH(QString, confRole);
+    QFETCH(int, meetingId);
+    QFETCH(int, code);
+    Conf_Meeting_Participant p;
+    p.meetingRole = meetingRole;
+    p.confRole = confRole;
+    p.meetingParticipantID = meetingId;
+    ConferenceInfo r;
+    r.presenterRoleParticipantId = 7;
+    r.presenterRoleState = 4;
+    r.remoteControlParticipantId = 8;
+    r.remoteControlState = 2;
+    ParticipantRoster::Facts facts;
+    facts.selfParticipantId = 10;
+    facts.ownScreenShareActive = true;
+    QCOMPARE(ParticipantRoster::computeParticipantRoleId(p, r, facts), code);
+  }
+
+  // The audio conference ends: phone-only rows go, the video window is told.
+  void conferenceEnds() {
+    QSignalSpy removeAll(m_roster, &ParticipantRoster::sig_removeAllConfereceParticipants);
+    QSignalSpy backToAll(m_roster, &ParticipantRoster::selectAllParticipantsRequested);
+    ParticipantInfo host = entry(10, "Host", "Hana");
+    apply(record({host}, {entry(503, "ConferenceAttendee", "Otto", 333)}));
+    m_facts.selectedParticipantId = 503;
+    apply(record({host}));
+    QCOMPARE(removeAll.count(), 1);
+    QCOMPARE(backToAll.count(), 1);
+    QCOMPARE(rows(*m_model), (QStringList{"Hana:0", "All Participants:0"}));
+    QVERIFY(!m_roster->isConferenceRunning());
+  }
+};
+
+QTEST_GUILESS_MAIN(ParticipantRosterTest)
+#include "tst_participantroster.moc"

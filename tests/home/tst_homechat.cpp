@@ -1,0 +1,277 @@
+// The meeting's chat and participant panel on a real X server, reached as a
+// user reaches it: sign in on the home bar, open the panel with the Chat
+// button, watch attendees of the simulated meeting join, speak, mute, raise
+// a hand and leave, remove one through the row menu, open the icon legend,
+// type a misspelt word, drag and resize the panel, and close it with Esc.
+// Screenshots of every window reached are kept as test artifacts.
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QQuickItem>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+
+#include "chatwindows/chatdialog.h"
+#include "chatwindows/chatsymbols.h"
+#include "chatwindows/customtextedit.h"
+#include "chatwindows/removeparticipantconfirmation.h"
+#include "controllertesting.h"
+#include "home/shareddialogservices.h"
+#include "hometesting.h"
+#include "session/plixconference.h"
+#include "shell/timings.h"
+
+using namespace HomeTesting;
+
+namespace {
+
+const int kWaitMs = 15000;
+const int kRowHeight = 28;
+
+void collectTexts(QQuickItem *item, const QString &name, QStringList &texts) {
+  if (!item) return;
+  if (item->objectName() == name && item->isVisible()) texts << item->property("text").toString();
+  for (QQuickItem *child : item->childItems()) collectTexts(child, name, texts);
+}
+
+int countVisible(QQuickItem *item, const QString &name) {
+  if (!item) return 0;
+  int count = item->objectName() == name && item->isVisible() && item->width() > 0 ? 1 : 0;
+  for (QQuickItem *child : item->childItems()) count += countVisible(child, name);
+  return count;
+}
+
+// The names the participant view shows, top to bottom.
+QStringList shownNames(ChatDialog *panel) {
+  QStringList names;
+  collectTexts(panel->participantListView()->rootObject(), "participantName", names);
+  return names;
+}
+
+// A mouse event as the window system delivers it, with the buttons held.
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &global, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+  QMouseEvent event(type, widget->mapFromGlobal(global), global, button, held, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+int modelRowOf(ChatDialog *panel, const QString &name) {
+  ParticipantListModel *model = panel->participants();
+  for (int row = 0; row < model->rowCount(); ++row)
+    if (model->getParticipantAt(row).participantName == name) return row;
+  return -1;
+}
+
+}  // namespace
+
+class HomeChatTest : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  std::unique_ptr<TestHomeBar> m_bar;
+  ChatDialog *m_panel = nullptr;
+  int m_ann = 0;
+  int m_otto = 0;
+
+  QPoint rowPoint(const QString &name, int x) {
+    const int row = modelRowOf(m_panel, name);
+    return QPoint(x, row * kRowHeight + kRowHeight / 2);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(ControllerTesting::prepare(m_control));
+    // The attendees here are the test's own: the reset pauses the simulated ones.
+    m_control.qvstub_reset();
+    Timings::instance().homeFirstScreenDelayMs = 0;
+    SharedDialogServices::useProgramServices();
+    m_bar = std::make_unique<TestHomeBar>();
+    m_bar->show();
+    QWidget *signIn = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (signIn = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
+    QTest::keyClicks(signIn->findChild<QLineEdit *>("userNameEdit"), ControllerTesting::kDemoUser);
+    QTest::keyClicks(signIn->findChild<QLineEdit *>("passwordEdit"), ControllerTesting::kDemoPassword);
+    QTest::keyClick(signIn->findChild<QLineEdit *>("passwordEdit"), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->findChild<QLabel *>("MeetingID")->text(), QString("555-0100-001"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT((m_panel = m_bar->findChild<ChatDialog *>()) != nullptr, kWaitMs);
+    // The first sign-in opens the quick tour, then the choice of audio: both are modal and keep the
+    // pointer from the panel's rows until the user closes them (the meeting is joined without audio).
+    QWidget *tour = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (tour = visibleWindow("QuickTourDialog")) != nullptr; }, kWaitMs));
+    QTest::mouseClick(tour->findChild<QPushButton *>("closeButton"), Qt::LeftButton);
+    QWidget *audioChoice = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (audioChoice = visibleWindow("VoiceConnection")) != nullptr; }, kWaitMs));
+    QTest::mouseClick(audioChoice->findChild<QPushButton *>("joinWithoutAudio"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+  }
+
+  void cleanupTestCase() { m_bar.reset(); }
+
+  // The chat starts for the meeting: presence, presence history and the
+  // last 25 public messages, in that order.
+  void chatStartsForTheMeeting() {
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ChatGetLimitedPublicMessageHistory").size(), 1, kWaitMs);
+    QStringList order;
+    for (const QJsonValue &call : m_control.journal()) {
+      const QString entry = call.toObject().value("entry").toString();
+      if (entry.startsWith("Chat") && entry != "ChatCurrentTimestamp" && entry != "ChatChangeProxySettings")
+        order << entry;
+    }
+    QCOMPARE(order, (QStringList{"ChatInit", "ChatSetPresenceStatus", "ChatGetStatusHistory",
+                                 "ChatGetLimitedPublicMessageHistory"}));
+    const QJsonArray init = m_control.calls("ChatInit").at(0).toObject().value("args").toArray();
+    QCOMPARE(init.at(2).toString(), QString(ControllerTesting::kDemoMeetingId));
+    QVERIFY(!init.at(4).toString().isEmpty());  // the CA bundle goes along
+  }
+
+  // The Chat button shows the panel beside the bar with both views.
+  void chatButtonOpensThePanel() {
+    QVERIFY(!m_panel->isVisible());
+    QTest::mouseClick(m_bar->findChild<QPushButton *>("ChatButton"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel));
+    QCOMPARE(m_panel->width(), 260);
+    const QRect area = m_panel->screen()->availableGeometry();
+    QCOMPARE(m_panel->geometry().right(), area.right() - 20);
+    QCOMPARE(m_panel->y(), area.top() + 20);
+    QCOMPARE(m_panel->participantListView()->status(), QQuickWidget::Ready);
+    QCOMPARE(m_panel->chatMessageView()->status(), QQuickWidget::Ready);
+    QTRY_VERIFY_WITH_TIMEOUT(shownNames(m_panel).contains("Dana Demo (You)"), kWaitMs);
+    QVERIFY(saveScreenshot(m_panel, "chat", "panel"));
+  }
+
+  // A web and a phone attendee join; the list counts them, merges nobody
+  // wrongly and tells the video window about each join.
+  void attendeesJoin() {
+    QSignalSpy joined(m_panel, &ChatDialog::sig_newParticipantJoin);
+    m_ann = m_control.qvstub_attendeeJoin(ControllerTesting::kDemoMeetingId, "Ann", "Lee", 0, 4711);
+    m_otto = m_control.qvstub_attendeeJoin(ControllerTesting::kDemoMeetingId, "Otto", "", 1, 5822);
+    QVERIFY(m_ann > 0 && m_otto > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(joined.count(), 2, kWaitMs);
+    const int rows = m_panel->participants()->rowCount();
+    QTRY_VERIFY_WITH_TIMEOUT(shownNames(m_panel).contains(QString("All Participants (%1)").arg(rows - 1)), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shownNames(m_panel).contains("Ann Lee"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shownNames(m_panel).contains("Otto"), kWaitMs);
+    QCOMPARE(PlixConference::getInstance()->participantCount, rows - 1);
+    QVERIFY(saveScreenshot(m_panel, "chat", "attendees-joined"));
+  }
+
+  void statesShown() {
+    QSignalSpy changed(m_panel, &ChatDialog::sig_participantStateChange);
+    QSignalSpy video(m_panel, &ChatDialog::sig_videoCapableParticipantFound);
+    QCOMPARE(m_control.qvstub_attendeeState(ControllerTesting::kDemoMeetingId, m_ann, 1, 0, 1, 1), 1);
+    QCOMPARE(m_control.qvstub_attendeeState(ControllerTesting::kDemoMeetingId, m_otto, 0, 1, 0, 0), 1);
+    // Otto's mute is a state change; Ann's video start is announced as such.
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(video.count(), 1, kWaitMs);
+    QQuickItem *root = m_panel->participantListView()->rootObject();
+    QTRY_COMPARE_WITH_TIMEOUT(countVisible(root, "handIcon"), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(countVisible(root, "videoIcon"), 1, kWaitMs);
+    auto ann = [this] { return m_panel->participants()->getParticipantAt(modelRowOf(m_panel, "Ann Lee")); };
+    QTRY_VERIFY_WITH_TIMEOUT(ann().isAudioDetected && ann().isHandRaised && ann().videoCapable, kWaitMs);
+    // Otto's mute shows on his row, and on "All Participants" while he is
+    // the whole conference.
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->participants()->getParticipantAt(modelRowOf(m_panel, "Otto")).isMuted, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(countVisible(root, "muteIcon"), 2, kWaitMs);
+    QTest::qWait(300);  // one more frame of the view
+    QVERIFY(saveScreenshot(m_panel, "chat", "speaking-muted-hand-video"));
+  }
+
+  // The host removes Ann through her row's menu and confirms.
+  void hostRemovesAnAttendee() {
+    QWidget *view = m_panel->participantListView();
+    QTest::mouseMove(view, rowPoint("Ann Lee", 100));
+    QTest::mouseMove(view, rowPoint("Ann Lee", 120));
+    QTest::qWait(100);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, rowPoint("Ann Lee", 243));
+    QTest::qWait(500);
+    QVERIFY(saveScreenshot(m_panel, "chat", "row-menu"));
+    // Presenter role, remote control, then remove, from the open position.
+    QTest::mouseMove(view, rowPoint("Ann Lee", 165 + 28 + 1 + 26 + 1 + 13));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, rowPoint("Ann Lee", 165 + 28 + 1 + 26 + 1 + 13));
+    RemoveParticipantConfirmation *confirmation = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((confirmation = m_panel->findChild<RemoveParticipantConfirmation *>()) &&
+                                 confirmation->isVisible(),
+                             kWaitMs);
+    QVERIFY(confirmation->findChild<QLabel *>("label_2")->text().contains("Ann Lee"));
+    QVERIFY(saveScreenshot(confirmation, "chat", "remove-confirmation"));
+    QTest::mouseClick(confirmation->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoveUserFromConference").size(), 1, kWaitMs);
+    QCOMPARE(ControllerTesting::callArguments(m_control, "RemoveUserFromConference").value(1),
+             QString::number(m_ann));
+  }
+
+  void attendeeLeaves() {
+    QSignalSpy left(m_panel, &ChatDialog::sig_participantLeave);
+    QCOMPARE(m_control.qvstub_attendeeLeave(ControllerTesting::kDemoMeetingId, m_otto), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(left.count(), 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownNames(m_panel).contains("Otto"), kWaitMs);
+  }
+
+  void legendOpensAndCloses() {
+    QTest::mouseClick(m_panel->findChild<QPushButton *>("helpButton"), Qt::LeftButton);
+    ChatSymbols *legend = m_panel->legend();
+    QVERIFY(legend);
+    QVERIFY(QTest::qWaitForWindowExposed(legend));
+    QVERIFY(legend->geometry().right() < m_panel->x() || legend->x() > m_panel->geometry().right());
+    QVERIFY(saveScreenshot(legend, "chat", "legend"));
+    QTest::keyClick(legend, Qt::Key_Return);
+    QVERIFY(m_panel->legend());
+    QTest::keyClick(legend, Qt::Key_Escape);
+    QVERIFY(!m_panel->legend());
+  }
+
+  void misspeltWordUnderlined() {
+    auto *input = m_panel->findChild<CustomTextEdit *>("chatEditBox");
+    QTest::mouseClick(input->viewport(), Qt::LeftButton);
+    QTest::keyClicks(input, "see you tomorow");
+    QCOMPARE(input->toPlainText(), QString("see you tomorow"));
+    QVERIFY(saveScreenshot(m_panel, "chat", "misspelt-word"));
+  }
+
+  void dragAndResize() {
+    const QPoint before = m_panel->pos();
+    const QPoint grip = m_panel->mapToGlobal(QPoint(100, 15));
+    sendMouse(m_panel, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(m_panel, QEvent::MouseMove, grip + QPoint(-60, 40), Qt::NoButton, Qt::LeftButton);
+    sendMouse(m_panel, QEvent::MouseButtonRelease, grip + QPoint(-60, 40), Qt::LeftButton, Qt::NoButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->pos(), before + QPoint(-60, 40), kWaitMs);
+    // From the bottom edge: the pointer there asks for a vertical resize,
+    // and the panel never gets shorter than 441.
+    const QPoint edge = m_panel->mapToGlobal(QPoint(130, m_panel->height() - 2));
+    sendMouse(m_panel, QEvent::MouseMove, edge, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(m_panel->cursor().shape(), Qt::SizeVerCursor);
+    sendMouse(m_panel, QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(m_panel, QEvent::MouseMove, edge - QPoint(0, 400), Qt::NoButton, Qt::LeftButton);
+    sendMouse(m_panel, QEvent::MouseButtonRelease, edge - QPoint(0, 400), Qt::LeftButton, Qt::NoButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->height(), 441, kWaitMs);
+    QVERIFY(saveScreenshot(m_panel, "chat", "moved-and-resized"));
+  }
+
+  void dockedPanelIgnoresTheMouse() {
+    m_panel->setDockedInVideoWindow(true);
+    QCOMPARE(m_panel->findChild<QFrame *>("participantCountFrame")->height(), 0);
+    const QPoint before = m_panel->pos();
+    const QPoint grip = m_panel->mapToGlobal(QPoint(130, 200));
+    sendMouse(m_panel, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(m_panel, QEvent::MouseMove, grip + QPoint(-100, 100), Qt::NoButton, Qt::LeftButton);
+    sendMouse(m_panel, QEvent::MouseButtonRelease, grip + QPoint(-100, 100), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(m_panel->pos(), before);
+    m_panel->setDockedInVideoWindow(false);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->findChild<QFrame *>("participantCountFrame")->height(), 30, kWaitMs);
+  }
+
+  // Esc asks the home bar to close the panel; Return does nothing.
+  void escapeClosesThePanel() {
+    QTest::keyClick(m_panel, Qt::Key_Return);
+    QVERIFY(m_panel->isVisible());
+    QTest::keyClick(m_panel, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_panel->isVisible(), kWaitMs);
+  }
+};
+
+QTEST_MAIN(HomeChatTest)
+#include "tst_homechat.moc"
