@@ -118,6 +118,20 @@ class TestVideoFrame : public QObject {
     QCOMPARE(column, localColumn);
   }
 
+  // Web participants without attendee pin or conference id (the service
+  // gives them pin -1) each get a tile and a viewer of their own.
+  void participantsWithoutPin() {
+    QList<Conf_Meeting_Participant> list = participants(3, false);
+    for (Conf_Meeting_Participant &p : list) p.attendeePin = -1;
+    frame->setVideoFrameLayout(list, {}, false);
+    QCOMPARE(frame->tileKeys().size(), 3);
+    QCOMPARE(feeds->running.size(), 3);
+    feeds->queued[2] = 1;
+    QTRY_COMPARE(frame->paintedFrames(VideoFrame::participantKey(list.at(1))), 1);
+    QCOMPARE(frame->tileFor(VideoFrame::participantKey(list.at(1)))->getContentKind(),
+             int(CustomGraphicsVideoView::Frame));
+  }
+
   // The local user alone gets the small corner preview and no feed.
   void localAloneGetsTheCornerPreview() {
     frame->setVideoFrameLayout(participants(1, true), {}, true);

@@ -169,8 +169,18 @@ class TestVideoWindow : public QObject {
     QVERIFY(grid->getSubscriptions().contains(2));
 
     Conf_Meeting_Participant leaving;
+    leaving.attendeePin = -1;
     leaving.confParticipantID = 77;
     window->on_ParticipantLeave(leaving);
+    QCOMPARE(window->getVideoParticipants().size(), 2);
+    // Web participants sharing the pin -1 are told apart.
+    Conf_Meeting_Participant webA = participant(4, false), webB = participant(5, false);
+    webA.attendeePin = webB.attendeePin = -1;
+    window->on_NewParticipantJoin(webA);
+    window->on_NewParticipantJoin(webB);
+    window->on_ParticipantLeave(webB);
+    QCOMPARE(window->getVideoParticipants().last().meetingParticipantID, 4);
+    window->on_ParticipantLeave(webA);
     QCOMPARE(window->getVideoParticipants().size(), 2);
     window->on_VideoCapableParticipantLeave(participant(2, false));
     QCOMPARE(grid->getLayoutMode(), 0);
