@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFutureWatcher>
 #include <QList>
+#include <QMutex>
 #include <QPointer>
 #include <QString>
 
@@ -17,11 +18,14 @@
 
 class AlertDialog;
 class AudioSettingsMenu;
+class BillingCodeDialog;
 class ChatDialog;
 class CustomizeConfCall;
 class ClickableLabel;
 class ComputerAudioConnected;
 class ConferenceCallInfoDialog;
+class GenericToastDialog;
+class HangupCall;
 class Loginscreen;
 class MeetingInvite;
 class PlixConference;
@@ -61,8 +65,9 @@ class VoiceConnection;
 // session, network and server events), _audio.cpp (call selection, call
 // start and end, the audio button, call failures), _meetingdetails.cpp
 // (the meeting-details update), _controls.cpp (the audio button's
-// drop-downs and the phone dialog), _admission.cpp (meeting start and end)
-// and _pending.cpp (slots of areas not built yet, which only log). GUI
+// drop-downs and the phone dialog), _meetingcontrols.cpp (hang-up options,
+// invitation, custom conference-call text, notice toast), _admission.cpp
+// (meeting admission, billing code, meeting start and end) and _pending.cpp (slots of areas not built yet, which only log). GUI
 // thread only.
 class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   Q_OBJECT
@@ -107,8 +112,19 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // Tells the service once per meeting that the meeting started and the user joined.
   void sendJoinNotifications();
 
-  // --- Later areas (_pending.cpp) ---------------------------------------------
+  // --- Meeting controls (_meetingcontrols.cpp) -----------------------------------
+  // The meeting's custom conference-call text, when it has one (created once).
   void displayCustomConfInfoDialog();
+  // Builds the invitation and opens it anew.
+  void displayMeetingInviteDialog();
+  // The invitation text: the meeting link (with the password when there is
+  // one), then the custom conference-call text or the dial-in details.
+  QString meetingInvitation();
+  // The bar's one notice toast (over the video window while it exists),
+  // replacing the one showing.
+  void showGenericToast(const QString &title, const QString &information);
+
+  // --- Later areas (_pending.cpp) ---------------------------------------------
   // The meeting ID in groups (123-45-678); short IDs as they are.
   static QString formatMeetingId(const QString &meetingId);
 
@@ -203,7 +219,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_BillingCodeCancelled();
   void on_meetingRequestStatusNotified(bool accepted);
   void on_activeMeetingDetectedTimerExpired();
-  void on_destroyCustomConfInfoDialog();
+  void on_destroyCustomConfInfoDialog(int result);
   void on_chatHistoryFetchCompleted();
   void on_destroyMeetingInvite();
   void on_addUserDone();
@@ -363,6 +379,9 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void showLeavingPreloader();
   AlertDialog *createEndMeetingQuestion();
   void closeMeetingDropDowns();
+  void stopOwnCamera();
+  // Meeting controls (_meetingcontrols.cpp).
+  bool meetingControlsUsable(const char *leavingText);
   void showOfflinePresence();
   void leaveComputerAudio(bool withoutNetwork);
   void leaveMeetingWindows();
@@ -377,6 +396,9 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QTimer *startCheckTimer(int periodMs, void (PlixConferenceHomeDialog::*check)());
   static void stopCheckTimer(QPointer<QTimer> &timer);
   void endForTimeLimit(bool activate);
+  // Admission (_admission.cpp).
+  bool takeActiveMeetingDecision();
+  void showBillingPreloader();
   // Steps of areas not built yet (_pending.cpp).
   void screenShareStop(bool notify);
   void screenSharePause();
@@ -454,6 +476,17 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
       invalidMeetingAlert, endMeetingConfirmAlert, endConferenceAlert, networkLostAlert, audioNetworkAlert;
   QPointer<MeetingInvite> meetingInviteDialog;
   QPointer<CustomizeConfCall> customConfInfoDialog;
+  QPointer<HangupCall> hangupCallDialog;
+  QPointer<GenericToastDialog> genericToast;
+  QPointer<BillingCodeDialog> billingCodeDialog;
+  // Meeting admission: the "unable to start" notice, the question whether to
+  // give the meeting up to another location and its time limit; exactly one
+  // of the answer and the time limit acts (activeMeetingHandled).
+  QPointer<AlertDialog> meetingInProgressAlert2, meetingRequestAlert;
+  QPointer<QTimer> activeMeetingTimer;
+  QMutex activeMeetingMutex;
+  bool activeMeetingHandled = false;
+  QString meetingInviteText;  // the meeting link of the last details
   Platform::SessionEvents systemEvents;
 
   bool networkConnected = false;

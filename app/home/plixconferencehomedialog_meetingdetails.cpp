@@ -81,6 +81,7 @@ void PlixConferenceHomeDialog::on_UpdateMeetingDetails(pConferenceInfo info) {
   if (!info) return;
   displayMemCPUStatistics();
   ui.meetingId->setText(formatMeetingId(QString::fromStdString(info->meetingId)));
+  meetingInviteText = QString::fromStdString(info->properties.meetingLink);
   conference->setConferenceSettings(info->conferenceSettings);
   conference->setAccountSetting(info->accountSetting);
   conference->setMeetingCustomInfo(info->customInfo);

@@ -1,31 +1,10 @@
-// Slots and steps of the home bar whose areas are not built yet (call
-// selection, meeting details, controls, audio and admission; sharing,
+// Slots and steps of the home bar whose areas are not built yet (sharing,
 // recording, lock and presence): each logs its entry.
 
 #include "home/plixconferencehomedialog.h"
 #include "shell/pendingfeature.h"
 
 #define PENDING_CLASS PlixConferenceHomeDialog
-
-// The custom conference-call text dialog
-PENDING(displayCustomConfInfoDialog())
-
-// Call selection, meeting details, controls, audio and admission
-PENDING(on_destroyToast())
-PENDING(on_MeetingAlreadyInProgress(bool, bool))
-PENDING(on_MeetingRequestReceived())
-PENDING(on_BillingCodeRequired())
-PENDING(on_BillingCodeUpdated())
-PENDING(on_BillingCodeCancelled())
-PENDING(on_activeMeetingDetectedTimerExpired())
-PENDING(on_destroyCustomConfInfoDialog())
-PENDING(on_destroyMeetingInvite())
-PENDING(on_addUserDone())
-PENDING(on_hostPresenceStatus(bool))
-PENDING(on_displayHangUpCallOptions())
-PENDING(on_closeHangupCall())
-PENDING(on_endCall())
-PENDING(on_ParticipantList_clicked())
 
 // Sharing, recording, lock, presence and the small dialogs
 PENDING(screenShareStop(bool))

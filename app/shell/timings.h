@@ -71,6 +71,9 @@ struct Timings {
   int networkRecheckMs = 5000;
   // Home bar: server-error alerts come at most once in this period.
   int serverErrorThrottleMs = 60000;
+  // Home bar: how long the question whether to give the meeting up to
+  // another location waits for an answer before giving it up.
+  int activeMeetingAnswerMs = 15000;
   // Joining with audio: period of the "Ready to join?" dialog's device
   // check, of the computer-audio settings dialog's device poll and level
   // meters, of the connected drop-down's mute check, and how long a call-me

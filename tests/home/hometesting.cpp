@@ -45,6 +45,28 @@ void ChatAnswerer::chatStarted() {
     connect(chat, &QObject::destroyed, conference, &PlixConference::sig_chatUnInitCompleted, Qt::QueuedConnection);
 }
 
+ModalHandler::ModalHandler(std::function<QWidget *()> find, std::function<void(QWidget *)> act)
+    : m_find(std::move(find)), m_act(std::move(act)) {
+  connect(&m_timer, &QTimer::timeout, this, &ModalHandler::look);
+  m_timer.start(20);
+}
+
+void ModalHandler::look() {
+  QWidget *window = m_find();
+  if (!window) return;
+  m_timer.stop();
+  m_handled = true;
+  m_act(window);
+}
+
+AlertDialog *visibleAlert(const QString &description) {
+  for (QWidget *window : QApplication::topLevelWidgets()) {
+    auto *alert = qobject_cast<AlertDialog *>(window);
+    if (alert && alert->isVisible() && alert->findChild<QLabel *>("description")->text() == description) return alert;
+  }
+  return nullptr;
+}
+
 QWidget *visibleWindow(const char *className) {
   for (QWidget *window : QApplication::topLevelWidgets())
     if (window->isVisible() && window->inherits(className)) return window;

@@ -4,8 +4,8 @@
 // the settings dialog and connect to a SIP bridge behind a TLS front. The
 // bridge refuses the first call (retry alert), takes the second; the audio
 // button shows connecting, connected and, once the line is muted in the
-// conference, muted. The phone road opens the dial-in dialog. Screenshots
-// of every window are kept.
+// conference, muted; the hang-up options end the call. The phone road opens
+// the dial-in dialog. Screenshots of every window are kept.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -188,8 +188,31 @@ class HomeJoinAudioTest : public QObject {
     QVERIFY(saveScreenshot(m_bar.get(), "joinaudio", "homebar-muted"));
   }
 
+  // The hang-up options of the connected drop-down end the user's own call
+  // (the simulated service does not count the computer-audio leg as the
+  // user's phone call, so the bar asks first).
+  void hangUpOptionsEndTheOwnCall() {
+    click(m_bar.get(), "ConferenceServiceInfoButton");
+    QWidget *dropDown = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (dropDown = visibleWindow("ComputerAudioConnected")) != nullptr; },
+                            kWaitMs));
+    click(dropDown, "hangUpComputerAudioButton");
+    QWidget *options = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (options = visibleWindow("HangupCall")) != nullptr; }, kWaitMs));
+    QVERIFY(QTest::qWaitForWindowExposed(options));
+    QVERIFY(saveScreenshot(options, "joinaudio", "hang-up-options"));
+    click(options, "hangupMyCallButton");
+    QWidget *question = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (question = visibleWindow("AlertDialog")) != nullptr; }, kWaitMs));
+    QCOMPARE(child<QLabel>(question, "alertTitle")->text(), QString("End this conference?"));
+    click(question, "okButton");
+    QTRY_VERIFY_WITH_TIMEOUT(PlixConference::getInstance()->getComputerAudioState() != eComputerAudioConnected,
+                             kWaitMs);
+    QVERIFY(!m_bridge.waitForLine("STATE 14", kWaitMs).isEmpty());  // the bridge's call ended
+    QVERIFY(PlixConference::getInstance()->isLoggedIn());
+  }
+
   void phoneRoadShowsTheDialInNumbers() {
-    m_bar->endAudioCall();
     QTRY_VERIFY_WITH_TIMEOUT(!PlixConference::getInstance()->isMeetingStarted(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(audioButtonLook(m_bar.get()).contains("phone_audio.png"), kWaitMs);
     click(m_bar.get(), "ConferenceServiceInfoButton");
