@@ -77,6 +77,8 @@ ComputerAudio::ComputerAudio(QWidget *parent, bool isAudioCall, bool isVideoCall
     initialBackgroundImage = store->value("BackgroundReplacementImage").toString();
     cameraId = store->value("CameraID").toString();
   }
+  connectCamera();
+  if (videoCall && !videoFrame->isHidden()) restoreSavedCamera();
   if (!videoOnly) checkSavedDevices();
   if (videoCall && !videoFrame->isHidden() && cameraId.isEmpty()) {
     errors.camera = true;
@@ -194,10 +196,6 @@ void ComputerAudio::buildVideoSection() {
   cameraSelectionButton->setFont(ProgramLook::pixelFont("ArialMT", 16));
   cameraSelectionButton->setStyleSheet(kSelectionStyle);
   cameraSelectionButton->setText("Select camera");
-  auto *preview = new QLabel(videoFrame);
-  preview->setObjectName("preview");
-  preview->setGeometry(256, 0, 146, 110);
-  preview->setStyleSheet("border:1px solid #857ab4;background-color:#251f4a;");
   noCameraLabel = new QLabel("No camera selected", videoFrame);
   noCameraLabel->setObjectName("noCameraLabel");
   noCameraLabel->setGeometry(256, 45, 146, 20);
@@ -398,6 +396,7 @@ void ComputerAudio::on_spkListWidget_itemClicked(QListWidgetItem *item) {
 // --- Device poll and levels ----------------------------------------------------------
 
 void ComputerAudio::on_audioVideoDeviceStatus() {
+  pollCamera();
   if (videoOnly) return;
   controller->refreshAudioDevices();
   auto store = userStore();
@@ -504,14 +503,14 @@ void ComputerAudio::stopSoundTest() {
 // --- Video switch ----------------------------------------------------------------------
 
 void ComputerAudio::on_videoSelectionSwitch_valueChanged(int value) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_videoSelectionSwitch_valueChanged %d", value);
   const bool on = value == 1;
-  videoCaption->setVisible(on);
-  videoFrame->setVisible(on);
-  setDialogHeight(on ? heightWithVideo : 457);
   if (!on && errors.camera) {
     errors.camera = false;
     updateDeviceErrorMessage(eCameraDevice, false, false);
   }
+  if (on) setConnectEnabled(false);
+  applyVideoSelection(on, on ? heightWithVideo : 457);
 }
 
 // --- Connect and cancel ------------------------------------------------------------
@@ -567,6 +566,7 @@ void ComputerAudio::on_cancelButton_clicked() {
   }
   hideErrorMessage();
   stopSoundTest();
+  stopCamera();
   stopTimers();
   emit sig_closeComputerAudioSettingsDialog();
   close();

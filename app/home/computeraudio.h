@@ -1,14 +1,23 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QMetaType>
+#include <QModelIndex>
+#include <QSharedPointer>
 #include <QString>
 
 #include "home/devicemessages.h"
+#include "records/videorecords.h"
 #include "shell/framelessdrag.h"
 
 class PlixConference;
+class CustomGraphicsView;
 class QCheckBox;
+class QGraphicsPixmapItem;
+class QGraphicsScene;
+class QGraphicsView;
+class QMovie;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -65,6 +74,19 @@ class ComputerAudio : public QDialog {
   void on_spkListWidget_itemClicked(QListWidgetItem *item);
   void on_playbackComplete();
   void on_videoSelectionSwitch_valueChanged(int value);
+  // The camera, its preview and the background choice (_video.cpp).
+  void on_cameraSelectionButton_clicked();
+  void on_dnArrowButtonCamera_clicked();
+  void on_cameraListWidget_clicked(QModelIndex index);
+  void on_cameraCaptureStartComplete(bool started);
+  void on_displayFrame(QSharedPointer<unsigned char> frame, QSharedPointer<unsigned char> frameWithoutBackground,
+                       int width, int height);
+  void on_cameraFailure(QString errorText);
+  void on_invalidCameraFormat();
+  void on_leftArrowBtnClicked(bool checked);
+  void on_rightArrowBtnClicked(bool checked);
+  void on_listImageItemClicked(QListWidgetItem *item);
+  void on_graphicsViewMousePress(CustomGraphicsView *view);
 
  protected:
   void mousePressEvent(QMouseEvent *event) override;
@@ -82,6 +104,22 @@ class ComputerAudio : public QDialog {
                                     bool displaySlider);
   void setDialogHeight(int height);
   void checkSavedDevices();
+  // Camera and background (_video.cpp).
+  void connectCamera();
+  void restoreSavedCamera();
+  void pollCamera();
+  void startCamera();
+  void stopCamera();
+  void displayCameraStartingAnimation();
+  void stopCameraStartingAnimation();
+  void drawPreviewFrame(const QImage &frame);
+  void applyVideoSelection(bool videoOn, int height);
+  void fillCameraList();
+  QString elidedCameraName(const QString &name) const;
+  void loadBackgroundImages();
+  void addBackgroundThumbnail(int row, const QString &path);
+  bool addCustomBackground();
+  void selectBackground(int row);
   void logDeviceLists();
   // Opens or closes one device list (the other lists close).
   void toggleDeviceList(DeviceSection &open, DeviceSection &other, bool isInput);
@@ -140,4 +178,19 @@ class ComputerAudio : public QDialog {
   QPushButton *errorIcon = nullptr;
   QLabel *errorLabel = nullptr;
   int heightWithVideo = 0;  // the dialog's height once the video switch is on
+
+  // Camera: 3 stopped, 1 started.
+  int cameraState = 3;
+  QList<CameraInfo> cameraList;
+  QListWidget *cameraListWidget = nullptr;
+  QPushButton *dnArrowButtonCamera = nullptr;
+  QGraphicsView *previewView = nullptr;
+  QGraphicsScene *previewScene = nullptr;
+  QGraphicsPixmapItem *previewItem = nullptr;
+  QLabel *startingLabel = nullptr;
+  QMovie *loaderMovie = nullptr;
+  // Background strip: thumbnails in table order, -1 before a choice.
+  QListWidget *backgroundList = nullptr;
+  QPushButton *backgroundLeftArrow = nullptr, *backgroundRightArrow = nullptr;
+  int selectedBackgroundIndex = -1;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QFutureWatcher>
+#include <QList>
 #include <QMutex>
 #include <QPointer>
 #include <QRect>
@@ -11,6 +13,7 @@
 #include "platform/sessionevents.h"
 #include "records/audioconferencing.h"
 #include "records/enginemetatypes.h"
+#include "records/videorecords.h"
 #include "sharing/wallpaper.h"
 #include "shell/launchwindows.h"
 
@@ -258,18 +261,39 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_callCleanup();
   void on_ParticipantList_clicked();
   void on_ChatButton_clicked();
+  void on_videoCallCancelConnection();
+  void on_cameraCaptureError(QString errorText);
+  void on_audioVideoCallRetryConnection();
+  void on_audioVideoCallCancelConnection();
+
+  // --- Video call and the video window's forwarders (_video.cpp)
+  void on_videoDeviceFailed();
+  void on_stopVideoCall();
+  void on_videoCallScreenMoved();
+  void on_VideoButton_clicked();
+  void on_videoCallStarted();
+  void on_setVideoCallingDimensions();
+  void onCameraCheckTimerExpired();
+  void OnComplete_GetCameraDeviceList();
+  void on_conferenceRecordButtonClickFromVideoDialog();
+  void on_remoteVideoInitlaunchVideoDialog();
+  void on_videoCallRetryConnection();
+  void on_videoCallStart();
+  void on_displayAlertVideoError();
+  void on_closeVideoError();
+  void on_destroyVideoCallingScreen();
+  void on_closeVideoPresenterRole();
+  void on_videoAccessRequest();
+  void on_videoAccessCancel();
+  void on_videoAccessComplete(ServerResponse response);
   void on_audioConferenceButtonClickFromVideoDialog();
   void on_audioConferencePopupDialogCloseFromVideoDialog();
   void on_inviteParticipantButtonClickFromVideoDialog();
   void on_preferencesButtonClickFromVideoDialog();
   void on_meetingLockButtonClickFromVideoDialog();
-  void on_videoCallCancelConnection();
-  void on_cameraCaptureError(QString errorText);
-  void on_audioVideoCallRetryConnection();
-  void on_audioVideoCallCancelConnection();
   void on_chatButtonOnVideoCallScreen();
 
-  // --- Sharing, recording, lock, presence, video, small dialogs (_pending.cpp)
+  // --- Sharing, recording, lock, presence, small dialogs (_pending.cpp)
   void on_PlayButton_clicked();
   void on_RecordMeetingButton_clicked();
   void on_sessionStarted(bool started);
@@ -306,29 +330,10 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_MonitorResized(int monitor);
   void on_applicationSharingStop();
   void on_RedrawBorder();
-  void on_videoDeviceFailed();
-  void on_stopVideoCall();
-  void on_videoCallScreenMoved();
-  void on_VideoButton_clicked();
-  void on_videoCallStarted();
-  void on_setVideoCallingDimensions();
   void on_screenShareStartInVideo();
-  void onCameraCheckTimerExpired();
-  void OnComplete_GetCameraDeviceList();
-  void on_conferenceRecordButtonClickFromVideoDialog();
-  void on_remoteVideoInitlaunchVideoDialog();
-  void on_videoCallRetryConnection();
-  void on_videoCallStart();
   void on_displayPresenterRoleStopping();
   void on_closePresenterRoleStopping();
   void on_presenterRoleRevoked();
-  void on_displayAlertVideoError();
-  void on_closeVideoError();
-  void on_destroyVideoCallingScreen();
-  void on_closeVideoPresenterRole();
-  void on_videoAccessRequest();
-  void on_videoAccessCancel();
-  void on_videoAccessComplete(ServerResponse response);
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -448,6 +453,17 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void audioVideoCallConnFailed();
   void answerRetryAlert(QPointer<AlertDialog> &alert, int &count, bool retry, bool video);
   void resetVideoButtonLook();
+  // Video call (_video.cpp).
+  void connectVideoWindow();
+  void toggleChatPanel();
+  void videoCallConnFailed();
+  void videoDisconnectError(bool markDisconnected, bool openSettings);
+ public:
+  // The name of the camera with the id in the last camera list (ignoring
+  // case); "CAMERA_NOT_AVAILABLE" when it is not there.
+  QString cameraNameFromList(const QString &cameraId) const;
+
+ private:
   void openDeviceChange(bool video);
   void displayNetworkIssueAlert();
   void openConferenceCallInfo(bool callMeTab);
@@ -564,6 +580,12 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   bool conferenceAudioMuted = false;
   bool joinByPhoneSelected = false;
   bool voipAllowedByMeeting = false;
+  // Video call: the camera list refreshed while the video window is open.
+  QPointer<QTimer> cameraCheckTimer;
+  QList<CameraInfo> cameraList;
+  QFutureWatcher<QList<CameraInfo>> *cameraListWatcher = nullptr;
+  QPointer<AlertDialog> videoErrorAlert, videoAccessAlert;
+  bool chatVisibleBeforeVideo = false;
   int audioStatisticsTickCount = 0;
   int statisticsTickCount = 0;
 };

@@ -426,6 +426,29 @@ class PlixConference : public QObject, public FileDownloader {
   void frameDisplayed(int participant);
   VideoArea *videoArea() const { return m_video; }
 
+  // --- Video window requests (plixconference_video.cpp) ----------------------
+  // The participant list's and the tiles' requests, each re-emitted as the
+  // signal of the same name for the video window (participants by meeting
+  // participant id).
+  void pinVideo(int participant);
+  void unPinVideo(int participant) { emit sig_unPinVideo(participant); }
+  void subscribeVideo(int participant);
+  void unsubscribeVideo(int participant) { emit sig_unsubscribeVideo(participant); }
+  void passPresenter(int participant) { emit sig_passPresenter(participant); }
+  void removeParticipantFromVideo(int meetingParticipantId, int conferenceParticipantId, int participantType,
+                                  QString participantName) {
+    emit sig_removeParticipantFromVideo(meetingParticipantId, conferenceParticipantId, participantType,
+                                        participantName);
+  }
+  void maximizeParticipantView(Conf_Meeting_Participant participant) {
+    emit sig_ShowMaximizedParticipantView(participant);
+  }
+  void restoreMaximizedParticipantView(Conf_Meeting_Participant participant) {
+    emit sig_RestoreMaximizedParticipantView(participant);
+  }
+  void minimizeMaximizeYouVideo(bool maximize) { emit sig_minimizeMaximizeYouVideo(maximize); }
+  void notifyVideoCallStarted() { emit sig_videoCallStarted(); }
+
   // --- Proxy (plixconference_proxy.cpp) -------------------------------------
   // The proxy settings changed in the preferences: hands them to every
   // object that keeps its own copy.

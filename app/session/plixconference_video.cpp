@@ -76,3 +76,7 @@ bool PlixConference::fetchViewerFrame(int participantId, RGBFrame &frame) {
 }
 
 void PlixConference::frameDisplayed(int participant) { m_video->frameDisplayed(participant); }
+
+void PlixConference::pinVideo(int participant) { emit sig_pinVideo(getConferenceInfo(), participant); }
+
+void PlixConference::subscribeVideo(int participant) { emit sig_subscribeVideo(getConferenceInfo(), participant); }

@@ -88,5 +88,13 @@ struct Timings {
   // Remote presenter: period of the viewer's meeting-details poll.
   int remotePresenterDetailsPollMs = 2000;
 
+  // Video window: period of the composite grid stream's frame pull, how
+  // long the grid page waits for a composite frame before it returns to the
+  // carousel, and period of the home bar's camera list refresh during a
+  // video call.
+  int mcuFramePeriodMs = 30;
+  int mcuFrameWaitMs = 50000;
+  int videoCameraCheckMs = 5000;
+
   static Timings &instance();
 };

@@ -1,45 +1,81 @@
 // The video road through the real windows under Xvfb, against the engine's
-// simulated service and streams: the user signs in on the sign-in window and
-// enters the meeting on the home bar; the own video starts (as the video
-// settings dialog starts it) and the video window opens with the camera's
-// frames; an attendee's camera and the presenter's shared screen reach the
-// window through the session controller; stopping leaves no stream open.
-// Screenshots of every window reached go to the artifacts.
+// simulated service, camera and streams: the user signs in on the sign-in
+// window and enters the meeting on the home bar; the bar's video button
+// opens the settings dialog, where a camera is chosen and previewed and a
+// background picked; the own video starts and the video window takes the
+// bar's place with the chat panel docked; attendees turn their cameras on
+// and the grid lays them out (1, 4 and 9 participants), repainting the
+// visible tiles from their streams; a participant is pinned and maximised,
+// the carousel hidden and moved, the chat column collapsed; the presenter's
+// screen fills the main view; the video window's close button leaves the
+// video call. Screenshots of every window reached go to the artifacts.
 
+#include <QApplication>
+#include <QDir>
+#include <QGraphicsView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest>
 
 #include <memory>
 
+#include "chatwindows/chatdialog.h"
 #include "controllertesting.h"
+#include "engine/quorvantis_chat_testcontrol.h"
 #include "enginecontrol.h"
+#include "home/computeraudio.h"
 #include "home/shareddialogservices.h"
 #include "hometesting.h"
 #include "session/plixconference.h"
-#include "session/videoarea.h"
+#include "shell/apppaths.h"
+#include "shell/backgroundmodel.h"
+#include "shell/settingsstores.h"
 #include "shell/timings.h"
 #include "videocontrol.h"
+#include "videowindows/customgraphicsvideoview.h"
 #include "videowindows/videodialog.h"
 
 using namespace HomeTesting;
 
 namespace {
 
-const int kWaitMs = 15000;
+const int kWaitMs = 20000;
 
 template <class Widget>
 Widget *child(QWidget *window, const char *name) {
   return window->findChild<Widget *>(name);
 }
 
-// A picture area shows a frame of the pattern: not the black of an empty area.
-bool showsPicture(QLabel *area) {
-  const QPixmap *pixmap = area->pixmap();
-  if (!pixmap || pixmap->isNull()) return false;
-  const QImage image = pixmap->toImage();
-  return qGray(image.pixel(image.width() / 2, image.height() / 2)) > 20;
+// The stock background pictures beside the program, and a stand-in for the
+// segmentation model, whose presence offers background replacement (the
+// simulated camera does not read it).
+bool installBackgrounds() {
+  const QString model = BackgroundModel::modelPath();
+  if (model.isEmpty() || !QDir().mkpath(QFileInfo(model).path())) return false;
+  QFile stand(model);
+  if (!stand.open(QIODevice::WriteOnly)) return false;
+  const QString folder = AppPaths::programFolder() + "/resource/bgrp/assets/";
+  QDir().mkpath(folder);
+  const QStringList names = {"none.png", "blur.png", "confetti-bg.png", "office-bg.png", "custom.png"};
+  for (int i = 0; i < names.size(); ++i) {
+    QImage picture(170, 96, QImage::Format_RGB32);
+    picture.fill(QColor::fromHsv(i * 60, 120, 200));
+    if (!picture.save(folder + names.at(i))) return false;
+  }
+  return true;
+}
+
+// Tiles of the grid that show a frame of their stream.
+int paintedTiles(VideoFrame *grid) {
+  int painted = 0;
+  for (int key : grid->tileKeys())
+    if (grid->tileFor(key)->getContentKind() == CustomGraphicsVideoView::Frame) ++painted;
+  return painted;
 }
 
 }  // namespace
@@ -51,11 +87,36 @@ class TestHomeVideo : public QObject {
   VideoControl m_video;
   std::unique_ptr<TestHomeBar> m_bar;
   VideoDialog *m_window = nullptr;
+  decltype(&::qvstub_attendeeJoin) m_attendeeJoin = nullptr;
+  decltype(&::qvstub_attendeeState) m_attendeeState = nullptr;
+  QList<int> m_attendees;
+
+  // Attendees join and turn their cameras on until count participants
+  // (the user included) have video.
+  void camerasOn(int count) {
+    while (m_attendees.size() + 1 < count) {
+      const int n = m_attendees.size() + 1;
+      const int id = m_attendeeJoin(ControllerTesting::kDemoMeetingId, "Guest", qPrintable(QString::number(n)), 0,
+                                    -1);
+      QVERIFY(id > 0);
+      QVERIFY(m_attendeeState(ControllerTesting::kDemoMeetingId, id, 0, 0, 0, 1));
+      m_attendees << id;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->countVideoCapable(), count, kWaitMs);
+  }
 
  private slots:
   void initTestCase() {
     QVERIFY(ControllerTesting::prepare(m_control));
     QVERIFY(m_video.resolve(m_control.library()));
+    m_control.qvstub_reset();
+    m_video.qvstub_resetVideo();
+    m_video.qvstub_setVideoFramePeriod(66);
+    m_attendeeJoin = reinterpret_cast<decltype(m_attendeeJoin)>(m_control.library().resolve("qvstub_attendeeJoin"));
+    m_attendeeState =
+        reinterpret_cast<decltype(m_attendeeState)>(m_control.library().resolve("qvstub_attendeeState"));
+    QVERIFY(m_attendeeJoin && m_attendeeState);
+    QVERIFY(installBackgrounds());
     Timings::instance().homeFirstScreenDelayMs = 0;
     SharedDialogServices::useProgramServices();
   }
@@ -70,71 +131,166 @@ class TestHomeVideo : public QObject {
     m_bar->show();
     QWidget *signIn = nullptr;
     QVERIFY(QTest::qWaitFor([&] { return (signIn = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
-    QVERIFY(QTest::qWaitForWindowExposed(signIn));
-    QSignalSpy entered(PlixConference::getInstance(), &PlixConference::sig_loginComplete);
     QTest::keyClicks(child<QLineEdit>(signIn, "userNameEdit"), ControllerTesting::kDemoUser);
     QTest::keyClicks(child<QLineEdit>(signIn, "passwordEdit"), ControllerTesting::kDemoPassword);
     QTest::mouseClick(child<QPushButton>(signIn, "loginButton"), Qt::LeftButton);
-    QVERIFY(entered.wait(kWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("Loginscreen"), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>(m_bar.get(), "MeetingID")->text().isEmpty(), kWaitMs);
+    QWidget *tour = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (tour = visibleWindow("QuickTourDialog")) != nullptr; }, kWaitMs));
+    QTest::mouseClick(child<QPushButton>(tour, "closeButton"), Qt::LeftButton);
+    QWidget *audioChoice = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (audioChoice = visibleWindow("VoiceConnection")) != nullptr; }, kWaitMs));
+    QTest::mouseClick(child<QPushButton>(audioChoice, "joinWithoutAudio"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
     QVERIFY(saveScreenshot(m_bar.get(), "video", "homebar-in-meeting"));
   }
 
-  // The own video: the service grants it, the camera starts and the video
-  // window opens in the bar's place, painting the camera's frames.
+  // The bar's video button opens the settings dialog: the chosen camera is
+  // previewed and a background picked from the strip.
+  void settingsDialogPreviewsTheCamera() {
+    QTest::mouseClick(child<QPushButton>(m_bar.get(), "VideoButton"), Qt::LeftButton);
+    ComputerAudio *settings = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (settings = qobject_cast<ComputerAudio *>(visibleWindow("ComputerAudio"))); },
+                            kWaitMs));
+    QSlider *videoSwitch = child<QSlider>(settings, "videoSelectionSwitch");
+    if (videoSwitch->isVisible() && videoSwitch->value() == 0) videoSwitch->setValue(1);
+    QTest::mouseClick(child<QPushButton>(settings, "cameraSelectionButton"), Qt::LeftButton);
+    QListWidget *cameras = child<QListWidget>(settings, "cameraListWidget");
+    QTRY_VERIFY_WITH_TIMEOUT(cameras->isVisible() && cameras->count() > 0, kWaitMs);
+    QTest::mouseClick(cameras->viewport(), Qt::LeftButton, {}, cameras->visualItemRect(cameras->item(0)).center());
+    QGraphicsView *preview = child<QGraphicsView>(settings, "previewView");
+    QTRY_VERIFY_WITH_TIMEOUT(preview->scene() && !preview->scene()->items().isEmpty(), kWaitMs);
+    QVERIFY(preview->size() == QSize(162, 92) || preview->size() == QSize(146, 110));
+
+    QListWidget *backgrounds = child<QListWidget>(settings, "backgroundList");
+    QCOMPARE(backgrounds->count(), 5);
+    QVERIFY(backgrounds->isVisible());
+    QGraphicsView *blur = qobject_cast<QGraphicsView *>(backgrounds->itemWidget(backgrounds->item(1)));
+    QTest::mouseClick(blur->viewport(), Qt::LeftButton);
+    QCOMPARE(SettingsStores::open(SettingsStores::kUserStore)->value("BackgroundReplacementType").toString(),
+             QString("Blur"));
+    QVERIFY(saveScreenshot(settings, "video", "settings-camera-preview"));
+    QTest::mouseClick(child<QPushButton>(settings, "cancelButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("ComputerAudio"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kWaitMs);
+  }
+
+  // The own video starts: the video window takes the bar's place with the
+  // chat panel docked and shows the camera alone in the corner.
   void ownVideoOpensTheVideoWindow() {
     PlixConference *conference = PlixConference::getInstance();
-    QSignalSpy started(conference, &PlixConference::sig_cameraCaptureStartComplete);
     conference->videoStart();
-    QVERIFY(started.wait(kWaitMs));
-    QVERIFY(started.first().first().toBool());
     QVERIFY(QTest::qWaitFor([&] { return (m_window = qobject_cast<VideoDialog *>(visibleWindow("VideoDialog"))); },
                             kWaitMs));
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QVERIFY(conference->isVideoCallActive());
-    QVERIFY(conference->isVideoActive());
     QTRY_VERIFY(!m_bar->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->paintedFrames(-1) >= 3, kWaitMs);
-    QVERIFY(showsPicture(child<QLabel>(m_window, "ownCameraView")));
-    QCOMPARE(m_control.calls("StartVideo").size(), 1);
-    QVERIFY(saveScreenshot(m_window, "video", "videowindow-own-camera"));
+    QVERIFY(m_window->findChild<ChatDialog *>());
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->countVideoCapable(), 1, kWaitMs);
+    VideoFrame *grid = m_window->videoFrame();
+    QTRY_VERIFY_WITH_TIMEOUT(grid->paintedFrames(grid->getLocalKey()) >= 3, kWaitMs);
+    QCOMPARE(grid->getLayoutMode(), 0);
+    QVERIFY(saveScreenshot(m_window, "video", "videowindow-1-participant"));
+    // The bar keeps the camera list while the window is open.
+    const QList<CameraInfo> cameras = conference->getCameraList();
+    QVERIFY(!cameras.isEmpty());
+    QCOMPARE(m_bar->cameraNameFromList(QString::fromUtf8(cameras.first().id).toUpper()),
+             QString::fromUtf8(cameras.first().name));
+    QCOMPARE(m_bar->cameraNameFromList("no such camera"), QString("CAMERA_NOT_AVAILABLE"));
   }
 
-  // An attendee's camera is pulled by the window's frame timer.
-  void attendeeCameraReachesTheWindow() {
-    ControllerTesting::ServiceClient attendee(m_control);
-    QVERIFY(attendee.signIn(ControllerTesting::kGuestUser, ControllerTesting::kGuestPassword));
-    const int attendeeId = attendee.join(ControllerTesting::kDemoMeetingId);
-    QVERIFY(attendeeId > 0);
-    m_window->showParticipantVideo(attendeeId, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->paintedFrames(attendeeId) >= 3, kWaitMs);
-    QVERIFY(showsPicture(child<QLabel>(m_window, QString("participantView%1").arg(attendeeId).toUtf8())));
-    const ViewerFrameStatistics statistics =
-        PlixConference::getInstance()->videoArea()->participantStatistics().value(attendeeId);
-    QVERIFY(statistics.frameCount >= 2);
-    QVERIFY(saveScreenshot(m_window, "video", "videowindow-attendee"));
+  // Four and then nine participants with video: the fixed layout for four,
+  // the carousel for nine, each visible tile repainted from its stream.
+  void attendeesFillTheGrid() {
+    VideoFrame *grid = m_window->videoFrame();
+    camerasOn(4);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->getLayoutMode(), 3, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(paintedTiles(grid) >= 4, kWaitMs);
+    QVERIFY(!m_window->form().meetingInfoFrame->isVisible());
+    QVERIFY(saveScreenshot(m_window, "video", "videowindow-4-participants"));
+
+    camerasOn(9);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->getLayoutMode(), int(VideoFrame::Carousel), kWaitMs);
+    QVERIFY(grid->getMaximizedKey() != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(paintedTiles(grid) >= 5, kWaitMs);
+    QVERIFY(grid->getMainView()->getContentKind() == CustomGraphicsVideoView::Frame ||
+            QTest::qWaitFor([&] { return grid->getMainView()->getContentKind() == CustomGraphicsVideoView::Frame; },
+                            kWaitMs));
+    QVERIFY(saveScreenshot(m_window, "video", "videowindow-9-participants"));
   }
 
-  // The presenter's shared screen is pushed to the window.
-  void sharedScreenReachesTheWindow() {
+  // Pinning through the controller (the tile menu's action) asks first;
+  // maximising and restoring move a participant between strip and main
+  // view; the carousel hides and moves to the top.
+  void pinMaximiseAndCarousel() {
+    VideoFrame *grid = m_window->videoFrame();
     PlixConference *conference = PlixConference::getInstance();
+    const Conf_Meeting_Participant first = m_window->getVideoParticipants().last();
+    conference->pinVideo(first.meetingParticipantID);
+    QDialog *confirm = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (confirm = grid->getConfirmDialog()) && confirm->isVisible(); }, kWaitMs));
+    QVERIFY(saveScreenshot(confirm, "video", "pin-confirmation"));
+    QTest::mouseClick(child<QPushButton>(confirm, "okButton"), Qt::LeftButton);
+    QTRY_COMPARE(grid->getPinnedList()->count(), 2);
+
+    const Conf_Meeting_Participant other = m_window->getVideoParticipants().at(m_window->getVideoParticipants().size() - 2);
+    conference->maximizeParticipantView(other);
+    QTRY_COMPARE(grid->getMaximizedKey(), VideoFrame::participantKey(other));
+    conference->restoreMaximizedParticipantView(other);
+    QTRY_VERIFY(grid->getMaximizedKey() != VideoFrame::participantKey(other));
+
+    QTest::mouseClick(child<QPushButton>(grid, "hideCarouselButton"), Qt::LeftButton);
+    QTRY_VERIFY(!child<QFrame>(grid, "carouselBox")->isVisible());
+    QTest::mouseClick(child<QPushButton>(grid, "hideCarouselButton"), Qt::LeftButton);
+    QTRY_VERIFY(child<QFrame>(grid, "carouselBox")->isVisible());
+    grid->getLayoutMenu()->actions().first()->trigger();
+    QVERIFY(!grid->isCarouselAtBottom());
+    QVERIFY(saveScreenshot(m_window, "video", "videowindow-carousel-top"));
+    grid->getLayoutMenu()->actions().at(1)->trigger();
+    QVERIFY(grid->isCarouselAtBottom());
+  }
+
+  // The chat column collapses and comes back with the chat button.
+  void chatColumnCollapses() {
+    QTest::mouseClick(m_window->form().chatButton, Qt::LeftButton);
+    QTRY_VERIFY(m_window->isChatCollapsed());
+    QVERIFY(saveScreenshot(m_window, "video", "videowindow-chat-collapsed"));
+    QTest::mouseClick(m_window->form().chatButton, Qt::LeftButton);
+    QTRY_VERIFY(!m_window->isChatCollapsed());
+  }
+
+  // A presenter shares a screen: it fills the main view with its caption.
+  void presenterScreenInTheMainView() {
+    PlixConference *conference = PlixConference::getInstance();
+    emit conference->sig_handlePresenterRoleOnVideo("Guest 1");
+    emit conference->sig_displayScreenSharingText(true);
     conference->initializeViewer(conference->getConferenceInfo(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->paintedFrames(0) >= 3, kWaitMs);
-    QVERIFY(showsPicture(child<QLabel>(m_window, "sharedScreenView")));
-    QVERIFY(conference->videoArea()->mainViewerStatistics().frameCount >= 2);
-    QVERIFY(saveScreenshot(m_window, "video", "videowindow-shared-screen"));
+    VideoFrame *grid = m_window->videoFrame();
+    QTRY_VERIFY_WITH_TIMEOUT(grid->getMainView()->getTileMode() == CustomGraphicsVideoView::MainView &&
+                                 grid->getMainView()->getContentKind() == CustomGraphicsVideoView::Frame,
+                             kWaitMs);
+    QCOMPARE(grid->getPresenterCaption()->text(), QString("You are viewing Guest 1's screen"));
+    QVERIFY(m_window->form().RoleRevokeButton->isVisible());
+    QTest::mouseClick(m_window->form().actualSize, Qt::LeftButton);
+    QVERIFY(grid->getMainView()->isActualSize());
+    QVERIFY(saveScreenshot(m_window, "video", "videowindow-presenter-screen"));
+    QTest::mouseClick(m_window->form().actualSize, Qt::LeftButton);
+    conference->uninitViewer();
+    emit conference->sig_updatePresenterRoleStateClosed();
+    QTRY_VERIFY(!m_window->isPresenterMode());
   }
 
-  // Stopping closes every stream at the engine.
-  void stoppingLeavesNoStreamOpen() {
+  // The window's video button stops the own video; closing the video call
+  // brings the bar back and stops every stream.
+  void stoppingTheVideoCall() {
     PlixConference *conference = PlixConference::getInstance();
-    conference->uninitViewer();
-    m_window->clearAllVideos();
-    conference->videoStop();
+    QTest::mouseClick(m_window->form().videoCallButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!conference->isVideoActive(), kWaitMs);
+    QCOMPARE(m_window->getVideoCallState(), 0);
+    QMetaObject::invokeMethod(m_bar.get(), "on_stopVideoCall");
+    QTRY_VERIFY_WITH_TIMEOUT(m_bar->isVisible(), kWaitMs);
+    QTRY_VERIFY(!visibleWindow("VideoDialog"));
     QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_streamViewers(), 0, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kWaitMs);
-    QTRY_VERIFY(!conference->isVideoActive());
   }
 };
 

@@ -1,0 +1,312 @@
+// The video window's top bar (meeting controls and their states) and the
+// meeting information laid over the grid.
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMovie>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "session/plixconference.h"
+#include "shell/settingsstores.h"
+#include "shell/writelog.h"
+#include "videowindows/clickableviews.h"
+#include "videowindows/videodialog.h"
+
+namespace {
+
+const char *kToolTip = "QToolTip {border: 0px; background-color: rgb(238, 75, 130); color:white;}";
+
+// Image X with X_press and X_hover (or the given ones) as background images.
+QString plainStyle(const QString &image, const QString &pressed = {}, const QString &hover = {}) {
+  return QString("QPushButton { border: none; background-image: url(:/Images/images/%1.png); "
+                 "background-repeat: no-repeat; background-position: center; }"
+                 "QPushButton:pressed { background-image: url(:/Images/images/%2.png); }"
+                 "QPushButton:hover { background-image: url(:/Images/images/%3.png); }")
+             .arg(image, pressed.isEmpty() ? image + "_press" : pressed, hover.isEmpty() ? image + "_hover" : hover) +
+         kToolTip;
+}
+
+QString stateStyle(const QString &image) {
+  return QString("QPushButton { background-image: url(:/Images/images/%1.png); background-repeat: no-repeat; "
+                 "background-position: center; }"
+                 "QPushButton:pressed { image: url(:/Images/images/%1_press.png); border: none; }"
+                 "QPushButton:hover { background-image: url(:/Images/images/%1_hover.png); }")
+             .arg(image) +
+         kToolTip;
+}
+
+QFont arial(int pixels, bool italic = false) {
+  QFont font("Arial");
+  font.setPixelSize(pixels);
+  font.setItalic(italic);
+  return font;
+}
+
+}  // namespace
+
+void VideoDialog::initialTopBarLooks() {
+  ui->screenSharingButton->setStyleSheet(plainStyle("ic_nav_share"));
+  ui->screenSharingButton->setToolTip("Begin Sharing");
+  ui->videoCallButton->setStyleSheet(plainStyle("ic_nav_video", "ic_nav_video_hover", "ic_nav_video_press"));
+  ui->chatButton->setStyleSheet(plainStyle("ic_nav_chat_open"));
+  ui->chatButton->setToolTip("Chat");
+  ui->preferencesButton->setStyleSheet(plainStyle("ic_gear", "ic_gear_hover", "ic_gear_hover"));
+  ui->meetingInviteButton->setStyleSheet(
+      "QPushButton { border: none; color: white; text-align: right; background-image: "
+      "url(:/Images/images/ic_add_participant.png); background-repeat: no-repeat; background-position: left; }" +
+      QString(kToolTip));
+  ui->topicEditButton->setStyleSheet(plainStyle("ic_edit"));
+  ui->topicEditButton->setToolTip("Edit Topic");
+  setWindowButtonImages(false);
+  ui->minimizeButton->setStyleSheet(plainStyle("Minimize_bt"));
+  ui->closeButton->setStyleSheet(plainStyle("Close_bt"));
+  ui->actualSize->setStyleSheet(plainStyle("ic-nav-actualsize", "ic-nav-actualsize", "ic-nav-actualsize"));
+  ui->actualSize->setToolTip("Actual Size");
+  for (QLabel *label : {ui->participantCountLable, ui->titleLabel}) label->setFont(arial(12));
+  ui->meetingInviteButton->setFont(arial(12));
+  ui->hostTodayLbl->setFont(arial(9));
+  for (QWidget *widget : std::initializer_list<QWidget *>{ui->hostNameLbl, ui->meetingIdLbl, ui->meetingIdValueLbl,
+                                                          ui->topicLbl, ui->topicTextEdit})
+    widget->setFont(arial(14));
+  ui->topicHelpTxt->setFont(arial(14, true));
+  setRecordButtonState(controller->isRecordingActive());
+  setLockButtonState(-1);
+}
+
+void VideoDialog::setWindowButtonImages(bool maximized) {
+  ui->maximizeButton->setStyleSheet(plainStyle(maximized ? "NormalSize_bt" : "Maximize_bt"));
+  ui->maximizeButton->setToolTip(maximized ? "Normal" : "Maximize");
+}
+
+void VideoDialog::setChatButtonStyleSheet(ChatState state) {
+  static const char *const images[] = {"ic_nav_chat_open", "ic_nav_chat_close", "ic_nav_chat_close_unread"};
+  ui->chatButton->setStyleSheet(plainStyle(images[state]));
+  ui->chatButton->setToolTip("Chat");
+}
+
+// --- States -------------------------------------------------------------------------------------
+
+void VideoDialog::setVideoCallButtonState(int state) {
+  videoCallState = state;
+  const char *image = state == 0 ? "ic_nav_video" : state == 2 ? "ic_nav_video_con" : state == 3 ? "ic_nav_video_fail"
+                                                                                                : nullptr;
+  ui->videoCallButton->setStyleSheet(image ? stateStyle(image) : QString());
+  ui->videoCallButton->setToolTip("Video Conferencing");
+}
+
+void VideoDialog::setAudioCallButtonState(int state) {
+  audioCallState = state;
+  ui->audioCallButton->setEnabled(true);
+  if (audioAnimation) {
+    audioAnimation->stop();
+    audioAnimation->deleteLater();
+    audioAnimation = nullptr;
+  }
+  ui->audioConnectingLabel->hide();
+  static const char *const images[] = {nullptr,        "ic_nav_hangup",   nullptr,           "ic_nav_call_con",
+                                       "ic_nav_muted", "ic_nav_voip",     "ic_nav_voip_con", "ic_nav_voip_dis",
+                                       "ic_nav_muted"};
+  if (state == 2) {
+    showAudioAnimation(":/Images/images/ic_nav_call_con.gif");
+    ui->audioCallButton->setStyleSheet(QString());
+  } else if (state == 1) {
+    ui->audioCallButton->setStyleSheet(plainStyle("ic_nav_hangup", "ic_nav_hangup_hover", "ic_nav_hangup_press"));
+  } else if (state >= 3 && state <= 8) {
+    ui->audioCallButton->setStyleSheet(stateStyle(images[state]));
+    if (state == 5) showAudioAnimation(":/Images/images/ic_nav_voip_connecting.gif");
+  } else {
+    ui->audioCallButton->setStyleSheet(QString());
+  }
+  ui->audioCallButton->setToolTip("Audio Conferencing");
+}
+
+void VideoDialog::showAudioAnimation(const QString &path) {
+  audioAnimation = new QMovie(path);
+  ui->audioConnectingLabel->setMovie(audioAnimation);
+  ui->audioConnectingLabel->show();
+  ui->audioConnectingLabel->raise();
+  audioAnimation->start();
+  ui->audioCallButton->setEnabled(false);
+}
+
+void VideoDialog::setRecordButtonState(bool recording) {
+  ui->recordButton->setStyleSheet(recording ? stateStyle("ic_nav_rec_on") : plainStyle("ic_nav_rec"));
+  ui->recordButton->setToolTip("Record Meeting");
+}
+
+void VideoDialog::setScreenShareButtonState(bool sharing) {
+  ui->screenSharingButton->setStyleSheet(stateStyle(sharing ? "ic_nav_pause" : "ic_nav_share"));
+  ui->screenSharingButton->setToolTip(sharing ? "Stop Sharing" : "Begin Sharing");
+}
+
+void VideoDialog::setLockButtonState(int locked) {
+  if (locked == 1)
+    ui->lockMeetingButton->setStyleSheet(plainStyle("ic_status_lock", "ic_status_lock", "ic_status_hover_arrow"));
+  else
+    ui->lockMeetingButton->setStyleSheet(
+        plainStyle("ic_status_online", "ic_status_unlock", "ic_status_hover_arrow"));
+  const QString menuImage = locked != 0 ? "bt_status_unlock" : "bt_status_lock";
+  ui->lockMenu->setStyleSheet(plainStyle(menuImage));
+  ui->lockMenu->setToolTip(locked != 0 ? "Unlock" : "Lock");
+  ui->lockFrame->hide();
+}
+
+// --- Buttons ------------------------------------------------------------------------------------
+
+void VideoDialog::on_audioCallButton_clicked() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_audioCall_clicked");
+  emit sig_audioConferenceButtonClicked();
+}
+
+void VideoDialog::on_recordButton_clicked() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_recordButton_clicked");
+  emit sig_conferenceRecordButtonClicked();
+}
+
+void VideoDialog::on_meetingInviteButton_clicked() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_meetingInviteButton_clicked");
+  emit sig_inviteParticipantButtonClicked();
+}
+
+void VideoDialog::on_preferencesButton_clicked() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_preferencesButton_clicked");
+  emit sig_preferencesButtonClicked();
+}
+
+void VideoDialog::on_lockMenu_clicked() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_lockMenu_clicked");
+  emit sig_meetingLockButtonClicked();
+}
+
+void VideoDialog::on_lockMeetingButton_clicked() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_lockMeetingButton_clicked");
+  if (ui->lockFrame->isVisible()) {
+    ui->lockFrame->hide();
+    return;
+  }
+  const QPoint at = ui->lockMeetingButton->mapTo(this, QPoint(0, 0));
+  ui->lockFrame->move(at.x(), at.y() + 48);
+  ui->lockFrame->show();
+  ui->lockFrame->raise();
+}
+
+void VideoDialog::on_videoCallButton_clicked() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_videoCallButton_clicked [videoState = %d] [AudioState = %d]", videoCallState,
+            audioCallState);
+  if (audioCallState != 5) emit sig_audioConferencePopupDialogClose();
+  if (controller->isVideoActive() && videoCallState == 2) {
+    controller->videoStop();
+    setVideoCallButtonState(0);
+    return;
+  }
+  const int callState = controller->getCallState();
+  TRACE_LOG(LOG_SEVERITY_INFO, "Call Failure reason [%d]", callState);
+  if (callState != 2) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Start Video Call");
+    emit sig_startVideoCall();
+    return;
+  }
+  if (videoCallState == 3) {
+    controller->videoStart();
+    if (audioCallState == 7) restartComputerAudio();
+  } else if (audioCallState == 7) {
+    restartComputerAudio();
+  } else if (audioCallState == 6 && videoCallState == 0) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Start Video Call...");
+    emit sig_startVideoCall();
+  }
+}
+
+// Calls the bridge again with the saved microphone and speaker.
+void VideoDialog::restartComputerAudio() {
+  const QString microphone = SettingsStores::open(SettingsStores::kUserStore)->value("MicDevName").toString();
+  const QString speaker = SettingsStores::open(SettingsStores::kUserStore)->value("SpkDevName").toString();
+  const int captureId = controller->getDevIDOfDevice(microphone, true);
+  const int playbackId = controller->getDevIDOfDevice(speaker, false);
+  if (captureId == -3 || playbackId == -3) return;
+  TRACE_LOG(LOG_SEVERITY_INFO, "Microphone - ");
+  controller->displayDeviceInformation(captureId);
+  TRACE_LOG(LOG_SEVERITY_INFO, "Speaker - ");
+  controller->displayDeviceInformation(playbackId);
+  controller->startAudioCall(captureId, playbackId);
+}
+
+void VideoDialog::on_screenSharingButton_clicked() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_screenSharingButton_clicked");
+  const QString style = ui->screenSharingButton->styleSheet();
+  if (style.contains("ic_nav_share.png")) {
+    ui->videoViewFrame->setSharingParticipantName(
+        controller->getParticipantDisplayName(QString::number(controller->getSelfParticipantId())));
+    emit controller->sig_screenShareStartInVideo();
+  } else if (style.contains("ic_nav_pause.png")) {
+    ui->videoViewFrame->setSharingParticipantName(QString());
+    emit controller->sig_screenShareStopInVideo();
+  }
+}
+
+// --- Meeting information ---------------------------------------------------------------------------
+
+void VideoDialog::on_UpdateMeetingDetails(pConferenceInfo pInfo) {
+  if (controller->getMeetingCustomInfo().secondSetting != 0)
+    ui->participantCountLable->setText("Participants");
+  else
+    ui->participantCountLable->setText(QString::number(controller->participantCount) + " Participants");
+  if (!pInfo) return;
+  ui->meetingIdValueLbl->setText(QString::fromUtf8(pInfo->meetingId.c_str()));
+  QString host = QString::fromUtf8(pInfo->properties.hostFirstName.c_str());
+  if (!pInfo->properties.hostLastName.empty()) host += " " + QString::fromUtf8(pInfo->properties.hostLastName.c_str());
+  ui->hostNameLbl->setText(host);
+  const McuGridInfo fresh = mcuInfoFrom(pInfo);
+  if (!(fresh == mcuInfo) && countVideoCapable() >= 6) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Grid View Update");
+    ui->videoViewFrame->updateMcuGridInfo(fresh);
+  }
+  mcuInfo = fresh;
+}
+
+void VideoDialog::setTopicText(QString topic) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "setTopicText");
+  const QString text = topic.trimmed();
+  QFont font("Arial");
+  font.setPointSize(11);
+  const QFontMetrics metrics(font);
+  const int advance = metrics.horizontalAdvance(text.isEmpty() ? QString("Untitled") : text);
+  ui->topicTextEdit->setFixedSize(advance + 10, metrics.height());
+  ui->topicTextEdit->adjustSize();
+  ui->topicTextEdit->setText(text);
+  ui->topicTextEdit->setEnabled(false);
+  ui->topicTextEdit->show();
+  const QRect edit = ui->topicTextEdit->geometry();
+  ui->topicEditButton->move(edit.x() + edit.width() + 1, ui->topicEditButton->y());
+}
+
+void VideoDialog::on_topicEditButton_clicked() {
+  QFont font("Arial");
+  font.setPointSize(10);
+  const QFontMetrics metrics(font);
+  ui->topicTextEdit->setEnabled(true);
+  ui->topicTextEdit->setMaxLength(70);
+  ui->topicTextEdit->setFixedSize(70 * metrics.horizontalAdvance('W'), metrics.height());
+  ui->topicTextEdit->adjustSize();
+  ui->topicTextEdit->show();
+  ui->topicTextEdit->setFocus();
+  ui->topicHelpTxt->show();
+  ui->topicEditButton->hide();
+}
+
+// A topic shaped like markup is refused (logged, neither shown nor sent).
+void VideoDialog::on_topicTextEdit_returnPressed() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_topicTextEdit_returnPressed");
+  const QString text = ui->topicTextEdit->text().trimmed();
+  static const QRegularExpression markup("<[^>]+>");
+  if (markup.match(text).hasMatch()) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "HTML/XML injection is not allowed");
+  } else {
+    setTopicText(text);
+    controller->setMeetingTopic(text);
+  }
+  ui->topicHelpTxt->hide();
+  ui->topicEditButton->show();
+}
