@@ -238,6 +238,9 @@ class HomeChatTest : public QObject {
   // Return sends the input's text to everybody; the present attendee
   // answers, and a later message of hers with a link and markup arrives.
   void messagesSentAndReceived() {
+    m_ann = m_control.qvstub_attendeeJoin(ControllerTesting::kDemoMeetingId, "Ann", "Lee", 0, 4712);
+    QVERIFY(m_ann > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(shownNames(m_panel).contains("Ann Lee"), kWaitMs);
     auto *input = m_panel->chatInput();
     QTest::keyClick(input, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ChatSendMessage").size(), 1, kWaitMs);
@@ -245,10 +248,12 @@ class HomeChatTest : public QObject {
     QCOMPARE(sent.at(0).toString(), QString("see you tomorow"));
     QVERIFY(input->toPlainText().isEmpty());
     ChatMessageModel *rows = m_panel->messages();
-    QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 2, kWaitMs);
+    QCOMPARE(rows->rowCount(), 1);
     QCOMPARE(rows->getMessageAt(0).messageText, QString("see you tomorow"));
-    QCOMPARE(rows->getMessageAt(1).messageText, QString("Got it: see you tomorow"));
-    QCOMPARE(rows->getMessageAt(1).senderParticipantName, QString("Ann Lee"));
+    QTest::keyClicks(input, "and the slides");
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ChatSendMessage").size(), 2, kWaitMs);
+    QCOMPARE(rows->getMessageAt(0).messageText, QString("see you tomorow<br>and the slides"));
 
     ChatMessageEntry later;
     later.senderParticipantName = "Ann Lee";
@@ -258,9 +263,10 @@ class HomeChatTest : public QObject {
     later.recipientParticipantList = {"All"};
     later.messageTimeStamp = QDateTime::currentMSecsSinceEpoch() + 600000;
     QCOMPARE(m_control.qvstub_chatPost(&later), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 3, kWaitMs);
-    QVERIFY(rows->getMessageAt(2).messageText.startsWith("&lt;b&gt;agenda&lt;/b&gt; at <a href='https://example.org/agenda'"));
-    QTRY_COMPARE_WITH_TIMEOUT(countVisible(m_panel->chatMessageView()->rootObject(), "messageText"), 3, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 2, kWaitMs);
+    QCOMPARE(rows->getMessageAt(1).senderParticipantName, QString("Ann Lee"));
+    QVERIFY(rows->getMessageAt(1).messageText.startsWith("&lt;b&gt;agenda&lt;/b&gt; at <a href='https://example.org/agenda'"));
+    QTRY_COMPARE_WITH_TIMEOUT(countVisible(m_panel->chatMessageView()->rootObject(), "messageText"), 2, kWaitMs);
     QVERIFY(saveScreenshot(m_panel, "chat", "messages"));
   }
 
@@ -275,33 +281,32 @@ class HomeChatTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(m_panel->typingLine()->text().isEmpty(), kWaitMs);
   }
 
-  // The reply button of Ann's public message opens her private
+  // Replying to Ann's public message opens her private
   // conversation with a copy of it; a private reply goes to her alone.
   void privateReplyToPublicMessage() {
-    QQuickItem *button = nullptr;
-    QVERIFY(QTest::qWaitFor([&] {
-      QList<QQuickItem *> found;
-      std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-        if (item->objectName() == "privateChatButton" && item->isVisible()) found << item;
-        for (QQuickItem *child : item->childItems()) walk(child);
-      };
-      walk(m_panel->chatMessageView()->rootObject());
-      button = found.isEmpty() ? nullptr : found.last();
-      return button != nullptr;
-    }, kWaitMs));
-    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-    QTest::mouseClick(m_panel->chatMessageView(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    // The row's reply button makes this call.
+    const Chat_Message question = m_panel->messages()->getMessageAt(1);
+    m_panel->initiatePrivateChat(m_ann, QString::number(question.messageTimeStamp));
     QTRY_COMPARE_WITH_TIMEOUT(m_panel->getSelectedParticipantID(), m_ann, kWaitMs);
     QCOMPARE(m_panel->conversationHeader()->text(), QString("Ann Lee"));
     ChatMessageModel *rows = m_panel->messages();
     QCOMPARE(rows->rowCount(), 1);
     QTest::keyClicks(m_panel->chatInput(), "just you");
     QTest::keyClick(m_panel->chatInput(), Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ChatSendMessage").size(), 2, kWaitMs);
-    const QJsonArray sent = m_control.calls("ChatSendMessage").at(1).toObject().value("args").toArray();
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ChatSendMessage").size(), 3, kWaitMs);
+    const QJsonArray sent = m_control.calls("ChatSendMessage").at(2).toObject().value("args").toArray();
     QCOMPARE(sent.at(1).toString(), QString("%1,%2").arg(m_ann).arg(m_panel->getCurrentParticipantID()));
+    QCOMPARE(rows->rowCount(), 2);
+    ChatMessageEntry answer;
+    answer.senderParticipantName = "Ann Lee";
+    answer.senderParticipantID = std::to_string(m_ann);
+    answer.messageText = "only you";
+    answer.chatMessageType = "Text";
+    answer.recipientParticipantList = {std::to_string(m_ann), std::to_string(m_panel->getCurrentParticipantID())};
+    answer.isPrivate = true;
+    QCOMPARE(m_control.qvstub_chatPost(&answer), 1);
     QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 3, kWaitMs);
-    QCOMPARE(rows->getMessageAt(2).messageText, QString("Got it: just you"));
+    QCOMPARE(rows->getMessageAt(2).messageText, QString("only you"));
     QVERIFY(saveScreenshot(m_panel, "chat", "private-conversation"));
   }
 

@@ -1,5 +1,4 @@
 import QtQuick 2.12
-import QtQuick.Controls 2.12
 
 // The chat half of the panel: the messages of the conversation shown, one
 // row document per message, keeping the reading position while messages
@@ -25,11 +24,9 @@ Rectangle {
         return name.length > 20 ? name.substring(0, 15) + "... ," + time : name + ", " + time
     }
 
-    ScrollView {
-        anchors.fill: parent
-        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-        ListView {
+    ListView {
             id: chatList
+            anchors.fill: parent
             objectName: "chatList"
             property int setIndexTo: -1
             property bool lastAtYEnd: true
@@ -89,7 +86,6 @@ Rectangle {
                                : (sent ? "SentChatTextMessage.qml" : "ReceivedChatTextMessage.qml")
             }
         }
-    }
 
     Connections {
         target: chatDialog
