@@ -85,8 +85,9 @@ struct ScreenShareConfig {
   int profileId = 0;
   int meetingWords[4] = {};
   int fixedOne = 0;  // 1
-  int fixedTwo = 0;  // 2
-  char *cameraIdentifier = nullptr;
+  int fixedTwo = 0;  // the capture source: 2 camera, 1 screen
+  uint64_t sharedWindow = 0;  // screen share: the shared window, 0 for a monitor
+  char *cameraIdentifier = nullptr;  // screen share: the shared monitor's device key
   int width = 0;
   int height = 0;
   int frameRate = 0;  // -1: the engine chooses

@@ -21,12 +21,16 @@ PACKAGES=(
   # X11 platform layer and test display
   libxcb1-dev libxcb-xtest0-dev libxcb-randr0-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xinput-dev
   libx11-dev libx11-xcb-dev xvfb openbox x11-utils xdotool
+  # desktop wallpaper and screen saver while sharing
+  libglib2.0-dev gsettings-desktop-schemas
   # chat spell checking: Hunspell and its en_US dictionary
   libhunspell-dev hunspell-en-us
   # fonts
   fonts-liberation fontconfig
   # crypto, logging, archives
   libssl-dev openssl ca-certificates libspdlog-dev libfmt-dev libzip-dev
+  # the desktop background restored through GSettings
+  libglib2.0-dev gsettings-desktop-schemas
   # SIP audio
   liblinphone-dev libmediastreamer-dev libortp-dev libbctoolbox-dev libbellesip-dev util-linux
   kamailio kamailio-tls-modules sip-tester pulseaudio pulseaudio-utils sox iproute2 tshark coturn

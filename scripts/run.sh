@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and starts PlixConference with the embedded
-# simulated meeting service. Arguments are passed to the program.
+# simulated meeting service and the meeting's own SIP bridge (stopped when
+# the program ends). Arguments are passed to the program.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -22,4 +23,10 @@ fi
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
 build=${PLIX_BUILD_DIR:-$top/build}
-exec "$build/bin/PlixConference" "$@"
+
+# Computer audio on this machine: the meeting's own SIP bridge runs as long
+# as the program does.
+. "$top/scripts/meetingbridge.sh"
+trap meeting_bridge_stop EXIT
+meeting_bridge_start "$build/bin" || true
+"$build/bin/PlixConference" "$@"

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "audio/dtlsdatagramfilter.h"
+#include "audio/mediaendpoints.h"
 #include "audio/pjsipwrapper.h"
 #include "audio/sipstack.h"
 #include "shell/timings.h"
@@ -253,5 +254,6 @@ CallStatisticsSnapshot SipStack::statistics() {
     snapshot.receiveJitterMeanMs = m_stats.receiveJitterSum / m_stats.samples;
   }
   linphone_call_stats_unref(stats);
+  MediaEndpoints::fill(m_call, snapshot);
   return snapshot;
 }

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "home/devicemessages.h"
-#include "home/framelessdrag.h"
+#include "shell/framelessdrag.h"
 
 class PlixConference;
 class QCheckBox;

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "home/framelessdrag.h"
+#include "shell/framelessdrag.h"
 
 class PlixConference;
 class QFrame;

@@ -16,7 +16,9 @@
 #include <QtConcurrent>
 
 #include "home/busyanimationlabel.h"
+#include "home/confirmationdialogs.h"
 #include "home/formwiring.h"
+#include "home/popupholder.h"
 #include "home/programlook.h"
 #include "session/plixconference.h"
 #include "shell/logpackage.h"
@@ -66,10 +68,12 @@ CrashLogReporter::CrashLogReporter(QWidget *parent)
   centreOnOwner();
   using R = CrashLogReporter;
   connect(m_controller, &PlixConference::sig_crashLogSent, this, &R::on_crashLogSent);
+  connect(m_controller, &PlixConference::sig_escapeKeyPressed, this, &R::on_hotKeyEvent);
   connect(&m_zipWatcher, &QFutureWatcher<QString>::finished, this, &R::on_createZip);
   FormWiring::connectClicks(this, {{closeSendCrash, &R::on_closeSendCrash_clicked},
                                    {cancelButton, &R::on_cancelButton_clicked},
                                    {sendCrashButton, &R::on_sendCrashButton_clicked},
+                                   {privacyPolicyButton, &R::on_privacyPolicyButton_clicked},
                                    {crashData, &R::on_crashData_clicked}});
   createCrashReportDir();
 }
@@ -199,6 +203,25 @@ void CrashLogReporter::on_closeSendCrash_clicked() { emit sig_destroyCrashDialog
 
 void CrashLogReporter::on_crashData_clicked() {
   QDesktopServices::openUrl(QUrl::fromLocalFile(m_utilities->getLogFilePath() + kReportFolder));
+}
+
+void CrashLogReporter::on_privacyPolicyButton_clicked() {
+  if (!m_privacyPolicy) {
+    m_privacyPolicy = new PrivacyPolicy(this);
+    m_privacyPolicy->setWindowModality(Qt::ApplicationModal);
+    m_privacyPolicy->show();
+    connect(m_privacyPolicy, &PrivacyPolicy::sig_destroyPrivacyScreen, this, &CrashLogReporter::on_destroyPrivacyScreen);
+  }
+  hide();
+}
+
+void CrashLogReporter::on_destroyPrivacyScreen() {
+  dismissPopup(m_privacyPolicy);
+  show();
+}
+
+void CrashLogReporter::on_hotKeyEvent() {
+  if (m_privacyPolicy) on_destroyPrivacyScreen();
 }
 
 void CrashLogReporter::keyPressEvent(QKeyEvent *event) {

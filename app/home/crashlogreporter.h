@@ -2,13 +2,15 @@
 
 #include <QDialog>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QString>
 
 #include "records/enginemetatypes.h"
-#include "home/framelessdrag.h"
+#include "shell/framelessdrag.h"
 
 class BusyAnimationLabel;
 class PlixConference;
+class PrivacyPolicy;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
@@ -23,7 +25,9 @@ class Utilities;
 // archive once the answer is in. The owner learns the outcome from
 // sig_destroyCrashDialog(sent, succeeded), then hides and deletes the
 // dialog. "Cancel" also deletes the report folder; the close button and Esc
-// leave it for "Log Data", which opens it in the file browser.
+// leave it for "Log Data", which opens it in the file browser. "Privacy
+// Policy" swaps the dialog for the policy window until that one is closed
+// (its own close button, Esc, or the global escape key).
 // GUI thread; only the packing runs on a pool thread, on copies.
 class CrashLogReporter : public QDialog {
   Q_OBJECT
@@ -50,6 +54,10 @@ class CrashLogReporter : public QDialog {
   void on_cancelButton_clicked();
   void on_sendCrashButton_clicked();
   void on_crashData_clicked();
+  void on_privacyPolicyButton_clicked();
+  void on_destroyPrivacyScreen();
+  // The global escape key: closes only the policy window while it is open.
+  void on_hotKeyEvent();
   void on_createZip();
   void on_crashLogSent(ServerResponse response);
 
@@ -76,6 +84,7 @@ class CrashLogReporter : public QDialog {
   QFrame *line = nullptr;
   QPushButton *crashData = nullptr;
 
+  QPointer<PrivacyPolicy> m_privacyPolicy;
   PlixConference *m_controller;
   Utilities *m_utilities;
   QString m_reportFolder;

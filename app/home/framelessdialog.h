@@ -4,7 +4,7 @@
 #include <QRect>
 #include <QString>
 
-#include "home/framelessdrag.h"
+#include "shell/framelessdrag.h"
 
 class QFrame;
 class QLabel;

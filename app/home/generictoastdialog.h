@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "home/framelessdrag.h"
+#include "shell/framelessdrag.h"
 
 // A two-line notice of the home bar (title and information, plain text):
 // below its parent, or centred on it when the parent is the video window.

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "home/framelessdrag.h"
+#include "shell/framelessdrag.h"
 
 class BusyAnimationLabel;
 class ForgotDialog;

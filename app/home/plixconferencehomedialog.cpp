@@ -209,10 +209,6 @@ void PlixConferenceHomeDialog::connectButtons() {
 
 void PlixConferenceHomeDialog::escapeHotKeyPressed() { conference->on_hotKeyPressed(); }
 
-void PlixConferenceHomeDialog::setHideAllWindows(bool hide) {
-  TRACE_LOG(LOG_SEVERITY_INFO, "setHideAllWindows[%d]", hide);
-}
-
 void PlixConferenceHomeDialog::quitApplication() { QCoreApplication::quit(); }
 
 QWidget *PlixConferenceHomeDialog::popupParent() {

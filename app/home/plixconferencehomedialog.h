@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QMutex>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include "home/computeraudio.h"
-#include "home/framelessdrag.h"
+#include "shell/framelessdrag.h"
 #include "platform/sessionevents.h"
 #include "records/audioconferencing.h"
 #include "records/enginemetatypes.h"
@@ -14,11 +16,14 @@
 
 class AlertDialog;
 class AudioSettingsMenu;
+class BillingCodeDialog;
 class ChatDialog;
 class CustomizeConfCall;
 class ClickableLabel;
 class ComputerAudioConnected;
 class ConferenceCallInfoDialog;
+class GenericToastDialog;
+class HangupCall;
 class Loginscreen;
 class MeetingInvite;
 class PlixConference;
@@ -32,6 +37,8 @@ class QSettings;
 class QTimer;
 class QuickTourDialog;
 class ScreenShareDialog;
+class SharingOptionsDialog;
+class Monitor;
 class Utilities;
 class VersionController;
 class VersionUpdateDialog;
@@ -58,8 +65,9 @@ class VoiceConnection;
 // session, network and server events), _audio.cpp (call selection, call
 // start and end, the audio button, call failures), _meetingdetails.cpp
 // (the meeting-details update), _controls.cpp (the audio button's
-// drop-downs and the phone dialog), _admission.cpp (meeting start and end)
-// and _pending.cpp (slots of areas not built yet, which only log). GUI
+// drop-downs and the phone dialog), _meetingcontrols.cpp (hang-up options,
+// invitation, custom conference-call text, notice toast), _admission.cpp
+// (meeting admission, billing code, meeting start and end) and _pending.cpp (slots of areas not built yet, which only log). GUI
 // thread only.
 class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   Q_OBJECT
@@ -104,8 +112,19 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // Tells the service once per meeting that the meeting started and the user joined.
   void sendJoinNotifications();
 
-  // --- Later areas (_pending.cpp) ---------------------------------------------
+  // --- Meeting controls (_meetingcontrols.cpp) -----------------------------------
+  // The meeting's custom conference-call text, when it has one (created once).
   void displayCustomConfInfoDialog();
+  // Builds the invitation and opens it anew.
+  void displayMeetingInviteDialog();
+  // The invitation text: the meeting link (with the password when there is
+  // one), then the custom conference-call text or the dial-in details.
+  QString meetingInvitation();
+  // The bar's one notice toast (over the video window while it exists),
+  // replacing the one showing.
+  void showGenericToast(const QString &title, const QString &information);
+
+  // --- Later areas (_pending.cpp) ---------------------------------------------
   // The meeting ID in groups (123-45-678); short IDs as they are.
   static QString formatMeetingId(const QString &meetingId);
 
@@ -200,7 +219,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_BillingCodeCancelled();
   void on_meetingRequestStatusNotified(bool accepted);
   void on_activeMeetingDetectedTimerExpired();
-  void on_destroyCustomConfInfoDialog();
+  void on_destroyCustomConfInfoDialog(int result);
   void on_chatHistoryFetchCompleted();
   void on_destroyMeetingInvite();
   void on_addUserDone();
@@ -322,6 +341,14 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // Ends the process; tests replace it.
   virtual void quitApplication();
 
+  // Copies of the last meeting details, refreshed by every update, for the
+  // recording and sharing controls.
+  bool sharingFlagFromMeeting = false;
+  bool conferenceRunning = false;
+  bool autoRecordFlag = false;
+  bool conferenceLockFlag = false;
+  QString meetingInviteText;  // the join link
+
  private:
   // The widgets of the form (_form.cpp).
   struct Form {
@@ -358,6 +385,9 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void showLeavingPreloader();
   AlertDialog *createEndMeetingQuestion();
   void closeMeetingDropDowns();
+  void stopOwnCamera();
+  // Meeting controls (_meetingcontrols.cpp).
+  bool meetingControlsUsable(const char *leavingText);
   void showOfflinePresence();
   void leaveComputerAudio(bool withoutNetwork);
   void leaveMeetingWindows();
@@ -372,10 +402,26 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QTimer *startCheckTimer(int periodMs, void (PlixConferenceHomeDialog::*check)());
   static void stopCheckTimer(QPointer<QTimer> &timer);
   void endForTimeLimit(bool activate);
-  // Steps of areas not built yet (_pending.cpp).
+  // Admission (_admission.cpp).
+  bool takeActiveMeetingDecision();
+  void showBillingPreloader();
+  // Sharing and recording from the bar (_sharing.cpp, _recording.cpp).
   void screenShareStop(bool notify);
   void screenSharePause();
   void screenShareResume();
+  void screenShareStart();
+  void toggleScreenShare();
+  void refreshShareButton();
+  void showPresenterSharingWarning();
+  void showSharingOptions(int mode);
+  void drawShareBorder();
+  void clearShareBorder();
+  void drawBorderFrame(const QRect &area, int width, bool ring);
+  void startBorderTimer();
+  QWidget *alertParent() const;
+  void showPreloaderOverWindow();
+  void showShareErrorAlert(const QString &title, const QString &text);
+  void setRecordButtonLook(bool recording, const char *pressed);
   // Whether the meeting brings its own conference-call text.
   bool hasCustomConferenceText() const;
   void createChatDialog();
@@ -410,6 +456,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void followConferenceMute();
   bool checkDevicesOfConnectedCall();
   void logAudioCallStatistics();
+  void keepMeetingCopies(const ConferenceInfo &info);
   void showLockState(const ConferenceInfo &info);
   void startMeetingTimeLimit(const ConferenceInfo &info);
   void displayMemCPUStatistics();
@@ -438,6 +485,16 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
       invalidMeetingAlert, endMeetingConfirmAlert, endConferenceAlert, networkLostAlert, audioNetworkAlert;
   QPointer<MeetingInvite> meetingInviteDialog;
   QPointer<CustomizeConfCall> customConfInfoDialog;
+  QPointer<HangupCall> hangupCallDialog;
+  QPointer<GenericToastDialog> genericToast;
+  QPointer<BillingCodeDialog> billingCodeDialog;
+  // Meeting admission: the "unable to start" notice, the question whether to
+  // give the meeting up to another location and its time limit; exactly one
+  // of the answer and the time limit acts (activeMeetingHandled).
+  QPointer<AlertDialog> meetingInProgressAlert2, meetingRequestAlert;
+  QPointer<QTimer> activeMeetingTimer;
+  QMutex activeMeetingMutex;
+  bool activeMeetingHandled = false;
   Platform::SessionEvents systemEvents;
 
   bool networkConnected = false;
@@ -473,6 +530,18 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   bool chatInitState = false;  // the chat's first history arrived
   bool timeLimitAlertShown = false;
   bool shareErrorAlertShown = false;
+  // Sharing: the picker, the alerts and the border around the shared area.
+  QPointer<SharingOptionsDialog> sharingOptionsDialog;
+  QPointer<AlertDialog> presenterRoleAlert, shareCaptureFailureAlert, presenterRoleStoppingAlert, screenShareStopAlert;
+  QFrame *shareBorderFrame = nullptr;
+  QFrame *shareCaptionFrame = nullptr;
+  QPointer<QPushButton> shareCaptionButton;
+  Monitor *monitorWin = nullptr;
+  QPointer<QTimer> borderUpdateTimer;
+  QRect lastBorderRect;
+  quintptr sharedPopupWindow = 0;
+  // Recording: the user asked to stop.
+  bool recordingStopRequested = false;
   QString loginErrorText;
   QString ssoIdpToken, ssoUserEmail, ssoIdpId;
   QTimer *ssoLoginCheckTimer = nullptr;  // runs while the provider's page is polled

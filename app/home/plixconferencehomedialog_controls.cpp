@@ -19,14 +19,7 @@
 
 void PlixConferenceHomeDialog::on_ConferenceServiceInfoButton_clicked() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_ConferenceServiceInfoButton_clicked");
-  if (meetingQuit) {
-    TRACE_LOG(LOG_SEVERITY_INFO, "Meeting quit in progress...");
-    return;
-  }
-  if (ui.meetingId->text().isEmpty() || !conference->isInMeeting()) {
-    if (!conference->isRequestInProgress()) displayLoginDialog();
-    return;
-  }
+  if (!meetingControlsUsable("Meeting quit in progress...")) return;
   if (hasCustomConferenceText()) {
     displayCustomConfInfoDialog();
     return;

@@ -19,6 +19,8 @@
 #include "home/popupholder.h"
 #include "home/preloaderdialog.h"
 #include "home/programlook.h"
+#include "home/quicktourdialog.h"
+#include "home/voiceconnection.h"
 #include "preferences/preferencesdialog.h"
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
@@ -67,6 +69,11 @@ void PlixConferenceHomeDialog::closeMeetingDropDowns() {
   on_closeAudioDialog();
 }
 
+// The own camera stops with the video window's meeting, without waiting for it.
+void PlixConferenceHomeDialog::stopOwnCamera() {
+  if (videoDialog) conference->cameraCaptureStop(false);
+}
+
 void PlixConferenceHomeDialog::showOfflinePresence() {
   ui.presenceStatus->setStyleSheet(
       "QPushButton {border: none;background-image: url(:/Images/images/ic_status_offline.png);"
@@ -82,6 +89,7 @@ void PlixConferenceHomeDialog::on_CloseButton_clicked() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_CloseButton_clicked networkConnected[%d] isLoggedin[%d]", networkConnected,
             signedIn);
   closeMeetingDropDowns();
+  if (voiceConnectionDialog) voiceConnectionDialog->hide();  // kept: leaving may still be refused
   if (!signedIn) {
     quitApplicationOnLeave = true;
     showLoginAfterQuit = false;
@@ -94,8 +102,10 @@ void PlixConferenceHomeDialog::on_CloseButton_clicked() {
     cleanUpPlixConferenceWhenNoNetwork();
     return;
   }
-  if (!showEndMeetingDialog()) {
+  // Before joining (the call selection is up) there is nothing to confirm.
+  if (!showEndMeetingDialog() || voiceConnectionDialog) {
     showLeavingPreloader();
+    stopOwnCamera();
     quitApplicationOnLeave = true;
     quitMeeting(4, false);
     return;
@@ -125,6 +135,7 @@ void PlixConferenceHomeDialog::closeEvent(QCloseEvent *event) {
 
 void PlixConferenceHomeDialog::on_AlertDialogOKButtonPressed() {
   dismissPopup(endMeetingAlert);
+  stopOwnCamera();
   closeMeetingDropDowns();
   if (videoDialog) {
     const QRect bar = videoDialog->getTopBarRect();
@@ -314,9 +325,11 @@ void PlixConferenceHomeDialog::destroyChatDialog() {
 
 // Every alert and pop-up of the meeting.
 void PlixConferenceHomeDialog::closeMeetingPopups() {
+  dismissPopup(quickTourDialog);
+  dismissPopup(voiceConnectionDialog);
   for (QPointer<AlertDialog> *alert : {&endMeetingAlert, &endMeetingConfirmAlert, &endConferenceAlert,
                                        &networkLostAlert, &serverErrorAlert, &meetingInProgressAlert,
-                                       &audioNetworkAlert})
+                                       &audioNetworkAlert, &meetingRequestAlert, &meetingInProgressAlert2})
     dismissPopup(*alert);
   serverErrorShown = false;
 }

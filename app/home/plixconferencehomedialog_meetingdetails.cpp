@@ -81,6 +81,7 @@ void PlixConferenceHomeDialog::on_UpdateMeetingDetails(pConferenceInfo info) {
   if (!info) return;
   displayMemCPUStatistics();
   ui.meetingId->setText(formatMeetingId(QString::fromStdString(info->meetingId)));
+  keepMeetingCopies(*info);
   conference->setConferenceSettings(info->conferenceSettings);
   conference->setAccountSetting(info->accountSetting);
   conference->setMeetingCustomInfo(info->customInfo);
@@ -100,6 +101,14 @@ void PlixConferenceHomeDialog::on_UpdateMeetingDetails(pConferenceInfo info) {
   followConferenceMute();
   if (conference->getComputerAudioState() == eComputerAudioConnected && !checkDevicesOfConnectedCall())
     on_AudioCallNetworkError(eAudioDeviceFailed);
+}
+
+void PlixConferenceHomeDialog::keepMeetingCopies(const ConferenceInfo &info) {
+  sharingFlagFromMeeting = info.properties.screenShareActive;
+  conferenceRunning = info.conferenceState;
+  autoRecordFlag = info.autoRecord;
+  conferenceLockFlag = info.conferenceLocked;
+  meetingInviteText = QString::fromStdString(info.properties.meetingLink);
 }
 
 void PlixConferenceHomeDialog::displayMemCPUStatistics() {

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "home/framelessdrag.h"
+#include "shell/framelessdrag.h"
 
 class QLabel;
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "home/framelessdrag.h"
+#include "shell/framelessdrag.h"
 
 class PlixConference;
 class QFrame;

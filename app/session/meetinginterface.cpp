@@ -2,7 +2,7 @@
 
 #include <QMutexLocker>
 
-#include "session/engineloader.h"
+#include "shell/engineloader.h"
 #include "shell/proxyprompt.h"
 #include "shell/writelog.h"
 

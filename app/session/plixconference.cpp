@@ -9,9 +9,10 @@
 #include "chat/chatoperations.h"
 #include "session/computeraudioarea.h"
 #include "session/downloadsarea.h"
-#include "session/engineloader.h"
+#include "shell/engineloader.h"
 #include "session/meetingpollarea.h"
 #include "session/participantsarea.h"
+#include "session/presenterarea.h"
 #include "session/plixconferenceoperations.h"
 #include "session/proxyarea.h"
 #include "session/recordingarea.h"
@@ -135,6 +136,26 @@ void PlixConference::createAreas() {
   connect(m_signIn, &SignInArea::sig_getAccountsErrorPref, this, &C::sig_getAccountsErrorPref);
 
   m_statistics = newStatisticsArea();
+  createPresenterArea();
+}
+
+void PlixConference::createPresenterArea() {
+  using C = PlixConference;
+  using P = PresenterArea;
+  m_presenter = new P(m_operations, m_remoteControlOperations, m_screenShareOperations, m_sharing,
+                      [this] { return m_channelTokens; }, this);
+  connect(m_presenter, &P::sig_presenterRolePassed, this, &C::sig_presenterRolePassed);
+  connect(m_presenter, &P::sig_updatePresenterRoleStateClosed, this, &C::sig_updatePresenterRoleStateClosed);
+  connect(m_presenter, &P::sig_remoteControlState, this, &C::sig_remoteControlState);
+  connect(m_presenter, &P::sig_remoteCtrlUninitDone, this, &C::sig_remoteCtrlUninitDone);
+  connect(m_presenter, &P::sig_unhideAllWindows, this, &C::sig_unhideAllWindows);
+  connect(m_presenter, &P::sig_displayScreenSharingText, this, &C::sig_displayScreenSharingText);
+  connect(m_presenter, &P::sig_escapeKeyPressed, this, &C::sig_escapeKeyPressed);
+  connect(m_presenter, &P::sig_hotKeyEvent, this, &C::sig_hotKeyEvent);
+  connect(m_presenter, &P::sig_presenterRoleCommInit, this, &C::sig_presenterRoleCommInit);
+  connect(m_presenter, &P::sig_displayRemoteControlProgress, this, &C::sig_displayRemoteControlProgress);
+  connect(m_presenter, &P::sig_destroyRemoteControlProgress, this, &C::sig_destroyRemoteControlProgress);
+  connect(m_presenter, &P::sig_shareStopFromBrowser, this, &C::sig_shareStopFromBrowser);
 }
 
 void PlixConference::connectNetworkInterface() {
@@ -238,10 +259,8 @@ void PlixConference::connectRemoteControlOperations() {
 
 void PlixConference::initMeetingState() {
   m_screenShareActive = false;
-  m_remoteControlState = eRemoteControlIdle;
-  m_remoteControlGranted = false;
+  m_presenter->reset();
   m_recording->reset();
-  m_remoteControlSending = false;
   m_sharing->reset();
   m_video->resetMainViewerStatistics();
 }

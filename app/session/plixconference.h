@@ -13,6 +13,7 @@
 #include "audio/audiodeviceentry.h"
 #include "audio/callstatisticssnapshot.h"
 #include "audio/voipcallconfig.h"
+#include "engine/quorvantis_remotecontrol.h"
 #include "records/audioconferencing.h"
 #include "records/chatrecords.h"
 #include "records/conferencecalldetails.h"
@@ -29,6 +30,7 @@ class ComputerAudioArea;
 class DownloadsArea;
 class MeetingPollArea;
 class ParticipantsArea;
+class PresenterArea;
 class PlixConferenceOperations;
 class ProxyArea;
 class RecordingArea;
@@ -57,7 +59,8 @@ class VideoArea;
 // its own in app/session, owned by the controller and testable alone (each
 // with logic of its own has a test program in tests/session): ComputerAudioArea,
 // DownloadsArea, MeetingPollArea, ParticipantsArea, ProxyArea, RecordingArea,
-// SettingsArea, SharingSessionArea, SignInArea, StatisticsArea and VideoArea
+// PresenterArea, SettingsArea, SharingSessionArea, SignInArea, StatisticsArea and
+// VideoArea
 // so far. To add an area:
 //  1. write <name>area.{h,cpp}: a QObject taking what it drives (the
 //     operations objects, or functions for what it reads of other areas)
@@ -74,9 +77,9 @@ class VideoArea;
 // channel, leaving), _sharing (sharing session), _audio, _proxy, _files
 // (downloads and the crash-log upload), _participants (actions on
 // participants and on the own connection), _settings (meeting settings and
-// information queries), _recording, _statistics, _relays (signals
-// re-emitted unchanged) and _pending (slots of features not built yet,
-// which only log).
+// information queries), _recording, _statistics, _presenter (presenter
+// role, remote control and the remote presenter's messages; see
+// PresenterArea), _hotkeys and _relays (signals re-emitted unchanged).
 class PlixConference : public QObject, public FileDownloader {
   Q_OBJECT
  public:
@@ -127,6 +130,21 @@ class PlixConference : public QObject, public FileDownloader {
   void screenShareStartAgain();
   void screenShareStop(bool stopCapture);
 
+  // --- Screen capture controls (plixconference_sharecontrols.cpp) -----------
+  void screenSharePause();
+  void screenShareResume();
+  void generateScreenShareKeyFrame();
+  // True while the shared monitor is still connected.
+  bool isSharedScreenAvailable();
+  // state 1 keeps the program's windows out of the shared picture; notify
+  // also tells the windows (sig_unhideAllWindows(state)).
+  void setAppHideState(int state, bool notify);
+  void simulateLibraryCrash();
+  void screenShareStartInVideo() { emit sig_screenShareStartInVideo(); }
+  void screenShareStopInVideo() { emit sig_screenShareStopInVideo(); }
+  void startSharingAndBorder() { emit sig_startSharingAndBorder(); }
+  void stopSharingAndBorder() { emit sig_stopSharingAndBorder(); }
+
   // --- Remote presenter (plixconference_remotepresenter.cpp) ----------------
   // The launch's session token, viewer and application; makes the main and
   // the viewer binding when they are absent.
@@ -136,6 +154,62 @@ class PlixConference : public QObject, public FileDownloader {
   // the participant id; leaving in sig_removeUserFromConferenceViewer.
   void addUserToConferenceViewer();
   void removeUserFromConferenceViewer();
+  // The viewer's meeting details every period until stopped.
+  void startRemotePresenterMeetingTimer();
+  void stopRemotePresenterMeetingTimer();
+  void startRemotePresenterApp(int monitorId);
+  // Messages to the viewer (plixconference_presenter.cpp).
+  void sendApplicationLaunchMessage();
+  void sendAddUserMessage(QString participantId);
+  void sendScreenShareStartMessage();
+  void sendScreenShareStopMessage();
+  void sendHeaderFailureMessage();
+  void sendScreenCaptureFailureMessage();
+  void sendServerConnectionErrorMessage();
+  void sendServerPermissionDeniedMessage();
+  void sendUpdateStartMessage();
+  void sendUpdateCompleteMessage();
+  void sendUpdateFailedMessage();
+
+  // --- Presenter role (plixconference_presenter.cpp; see PresenterArea) ------
+  // Sends the state (0 reset, 1 request, 2 accept, 3 reject, 4 start, 5
+  // stop) for the viewer (participant id text); a confirmed state arrives as
+  // sig_presenterRolePassed. Other values send nothing.
+  void changePresenterRoleState(int state, QString viewerId);
+  // Ends remote control given as the controlling side, then
+  // sig_updatePresenterRoleStateClosed.
+  void endPresenterRole();
+  void revokePresenterRole(bool screenShareStartOnceRevoked);
+  void presenterRoleRevoke();
+  void handlePresenterRoleOnVideo(QString text);
+  void displayToastForSharePresenterRole();
+
+  // --- Remote control (plixconference_presenter.cpp; see PresenterArea) ------
+  // The signalling for the viewer; a confirmed state arrives as sig_remoteControlState.
+  void remoteControlReset(QString viewerId);
+  void remoteControlRequest(QString viewerId);
+  void remoteControlAccept(QString viewerId);
+  void remoteControlReject(QString viewerId);
+  void remoteControlStart(QString viewerId);
+  void remoteControlStop(QString viewerId);
+  // The event channel as the controlled side (Recv) or the controlling side
+  // (Send); every close asked for is confirmed once by sig_remoteCtrlUninitDone.
+  void RemoteControlInitRecv();
+  void RemoteControlInitSend();
+  void RemoteUnInitRecv();
+  void RemoteUnInitSend();
+  // 0 idle, 1 active, 2 ending.
+  int getRemoteControlState() const;
+  // Whether this user sends remote-control input as the controlling side.
+  bool isRemoteControlSending() const;
+  void setRemoteControlSending(bool sending);
+  void updateScreenSharingText(bool show);
+  // The controlling side's key or button record, and pointer move, for the
+  // controlled computer.
+  void remoteControlSendKeyMousePressEvent(RemoteCtrlEvents event);
+  void remoteControlSendMouseMoveEvent(RemoteCtrlEvents event);
+  void endRemoteControl();
+  void displayToastForRemoteControl();
 
   // --- Participant actions (plixconference_participants.cpp) ----------------
   // Participant ids are decimal texts; the whole conference goes with id "0".
@@ -302,7 +376,8 @@ class PlixConference : public QObject, public FileDownloader {
   void closeChatDialog() { emit sig_closeChatDialog(); }
   // Whether the id is the user's own participant id (false before sign-in).
   bool isOwnParticipantId(int participantId);
-  // Set by the presenter-role answers: the role went to another participant.
+  // True after a confirmed presenter-role start, until another confirmed
+  // presenter-role state or a new meeting.
   bool isPresenterRolePassed() const;
   void setScreenSharingStatus(bool sharing) { emit sig_setScreenSharingStatus(sharing); }
   // The number of listed participants, written by the chat panel after each
@@ -631,6 +706,7 @@ class PlixConference : public QObject, public FileDownloader {
   PlixConference();
 
   void createAreas();
+  void createPresenterArea();
   void connectNetworkInterface();
   void connectChatOperations();
   void connectScreenShareOperations();
@@ -654,6 +730,7 @@ class PlixConference : public QObject, public FileDownloader {
   DownloadsArea *m_downloads;
   MeetingPollArea *m_poll;
   ParticipantsArea *m_participants;
+  PresenterArea *m_presenter;
   ProxyArea *m_proxy;
   RecordingArea *m_recording;
   SettingsArea *m_settings;
@@ -673,16 +750,13 @@ class PlixConference : public QObject, public FileDownloader {
   bool m_requestInProgress = false;
   bool m_awaitingFirstDetails = false;
   bool m_signingOut = false;
-  bool m_remoteControlGranted = false;
   QString m_billingCode;
-  RemoteControlChannelState m_remoteControlState = eRemoteControlIdle;
   bool m_ownVideoActive = false;
   QString m_videoSessionId;
   // Channel name to token, handed to the camera and the screen share;
   // nothing adds entries.
   QMap<QString, QString> m_channelTokens;
   bool m_screenShareActive = false;
-  bool m_remoteControlSending = false;
   CallState m_callState = eCallStateNone;
   bool m_videoCallActive = false;
   QRect m_videoCallingDimensions;

@@ -3,11 +3,13 @@
 
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
+#include "session/presenterarea.h"
 #include "session/sharingsessionarea.h"
 #include "shell/writelog.h"
 
 void PlixConference::setRemotePresenterDetails(QString token, QString viewerId, QString applicationId) {
   m_sharing->setRemotePresenterSessionId(token);
+  m_presenter->setRemotePresenterIds(viewerId, applicationId);
   m_operations->getRestAPIHandle();
   m_operations->getViewerRestAPIHandle();
   m_operations->setRemotePresenterDetails(viewerId, applicationId);

@@ -31,9 +31,10 @@ StatisticsArea *PlixConference::newStatisticsArea() {
   };
   sources.remotePresenterText = [this] { return m_sharing->remotePresenterSessionId(); };
   sources.takeViewerCounters = [this](int participant) {
-    return renderCounters(m_video->participantStatistics().value(participant));
+    return renderCounters(m_video->takeParticipantStatistics(participant));
   };
   sources.sharedScreenCounters = [this] { return renderCounters(m_video->mainViewerStatistics()); };
+  sources.detachStoppedViewer = [this](int participant) { m_video->detachStatisticsOfStoppedViewer(participant); };
   return new StatisticsArea(m_operations, sources, this);
 }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <deque>
 #include <string>
 
@@ -192,6 +193,36 @@ class PlixConferenceOperations : public QObject {
   void addUserToConferenceViewer();
   // Leaves it again; sig_RemoveUserFromConferenceViewer whatever the answer.
   void removeUserFromConferenceViewer();
+  // The viewer's details every period (timings) while the meeting runs;
+  // one request at a time, answers in sig_GetMeetingDetailsViewer.
+  void startRemotePresenterMeetingTimer();
+  void stopRemotePresenterMeetingTimer();
+
+  // --- Presenter-role channel (plixconferenceoperations_channels.cpp)
+  // Sets the channel named after the application up and starts its
+  // listener; the viewer's messages arrive as sig_MessageReceivedFromViewer.
+  void InitializePresenterRoleChannel(QString applicationId);
+  // Sends one message to the viewer. A message sent while the previous one
+  // is still under way waits for it: messages reach the engine in order and
+  // none is dropped for being busy. Without a channel it is dropped.
+  void sendPresenterRoleEvent(QString message, QString kind, QString to);
+
+  // --- Presenter role and remote control (plixconferenceoperations_roles.cpp)
+  // Each sends the state for the viewer (participant id text) on the main
+  // binding; a confirmed answer emits sig_returnPresenterRole or
+  // sig_returnRemoteControl with the state, anything else nothing.
+  void presenterRoleReset(QString viewerId);
+  void presenterRoleRequest(QString viewerId);
+  void presenterRoleAccept(QString viewerId);
+  void presenterRoleReject(QString viewerId);
+  void presenterRoleStart(QString viewerId);
+  void presenterRoleStop(QString viewerId);
+  void remoteControlReset(QString viewerId);
+  void remoteControlRequest(QString viewerId);
+  void remoteControlAccept(QString viewerId);
+  void remoteControlReject(QString viewerId);
+  void remoteControlStart(QString viewerId);
+  void remoteControlStop(QString viewerId);
 
   // --- Statistics uploads (plixconferenceoperations_statistics.cpp; see
   // StatisticsUploads)
@@ -216,6 +247,7 @@ class PlixConferenceOperations : public QObject {
   // The channels' C callbacks (engine threads); userData is this object.
   static void interruptChannelCallback(void *userData, CtrlIntrptMessage *message);
   static void channelHttpErrorCallback(void *userData, int httpStatus, char *proxyCredentials);
+  static void presenterRoleEventCallback(void *userData, PresenterRoleEvent *event);
 
  signals:
   // Errors
@@ -339,6 +371,22 @@ class PlixConferenceOperations : public QObject {
   void OnComplete_GetConferenceMeetingDetailsViewer(ConferenceInfo *result);
   void OnComplete_AddUserToConferenceViewer(JoinResult result);
   void OnComplete_RemoveUserFromConferenceViewer(ServerResponse *result);
+  void on_getConferenceMeetingDetailsViewerTimer();
+  void OnComplete_GetConferenceMeetingDetailsViewerTimer(ConferenceInfo *result);
+  void OnComplete_ListenPresenterRoleNodeStart();
+  void OnComplete_SendPresenterRoleEvent(int httpStatus);
+  void OnComplete_PresenterRoleReset(ServerResponse *result);
+  void OnComplete_PresenterRoleRequest(ServerResponse *result);
+  void OnComplete_PresenterRoleAccept(ServerResponse *result);
+  void OnComplete_PresenterRoleReject(ServerResponse *result);
+  void OnComplete_PresenterRoleStart(ServerResponse *result);
+  void OnComplete_PresenterRoleStop(ServerResponse *result);
+  void OnComplete_RemoteCtrlReset(ServerResponse *result);
+  void OnComplete_RemoteCtrlRequest(ServerResponse *result);
+  void OnComplete_RemoteCtrlAccept(ServerResponse *result);
+  void OnComplete_RemoteCtrlReject(ServerResponse *result);
+  void OnComplete_RemoteCtrlStart(ServerResponse *result);
+  void OnComplete_RemoteCtrlStop(ServerResponse *result);
 
   // Errors
   void OnRestApiError(QString error);
@@ -395,6 +443,15 @@ class PlixConferenceOperations : public QObject {
   void forgetChannelOperations();
   void connectHostRequest();
   void goAheadWithJoin();
+  // Presenter role and remote control (plixconferenceoperations_roles.cpp).
+  using RoleWorker = ServerResponse *(MeetingInterface::*)(std::string, std::string, std::string, CallbackInfo_s);
+  void roleRequest(const char *requester, ServerCall<ServerResponse *> &call, RoleWorker worker, QString viewerId);
+  void completeRole(ServerResponse *result, const char *completion, int state, bool remoteControl);
+  // Remote presenter (plixconferenceoperations_viewer.cpp, _channels.cpp).
+  void onViewerDetails();
+  void releasePresenterRoleChannel();
+  bool isViewerPresent() const;
+  void sendNextPresenterRoleEvent();
 
   PlixConference *m_controller;
   MeetingInterface *m_restApi = nullptr;
@@ -411,6 +468,11 @@ class PlixConferenceOperations : public QObject {
   QString m_viewerId;
   QString m_applicationId;
   std::string m_viewerSessionId;
+  // The viewer's channel and what waits to be sent on it (message, kind, to).
+  MeetingInterface *m_presenterRoleApi = nullptr;
+  std::deque<std::array<std::string, 3>> m_presenterRoleOutbox;
+  // The next completed message ends the sharing session (an invalid meeting).
+  bool m_endSessionOnNextMessage = false;
 
   bool m_listenStopped = false;
   bool m_joined = false;
@@ -440,6 +502,11 @@ class PlixConferenceOperations : public QObject {
   QTimer *m_detailsRetryTimer;
 
   MeetingPoll *m_poll;
+  // The viewer's details poll: ready for the next tick, and when the last
+  // answer came (ms since the epoch, 0 before the first).
+  QTimer *m_viewerDetailsTimer;
+  bool m_viewerPollReady = true;
+  qint64 m_lastViewerPollMs = 0;
   FileTransfers *m_fileTransfers;
   StatisticsUploads *m_statistics;
 
@@ -492,4 +559,21 @@ class PlixConferenceOperations : public QObject {
                                                      &PlixConferenceOperations::OnComplete_AddUserToConferenceViewer};
   ServerCall<ServerResponse *> m_removeUserFromConferenceViewer{
       this, &PlixConferenceOperations::OnComplete_RemoveUserFromConferenceViewer};
+  ServerCall<ConferenceInfo *> m_getMeetingDetailsViewerTimer{
+      this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsViewerTimer};
+  ServerCall<void> m_listenPresenterRoleNodeStart{this,
+                                                  &PlixConferenceOperations::OnComplete_ListenPresenterRoleNodeStart};
+  ServerCall<int> m_sendPresenterRoleEvent{this, &PlixConferenceOperations::OnComplete_SendPresenterRoleEvent};
+  ServerCall<ServerResponse *> m_presenterRoleReset{this, &PlixConferenceOperations::OnComplete_PresenterRoleReset};
+  ServerCall<ServerResponse *> m_presenterRoleRequest{this, &PlixConferenceOperations::OnComplete_PresenterRoleRequest};
+  ServerCall<ServerResponse *> m_presenterRoleAccept{this, &PlixConferenceOperations::OnComplete_PresenterRoleAccept};
+  ServerCall<ServerResponse *> m_presenterRoleReject{this, &PlixConferenceOperations::OnComplete_PresenterRoleReject};
+  ServerCall<ServerResponse *> m_presenterRoleStart{this, &PlixConferenceOperations::OnComplete_PresenterRoleStart};
+  ServerCall<ServerResponse *> m_presenterRoleStop{this, &PlixConferenceOperations::OnComplete_PresenterRoleStop};
+  ServerCall<ServerResponse *> m_remoteCtrlReset{this, &PlixConferenceOperations::OnComplete_RemoteCtrlReset};
+  ServerCall<ServerResponse *> m_remoteCtrlRequest{this, &PlixConferenceOperations::OnComplete_RemoteCtrlRequest};
+  ServerCall<ServerResponse *> m_remoteCtrlAccept{this, &PlixConferenceOperations::OnComplete_RemoteCtrlAccept};
+  ServerCall<ServerResponse *> m_remoteCtrlReject{this, &PlixConferenceOperations::OnComplete_RemoteCtrlReject};
+  ServerCall<ServerResponse *> m_remoteCtrlStart{this, &PlixConferenceOperations::OnComplete_RemoteCtrlStart};
+  ServerCall<ServerResponse *> m_remoteCtrlStop{this, &PlixConferenceOperations::OnComplete_RemoteCtrlStop};
 };

@@ -1,14 +1,12 @@
 // The interrupt channel: set-up, listener start and stop, what the host
-// request (session/hostrequest.h) decides, and the C callbacks the channels
-// hand to the engine.
-
-#include <cstring>
+// request (session/hostrequest.h) decides; the presenter-role channel of the
+// remote presenter; and the C callbacks the channels hand to the engine.
 
 #include "session/hostrequest.h"
 #include "session/operationrequest.h"
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
-#include "shell/pendingfeature.h"
+#include "shell/credentialfield.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -20,18 +18,6 @@ MessagingChannelInfo chosenChannel(const std::list<MessagingChannelInfo> &channe
   for (const MessagingChannelInfo &channel : channels)
     if (channel.type == 1) chosen = channel;
   return chosen;
-}
-
-// Copies text into a NUL-terminated field of the proxy credential area,
-// cutting what does not fit.
-void writeCredentialField(char *field, const std::string &text) {
-  const size_t length = std::min(text.size(), size_t(kProxyCredentialFieldSize - 1));
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
-}
-
-QString credentialField(const char *field) {
-  return QString::fromUtf8(field, int(strnlen(field, kProxyCredentialFieldSize)));
 }
 
 }  // namespace
@@ -174,10 +160,100 @@ void PlixConferenceOperations::on_CtrlIntrptMessageReceived(CtrlIntrptMessage ct
   m_hostRequest->receive(ctrlIntrptMessage, userNumber, m_joined && !m_hostApprovalMode);
 }
 
+// --- Presenter-role channel ----------------------------------------------------------------
+
+void PlixConferenceOperations::InitializePresenterRoleChannel(QString applicationId) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "InitializePresenterRoleChannel [%s]", qUtf8Printable(applicationId));
+  m_applicationId = applicationId;
+  if (!m_currentInfo || m_currentInfo->channels.empty()) {
+    TRACE_LOG(LOG_SEVERITY_WARNING, "The meeting has no messaging channel: no presenter-role channel");
+    return;
+  }
+  const MessagingChannelInfo channel = chosenChannel(m_currentInfo->channels);
+  const bool firebase = channel.text[0] == "firebase";
+  PresenterRoleChannelConfig config;
+  config.applicationId = applicationId.toStdString();
+  config.provider = channel.text[0];
+  config.serviceAddress = channel.text[2];
+  config.pubNubText6 = firebase ? std::string() : channel.text[6];
+  config.pubNubText5 = firebase ? std::string() : channel.text[5];
+  config.pubNubText4 = firebase ? std::string() : channel.text[4];
+  config.pubNubText3 = firebase ? std::string() : channel.text[3];
+  config.channelText7 = channel.text[7];
+  config.channelText8 = channel.text[8];
+  config.meetingId = m_currentInfo->meetingId;
+  config.meetingNumber = std::to_string(m_currentInfo->properties.meetingNumericId);
+  config.userData = this;
+  config.onHttpError = &PlixConferenceOperations::channelHttpErrorCallback;
+  config.onEvent = &PlixConferenceOperations::presenterRoleEventCallback;
+  releasePresenterRoleChannel();
+  m_presenterRoleApi = newBinding();
+  m_presenterRoleApi->initPresenterRoleChannel(m_restConfig, config);
+  m_listenPresenterRoleNodeStart.start("PlixConferenceOperations::listenPresenterRoleNodeStart", m_presenterRoleApi,
+                                       [](MeetingInterface *api, Completion done) {
+                                         return api->start(&MeetingInterface::ListenPresenterRoleNodeStart, done);
+                                       });
+}
+
+// A channel set up again replaces the previous one, with what waited to be
+// sent on it.
+void PlixConferenceOperations::releasePresenterRoleChannel() {
+  m_listenPresenterRoleNodeStart.abandon();
+  m_sendPresenterRoleEvent.abandon();
+  m_presenterRoleOutbox.clear();
+  if (!m_presenterRoleApi) return;
+  m_presenterRoleApi->releaseRestHandle();
+  m_presenterRoleApi->dispose();
+  m_presenterRoleApi = nullptr;
+}
+
+void PlixConferenceOperations::OnComplete_ListenPresenterRoleNodeStart() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_ListenPresenterRoleNodeStart");
+}
+
+void PlixConferenceOperations::on_PresenterRoleEventReceived(PresenterRoleEvent presenterRoleEvent) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_PresenterRoleEventReceived %s %s %s", presenterRoleEvent.message.c_str(),
+            presenterRoleEvent.senderId.c_str(), presenterRoleEvent.kind.c_str());
+  emit sig_MessageReceivedFromViewer(QString::fromStdString(presenterRoleEvent.message),
+                                     QString::fromStdString(presenterRoleEvent.senderId));
+}
+
+void PlixConferenceOperations::sendPresenterRoleEvent(QString message, QString kind, QString to) {
+  if (!m_presenterRoleApi) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "MeetingInterface is nullptr");
+    return;
+  }
+  m_presenterRoleOutbox.push_back({message.toStdString(), kind.toStdString(), to.toStdString()});
+  if (!m_sendPresenterRoleEvent.isIdle()) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Function already in progress, waiting for completion");
+    return;
+  }
+  sendNextPresenterRoleEvent();
+}
+
+// The waiting messages go one after the other from the completions, so the
+// GUI thread never waits for a send (a send may need the proxy prompt).
+void PlixConferenceOperations::sendNextPresenterRoleEvent() {
+  if (m_presenterRoleOutbox.empty()) return;
+  const std::array<std::string, 3> next = m_presenterRoleOutbox.front();
+  m_presenterRoleOutbox.pop_front();
+  m_sendPresenterRoleEvent.start(__PRETTY_FUNCTION__, m_presenterRoleApi, [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::SendPresenterRoleEvent, done, next[0], next[1], next[2], CallbackInfo_s());
+  });
+}
+
+void PlixConferenceOperations::OnComplete_SendPresenterRoleEvent(int) {
+  if (m_endSessionOnNextMessage) {
+    m_endSessionOnNextMessage = false;
+    emit sig_EndSession(true);
+  }
+  sendNextPresenterRoleEvent();
+}
+
 // --- Engine callbacks (engine threads) ------------------------------------------------------------
 
-void PlixConferenceOperations::on_PresenterRoleEventReceived(PresenterRoleEvent) {
-  logPendingFeature(TRACE_FUNCTION);
+void PlixConferenceOperations::presenterRoleEventCallback(void *userData, PresenterRoleEvent *event) {
+  emit static_cast<PlixConferenceOperations *>(userData)->sig_PresenterRoleEventReceived(*event);
 }
 
 void PlixConferenceOperations::interruptChannelCallback(void *userData, CtrlIntrptMessage *message) {
@@ -190,9 +266,9 @@ void PlixConferenceOperations::channelHttpErrorCallback(void *userData, int http
     emit operations->sig_HTTPErrorReceived(httpStatus);
     return;
   }
-  emit operations->sig_ProxyRequired(credentialField(proxyCredentials),
-                                     credentialField(proxyCredentials + kProxyCredentialFieldSize));
+  emit operations->sig_ProxyRequired(CredentialField::read(proxyCredentials, kProxyCredentialFieldSize),
+                                     CredentialField::read(proxyCredentials + kProxyCredentialFieldSize, kProxyCredentialFieldSize));
   const RestProxySetting proxy = currentProxySetting();
-  writeCredentialField(proxyCredentials, proxy.user);
-  writeCredentialField(proxyCredentials + kProxyCredentialFieldSize, proxy.password);
+  CredentialField::write(proxyCredentials, kProxyCredentialFieldSize, proxy.user);
+  CredentialField::write(proxyCredentials + kProxyCredentialFieldSize, kProxyCredentialFieldSize, proxy.password);
 }

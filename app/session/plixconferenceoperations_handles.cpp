@@ -8,6 +8,7 @@
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
 #include "shell/configfileparser.h"
+#include "shell/engineloader.h"
 #include "shell/networkinterface.h"
 #include "shell/trustedcertificates.h"
 #include "shell/writelog.h"
@@ -55,15 +56,7 @@ void fillProxy(RestHandleConfig &config, const RestProxySetting &proxy) {
 
 }  // namespace
 
-RestProxySetting PlixConferenceOperations::currentProxySetting() {
-  const ProxyInfo info = NetworkInterface::getInstance()->getProxySettings();
-  RestProxySetting proxy;
-  proxy.hostPort = info.hostPort;
-  proxy.user = info.userName;
-  proxy.password = info.password;
-  proxy.useProxy = info.hasProxy;
-  return proxy;
-}
+RestProxySetting PlixConferenceOperations::currentProxySetting() { return EngineLoader::currentProxySetting(); }
 
 void PlixConferenceOperations::getRestAPIHandle() {
   TRACE_LOG(LOG_SEVERITY_INFO, "getRestAPIHandle");
@@ -98,6 +91,7 @@ void PlixConferenceOperations::releaseBindings() {
   TRACE_LOG(LOG_SEVERITY_INFO, "releaseRestApiHandle");
   // An answer that arrives after the bindings were released belongs to no meeting.
   m_poll->abandon();
+  releasePresenterRoleChannel();
   for (MeetingInterface **binding : {&m_restApi, &m_interruptApi, &m_viewerApi}) {
     if (!*binding) continue;
     m_currentInfo = nullptr;
@@ -122,6 +116,6 @@ void PlixConferenceOperations::changeProxySettings() {
   const RestProxySetting proxy = currentProxySetting();
   fillProxy(m_restConfig, proxy);
   fillProxy(m_viewerRestConfig, proxy);
-  for (MeetingInterface *binding : {m_restApi, m_interruptApi, m_viewerApi})
+  for (MeetingInterface *binding : {m_restApi, m_interruptApi, m_viewerApi, m_presenterRoleApi})
     if (binding) binding->changeProxySettings(proxy);
 }

@@ -1,8 +1,12 @@
 // The remote presenter: the viewer's meeting details, and joining and
 // leaving the meeting on the viewer's behalf, all through the viewer binding.
 
+#include <QDateTime>
+#include <QTimer>
+
 #include "session/operationrequest.h"
 #include "session/plixconferenceoperations.h"
+#include "shell/timings.h"
 
 using OperationRequest::isSuccess;
 
@@ -10,6 +14,8 @@ namespace {
 
 // Consecutive unanswered details after which the failure is reported.
 constexpr int kViewerDetailsReportAfter = 4;
+// A poll answer later than this after the previous one is logged.
+constexpr qint64 kViewerDetailsLateMs = 5000;
 
 }  // namespace
 
@@ -105,4 +111,84 @@ void PlixConferenceOperations::OnComplete_RemoveUserFromConferenceViewer(ServerR
   if (removed) m_sharingSessionState = eSharingSessionNone;
   emit sig_RemoveUserFromConferenceViewer();
   if (!removed) checkServerResponseError(*result);
+}
+
+// --- The viewer's details poll --------------------------------------------------------------
+
+void PlixConferenceOperations::startRemotePresenterMeetingTimer() {
+  m_viewerPollReady = true;
+  m_viewerDetailsTimer->start(Timings::instance().remotePresenterDetailsPollMs);
+}
+
+void PlixConferenceOperations::stopRemotePresenterMeetingTimer() { m_viewerDetailsTimer->stop(); }
+
+// A tick while the previous request is unanswered does nothing; a refused
+// request leaves the next tick free to ask.
+void PlixConferenceOperations::on_getConferenceMeetingDetailsViewerTimer() {
+  if (!m_viewerPollReady) return;
+  MeetingInterface *binding = viewerBinding();
+  const std::string participantId = std::to_string(m_selfParticipantId);
+  const bool started = m_getMeetingDetailsViewerTimer.start(
+      "getConferenceMeetingDetailsViewerTimer", binding, [&](MeetingInterface *api, Completion done) {
+        return api->start(&MeetingInterface::GetMeetingDetailsViewer, done, m_currentInfo->meetingId, participantId,
+                          CallbackInfo_s());
+      });
+  if (started) m_viewerPollReady = false;
+}
+
+void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsViewerTimer(ConferenceInfo *result) {
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (m_lastViewerPollMs == 0) m_lastViewerPollMs = now;
+  if (now - m_lastViewerPollMs > kViewerDetailsLateMs)
+    TRACE_LOG(LOG_SEVERITY_ERROR, "GetConferenceMeetingDetailsViewerTimer call time difference : %lld msec",
+              static_cast<long long>(now - m_lastViewerPollMs));
+  m_lastViewerPollMs = now;
+  m_viewerPollReady = true;
+  if (!result) return;
+  takeRecord(result);
+  const ServerResponse response = result->response;
+  if (!OperationRequest::isHttpSuccess(response.httpStatus)) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::Connectivity with the server is lost.");
+    if (response.httpStatus == 0 && ++m_detailsRetryCount < kViewerDetailsReportAfter) return;
+    m_detailsRetryCount = 0;
+    checkServerResponseError(response);
+    return;
+  }
+  m_detailsRetryCount = 0;
+  if (response.status != 1) {
+    if (response.status == -1) {
+      TRACE_LOG(LOG_SEVERITY_INFO, "INVALID_MEETING_VIEWER hence quitting the remote presenter application");
+      m_endSessionOnNextMessage = true;
+      emit sig_invalidMeeting();
+    }
+    return;
+  }
+  onViewerDetails();
+}
+
+void PlixConferenceOperations::onViewerDetails() {
+  if (m_currentInfo->properties.screenShareActive)
+    m_sharingSessionToken = m_currentInfo->properties.sharingSessionToken;
+  if (m_previousHostQuery) {
+    m_previousHostQuery = false;
+    emit sig_prevHostPresent(hasMeetingParticipantInRole("Host"));
+  }
+  if (m_presenceCheck && !isSelfAmongMeetingParticipants()) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Server removed the participant from Meeting [%s]",
+              std::to_string(m_selfParticipantId).c_str());
+    m_presenceCheck = false;
+    emit sig_RemovedByServer();
+  }
+  if (!isViewerPresent()) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Viewer Not available in a meeting hence quitting. ViewerID: %d",
+              m_currentInfo->presenterRoleParticipantId);
+    emit sig_viewerNotAvailable();
+  }
+  emit sig_GetMeetingDetailsViewer(m_currentInfo);
+}
+
+bool PlixConferenceOperations::isViewerPresent() const {
+  for (const ParticipantInfo &participant : m_currentInfo->meetingParticipants)
+    if (participant.participantId == m_currentInfo->presenterRoleParticipantId) return true;
+  return false;
 }

@@ -39,6 +39,7 @@ class SharingSessionArea : public QObject {
   // The remote presenter's session, under which its sharing sessions open.
   void setRemotePresenterSessionId(QString sessionId) { m_remotePresenterSessionId = sessionId; }
   RemotePresenterControlState remotePresenterControlState() const { return m_remotePresenterControlState; }
+  void setRemotePresenterControlState(RemotePresenterControlState state) { m_remotePresenterControlState = state; }
   QString remotePresenterSessionId() const { return m_remotePresenterSessionId; }
 
  signals:

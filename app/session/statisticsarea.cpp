@@ -28,6 +28,7 @@ void StatisticsArea::on_uploadVideoReceiveStatistics(VPXPacketStatsData vpxStatD
                                                      VPXDecoderStatsData vpxDecStatData, int participantID,
                                                      int videoSharingID) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_uploadVideoReceiveStatistics");
+  m_sources.detachStoppedViewer(participantID);
   const RenderCounters render = m_sources.takeViewerCounters(participantID);
   if (participantID == 0)
     TRACE_LOG(LOG_SEVERITY_INFO, "======== [Video Display  - %d]  ========", participantID);

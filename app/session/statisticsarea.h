@@ -18,7 +18,8 @@ class PlixConferenceOperations;
 // report: the network state, the SIP wrapper (null when there is none), the
 // host's participant id, the meeting text of the current record, the
 // remote-presenter text, and the render counters of the participant
-// viewers (taken and forgotten per viewer index) and of the shared screen.
+// viewers (taken and forgotten per viewer index) and of the shared screen;
+// and it stops the reports of a participant viewer that no longer runs.
 struct StatisticsSources {
   std::function<bool()> networkAvailable;
   std::function<PjsipWrapper *()> sipWrapper;
@@ -27,6 +28,7 @@ struct StatisticsSources {
   std::function<QString()> remotePresenterText;
   std::function<RenderCounters(int viewer)> takeViewerCounters;
   std::function<RenderCounters()> sharedScreenCounters;
+  std::function<void(int viewer)> detachStoppedViewer;
 };
 
 // The controller's side of the quality statistics: takes the reports of the

@@ -236,6 +236,13 @@ void VideoArea::on_displayRemoteViewFrame(int participant, QSharedPointer<unsign
   emit sig_displayRemoteView(participant, frame, width, height, timestamp);
 }
 
+void VideoArea::detachStatisticsOfStoppedViewer(int participantId) {
+  ScreenViewerOperations *viewer = m_participantViewers.value(participantId);
+  if (!viewer || viewer->isActive) return;
+  disconnect(viewer, &ScreenViewerOperations::sig_uploadVideoReceiveStatistics, this,
+             &VideoArea::sig_uploadVideoReceiveStatistics);
+}
+
 void VideoArea::frameDisplayed(int participant) {
   if (participant == 0) {
     if (m_mainViewerStatistics.sinceLastFrame.isValid())

@@ -94,6 +94,13 @@ class VideoArea : public QObject {
   // A new meeting counts the shared screen's frames afresh.
   void resetMainViewerStatistics() { m_mainViewerStatistics = ViewerFrameStatistics(); }
   const QMap<int, ViewerFrameStatistics> &participantStatistics() const { return m_participantStatistics; }
+  // The participant's frame statistics, forgotten here: frames that follow
+  // are no longer counted (empty statistics when there were none).
+  ViewerFrameStatistics takeParticipantStatistics(int participantId) {
+    return m_participantStatistics.take(participantId);
+  }
+  // A participant viewer that is no longer running reports no more statistics.
+  void detachStatisticsOfStoppedViewer(int participantId);
 
  public slots:
   void on_displayFrame(QSharedPointer<unsigned char> frame, int width, int height);

@@ -1,13 +1,204 @@
 #include "sharing/remotecontroloperations.h"
 
-#include "shell/pendingfeature.h"
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <cstring>
 
-RemoteControlOperations::RemoteControlOperations(QObject *controller) : QObject(controller) {}
+#include "shell/credentialfield.h"
+#include "shell/inputinjection.h"
+#include "shell/networkinterface.h"
+#include "shell/settingsstores.h"
+#include "shell/sharedwindowinfo.h"
+#include "shell/writelog.h"
+#include "sharing/remoteinterface.h"
 
-void RemoteControlOperations::remoteCtrlInit(pConferenceInfo, QMap<QString, QString>, bool) {
-  logPendingFeature(TRACE_FUNCTION);
+namespace {
+
+int userSetting(const char *key) {
+  return SettingsStores::open(SettingsStores::kUserStore)->value(key, 0).toInt();
 }
 
-void RemoteControlOperations::remoteCtrlUnInit(bool) {
-  logPendingFeature(TRACE_FUNCTION);
+// The first channel of the meeting, unless later entries of type 1 exist:
+// then the last of those.
+const MessagingChannelInfo *chosenChannel(const ConferenceInfo &info) {
+  const MessagingChannelInfo *chosen = info.channels.empty() ? nullptr : &info.channels.front();
+  for (const MessagingChannelInfo &channel : info.channels)
+    if (channel.type == 1) chosen = &channel;
+  return chosen;
+}
+
+const char *errorKindName(int kind) {
+  switch (kind) {
+    case 17: return "REMOTE_CTRL_EVENT_SENT";
+    case 18: return "REMOTE_CTRL_EVENT_FAILED";
+    case 19: return "REMOTE_CTRL_DOWNLOAD_FAILED";
+    default: return "REMOTE_CTRL_UNKNOWN_ERROR";
+  }
+}
+
+// The watcher of a finished call goes with the event loop.
+void releaseWatcher(QObject *watcher) {
+  if (watcher) watcher->deleteLater();
+}
+
+}  // namespace
+
+RemoteControlOperations::RemoteControlOperations(QObject *controller)
+    : QObject(controller), m_interface(std::make_unique<RemoteInterface>()) {
+  qRegisterMetaType<RemoteCtrlEvents>("RemoteCtrlEvents");
+  qRegisterMetaType<RemoteCtrlAPIResponse>("RemoteCtrlAPIResponse");
+  qRegisterMetaType<RemoteCtrlStatistics>("RemoteCtrlStatistics");
+  m_interface->Init();
+  const auto blocking = Qt::BlockingQueuedConnection;
+  using R = RemoteControlOperations;
+  connect(this, &R::HTTPError, this, &R::OnRemoteCtrlHTTPError, blocking);
+  connect(this, &R::RemoteCtrlStatsReceived, this, &R::sig_uploadRemoteStat, blocking);
+  connect(this, &R::RemoteCtrlEventReceived, this, &R::OnRemoteCtrlEventReceived, blocking);
+}
+
+RemoteControlOperations::~RemoteControlOperations() = default;
+
+void RemoteControlOperations::remoteCtrlInit(pConferenceInfo info, QMap<QString, QString>, bool incoming) {
+  m_config = RemoteCtrlConfig();
+  if (info) {
+    m_config.displayName = info->user.firstName + " " + info->user.lastName;
+    m_config.userId = std::to_string(info->self.participantId);
+    m_config.meetingId = info->meetingId;
+    m_config.participantNumber = std::to_string(info->properties.meetingNumericId);
+    m_config.remoteControlText = info->remoteControlText[0];
+    if (const MessagingChannelInfo *channel = chosenChannel(*info)) {
+      const int texts[] = {0, 2, 3, 4, 8, 5, 6, 7};
+      for (int i = 0; i < 8; ++i) m_config.channelText[i] = channel->text[texts[i]];
+    }
+    m_viewerType = QString::fromStdString(info->remoteControlText[1]).contains("win", Qt::CaseInsensitive) ? 0 : 1;
+  }
+  m_config.userData = this;
+  m_config.onHttpError = &RemoteControlOperations::remoteCtrlHttpErrorCallback;
+  m_config.onEvent = incoming ? &RemoteControlOperations::remoteCtrlEventCallback : nullptr;
+  m_config.onStatistics = incoming ? &RemoteControlOperations::remoteCtrlStatsCallback : nullptr;
+  m_receiving = incoming;
+  if (m_input) m_input->releaseHeldKeys();
+  m_escapeStopRequested = false;
+  TRACE_LOG(LOG_SEVERITY_INFO, "RemoteCtrlInit initiated");
+  const ProxyInfo proxy = NetworkInterface::getInstance()->getProxySettings();
+  m_interface->runInit(m_config, RestProxySetting{proxy.hostPort, proxy.userName, proxy.password, proxy.hasProxy},
+                       incoming, this);
+}
+
+// The origin of injected positions on a shared monitor is fixed here.
+void RemoteControlOperations::OnComplete_RemoteCtrlInit() {
+  releaseWatcher(sender());
+  TRACE_LOG(LOG_SEVERITY_INFO, "RemoteCtrlInit finished");
+  const QList<QScreen *> screens = QGuiApplication::screens();
+  const int monitor = userSetting("MonitorID");
+  if (monitor >= 0 && monitor < screens.size()) m_monitorArea = screens.at(monitor)->geometry();
+}
+
+void RemoteControlOperations::remoteCtrlUnInit(bool incoming) {
+  m_receiving = false;
+  if (m_input) m_input->releaseHeldKeys();
+  m_interface->runUnInit(incoming, this);
+}
+
+void RemoteControlOperations::OnComplete_RemoteCtrlUnInit() {
+  releaseWatcher(sender());
+  TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_RemoteCtrlUnInit");
+  emit sig_remoteCtrlUninitDone();
+}
+
+void RemoteControlOperations::sendKeyMousePressEvent(RemoteCtrlEvents event) {
+  m_interface->runSendKeyMousePressEvent(event, this);
+}
+
+void RemoteControlOperations::sendMouseMoveEvent(RemoteCtrlEvents event) {
+  m_interface->runSendMouseMoveEvent(event, this);
+}
+
+void RemoteControlOperations::OnComplete_RemoteCtrlSendKeyMousePressEvent() { releaseWatcher(sender()); }
+
+void RemoteControlOperations::OnComplete_RemoteCtrlSendMouseMoveEvent() { releaseWatcher(sender()); }
+
+// --- Injection (GUI thread) ---------------------------------------------------------------------
+
+QRect RemoteControlOperations::sharedArea() const {
+  const Platform::WindowId window = Platform::WindowId(userSetting("WindowID"));
+  if (window == 0) return m_monitorArea;
+  int monitor = 0;
+  QRect rect;
+  bool maximized = false, foreground = false;
+  if (!SharedWindowInfo::getWindowShareInfo(window, &monitor, &rect, &maximized, &foreground)) return QRect();
+  SharedWindowInfo::bringWindowToFront(window);
+  return rect;
+}
+
+void RemoteControlOperations::OnRemoteCtrlEventReceived(RemoteCtrlEvents event) {
+  if (!m_receiving) return;
+  if (!m_input) m_input = std::make_unique<InputInjection>();
+  injectRemoteCtrlEvent(event);
+}
+
+void RemoteControlOperations::injectRemoteCtrlEvent(const RemoteCtrlEvents &event) {
+  char key[sizeof event.key + 1] = {};
+  std::memcpy(key, event.key, sizeof event.key);
+  switch (event.type) {
+    case MOUSEDOUBLECLICK:
+      m_input->mouseLeftClick();
+      m_input->mouseLeftClick();
+      break;
+    case MOUSERIGHTCLICK: m_input->mouseRightClick(); break;
+    case MOUSEUP: m_input->mouseLeftUp(); break;
+    case MOUSEDOWN: m_input->mouseLeftDown(); break;
+    case MOUSEMOVESTOP:
+    case MOUSEMOVE: {
+      const QRect area = sharedArea();
+      if (area.isEmpty()) break;
+      m_input->mouseMoveTo(qBound(area.left(), area.left() + event.x, area.right()),
+                           qBound(area.top(), area.top() + event.y, area.bottom()));
+      break;
+    }
+    case KEYDOWN:
+      if (InputInjection::virtualKeyFromName(QString::fromUtf8(key)) == 27) m_escapeStopRequested = true;
+      m_input->GenerateKey(key, m_viewerType);
+      break;
+    case KEYUP: m_input->sendModifierKey(key, m_viewerType); break;
+    default: break;
+  }
+}
+
+void RemoteControlOperations::OnRemoteCtrlHTTPError(RemoteCtrlAPIResponse remoteCtrlResponse) {
+  TRACE_LOG(LOG_SEVERITY_ERROR, "OnRemoteCtrlHTTPError - %d", remoteCtrlResponse.httpStatus);
+  if (remoteCtrlResponse.httpStatus == 401 || remoteCtrlResponse.httpStatus == 403) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "SERVER_PERMISSION_DENIED");
+    emit sig_remoteCtrlAuthHTTPError();
+    return;
+  }
+  TRACE_LOG(LOG_SEVERITY_INFO, "%s", errorKindName(remoteCtrlResponse.errorKind));
+  emit sig_remoteCtrlHTTPError("REMOTE_CTRL_CONNECT_ERROR_MSG");
+}
+
+// --- Engine callbacks (engine threads) ------------------------------------------------------------
+
+void RemoteControlOperations::remoteCtrlHttpErrorCallback(void *userData, const RemoteCtrlAPIResponse *response,
+                                                          char *credentials) {
+  auto *self = static_cast<RemoteControlOperations *>(userData);
+  if (response->httpStatus != 407) {
+    emit self->HTTPError(*response);
+    return;
+  }
+  char *password = credentials + kProxyCredentialFieldSize;
+  emit self->ProxyRequired(CredentialField::read(credentials, kProxyCredentialFieldSize),
+                           CredentialField::read(password, kProxyCredentialFieldSize));
+  const ProxyInfo proxy = NetworkInterface::getInstance()->getProxySettings();
+  CredentialField::write(credentials, kProxyCredentialFieldSize, proxy.userName);
+  CredentialField::write(password, kProxyCredentialFieldSize, proxy.password);
+}
+
+void RemoteControlOperations::remoteCtrlEventCallback(void *userData, RemoteCtrlEvents event) {
+  emit static_cast<RemoteControlOperations *>(userData)->RemoteCtrlEventReceived(event);
+}
+
+void RemoteControlOperations::remoteCtrlStatsCallback(void *userData, RemoteCtrlStatistics statistics) {
+  emit static_cast<RemoteControlOperations *>(userData)->RemoteCtrlStatsReceived(statistics);
 }

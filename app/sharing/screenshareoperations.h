@@ -1,15 +1,28 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 #include "records/enginemetatypes.h"
 #include "records/screensharemessage.h"
 
+class Monitor;
+class ScreenShare;
+struct MonitorDetails;
+
 // Sharing a monitor or a window through the engine, as the session
-// controller drives it. Not built yet: every operation only logs its entry.
-// GUI thread.
+// controller drives it: builds the capture configuration from the meeting
+// record, the settings and the configuration file, runs initialise then
+// start, pause, resume, reconfigure and stop one at a time per kind, relays
+// the engine's events, statistics and proxy prompts, and watches the
+// monitors while a share runs.
+//
+// Threads: every method and slot on the GUI thread. The engine's callbacks
+// emit sig_EventReceived, sig_StatsReceived and sig_ProxyRequired on engine
+// threads (the controller takes the last one blocking-queued).
 class ScreenShareOperations : public QObject {
   Q_OBJECT
  public:
@@ -19,7 +32,13 @@ class ScreenShareOperations : public QObject {
   enum ConfigurationPart { eConfigKeyFrame = 1, eConfigProxy = 2, eConfigTokens = 4 };
 
   explicit ScreenShareOperations(QObject *controller);
+  ~ScreenShareOperations() override;
 
+  void ScreenShareLoggingStart(int severity, QString logFilePath);
+  // Starts the share of the monitor "MonitorID" or the window "WindowID" of
+  // the settings; sessionToken: the server's sharing session number. Ends in
+  // sig_screenShareStarted (after sig_screenShareInvalidConfig when keys of
+  // the configuration file were out of range).
   void ScreenShareInit(pConferenceInfo info, QMap<QString, QString> tokens, QString sessionToken);
   void ScreenShareStop();
   void ScreenSharePause();
@@ -28,17 +47,73 @@ class ScreenShareOperations : public QObject {
   // combination of ConfigurationPart values).
   void ScreenShareConfiguration(int flags, pConferenceInfo info, QMap<QString, QString> tokens);
   void ScreenShareSetAppHideState(AppHideState state);
+  // True when the shared monitor is still among the monitors.
   bool isSharedMonitorConnected();
   void SimulateLibraryCrash();
+
+  // True when the configuration value passes its key's range; a value out of
+  // range appends "key," to the invalid keys. Unknown keys give false.
+  bool validateConfigValue(const QString &key, int value);
+
+  // The records as last built (tests and the binding).
+  const ScreenShareConfig &configuration() const { return *m_config; }
+  const ScreenShareRuntimeConfig &runtimeConfiguration() const { return *m_runtime; }
+  QString invalidKeys() const { return m_invalidKeys; }
+  QString sharedMonitorKey() const { return m_sharedMonitorKey; }
+
+ public slots:
+  void OnComplete_ScreenShareInit();
+  void OnComplete_ScreenShareStart();
+  void OnComplete_ScreenSharePause();
+  void OnComplete_ScreenShareResume();
+  void OnComplete_ScreenShareStop();
+  void OnComplete_ScreenShareConfigure();
+
+  void primaryScreenChanged();
+  void screenResized(int screen);
+  void screenCountChanged(int newCount);
 
  signals:
   void sig_screenShareStarted();
   void sig_screenShareStopped();
+  void sig_screenSharePaused();
+  void sig_screenShareResumed();
+  void sig_screenShareConfigured();
   void sig_screenShareInvalidConfig(QString invalidSettings);
   void sig_monitorDisconnected();
-  void sig_redrawBorder();
+  // Engine thread, proxy authentication: the refused user name and password.
+  void sig_ProxyRequired(QString userName, QString password);
   void sig_StatsReceived(ScreenShareStatistics statistics);
   void sig_EventReceived(ScreenShareMessage message);
-  // Engine thread, HTTP 407: the refused proxy user name and password.
-  void sig_ProxyRequired(QString userName, QString password);
+  void sig_redrawBorder();
+
+ private:
+  void fillConfiguration(const ConferenceInfo &meeting, const QString &sessionToken);
+  void fillChannel(const ConferenceInfo &meeting);
+  void fillMonitor();
+  void fillEncoder(const VideoQualityProfile &profile);
+  void fillConfigurationKeys();
+  void fillProxy(bool &enabled, int &count, char **&hosts, char *&user, char *&password);
+  void fillRuntimeTokens(const ConferenceInfo &meeting, const QMap<QString, QString> &tokens);
+  int configValue(const char *key) const;
+  int checkedValue(const char *key, int value, int fallback);
+  int checkedConfigValue(const char *key, int fallback);
+  void connectMonitorNotices(bool connectThem);
+  // Releases every text and text list of the records; the records stay.
+  void cleanUp();
+  void releaseRuntime(int flags);
+  void finish(QFutureWatcher<void> *&watcher);
+
+  ScreenShare *m_binding;
+  std::unique_ptr<Monitor> m_monitor;
+  QFutureWatcher<void> *m_initWatcher = nullptr;
+  QFutureWatcher<void> *m_configureWatcher = nullptr;
+  QFutureWatcher<void> *m_startWatcher = nullptr;
+  QFutureWatcher<void> *m_pauseWatcher = nullptr;
+  QFutureWatcher<void> *m_resumeWatcher = nullptr;
+  QFutureWatcher<void> *m_stopWatcher = nullptr;
+  std::unique_ptr<ScreenShareConfig> m_config;
+  std::unique_ptr<ScreenShareRuntimeConfig> m_runtime;
+  QString m_invalidKeys;
+  QString m_sharedMonitorKey;
 };

@@ -1,11 +1,124 @@
 #include "sharing/wallpaper.h"
 
-#include "platform/keepawake.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
-WallPaper::WallPaper(std::string path)
-    : m_path(std::move(path)), m_keepAwake(std::make_unique<Platform::KeepAwake>("PlixConference")) {}
+#include "platform/desktopsettings.h"
+#include "platform/keepawake.h"
+#include "shell/apppaths.h"
+#include "shell/writelog.h"
+
+namespace {
+
+QString pathOfUri(const QString &uri) {
+  const QUrl url(uri);
+  return url.isLocalFile() ? url.toLocalFile() : uri;
+}
+
+QString uriOfPath(const QString &path) { return path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString(); }
+
+}  // namespace
+
+WallPaper::WallPaper(std::string path, int style)
+    : m_style(2), m_keepAwake(std::make_unique<Platform::KeepAwake>("PlixConference")) {
+  const QString picture = QString::fromStdString(path);
+  if (QFileInfo(picture).isFile()) {
+    m_sharingBackground = QFileInfo(picture).absoluteFilePath();
+    m_style = style;
+  }
+}
 
 WallPaper::~WallPaper() = default;
+
+QString WallPaper::copyFolder() { return AppPaths::userDataFolder() + "/wallpaper"; }
+
+QString WallPaper::placementOf(int style) {
+  switch (style) {
+    case 0: return "centered";
+    case 1: return "wallpaper";
+    case 6: return "scaled";
+    case 10: return "zoom";
+    default: return "stretched";
+  }
+}
+
+Platform::DesktopSettings *WallPaper::desktop() {
+  if (!m_desktopOpened) {
+    m_desktop = Platform::DesktopSettings::open();
+    m_desktopOpened = true;
+  }
+  return m_desktop.get();
+}
+
+bool WallPaper::copyCurrentWallpaper(std::string &copyPath) {
+  m_copyName.clear();
+  const QString current = desktop() ? pathOfUri(desktop()->wallpaperUri()) : QString();
+  TRACE_LOG(LOG_SEVERITY_INFO, "Location of the wallpaper is:: %s", current.toUtf8().constData());
+  if (current.isEmpty() || !QFileInfo(current).isFile()) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "No wallpaper found");
+    return false;
+  }
+  const QString folder = copyFolder();
+  if (!AppPaths::makePrivateFolder(folder)) return false;
+  const QString target = folder + "/" + QFileInfo(current).fileName();
+  if (QFileInfo(target) != QFileInfo(current)) {
+    QFile::remove(target);
+    QFile::copy(current, target);
+  }
+  copyPath = target.toStdString();
+  m_copyName = QFileInfo(target).fileName();
+  return QFileInfo(target).isFile();
+}
+
+bool WallPaper::setPlixConferenceBackground() {
+  Platform::DesktopSettings *settings = desktop();
+  if (!settings) return false;
+  // A share that starts again keeps what the first one recorded.
+  if (!m_changes.screenSaver && settings->screenSaverEnabled()) {
+    m_changes.screenSaver = settings->setScreenSaverEnabled(false);
+    if (!m_changes.screenSaver) TRACE_LOG(LOG_SEVERITY_INFO, "Failed to stop screen saver ....");
+  }
+  if (m_sharingBackground.isEmpty()) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Error : Default WallPaper or Original Wallpaper not available ...");
+    return false;
+  }
+  if (!m_changes.wallpaper) {
+    m_changes.wallpaperUri = settings->wallpaperUri();
+    m_changes.placement = settings->pictureOptions();
+    TRACE_LOG(LOG_SEVERITY_INFO, "Existing Wallpaper -> %s", m_changes.wallpaperUri.toUtf8().constData());
+  }
+  const bool applied =
+      settings->setWallpaperUri(uriOfPath(m_sharingBackground)) && settings->setPictureOptions(placementOf(m_style));
+  m_changes.wallpaper = true;
+  if (applied)
+    TRACE_LOG(LOG_SEVERITY_INFO, "Applied PlixConference Background: %s", m_sharingBackground.toUtf8().constData());
+  else
+    TRACE_LOG(LOG_SEVERITY_INFO, "Error: the plain background could not be applied");
+  return applied;
+}
+
+bool WallPaper::setOSBackground() {
+  Platform::DesktopSettings *settings = desktop();
+  if (!settings) return false;
+  bool restored = true;
+  if (m_changes.screenSaver) restored = settings->setScreenSaverEnabled(true);
+  if (m_changes.wallpaper) {
+    QString uri = m_changes.wallpaperUri;
+    const QString original = pathOfUri(uri);
+    const QString copy = m_copyName.isEmpty() ? QString() : copyFolder() + "/" + m_copyName;
+    if (!original.isEmpty() && !QFileInfo(original).isFile()) {
+      TRACE_LOG(LOG_SEVERITY_WARNING, "Original WallPaper at [ %s ] not found ...", original.toUtf8().constData());
+      if (QFileInfo(copy).isFile()) uri = uriOfPath(copy);
+    }
+    restored = settings->setWallpaperUri(uri) && settings->setPictureOptions(m_changes.placement) && restored;
+    TRACE_LOG(LOG_SEVERITY_INFO, "Applied OS Background: %s", uri.toUtf8().constData());
+  }
+  const bool anything = m_changes.wallpaper || m_changes.screenSaver;
+  m_changes = Changes();
+  return anything && restored;
+}
 
 void WallPaper::keepDisplayOn() { m_keepAwake->hold("A meeting is running"); }
 

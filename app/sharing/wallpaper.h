@@ -1,20 +1,44 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 #include <string>
 
 namespace Platform {
+class DesktopSettings;
 class KeepAwake;
 }
 
 // The desktop around a meeting: the plain background shown while sharing
-// (not built yet) and keeping the computer and its display awake while a
-// call, a share or video runs. GUI thread.
+// and keeping the computer and its display awake while a call, a share or
+// video runs.
+//
+// The plain background replaces the user's wallpaper through the desktop's
+// settings (Platform::DesktopSettings; without them every switch is a logged
+// no-op that answers false) and switches the screen saver off. What it
+// changed is recorded, and setOSBackground undoes exactly that, whatever the
+// settings say by then; the user's picture is copied to a private per-user
+// folder first, so that it can be put back even when the original goes.
+// GUI thread.
 class WallPaper {
  public:
-  // path: the plain background picture.
-  explicit WallPaper(std::string path);
+  // path: the plain background picture; style: how it is placed (0 centred,
+  // 1 tiled, 6 fitted, 10 filled, anything else stretched).
+  explicit WallPaper(std::string path, int style = 2);
   ~WallPaper();
+
+  // Copies the current wallpaper picture into the private folder; copyPath
+  // becomes the copy's path. False when there is no picture to copy.
+  bool copyCurrentWallpaper(std::string &copyPath);
+  // Records the user's wallpaper, placement and screen saver, switches the
+  // screen saver off and applies the plain background. False when the
+  // background could not be applied (the switch that happened stays
+  // recorded).
+  bool setPlixConferenceBackground();
+  // Puts back what setPlixConferenceBackground changed: the user's picture
+  // (or its copy when the original is gone), its placement and the screen
+  // saver. False when nothing was recorded or a write failed.
+  bool setOSBackground();
 
   // Keeps the computer and the display awake until allowDisplayOff(); a
   // repeated call keeps the one request.
@@ -23,7 +47,26 @@ class WallPaper {
   void allowDisplayOff();
   bool isKeepingDisplayOn() const;
 
+  // The private folder of the copies.
+  static QString copyFolder();
+  // The placement option of a style code.
+  static QString placementOf(int style);
+
  private:
-  std::string m_path;
+  struct Changes {
+    bool wallpaper = false;  // the picture and its placement were replaced
+    QString wallpaperUri;
+    QString placement;
+    bool screenSaver = false;  // the screen saver was switched off
+  };
+
+  Platform::DesktopSettings *desktop();
+
+  QString m_sharingBackground;  // empty when the file given does not exist
+  int m_style;
+  QString m_copyName;
+  Changes m_changes;
+  std::unique_ptr<Platform::DesktopSettings> m_desktop;
+  bool m_desktopOpened = false;
   std::unique_ptr<Platform::KeepAwake> m_keepAwake;
 };

@@ -7,9 +7,9 @@
 
 #include "shell/utilities.h"
 
-QString dailyLogFileName(const QString &folder, const QDate &date) {
-  return QStringLiteral("%1/PlixConference_%2_%3_%4.log")
-      .arg(folder)
+QString dailyLogFileName(const QString &folder, const QDate &date, const QString &program) {
+  return QStringLiteral("%1/%2_%3_%4_%5.log")
+      .arg(folder, program)
       .arg(date.month())
       .arg(date.day())
       .arg(date.year(), 4, 10, QLatin1Char('0'));

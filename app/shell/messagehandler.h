@@ -9,5 +9,6 @@
 // aborts. Runs on whatever thread emitted the message.
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
-// "<folder>/PlixConference_M_D_YYYY.log", month and day without leading zeros.
-QString dailyLogFileName(const QString &folder, const QDate &date);
+// "<folder>/<program>_M_D_YYYY.log", month and day without leading zeros; the
+// support program writes its own file under its name.
+QString dailyLogFileName(const QString &folder, const QDate &date, const QString &program = "PlixConference");

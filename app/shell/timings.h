@@ -74,6 +74,9 @@ struct Timings {
   int networkRecheckMs = 5000;
   // Home bar: server-error alerts come at most once in this period.
   int serverErrorThrottleMs = 60000;
+  // Home bar: how long the question whether to give the meeting up to
+  // another location waits for an answer before giving it up.
+  int activeMeetingAnswerMs = 15000;
   // Joining with audio: period of the "Ready to join?" dialog's device
   // check, of the computer-audio settings dialog's device poll and level
   // meters, of the connected drop-down's mute check, and how long a call-me
@@ -85,6 +88,8 @@ struct Timings {
   int callMeAnswerWaitMs = 60000;
   // The sound devices are listed again at most this often.
   int audioDeviceRelistMs = 1000;
+  // Remote presenter: period of the viewer's meeting-details poll.
+  int remotePresenterDetailsPollMs = 2000;
 
   static Timings &instance();
 };

@@ -17,15 +17,26 @@
 namespace TrustedCertificates {
 
 const char kSystemBundle[] = "/etc/ssl/certs/ca-certificates.crt";
+const char kRunBundleVariable[] = "PLIX_CA_FILE";
 
-QString bundlePath() {
-  const QString named =
-      ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "CACertificateFile").trimmed();
-  if (named.isEmpty()) return kSystemBundle;
-  const QString path = QDir(AppPaths::programFolder()).absoluteFilePath(named);
+namespace {
+
+// The bundle at path; a missing one is still the answer, so that nothing verifies.
+QString loggedIfMissing(const QString &path) {
   if (!QFileInfo(path).isFile())
     TRACE_LOG(LOG_SEVERITY_ERROR, "CA bundle %s not found: no TLS peer can be verified", path.toUtf8().constData());
   return path;
+}
+
+}  // namespace
+
+QString bundlePath() {
+  const QString forThisRun = qEnvironmentVariable(kRunBundleVariable).trimmed();
+  if (!forThisRun.isEmpty()) return loggedIfMissing(QFileInfo(forThisRun).absoluteFilePath());
+  const QString named =
+      ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "CACertificateFile").trimmed();
+  if (named.isEmpty()) return kSystemBundle;
+  return loggedIfMissing(QDir(AppPaths::programFolder()).absoluteFilePath(named));
 }
 
 namespace {

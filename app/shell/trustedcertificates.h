@@ -6,6 +6,8 @@
 
 // The certificate authorities against which the program checks its TLS peers
 // (the meeting server through the engine, the SIP bridge): the bundle that
+// the environment variable PLIX_CA_FILE names (a run that brings its own
+// test authority, as scripts/run.sh does for its SIP bridge), else the one
 // the configuration names as "CACertificateFile" (section
 // "QuorvantisSettings"; a relative path is taken from the program folder), or
 // else the system's store. A named bundle that does not exist is still the
@@ -15,6 +17,9 @@ namespace TrustedCertificates {
 
 // The system's certificate store (one bundle file).
 extern const char kSystemBundle[];  // "/etc/ssl/certs/ca-certificates.crt"
+
+// The environment variable naming the bundle of one run.
+extern const char kRunBundleVariable[];  // "PLIX_CA_FILE"
 
 // The bundle to hand to the TLS stacks; logs when a named one is missing.
 QString bundlePath();

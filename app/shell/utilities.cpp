@@ -43,3 +43,8 @@ QString Utilities::getLogFilePath() {
     fallBackToDefault();
   return result;
 }
+
+InputInjection &Utilities::input() {
+  if (!m_input) m_input = std::make_unique<InputInjection>();
+  return *m_input;
+}

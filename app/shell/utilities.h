@@ -4,12 +4,14 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <string>
 
 #include "platform/windowid.h"
 #include "shell/desktopcomposition.h"
 #include "shell/dialogplacement.h"
 #include "shell/filetypeicons.h"
+#include "shell/inputinjection.h"
 #include "shell/keyderivation.h"
 #include "shell/mousedraghook.h"
 #include "shell/programpreferences.h"
@@ -102,12 +104,27 @@ class Utilities : public QObject {
     return RsaEncryption::encryptBytesWithPublicKey(publicKeyPem, data, length);
   }
 
+  // ---- Key names and remote-control input (InputInjection; GUI thread) ----
+  static QString keyNameFromQtKey(int qtKey) { return InputInjection::keyNameFromQtKey(qtKey); }
+  static int virtualKeyFromName(QString name) { return InputInjection::virtualKeyFromName(name); }
+  void GenerateKey(const char *name, int viewerType) { input().GenerateKey(name, viewerType); }
+  void sendModifierKey(const char *name, int viewerType) { input().sendModifierKey(name, viewerType); }
+  void releaseRemoteHeldKeys() { input().releaseHeldKeys(); }
+  void mouseMoveTo(int x, int y) { input().mouseMoveTo(x, y); }
+  void mouseLeftDown() { input().mouseLeftDown(); }
+  void mouseLeftUp() { input().mouseLeftUp(); }
+  void mouseLeftClick() { input().mouseLeftClick(); }
+  void mouseRightClick() { input().mouseRightClick(); }
+
  signals:
   void sig_mouseMoved();
 
  private:
   Utilities();
+  // Made at the first injected input (it opens a display connection).
+  InputInjection &input();
 
   DialogPlacement m_placement;
   MouseDragHook *m_mouseDrag;  // a child, with the platform hook as its own child
+  std::unique_ptr<InputInjection> m_input;
 };

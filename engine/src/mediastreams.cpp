@@ -1,4 +1,5 @@
 #include "mediastreams.h"
+#include "screenloopback.h"
 
 #include <algorithm>
 #include <chrono>
@@ -75,7 +76,7 @@ MediaStreams &MediaStreams::instance() {
 int MediaStreams::add(std::shared_ptr<MediaStream> stream) {
   std::lock_guard<std::mutex> lock(mutex_);
   stream->handle = nextHandle_++;
-  (stream->kind == MediaKind::Camera ? lastCamera_ : lastViewer_) = stream->handle;
+  lastHandleOf(stream->kind) = stream->handle;
   streams_[stream->handle] = stream;
   return stream->handle;
 }
@@ -124,7 +125,12 @@ int MediaStreams::handleOfViewer(int viewerIndex) {
 
 int MediaStreams::lastHandle(MediaKind kind) {
   std::lock_guard<std::mutex> lock(mutex_);
-  return kind == MediaKind::Camera ? lastCamera_ : lastViewer_;
+  return lastHandleOf(kind);
+}
+
+int &MediaStreams::lastHandleOf(MediaKind kind) {
+  if (kind == MediaKind::Camera) return lastCamera_;
+  return kind == MediaKind::Viewer ? lastViewer_ : lastScreen_;
 }
 
 void MediaStreams::setFramePeriod(int milliseconds) {
@@ -204,7 +210,9 @@ void deliverViewerFrame(MediaStream &stream, int width, int height) {
   ViewerStream &viewer = stream.viewer;
   if (!viewer.onFrame) return;
   std::vector<unsigned char> pixels;
-  paintTestPattern(pixels, width, height, viewer.viewerIndex, stream.frameNumber);
+  // A shared screen's viewer shows what the own screen share sends.
+  if (viewer.isVideoViewer || !latestSharedFrame(pixels, width, height))
+    paintTestPattern(pixels, width, height, viewer.viewerIndex, stream.frameNumber);
   const int64_t timestamp = std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::system_clock::now().time_since_epoch())
                                 .count();

@@ -53,7 +53,8 @@ class MediaThread {
   std::thread thread_;
 };
 
-enum class MediaKind { Camera, Viewer };
+// A screen share keeps its callbacks in the camera fields.
+enum class MediaKind { Camera, Viewer, Screen };
 
 // A camera capture: what CameraCaptureInit was given, kept as copies.
 struct CameraStream {
@@ -120,11 +121,14 @@ class MediaStreams {
   const CameraInfo *cameraDevices(int *count);
 
  private:
+  int &lastHandleOf(MediaKind kind);  // under mutex_
+
   std::mutex mutex_;
   std::map<int, std::shared_ptr<MediaStream>> streams_;
   int nextHandle_ = 1000;
   int lastCamera_ = 0;
   int lastViewer_ = 0;
+  int lastScreen_ = 0;
   int framePeriod_ = -1;
   bool devicesOverridden_ = false;
   std::vector<CameraInfo> devices_;

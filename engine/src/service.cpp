@@ -178,6 +178,8 @@ bool Service::load(const std::string &path) {
   }
   voip_ = VOIPConfig();
   RecordJson::fromJson(root.value("voip"), voip_);
+  // A bridge started for this run (scripts/run.sh) stands in for the one named by the data.
+  if (const char *bridge = std::getenv("QV_SIP_HOST")) voip_.sipHost = bridge;
   const QJsonObject dialIn = root.value("dialIn").toObject();
   conferenceNumbers_.clear();
   dialInNumbers_.clear();
@@ -411,6 +413,7 @@ void Service::fillChannels(const Meeting &meeting, ConferenceInfo &out) const {
   channel.text[8] = "presenter-" + meeting.id;
   channel.text[9] = "keyframe-" + meeting.id;
   channel.text[10] = "channel-1";
+  channel.payloadSize = 16000;
   channel.type = 1;
   out.defaultChannel = channel;
   out.channels = {channel};
@@ -459,11 +462,14 @@ void Service::fillMeeting(Meeting &meeting, int participantId, ConferenceInfo &o
   out.videoBitrate = 256000;
   out.videoFrameRate = 15;
   out.videoCpuUsed = 8;
+  // The screen-share quality profiles: width, height, bit rate, encoder mode,
+  // frame rate, CPU use, image scale, quality class, four passed through.
   VideoQualityProfile normal, high;
   normal.codec = high.codec = "VP8";
-  normal.values[0] = 1;
-  high.values[0] = 5;
-  high.values[kVideoQualityHighMarkIndex] = 1;
+  const int normalValues[12] = {1280, 720, 500000, 0, 5, 25, 100, 0, 1, 0, 0, 0};
+  const int highValues[12] = {1920, 1080, 1500000, 1, 10, 40, 100, 1, 5, 0, 0, 0};
+  std::copy(std::begin(normalValues), std::end(normalValues), normal.values);
+  std::copy(std::begin(highValues), std::end(highValues), high.values);
   out.videoQualityProfiles = {normal, high};
   out.chatMessageLimit = 512;
   out.chatFileSizeLimit = 10240;

@@ -7,6 +7,7 @@
 
 #include "engine/quorvantis_videocontrol.h"
 #include "mediastreams.h"
+#include "screenloopback.h"
 
 using namespace qv;
 
@@ -35,6 +36,7 @@ void forgetAnswer(int handle) {
 }  // namespace
 
 void qvstub_resetVideo() {
+  resetScreenShare();
   mediaStreams().removeAll();
   mediaStreams().setFramePeriod(-1);
   mediaStreams().setCameraDevices({}, false);

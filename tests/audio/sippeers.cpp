@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sipfront.h"
 #include "testsupport.h"
 
 namespace SipPeers {
@@ -93,8 +94,7 @@ bool PeerProcess::start(const QString &program, const QStringList &arguments, co
   else
     m_process->setStandardErrorFile(logFile);
   QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, [this] { readOutput(); });
-  // setpriv kills the peer when the test process dies, whatever the cause.
-  m_process->start("setpriv", QStringList{"--pdeathsig", "KILL", "--", program} + arguments);
+  SipFront::startTiedToParent(*m_process, "KILL", program, arguments);
   return m_process->waitForStarted(5000);
 }
 
@@ -153,106 +153,40 @@ void PeerProcess::send(const QString &line) {
   if (isRunning()) m_process->write((line + "\n").toUtf8());
 }
 
-namespace {
-
-bool run(const QString &program, const QStringList &arguments, const QString &folder) {
-  QProcess process;
-  process.setWorkingDirectory(folder);
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(program, arguments);
-  if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-    qWarning("%s failed: %s", qPrintable(program), process.readAll().constData());
-    return false;
-  }
-  return true;
-}
-
-bool makeCa(const QString &folder, const QString &name, const QString &subject) {
-  return run("openssl",
-             {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-              name + ".key", "-out", name + ".pem", "-days", "2", "-subj", subject},
-             folder);
-}
-
-}  // namespace
-
 bool TestCertificates::make(const QString &folder) {
-  QDir().mkpath(folder);
-  QFile extensions(folder + "/server.ext");
-  extensions.open(QIODevice::WriteOnly);
-  extensions.write("subjectAltName=DNS:127.0.0.1,IP:127.0.0.1,DNS:10.214.0.1,IP:10.214.0.1\n");
-  extensions.close();
-  const bool ok =
-      makeCa(folder, "ca", "/CN=Plix Test CA") && makeCa(folder, "otherca", "/CN=Unrelated Test CA") &&
-      run("openssl",
-          {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", "server.key",
-           "-out", "server.csr", "-subj", "/CN=127.0.0.1"},
-          folder) &&
-      run("openssl",
-          {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-           "server.pem", "-days", "2", "-extfile", "server.ext"},
-          folder);
-  caFile = folder + "/ca.pem";
+  SipFront::Certificates made;
+  const bool ok = made.make(folder, {"127.0.0.1", kSecondAddress}) &&
+                  SipFront::makeAuthority(folder, "otherca", "/CN=Unrelated Test CA");
+  caFile = made.caFile;
   otherCaFile = folder + "/otherca.pem";
-  serverCertificate = folder + "/server.pem";
-  serverKey = folder + "/server.key";
+  serverCertificate = made.serverCertificate;
+  serverKey = made.serverKey;
   return ok;
 }
 
 bool KamailioFront::start(const QString &folder, const TestCertificates &certificates, int tlsPort, int tcpPort,
                           int bridgePort, int sippPort) {
-  QDir().mkpath(folder);
-  QFile tlsConfig(folder + "/tls.cfg");
-  tlsConfig.open(QIODevice::WriteOnly);
-  tlsConfig.write(QString("[server:default]\nmethod = TLSv1.2+\nverify_certificate = no\n"
-                          "require_certificate = no\nprivate_key = %1\ncertificate = %2\n\n"
-                          "[client:default]\nverify_certificate = no\nrequire_certificate = no\n")
-                      .arg(certificates.serverKey, certificates.serverCertificate)
-                      .toUtf8());
-  tlsConfig.close();
-  QFile templateFile(TestSupport::sourceDir() + "/tests/audio/kamailio.cfg.in");
-  templateFile.open(QIODevice::ReadOnly);
-  QString config = QString::fromUtf8(templateFile.readAll());
-  config.replace("@TLS_PORT@", QString::number(tlsPort))
-      .replace("@TCP_PORT@", QString::number(tcpPort))
-      .replace("@BRIDGE_PORT@", QString::number(bridgePort))
-      .replace("@SIPP_PORT@", QString::number(sippPort))
-      .replace("@TLS_CONFIG@", folder + "/tls.cfg")
-      .replace("@SECOND_LISTEN@", hasSecondInterface()
-                                      ? QString("listen=tls:%1:%2").arg(kSecondAddress).arg(tlsPort)
-                                      : QString());
-  QFile configFile(folder + "/kamailio.cfg");
-  configFile.open(QIODevice::WriteOnly);
-  configFile.write(config.toUtf8());
-  configFile.close();
-  if (!m_process.start("kamailio",
-                       {"-DD", "-E", "-f", folder + "/kamailio.cfg", "-P", folder + "/kamailio.pid", "-Y", folder,
-                        "-w", folder},
-                       folder + "/kamailio.log"))
-    return false;
-  // Ready once the TLS port accepts connections.
-  QDeadlineTimer deadline(10000);
-  while (!deadline.hasExpired()) {
-    QProcess probe;
-    probe.start("bash", {"-c", QString("exec 3<>/dev/tcp/127.0.0.1/%1").arg(tlsPort)});
-    probe.waitForFinished(2000);
-    if (probe.exitCode() == 0) return true;
-    if (!m_process.isRunning()) break;
-    QThread::msleep(50);
-  }
-  return false;
+  SipFront::Certificates front;
+  front.caFile = certificates.caFile;
+  front.serverCertificate = certificates.serverCertificate;
+  front.serverKey = certificates.serverKey;
+  SipFront::Ports ports;
+  ports.tls = tlsPort;
+  ports.tcp = tcpPort;
+  ports.bridge = bridgePort;
+  ports.sipp = sippPort;
+  const QStringList arguments = SipFront::writeKamailioSetup(folder, front, ports,
+                                                             hasSecondInterface() ? kSecondAddress : QString());
+  return m_process.start("kamailio", arguments, folder + "/kamailio.log") &&
+         SipFront::waitForPort(tlsPort, [this] { return m_process.isRunning(); });
 }
 
 bool BridgeHelper::start(const QString &folder, int tcpPort, const QString &playFile, const QString &captureDevice,
                          const QString &playbackDevice) {
   QDir().mkpath(folder);
-  // Beside the test programs; a bench program finds it in the build folder.
-  QString program = QCoreApplication::applicationDirPath() + "/plix_sipbridge";
-  if (!QFile::exists(program)) program = QCoreApplication::applicationDirPath() + "/../../tests/bin/plix_sipbridge";
   QStringList arguments{"--port", QString::number(tcpPort), "--play", playFile, "--data", folder + "/"};
   if (!captureDevice.isEmpty()) arguments << "--capture" << captureDevice << "--playback" << playbackDevice;
-  if (!PeerProcess::start(program, arguments, folder + "/bridge.log"))
-    return false;
+  if (!PeerProcess::start(PLIX_SIPBRIDGE_PROGRAM, arguments, folder + "/bridge.log")) return false;
   return !waitForLine("READY").isEmpty();
 }
 
@@ -269,16 +203,7 @@ QStringList sippArguments(const QString &scenario, int port, const QStringList &
 bool SippPeer::serve(const QString &scenario, int port, const QStringList &extra) {
   const QString log = TestSupport::artifactsDir() + "/sipp-" + scenario + ".log";
   if (!start("sipp", sippArguments(scenario, port, extra), log)) return false;
-  // Ready once the port accepts connections.
-  QDeadlineTimer deadline(5000);
-  while (!deadline.hasExpired() && isRunning()) {
-    QProcess probe;
-    probe.start("bash", {"-c", QString("exec 3<>/dev/tcp/127.0.0.1/%1").arg(port)});
-    probe.waitForFinished(2000);
-    if (probe.exitCode() == 0) return true;
-    QThread::msleep(50);
-  }
-  return false;
+  return SipFront::waitForPort(port, [this] { return isRunning(); }, 5000);
 }
 
 bool SippPeer::call(const QString &scenario, int localPort, int frontPort, const QStringList &extra) {

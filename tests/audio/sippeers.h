@@ -81,7 +81,7 @@ class KamailioFront {
   PeerProcess m_process;
 };
 
-// The bridge helper program (tests/audio/sipbridge.cpp); with device names,
+// The bridge helper program (tools/sipbridge/sipbridge.cpp); with device names,
 // it captures from and plays on those sound devices instead of files.
 class BridgeHelper : public PeerProcess {
  public:

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -45,6 +46,28 @@ void ChatAnswerer::chatStarted() {
     connect(chat, &QObject::destroyed, conference, &PlixConference::sig_chatUnInitCompleted, Qt::QueuedConnection);
 }
 
+ModalHandler::ModalHandler(std::function<QWidget *()> find, std::function<void(QWidget *)> act)
+    : m_find(std::move(find)), m_act(std::move(act)) {
+  connect(&m_timer, &QTimer::timeout, this, &ModalHandler::look);
+  m_timer.start(20);
+}
+
+void ModalHandler::look() {
+  QWidget *window = m_find();
+  if (!window) return;
+  m_timer.stop();
+  m_handled = true;
+  m_act(window);
+}
+
+AlertDialog *visibleAlert(const QString &description) {
+  for (QWidget *window : QApplication::topLevelWidgets()) {
+    auto *alert = qobject_cast<AlertDialog *>(window);
+    if (alert && alert->isVisible() && alert->findChild<QLabel *>("description")->text() == description) return alert;
+  }
+  return nullptr;
+}
+
 QWidget *visibleWindow(const char *className) {
   for (QWidget *window : QApplication::topLevelWidgets())
     if (window->isVisible() && window->inherits(className)) return window;
@@ -58,6 +81,36 @@ bool saveScreenshot(QWidget *window, const QString &folder, const QString &name)
   QPainter(&shot).drawImage(20, 20, own);
   const QString path = TestSupport::artifactsDir() + "/" + folder;
   return QDir().mkpath(path) && shot.save(path + "/" + name + ".png");
+}
+
+}  // namespace HomeTesting
+
+namespace HomeTesting {
+
+namespace {
+
+// Opens one of the dialog's device lists and clicks the device of that whole name.
+void pickDevice(QWidget *dialog, const char *arrow, const char *list, const QString &name) {
+  auto *opener = dialog->findChild<QPushButton *>(arrow);
+  QVERIFY2(opener, arrow);
+  QTest::mouseClick(opener, Qt::LeftButton);
+  auto *devices = dialog->findChild<QListWidget *>(list);
+  QVERIFY2(devices, list);
+  QTRY_VERIFY_WITH_TIMEOUT(devices->isVisible(), 20000);
+  for (int row = 0; row < devices->count(); ++row) {
+    QListWidgetItem *item = devices->item(row);
+    if (item->data(Qt::UserRole).toString() != name) continue;
+    QTest::mouseClick(devices->viewport(), Qt::LeftButton, Qt::NoModifier, devices->visualItemRect(item).center());
+    return;
+  }
+  QFAIL(qPrintable("no device " + name));
+}
+
+}  // namespace
+
+void pickAudioDevices(QWidget *settingsDialog, const QString &microphone, const QString &speakers) {
+  pickDevice(settingsDialog, "micArrowButton", "micListWidget", microphone);
+  pickDevice(settingsDialog, "spkArrowButton", "spkListWidget", speakers);
 }
 
 }  // namespace HomeTesting

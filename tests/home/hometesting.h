@@ -5,8 +5,11 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 #include "home/plixconferencehomedialog.h"
 
+class AlertDialog;
 class QWidget;
 
 // Shared by the home window's test programs.
@@ -60,8 +63,32 @@ class ChatAnswerer : public QObject {
   QWidget *m_bar;
 };
 
+// Picks the microphone and the speakers, by their whole names, in the
+// computer audio settings dialog, as a user clicks them.
+void pickAudioDevices(QWidget *settingsDialog, const QString &microphone, const QString &speakers);
+
+// Acts once on a window as soon as find() returns it, looking from a
+// timer: a window run modally (exec) holds the test's own code in its nested
+// event loop until it ends, so it is answered from there.
+class ModalHandler : public QObject {
+  Q_OBJECT
+ public:
+  ModalHandler(std::function<QWidget *()> find, std::function<void(QWidget *)> act);
+  bool handled() const { return m_handled; }
+
+ private:
+  void look();
+
+  QTimer m_timer;
+  std::function<QWidget *()> m_find;
+  std::function<void(QWidget *)> m_act;
+  bool m_handled = false;
+};
+
 // The visible top-level widget of the class, or null.
 QWidget *visibleWindow(const char *className);
+// The visible alert with this description, or null.
+AlertDialog *visibleAlert(const QString &description);
 
 // Saves the window over a plain background as <artifacts>/<folder>/<name>.png.
 bool saveScreenshot(QWidget *window, const QString &folder, const QString &name);

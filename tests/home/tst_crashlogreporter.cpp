@@ -1,7 +1,8 @@
 // The log sending dialog against the engine's simulated service: the five
 // newest logs copied into a fresh report folder, the ways to leave without
 // sending and what they leave behind, and "Submit" packing the copies,
-// uploading the package with the description and telling the outcome.
+// uploading the package with the description and telling the outcome; the
+// privacy policy standing in for the dialog until it is closed.
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "controllertesting.h"
+#include "home/confirmationdialogs.h"
 #include "home/crashlogreporter.h"
 #include "session/plixconference.h"
 #include "shell/utilities.h"
@@ -171,6 +173,42 @@ class CrashLogReporterTest : public QObject {
     m_control.qvstub_setGate("UploadCrashLog", 0);
     QVERIFY(answered.wait(kWaitMs));
     QCOMPARE(laterEnded.count(), 0);
+  }
+
+  // "Privacy Policy" hides the dialog behind one policy window; each way of
+  // closing that window brings the dialog back without ending it.
+  void privacyPolicyStandsIn_data() {
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("its close button") << "closeButton";
+    QTest::newRow("Esc in it") << "Esc";
+    QTest::newRow("global escape key") << "hotkey";
+  }
+  void privacyPolicyStandsIn() {
+    QFETCH(QString, closing);
+    m_reporter = std::make_unique<CrashLogReporter>(nullptr);
+    m_reporter->show();
+    QSignalSpy ended(m_reporter.get(), &CrashLogReporter::sig_destroyCrashDialog);
+    QTest::mouseClick(child<QPushButton>("privacyPolicyButton"), Qt::LeftButton);
+    m_reporter->on_privacyPolicyButton_clicked();  // a second request while it is open
+    const QList<PrivacyPolicy *> policies = m_reporter->findChildren<PrivacyPolicy *>();
+    QCOMPARE(policies.size(), 1);
+    QPointer<PrivacyPolicy> policy = policies.first();
+    QVERIFY(policy->isVisible());
+    QVERIFY(!m_reporter->isVisible());
+
+    if (closing == "closeButton")
+      QTest::mouseClick(policy->findChild<QPushButton *>("closeButton"), Qt::LeftButton);
+    else if (closing == "Esc")
+      QTest::keyClick(policy, Qt::Key_Escape);
+    else
+      emit PlixConference::getInstance()->sig_escapeKeyPressed();
+    QVERIFY(m_reporter->isVisible());
+    QVERIFY(policy.isNull() || !policy->isVisible());
+    QTRY_VERIFY(policy.isNull());
+    // With the policy gone the global escape key leaves the dialog alone.
+    emit PlixConference::getInstance()->sig_escapeKeyPressed();
+    QVERIFY(m_reporter->isVisible());
+    QCOMPARE(ended.count(), 0);
   }
 
   // Without log files nothing is packed; the upload still goes out and its

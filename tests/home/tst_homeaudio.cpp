@@ -165,6 +165,43 @@ class HomeAudioTest : public QObject {
     QCOMPARE(found, limitTimerMinutes);
   }
 
+  // Every update refreshes the bar's copies of the meeting details, whether
+  // they are set or cleared.
+  void meetingDetailsKeepCopies() {
+    struct CopiesBar : TestHomeBar {
+      QString copies() const {
+        return QString("share=%1 running=%2 autoRecord=%3 locked=%4 link=%5")
+            .arg(sharingFlagFromMeeting)
+            .arg(conferenceRunning)
+            .arg(autoRecordFlag)
+            .arg(conferenceLockFlag)
+            .arg(meetingInviteText);
+      }
+    } bar;
+    const struct {
+      bool share, running, autoRecord, locked;
+      const char *link;
+    } updates[] = {{true, false, true, false, "https://meet.plix.example/j/5550100001"},
+                   {false, true, false, true, "https://meet.plix.example/j/5550100002"},
+                   {false, false, false, false, ""}};
+    for (const auto &update : updates) {
+      ConferenceInfo info;
+      info.meetingId = "5550100001";
+      info.properties.screenShareActive = update.share;
+      info.conferenceState = update.running;
+      info.autoRecord = update.autoRecord;
+      info.conferenceLocked = update.locked;
+      info.properties.meetingLink = update.link;
+      bar.on_UpdateMeetingDetails(&info);
+      QCOMPARE(bar.copies(), QString("share=%1 running=%2 autoRecord=%3 locked=%4 link=%5")
+                                 .arg(update.share)
+                                 .arg(update.running)
+                                 .arg(update.autoRecord)
+                                 .arg(update.locked)
+                                 .arg(update.link));
+    }
+  }
+
   void callMeStates() {
     ConferenceCallInfoDialog dialog(nullptr);
     QSignalSpy quit(&dialog, &ConferenceCallInfoDialog::sig_conferenceCallInfoQuit);

@@ -4,12 +4,11 @@
 // the settings dialog and connect to a SIP bridge behind a TLS front. The
 // bridge refuses the first call (retry alert), takes the second; the audio
 // button shows connecting, connected and, once the line is muted in the
-// conference, muted. The phone road opens the dial-in dialog. Screenshots
-// of every window are kept.
+// conference, muted; the hang-up options end the call. The phone road opens
+// the dial-in dialog. Screenshots of every window are kept.
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
@@ -52,21 +51,6 @@ void click(QWidget *window, const char *button) {
   auto *target = child<QPushButton>(window, button);
   QVERIFY2(target, button);
   QTest::mouseClick(target, Qt::LeftButton);
-}
-
-// Picks a device from one of the settings dialog's lists by its whole name.
-void pickDevice(QWidget *dialog, const char *arrow, const char *list, const QString &name) {
-  click(dialog, arrow);
-  auto *devices = child<QListWidget>(dialog, list);
-  QTRY_VERIFY_WITH_TIMEOUT(devices->isVisible(), kWaitMs);
-  for (int row = 0; row < devices->count(); ++row) {
-    QListWidgetItem *item = devices->item(row);
-    if (item->data(Qt::UserRole).toString() != name) continue;
-    QTest::mouseClick(devices->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      devices->visualItemRect(item).center());
-    return;
-  }
-  QFAIL(qPrintable("no device " + name));
 }
 
 }  // namespace
@@ -137,8 +121,7 @@ class HomeJoinAudioTest : public QObject {
     videoSwitch->setFocus();
     QTest::keyClick(videoSwitch, Qt::Key_Home);
     QVERIFY(child<QFrame>(settings, "videoFrame")->isHidden());
-    pickDevice(settings, "micArrowButton", "micListWidget", kMicrophone);
-    pickDevice(settings, "spkArrowButton", "spkListWidget", kSpeakers);
+    pickAudioDevices(settings, kMicrophone, kSpeakers);
     QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(settings, "connectButton")->isEnabled(), kWaitMs);
     QVERIFY(saveScreenshot(settings, "joinaudio", "computer-audio-settings"));
 
@@ -188,8 +171,31 @@ class HomeJoinAudioTest : public QObject {
     QVERIFY(saveScreenshot(m_bar.get(), "joinaudio", "homebar-muted"));
   }
 
+  // The hang-up options of the connected drop-down end the user's own call
+  // (the simulated service does not count the computer-audio leg as the
+  // user's phone call, so the bar asks first).
+  void hangUpOptionsEndTheOwnCall() {
+    click(m_bar.get(), "ConferenceServiceInfoButton");
+    QWidget *dropDown = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (dropDown = visibleWindow("ComputerAudioConnected")) != nullptr; },
+                            kWaitMs));
+    click(dropDown, "hangUpComputerAudioButton");
+    QWidget *options = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (options = visibleWindow("HangupCall")) != nullptr; }, kWaitMs));
+    QVERIFY(QTest::qWaitForWindowExposed(options));
+    QVERIFY(saveScreenshot(options, "joinaudio", "hang-up-options"));
+    click(options, "hangupMyCallButton");
+    QWidget *question = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (question = visibleWindow("AlertDialog")) != nullptr; }, kWaitMs));
+    QCOMPARE(child<QLabel>(question, "alertTitle")->text(), QString("End this conference?"));
+    click(question, "okButton");
+    QTRY_VERIFY_WITH_TIMEOUT(PlixConference::getInstance()->getComputerAudioState() != eComputerAudioConnected,
+                             kWaitMs);
+    QVERIFY(!m_bridge.waitForLine("STATE 14", kWaitMs).isEmpty());  // the bridge's call ended
+    QVERIFY(PlixConference::getInstance()->isLoggedIn());
+  }
+
   void phoneRoadShowsTheDialInNumbers() {
-    m_bar->endAudioCall();
     QTRY_VERIFY_WITH_TIMEOUT(!PlixConference::getInstance()->isMeetingStarted(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(audioButtonLook(m_bar.get()).contains("phone_audio.png"), kWaitMs);
     click(m_bar.get(), "ConferenceServiceInfoButton");

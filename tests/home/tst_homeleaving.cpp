@@ -2,8 +2,8 @@
 // service, and what happens around it: closing with and without the
 // question, without network, ending the meeting for everybody, logging out,
 // removal by the server, the server's errors and time limit, the internet
-// going and coming back, and sleep and wake-up announced by a stand-in
-// logind on a private bus.
+// going and coming back, sleep and wake-up announced by a stand-in logind on
+// a private bus, and another location of the account asking for the meeting.
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "channelpeer.h"
 #include "controllertesting.h"
 #include "fakenetworkmanager.h"
 #include "home/alertdialog.h"
@@ -62,6 +63,7 @@ void setShowEndMeetingDialog(bool show) {
 
 const char kEndMeetingText[] = "You are about to end this meeting \nfor all attendees.";
 const char kNoInternet[] = "Unable to connect to the Internet.\nPlease check and try again.";
+const char kMeetingAskedFor[] = "Meeting is attempted at another location.";
 
 }  // namespace
 
@@ -90,8 +92,13 @@ class HomeLeavingTest : public QObject {
       ControllerTesting::leaveMeeting();
     else
       ControllerTesting::stopListening();
-    for (QWidget *window : QApplication::topLevelWidgets())
-      if (window != m_bar.get() && window->isVisible() && !window->inherits("PreloaderDialog")) window->hide();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+      if (window == m_bar.get() || !window->isVisible() || window->inherits("PreloaderDialog")) continue;
+      if (window->inherits("VoiceConnection"))  // joined without audio, as a user would
+        QTest::mouseClick(window->findChild<QPushButton *>("closeButton"), Qt::LeftButton);
+      else
+        window->hide();
+    }
     QVERIFY(ControllerTesting::loadServiceData(m_control, {}));
     m_control.qvstub_reset();
     emit m_conference->sig_NetworkChanged(true, false);
@@ -162,6 +169,60 @@ class HomeLeavingTest : public QObject {
                  entries.indexOf("EndConferenceMeeting") < entries.lastIndexOf("ListenInterruptNodeStop"),
              qPrintable(entries.join(',')));
     QVERIFY(m_bar->findChild<QLabel *>("MeetingID")->text().isEmpty());
+  }
+
+  // Before joining (the call selection is up) closing asks nothing.
+  void closeBeforeJoining() {
+    setShowEndMeetingDialog(true);
+    enterMeeting();
+    m_bar->displayCallSelectionDialog();
+    QTRY_VERIFY(visibleWindow("VoiceConnection"));
+    QTest::mouseClick(m_bar->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->quits, 1, kMeetingWaitMs);
+    QVERIFY(!shownAlert(kEndMeetingText));
+    QVERIFY(calledEntries(m_control).contains("EndConference"));
+    QVERIFY(!visibleWindow("VoiceConnection"));
+  }
+
+  // Another location of the account asks for the meeting: the user gives it
+  // up, keeps it (the other location is told), or does not answer in time,
+  // which gives it up. Given up, the user leaves the meeting and the sign-in
+  // window comes back.
+  void anotherLocationAsks_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("givenUp");
+    QTest::newRow("given up") << "okButton" << true;
+    QTest::newRow("kept") << "cancelButton" << false;
+    QTest::newRow("no answer") << "" << true;
+  }
+  void anotherLocationAsks() {
+    QFETCH(QString, answer);
+    QFETCH(bool, givenUp);
+    Timings::instance().activeMeetingAnswerMs = answer.isEmpty() ? 300 : 60000;
+    enterMeeting();
+    ChannelPeer asker(ControllerTesting::kDemoMeetingId, "31003");
+    bool asked = false;
+    ModalHandler user([] { return visibleAlert(kMeetingAskedFor); },
+                      [&](QWidget *question) {
+                        asked = true;
+                        if (!answer.isEmpty()) ::answer(qobject_cast<AlertDialog *>(question), answer.toLatin1());
+                      });
+    const int ownNumber = m_conference->getConferenceInfo()->self.participantId;
+    QCOMPARE(asker.send("Request", std::to_string(ownNumber)), 200);
+    QVERIFY(asker.waitFor("Ack"));
+    if (!givenUp) {
+      QVERIFY(asker.waitFor("Reject"));
+      QVERIFY(asked);
+      QTest::qWait(200);
+      QVERIFY(m_conference->isLoggedIn());
+      QVERIFY(!calledEntries(m_control).contains("RemoveUserFromConference"));
+      return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(asked, kMeetingWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("RemoveUserFromConference"), kMeetingWaitMs);
+    QVERIFY(signInWindowShown());
+    QVERIFY(!shownAlert(kMeetingAskedFor));
+    QCOMPARE(m_bar->quits, 0);
   }
 
   // The close button, the window manager's close and the quit request of

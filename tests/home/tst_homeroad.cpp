@@ -3,13 +3,17 @@
 // stand-ins for NetworkManager and logind on a private bus, and a test
 // identity provider's page served over HTTPS on loopback: password recovery,
 // single sign-on in the embedded browser, the quick tour, the meeting's
-// small dialogs and notices, the internet going and coming back, ending the
-// meeting for everybody, logging out, quitting with the question, and sleep
+// controls on the bar (invitation, hang-up options) and its notices, another
+// location asking for the meeting, the internet going and coming back,
+// ending the meeting for everybody, a billing code the service asks for and
+// the meeting's own conference-call text, logging out, a start refused
+// because the meeting runs elsewhere, quitting with the question, and sleep
 // and wake-up. Screenshots of every window reached are kept as artifacts.
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,13 +23,10 @@
 
 #include <memory>
 
+#include "channelpeer.h"
 #include "controllertesting.h"
 #include "fakenetworkmanager.h"
 #include "home/alertdialog.h"
-#include "home/billingcodedialog.h"
-#include "home/customizeconfcall.h"
-#include "home/hangupcall.h"
-#include "home/meetinginvite.h"
 #include "home/shareddialogservices.h"
 #include "home/toastdialog.h"
 #include "home/toastmessage.h"
@@ -61,16 +62,7 @@ QWidget *waitForWindow(const char *className) {
 
 AlertDialog *waitForAlert(const QString &description) {
   AlertDialog *found = nullptr;
-  (void)QTest::qWaitFor(
-      [&] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-          auto *alert = qobject_cast<AlertDialog *>(window);
-          if (alert && alert->isVisible() && alert->findChild<QLabel *>("description")->text() == description)
-            found = alert;
-        }
-        return found != nullptr;
-      },
-      kMeetingWaitMs);
+  (void)QTest::qWaitFor([&] { return (found = visibleAlert(description)) != nullptr; }, kMeetingWaitMs);
   return found;
 }
 
@@ -94,6 +86,16 @@ void setSetting(const char *key, const QVariant &value) {
 }
 
 const char kNoInternet[] = "Unable to connect to the Internet.\nPlease check and try again.";
+const char kEndConference[] = "You are about to end this conference \nfor all attendees.";
+const char kCustomConferenceText[] = "Dial 555 0100\nPIN <b>4242</b>";
+
+// The service data of the road: the provider's page, not the count of
+// polls, decides when a single sign-on token is signed in.
+void roadServiceData(QJsonObject &data) { data["ssoValidationPolls"] = 1000000; }
+
+QString ownUserNumber() {
+  return QString::number(PlixConference::getInstance()->getConferenceInfo()->self.participantId);
+}
 
 }  // namespace
 
@@ -110,7 +112,8 @@ class HomeRoadTest : public QObject {
   PlixConference *m_conference = nullptr;
   QString m_signedInToken;
 
-  void signInWithPassword() {
+  // Types the demo user's name and password into the sign-in window and sends them.
+  void typeCredentials() {
     QWidget *signIn = waitForWindow("Loginscreen");
     QVERIFY(signIn);
     auto *user = child<QLineEdit>(signIn, "userNameEdit");
@@ -120,8 +123,23 @@ class HomeRoadTest : public QObject {
     QTest::keyClicks(user, ControllerTesting::kDemoUser);
     QTest::keyClicks(password, ControllerTesting::kDemoPassword);
     QTest::keyClick(password, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(m_conference->isLoggedIn(), kMeetingWaitMs);
-    QTest::qWait(100);  // chat comes up
+  }
+
+  // The call selection that follows the entry into the meeting, answered
+  // with "no audio" (its close button).
+  void joinWithoutAudio() {
+    QWidget *choice = nullptr;
+    if (QTest::qWaitFor([&] { return (choice = visibleWindow("VoiceConnection")) != nullptr; }, 5000))
+      click(choice, "closeButton");
+    QTRY_VERIFY(!visibleWindow("VoiceConnection"));
+  }
+
+  void signInWithPassword() {
+    QSignalSpy entered(m_conference, &PlixConference::sig_loginComplete);
+    typeCredentials();
+    QTRY_VERIFY_WITH_TIMEOUT(m_conference->isLoggedIn() && !entered.isEmpty(), kMeetingWaitMs);
+    QTest::qWait(100);  // chat comes up, answered by m_chat
+    joinWithoutAudio();
   }
 
  private slots:
@@ -137,8 +155,7 @@ class HomeRoadTest : public QObject {
     config.replace(QRegularExpression("<SSOLoginURL>[^<]*</SSOLoginURL>"),
                    "<SSOLoginURL>" + m_identityPage.pageAddress() + "</SSOLoginURL>");
     TestSupport::makeProgramFolder(config);
-    // The provider's page, not the count of polls, decides when the token is signed in.
-    QVERIFY(ControllerTesting::loadServiceData(m_control, [](QJsonObject &data) { data["ssoValidationPolls"] = 1000000; }));
+    QVERIFY(ControllerTesting::loadServiceData(m_control, roadServiceData));
     // The service learns of the sign-in a little after the page answered
     // (with its cookie), as a real provider's back end would.
     m_identityPage.onSignedIn = [this](const QString &token) {
@@ -157,6 +174,7 @@ class HomeRoadTest : public QObject {
     timings.networkCheckPeriodMs = 200;
     timings.toastMessageMs = 1500;
     timings.chatToastMs = 60000;
+    timings.hostRequestAckTimeoutMs = 1000;  // a start with nobody else in the meeting
     setSetting("ShowQuickTourOnStart", true);
     setSetting("ShowEndMeetingDialog", true);
     SharedDialogServices::useProgramServices();
@@ -248,48 +266,93 @@ class HomeRoadTest : public QObject {
     QTRY_VERIFY(!visibleWindow("QuickTourDialog"));
   }
 
-  // The meeting's small windows as the bar opens them.
-  void meetingDialogs() {
-    MeetingInvite invite(m_bar.get());
-    invite.setInvitationTexts(m_conference->getMeetingInvitationLinks().value(0, "https://meet.example"),
-                              m_conference->getMeetingInvitation().join('\n'));
-    invite.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&invite));
-    QVERIFY(saveScreenshot(&invite, "road", "07-invitation"));
-    click(&invite, "fullInviteButton");
-    QCOMPARE(QApplication::clipboard()->text(), m_conference->getMeetingInvitation().join('\n'));
-    auto *copied = invite.findChild<ToastMessage *>();
+  // The bar's invite button: the invitation built from the meeting, copied
+  // whole; the copy's notice, then the dialog goes.
+  void invitation() {
+    joinWithoutAudio();
+    QTRY_VERIFY_WITH_TIMEOUT(m_conference->isInMeeting() && !child<QLabel>(m_bar.get(), "MeetingID")->text().isEmpty(),
+                             kMeetingWaitMs);
+    click(m_bar.get(), "ParticipantList");
+    QWidget *invite = waitForWindow("MeetingInvite");
+    QVERIFY(invite);
+    QVERIFY(saveScreenshot(invite, "road", "07-invitation"));
+    click(invite, "fullInviteButton");
+    const QString text = QApplication::clipboard()->text();
+    const QString link = "https://conference.plix.example/join/" + QString(ControllerTesting::kDemoMeetingId);
+    QVERIFY2(text.startsWith("Hello, \n\nYou're invited to join a Meeting using Plix Conference\n\n"
+                             "Join from PC or Mac: " + link + "\n\nMobile One-tap: "),
+             qPrintable(text));
+    QVERIFY2(text.contains("\nEnter Conference Code: 8675309\n"), qPrintable(text));
+    QVERIFY(text.endsWith("\n========\n\nThank you for using Plix Conference.\n"));
+    auto *copied = invite->findChild<ToastMessage *>();
     QVERIFY(copied && QTest::qWaitForWindowExposed(copied));
     QVERIFY(saveScreenshot(copied, "road", "08-invitation-copied"));
-    QSignalSpy removal(&invite, &MeetingInvite::sig_destroyMeetingInvite);
-    QVERIFY(removal.wait(kMeetingWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("MeetingInvite"), kMeetingWaitMs);
+  }
 
-    BillingCodeDialog billing(m_bar.get());
-    QTimer::singleShot(0, &billing, [&] {
-      QTest::keyClicks(child<QLineEdit>(&billing, "billingCodeEdit"), "12x34");
-      saveScreenshot(&billing, "road", "09-billing-code");
-      click(&billing, "submitButton");
-    });
-    QCOMPARE(billing.exec(), 1);
-    QCOMPARE(billing.getBillingCode(), QString("1234"));
+  // "Hangup My Call" in the hang-up options (opened as the connected
+  // drop-down's hang-up button does) without a call of one's own asks
+  // whether to end the conference call for everybody; declined, nothing ends.
+  void hangUpOptionsAskBeforeEndingTheConference() {
+    m_conference->displayHangUpCallOptions();
+    QWidget *options = waitForWindow("HangupCall");
+    QVERIFY(options);
+    QVERIFY(saveScreenshot(options, "road", "09-hang-up-options"));
+    click(options, "hangupMyCallButton");
+    QTRY_VERIFY(!visibleWindow("HangupCall"));
+    AlertDialog *question = waitForAlert(kEndConference);
+    QVERIFY(question);
+    QCOMPARE(question->findChild<QLabel *>("alertTitle")->text(), QString("End this conference?"));
+    QVERIFY(saveScreenshot(question, "road", "10-end-conference-question"));
+    click(question, "cancelButton");
+    QTRY_VERIFY(!waitForAlert(kEndConference));
+    // A second opening, cancelled, only closes the options.
+    m_conference->displayHangUpCallOptions();
+    options = waitForWindow("HangupCall");
+    QVERIFY(options);
+    click(options, "cancelButton");
+    QTRY_VERIFY(!visibleWindow("HangupCall"));
+    QVERIFY(m_conference->isLoggedIn());
+    QVERIFY(!calledEntries(m_control).contains("EndConference"));
+  }
 
-    CustomizeConfCall info(m_bar.get(), "Dial 555 0100\nPIN <b>4242</b>");
-    info.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&info));
-    QVERIFY(saveScreenshot(&info, "road", "10-conference-call-text"));
-    click(&info, "closeButton");
-    QVERIFY(info.isHidden());
+  // Another location of the same account asks for the meeting: the bar asks
+  // the user, who keeps it; the other location is told so.
+  void anotherLocationAsksForTheMeeting() {
+    ChannelPeer asker(ControllerTesting::kDemoMeetingId, "31003");
+    ModalHandler user([] { return visibleAlert("Meeting is attempted at another location."); },
+                      [](QWidget *question) {
+                        saveScreenshot(question, "road", "11-meeting-asked-elsewhere");
+                        click(question, "cancelButton");
+                      });
+    QCOMPARE(asker.send("Request", ownUserNumber().toStdString()), 200);
+    QVERIFY(asker.waitFor("Ack"));
+    CtrlIntrptMessage answer;
+    QVERIFY(asker.waitFor("Reject", &answer));
+    QVERIFY(user.handled());
+    QCOMPARE(answer.target, std::string("31003"));
+    QTest::qWait(200);
+    QVERIFY(m_conference->isLoggedIn());
+    QVERIFY(!calledEntries(m_control).contains("RemoveUserFromConference"));
+  }
 
+  // The bar's notices.
+  void notices() {
     ToastStack toasts;
     toasts.show(36, ParticipantJoined, "Gale Guest", 0, QString(), false, "2");
     toasts.show(61, ChatMessage, "Gale Guest", 0, "Hello from the other side of the meeting", false, "2");
     ToastDialog *hand = toasts.show(36, HandRaised, "Gale Guest", 0, QString(), false, "2");
     QVERIFY(QTest::qWaitForWindowExposed(hand));
-    QVERIFY(saveScreenshot(hand, "road", "11-toast-hand"));
+    QVERIFY(saveScreenshot(hand, "road", "12-toast-hand"));
     QCOMPARE(toasts.toasts().last()->getToastPosition(), 3);
     click(toasts.toasts().at(1), "closeButton");
     QCOMPARE(toasts.toasts().size(), 2);
     QCOMPARE(toasts.toasts().last()->pos(), ToastDialog::restingPlace(36) - QPoint(0, 36 + ToastStack::kGap));
+    m_bar->showGenericToast("RECORDING ON", "Meeting is being recorded.");
+    QWidget *notice = waitForWindow("GenericToastDialog");
+    QVERIFY(notice);
+    QVERIFY(saveScreenshot(notice, "road", "13-notice"));
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("GenericToastDialog"), kMeetingWaitMs);
   }
 
   // The internet goes: the bar says so and keeps the meeting; it comes back
@@ -298,7 +361,7 @@ class HomeRoadTest : public QObject {
     QVERIFY(m_network.setConnectivity(FakeNetworkManager::ConnectivityNone));
     AlertDialog *lost = waitForAlert(kNoInternet);
     QVERIFY(lost);
-    QVERIFY(saveScreenshot(lost, "road", "12-internet-lost"));
+    QVERIFY(saveScreenshot(lost, "road", "14-internet-lost"));
     QVERIFY(m_conference->isLoggedIn());
     QVERIFY(m_network.setConnectivity(FakeNetworkManager::ConnectivityFull));
     QTRY_VERIFY_WITH_TIMEOUT(!waitForAlert(kNoInternet) || !lost, kMeetingWaitMs);
@@ -307,21 +370,81 @@ class HomeRoadTest : public QObject {
   // "End Entire Meeting" in the hang-up options, confirmed: the meeting ends
   // for everybody and the sign-in window comes back.
   void endMeetingForEverybody() {
-    auto *options = new HangupCall(m_bar.get());
-    connect(options, &HangupCall::sig_endConfLogout, m_bar.get(), &PlixConferenceHomeDialog::on_endConfLogout);
-    options->show();
-    QVERIFY(QTest::qWaitForWindowExposed(options));
-    QVERIFY(saveScreenshot(options, "road", "13-hang-up-options"));
+    m_conference->displayHangUpCallOptions();
+    QWidget *options = waitForWindow("HangupCall");
+    QVERIFY(options);
     click(options, "endMyMeetingButton");
     AlertDialog *question = waitForAlert("You are about to end this meeting \nfor all attendees.");
     QVERIFY(question);
-    QVERIFY(saveScreenshot(question, "road", "14-end-meeting-question"));
+    QVERIFY(saveScreenshot(question, "road", "15-end-meeting-question"));
     click(question, "okButton");
     QVERIFY(waitForWindow("Loginscreen"));
     QTRY_VERIFY(!m_conference->isLoggedIn());
     QVERIFY(calledEntries(m_control).contains("EndConferenceMeeting"));
     QCOMPARE(m_bar->quits, 0);
-    delete options;
+  }
+
+  // An account that needs a billing code: the service asks for it before the
+  // meeting starts and takes the digits typed. The meeting brings its own
+  // conference-call text, which the audio button then shows (as plain text)
+  // and the invitation carries instead of the dial-in details.
+  void billingCodeAndCustomConferenceText() {
+    QVERIFY(ControllerTesting::loadServiceData(m_control, [](QJsonObject &data) {
+      roadServiceData(data);
+      QJsonArray accounts = data["accounts"].toArray();
+      QJsonObject demo = accounts[0].toObject();
+      demo["billingCodeRequired"] = true;
+      accounts[0] = demo;
+      data["accounts"] = accounts;
+    }));
+    m_control.qvstub_clearJournal();
+    bool signInGone = false;
+    ModalHandler user([] { return visibleWindow("BillingCodeDialog"); },
+                      [&](QWidget *billing) {
+                        signInGone = !visibleWindow("Loginscreen");
+                        QTest::keyClicks(child<QLineEdit>(billing, "billingCodeEdit"), "12x34");
+                        saveScreenshot(billing, "road", "16-billing-code");
+                        click(billing, "submitButton");
+                      });
+    typeCredentials();
+    QTRY_VERIFY_WITH_TIMEOUT(user.handled(), kMeetingWaitMs);
+    QVERIFY(signInGone);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("UpdateBillingCode").size(), 1, kMeetingWaitMs);
+    QCOMPARE(ControllerTesting::callArguments(m_control, "UpdateBillingCode").value(2), QString("1234"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_conference->isInMeeting(), kMeetingWaitMs);
+    QTRY_VERIFY(!visibleWindow("BillingCodeDialog"));
+    joinWithoutAudio();
+
+    // The host gives the meeting its own conference-call text.
+    ConferenceCallDetails custom = m_conference->getMeetingCustomInfo();
+    custom.customInfoFlag = 1;
+    custom.customInfo = kCustomConferenceText;
+    m_conference->updateConferenceSettings(custom, m_conference->getConferenceSettings(),
+                                           m_conference->getAccountSetting());
+    QTRY_COMPARE_WITH_TIMEOUT(m_conference->getMeetingCustomInfo().customInfo, QString(kCustomConferenceText),
+                              kMeetingWaitMs);
+    click(m_bar.get(), "ConferenceServiceInfoButton");
+    QWidget *text = waitForWindow("CustomizeConfCall");
+    QVERIFY(text);
+    QVERIFY(!visibleWindow("AudioSettingsMenu"));
+    QVERIFY(saveScreenshot(text, "road", "17-conference-call-text"));
+    click(text, "closeButton");
+    QTRY_VERIFY(!visibleWindow("CustomizeConfCall"));
+
+    click(m_bar.get(), "ParticipantList");
+    QWidget *invite = waitForWindow("MeetingInvite");
+    QVERIFY(invite);
+    click(invite, "fullInviteButton");
+    const QString invitation = QApplication::clipboard()->text();
+    QVERIFY2(invitation.contains("\n\nConference Call Info: \n" + QString(kCustomConferenceText) + "\n\n========\n"),
+             qPrintable(invitation));
+    QVERIFY(!invitation.contains("Dial Toll"));
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("MeetingInvite"), kMeetingWaitMs);
+
+    m_bar->on_preferenceLogout();
+    QVERIFY(waitForWindow("Loginscreen"));
+    QTRY_VERIFY(!m_conference->isLoggedIn());
+    QVERIFY(ControllerTesting::loadServiceData(m_control, roadServiceData));
   }
 
   // The preferences' logout, once chat is up: back to the sign-in window.
@@ -333,10 +456,56 @@ class HomeRoadTest : public QObject {
     QCOMPARE(m_bar->quits, 0);
   }
 
+  // Starting the meeting while it runs at another location of the account:
+  // the bar waits while that location is asked; refused, it says so and
+  // goes back to the sign-in window.
+  void startRefusedWhileTheMeetingRunsElsewhere() {
+    signInWithPassword();
+    ChannelPeer elsewhere(ControllerTesting::kDemoMeetingId, "31001");
+    ControllerTesting::stopListening();  // the meeting goes on at the server without this program
+    QTRY_COMPARE(m_bar->quits, 1);          // which the bar takes for the end of its own leaving
+    m_bar->quits = 0;
+    m_bar->displayLoginDialog();
+    typeCredentials();
+    AlertDialog *waiting = waitForAlert("Active meeting detected. \nPlease wait... ");
+    QVERIFY(waiting);
+    QVERIFY(saveScreenshot(waiting, "road", "18-meeting-runs-elsewhere"));
+    CtrlIntrptMessage request;
+    QVERIFY(elsewhere.waitFor("Request", &request));
+    bool waitingGone = false;
+    ModalHandler user([] { return visibleAlert("Active Meeting confirmed. \nUnable to start Meeting"); },
+                      [&](QWidget *refused) {
+                        waitingGone = !visibleAlert("Active meeting detected. \nPlease wait... ");
+                        click(refused, "centerButton");
+                      });
+    QCOMPARE(elsewhere.send("Ack", request.senderInstanceId), 200);
+    QCOMPARE(elsewhere.send("Reject", request.senderInstanceId), 200);
+    QVERIFY(waitForWindow("Loginscreen"));
+    QVERIFY(user.handled());
+    QVERIFY(waitingGone);
+    QCOMPARE(m_bar->quits, 0);
+  }
+
+  // Closing the bar while signed in asks first; confirmed, the meeting is
+  // ended at the server and the program ends.
+  void quitWithTheQuestion() {
+    signInWithPassword();
+    m_control.qvstub_clearJournal();
+    QTest::mouseClick(child<QPushButton>(m_bar.get(), "CloseButton"), Qt::LeftButton);
+    AlertDialog *question = waitForAlert("You are about to end this meeting \nfor all attendees.");
+    QVERIFY(question);
+    click(question, "okButton");
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->quits, 1, kMeetingWaitMs);
+    const QStringList entries = calledEntries(m_control);
+    QVERIFY2(entries.contains("EndConference") && entries.contains("ListenInterruptNodeStop"),
+             qPrintable(entries.join(',')));
+    QVERIFY(saveScreenshot(m_bar.get(), "road", "19-after-quit"));
+  }
   // Sleep leaves the meeting (logind waits for it), the wake-up asks for the
   // meeting again; a locked or switched session with nothing shared changes
   // nothing.
   void sleepAndWakeUp() {
+    m_bar->displayLoginDialog();
     signInWithPassword();
     m_logind.lockSession(true);
     m_logind.setSessionActive(false);
@@ -354,22 +523,6 @@ class HomeRoadTest : public QObject {
     QTRY_COMPARE(m_logind.heldDelays(), 1u);
   }
 
-  // Closing the bar while signed in asks first; confirmed, the meeting is
-  // ended at the server and the program ends.
-  void quitWithTheQuestion() {
-    m_bar->displayLoginDialog();
-    signInWithPassword();
-    m_control.qvstub_clearJournal();
-    QTest::mouseClick(child<QPushButton>(m_bar.get(), "CloseButton"), Qt::LeftButton);
-    AlertDialog *question = waitForAlert("You are about to end this meeting \nfor all attendees.");
-    QVERIFY(question);
-    click(question, "okButton");
-    QTRY_COMPARE_WITH_TIMEOUT(m_bar->quits, 1, kMeetingWaitMs);
-    const QStringList entries = calledEntries(m_control);
-    QVERIFY2(entries.contains("EndConference") && entries.contains("ListenInterruptNodeStop"),
-             qPrintable(entries.join(',')));
-    QVERIFY(saveScreenshot(m_bar.get(), "road", "15-after-quit"));
-  }
 };
 
 QTEST_MAIN(HomeRoadTest)

@@ -191,6 +191,13 @@ int ServiceClient::join(const std::string &meetingId, const std::string &firstNa
   return response->status == 1 ? participantId : 0;
 }
 
+bool ServiceClient::roleRequest(const char *entry, const std::string &meetingId, const std::string &viewerId) {
+  auto request = reinterpret_cast<decltype(&::RemoteCtrlStart)>(m_control.library().resolve(entry));
+  if (!request) return false;
+  const ServerResponse *response = request(m_handle, meetingId, "0", viewerId, nullptr, nullptr);
+  return response && response->status == 1;
+}
+
 bool ServiceClient::dialIn(const std::string &meetingId, const std::string &phoneNumber) {
   auto callMe = reinterpret_cast<decltype(&::CallMeHost)>(m_control.library().resolve("CallMeHost"));
   if (!callMe) return false;

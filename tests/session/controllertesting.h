@@ -79,6 +79,9 @@ class ServiceClient {
            const std::string &lastName = "Guest");
   // Asks the service to dial a phone into the meeting; true when it did.
   bool dialIn(const std::string &meetingId, const std::string &phoneNumber);
+  // Sends a presenter-role or remote-control request (entry: its entry
+  // point, e.g. "RemoteCtrlStart") for the viewer; true when accepted.
+  bool roleRequest(const char *entry, const std::string &meetingId, const std::string &viewerId);
 
  private:
   EngineControl &m_control;

@@ -218,7 +218,7 @@ class ControllerMeetingEndTest : public QObject {
   }
 
   // The session is opened for the own participant; the capture starts with
-  // the token the engine returned; the poll keeps the token current.
+  // the token the engine returned and reports the start; the poll keeps the token current.
   void sharingSession() {
     enterMeeting();
     m_controller->initMeetingState();
@@ -228,7 +228,10 @@ class ControllerMeetingEndTest : public QObject {
     m_controller->screenShareStart();
     QTRY_VERIFY_WITH_TIMEOUT(trace.contains("ScreenShareOperations::ScreenShareInit"), kMeetingWaitMs);
     QCOMPARE(callArguments(m_control, "StartSession"), QStringList({kDemoMeetingId, own}));
-    QCOMPARE(started.size(), 0);
+    // The capture reports the session started once it runs.
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, kMeetingWaitMs);
+    QVERIFY(started.first().first().toBool());
+    QVERIFY(m_controller->isScreenShareActive());
     QTRY_VERIFY_WITH_TIMEOUT(m_controller->getConferenceInfo()->properties.screenShareActive, kMeetingWaitMs);
     QVERIFY(QString::fromStdString(m_controller->getConferenceInfo()->properties.sharingSessionToken)
                 .startsWith("share-"));

@@ -17,6 +17,7 @@
 #include "home/alertdialog.h"
 #include "home/programlook.h"
 #include "session/plixconference.h"
+#include "shell/credentialfield.h"
 #include "shell/launchmodes.h"
 #include "shell/proxyscreen.h"
 #include "shell/settingsstores.h"
@@ -260,6 +261,28 @@ class ControllerProxyTest : public QObject {
     QSignalSpy stopped(m_controller, &PlixConference::sig_listenNodeStopped);
     m_controller->listenNodeStop();
     QVERIFY(stopped.wait(kWaitMs));
+  }
+
+  void credentialFieldsCutOnCharacters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("fits") << "proxy-user" << "proxy-user";
+    QTest::newRow("ASCII cut at the field's end") << QString(600, 'u') << QString(511, 'u');
+    QTest::newRow("two-byte characters") << QString(300, QChar(0xe9)) << QString(255, QChar(0xe9));
+    QTest::newRow("three-byte character across the end") << QString(509, 'u') + QChar(0x20ac)
+                                                            << QString(509, 'u');
+  }
+
+  // What goes back to a channel is valid UTF-8 and NUL-terminated, however
+  // long the stored proxy credentials are.
+  void credentialFieldsCutOnCharacters() {
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    char field[kProxyCredentialFieldSize + 1];
+    std::memset(field, 'x', sizeof field);
+    CredentialField::write(field, kProxyCredentialFieldSize, text.toStdString());
+    QCOMPARE(QString::fromUtf8(field), written);
+    QCOMPARE(CredentialField::read(field, kProxyCredentialFieldSize), written);
   }
 
   void changedProxySettingsReachTheBindings() {

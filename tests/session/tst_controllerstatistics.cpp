@@ -2,7 +2,8 @@
 // the simulated service: every report reaches the service as its record
 // with the meeting's identifiers; the audio call's record carries the host
 // and the meeting text when the call is hung up; without the network only
-// the stream viewers still report.
+// the stream viewers still report; a participant viewer's frame counters go
+// with its report, and a stopped viewer reports only once more.
 
 #include <QJsonDocument>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "session/plixconference.h"
 #include "session/statisticsrecords.h"
 #include "statisticstesting.h"
+#include "videocontrol.h"
 
 using namespace ControllerTesting;
 using namespace StatisticsTesting;
@@ -28,6 +30,7 @@ class ControllerStatisticsTest : public QObject {
   Q_OBJECT
 
   EngineControl m_control;
+  VideoControl m_video;
   FakeNetworkManager m_networkManager;
   PlixConference *m_controller = nullptr;
   QStringList m_meetingTexts;  // meeting id, meeting number, own participant id
@@ -52,6 +55,7 @@ class ControllerStatisticsTest : public QObject {
     FakeNetworkManager::useSessionBusAsSystemBus();
     QVERIFY(m_networkManager.start(FakeNetworkManager::ConnectivityFull, FakeNetworkManager::StateConnectedGlobal));
     QVERIFY(prepare(m_control));
+    QVERIFY(m_video.resolve(m_control.library()));
     m_controller = PlixConference::getInstance();
     enterMeeting();
     const pConferenceInfo info = m_controller->getConferenceInfo();
@@ -132,6 +136,48 @@ class ControllerStatisticsTest : public QObject {
     const std::string meetingText = m_controller->getConferenceInfo()->meetingText;
     QCOMPARE(QByteArray(record.meetingText), QByteArray::fromStdString(meetingText.substr(0, 127)));
     QCOMPARE(QByteArray(record.rtpAddresses).right(2), QByteArray("->"));
+  }
+
+  // The frames shown since the viewer started go with its first report and
+  // are forgotten then; once the viewer is stopping, its next report is its last.
+  void participantViewerReports() {
+    auto framesShown = [this](int upload) {
+      const QByteArray bytes =
+          QByteArray::fromHex(callArguments(m_control, "UploadVideoReceiveStatistics", upload).first().toLatin1());
+      ScreenViewerStatistics record;
+      if (bytes.size() != int(sizeof record)) return -1;
+      std::memcpy(&record, bytes.constData(), sizeof record);
+      return int(record.framesShown);
+    };
+    auto uploads = [this] { return m_control.calls("UploadVideoReceiveStatistics").size(); };
+    m_video.qvstub_setVideoFramePeriod(0);
+    QVERIFY(m_controller->initializeRemoteVideoViewer(6, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(m_video.qvstub_viewerHandle(6) != 0, kWaitMs);
+    const int handle = m_video.qvstub_viewerHandle(6);
+    QVERIFY(m_video.qvstub_fireViewerFrames(handle, 4, 16, 16));
+    QVERIFY(m_video.qvstub_waitVideoDeliveries(handle, kWaitMs));
+    RGBFrame frame;
+    int fetched = 0;
+    while (fetched < 4 && QTest::qWaitFor([&] { return m_controller->fetchViewerFrame(6, frame); }, kWaitMs))
+      ++fetched;
+    QCOMPARE(fetched, 4);
+
+    QVERIFY(m_video.qvstub_fireViewerStatistics(handle, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(uploads(), 1, kWaitMs);
+    QCOMPARE(framesShown(0), 3);  // counted from the first frame on
+    QVERIFY(m_video.qvstub_fireViewerStatistics(handle, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(uploads(), 2, kWaitMs);
+    QCOMPARE(framesShown(1), 0);
+
+    m_control.qvstub_setGate("ScreenViewerUnInit", 1);
+    m_controller->uninitRemoteVideoViewer(6);
+    QVERIFY(m_video.qvstub_fireViewerStatistics(handle, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(uploads(), 3, kWaitMs);
+    QVERIFY(m_video.qvstub_fireViewerStatistics(handle, 4));
+    QTest::qWait(500);
+    QCOMPARE(uploads(), 3);
+    m_control.qvstub_setGate("ScreenViewerUnInit", 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_streamViewers(), 0, kWaitMs);
   }
 
   // The viewers report without asking for the network; the others wait for it.

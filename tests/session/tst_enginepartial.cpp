@@ -5,7 +5,7 @@
 
 #include "completionrecorder.h"
 #include "enginecontrol.h"
-#include "session/engineloader.h"
+#include "shell/engineloader.h"
 #include "session/meetinginterface.h"
 #include "shell/apppaths.h"
 #include "shell/writelog.h"

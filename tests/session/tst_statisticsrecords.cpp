@@ -1,11 +1,16 @@
 // The statistics records as the meeting service takes them: counter texts
-// read back as numbers, the audio call's record with its cut texts, and the
-// received stream's record rearranged from the viewer's block.
+// read back as numbers, the audio call's record with its cut texts and the
+// media addresses it carries, and the received stream's record rearranged
+// from the viewer's block.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <QtTest>
 
 #include <cstring>
 
+#include "audio/mediaendpoints.h"
 #include "session/statisticsrecords.h"
 
 namespace {
@@ -91,6 +96,41 @@ class StatisticsRecordsTest : public QObject {
     QCOMPARE(QByteArray(record.rtcpAddresses), QByteArray(100, 'l') + "->" + QByteArray(25, 'r'));
     QCOMPARE(QByteArray(record.meetingText), QByteArray(127, 'm'));
     QCOMPARE(record.padding, 0);
+  }
+
+  // The media addresses as the record shows them: IPv6 in brackets, IPv4
+  // mapped into IPv6 as IPv4, nothing for an address not yet known.
+  void mediaAddressTexts_data() {
+    QTest::addColumn<int>("family");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("IPv4") << AF_INET << "10.0.0.7" << 7078 << "10.0.0.7:7078";
+    QTest::newRow("IPv6") << AF_INET6 << "fd00::12" << 7079 << "[fd00::12]:7079";
+    QTest::newRow("IPv4 in IPv6") << AF_INET6 << "::ffff:127.0.0.1" << 9000 << "127.0.0.1:9000";
+    QTest::newRow("unknown") << AF_UNSPEC << "" << 0 << "";
+  }
+  void mediaAddressTexts() {
+    QFETCH(int, family);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, shown);
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    if (family == AF_INET) {
+      auto &v4 = reinterpret_cast<sockaddr_in &>(address);
+      v4.sin_family = AF_INET;
+      v4.sin_port = htons(port);
+      QCOMPARE(inet_pton(AF_INET, qPrintable(host), &v4.sin_addr), 1);
+      length = sizeof v4;
+    } else if (family == AF_INET6) {
+      auto &v6 = reinterpret_cast<sockaddr_in6 &>(address);
+      v6.sin6_family = AF_INET6;
+      v6.sin6_port = htons(port);
+      QCOMPARE(inet_pton(AF_INET6, qPrintable(host), &v6.sin6_addr), 1);
+      length = sizeof v6;
+    }
+    QCOMPARE(QString::fromStdString(MediaEndpoints::text(address, length)), shown);
   }
 
   void viewerRecord() {

@@ -28,15 +28,19 @@ class TestLogging : public QObject {
 
 void TestLogging::dailyFileName_data() {
   QTest::addColumn<QDate>("date");
+  QTest::addColumn<QString>("program");
   QTest::addColumn<QString>("name");
-  QTest::newRow("no leading zeros") << QDate(2025, 3, 9) << "/logs/PlixConference_3_9_2025.log";
-  QTest::newRow("two digits") << QDate(2025, 12, 1) << "/logs/PlixConference_12_1_2025.log";
+  QTest::newRow("no leading zeros") << QDate(2025, 3, 9) << "" << "/logs/PlixConference_3_9_2025.log";
+  QTest::newRow("two digits") << QDate(2025, 12, 1) << "" << "/logs/PlixConference_12_1_2025.log";
+  QTest::newRow("support program") << QDate(2023, 5, 9) << "PlixConferenceSupport"
+                                   << "/logs/PlixConferenceSupport_5_9_2023.log";
 }
 
 void TestLogging::dailyFileName() {
   QFETCH(QDate, date);
+  QFETCH(QString, program);
   QFETCH(QString, name);
-  QCOMPARE(dailyLogFileName("/logs", date), name);
+  QCOMPARE(program.isEmpty() ? dailyLogFileName("/logs", date) : dailyLogFileName("/logs", date, program), name);
 }
 
 void TestLogging::messagesAppendPrefixedLines() {

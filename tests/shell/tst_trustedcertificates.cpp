@@ -1,6 +1,7 @@
 // A peer's certificate chain against the authorities the configuration
 // names: the right authority and host, another authority, another host, and
-// no chain at all.
+// no chain at all; and against a run's own authority named by the
+// environment.
 
 #include <QFile>
 #include <QtTest>
@@ -52,6 +53,30 @@ class TestTrustedCertificates : public QObject {
     const QList<QByteArray> chain =
         withChain ? QList<QByteArray>{derOf(m_certificates.serverCertificate)} : QList<QByteArray>{};
     QCOMPARE(TrustedCertificates::chainVerifies(chain, host), verifies);
+  }
+
+  // A run's own authority, named by the environment, replaces the one of
+  // the configuration; a missing one lets nothing verify.
+  void runAuthority_data() {
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("forRun");
+    QTest::addColumn<bool>("verifies");
+    const QString own = m_certificates.caFile, other = m_certificates.otherCaFile;
+    QTest::newRow("the run's authority") << other << own << true;
+    QTest::newRow("an unrelated authority for the run") << own << other << false;
+    QTest::newRow("the run's authority missing") << own << TestSupport::sandbox() + "/no-such-ca.pem" << false;
+    QTest::newRow("variable empty: the configured one") << own << "" << true;
+  }
+
+  void runAuthority() {
+    QFETCH(QString, configured);
+    QFETCH(QString, forRun);
+    TestSupport::makeProgramFolder(TestSupport::shippedConfigWith("CACertificateFile", configured));
+    qputenv(TrustedCertificates::kRunBundleVariable, forRun.toUtf8());
+    const bool verified =
+        TrustedCertificates::chainVerifies({derOf(m_certificates.serverCertificate)}, "127.0.0.1");
+    qunsetenv(TrustedCertificates::kRunBundleVariable);
+    QTEST(verified, "verifies");
   }
 };
 

@@ -1,11 +1,13 @@
-// A stand-in for the meeting's audio bridge in tests: a liblinphone core
-// that listens on SIP over TCP on 127.0.0.1, answers calls with DTLS-SRTP
-// and plays a WAV file into them, or, given sound devices, captures the
+// A stand-in for the meeting's audio bridge: a liblinphone core that
+// listens on SIP over TCP on 127.0.0.1 only, answers calls with DTLS-SRTP
+// and plays a WAV file into them; or, given sound devices, captures the
 // call's sound from one and plays the received sound on the other (with no
-// echo canceller of its own).
+// echo canceller of its own); or, with --meeting, sends the simulated
+// attendees' voices and the caller's own sound back into the call (see
+// meetingsound.h).
 //
-//   plix_sipbridge --port <tcp port> --play <wav> --data <private folder>
-//                  [--capture <device name> --playback <device name>]
+//   plix_sipbridge --port <tcp port> --data <private folder>
+//                  (--play <wav> [--capture <device name> --playback <device name>] | --meeting)
 //
 // Commands on standard input, one per line:
 //   answer | busy | notfound | unavailable | silent   how to treat the next INVITE
@@ -32,6 +34,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "meetingsound.h"
 
 namespace {
 
@@ -155,6 +159,12 @@ const char *argument(int argc, char **argv, const char *name) {
   return nullptr;
 }
 
+bool hasFlag(int argc, char **argv, const char *name) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], name) == 0) return true;
+  return false;
+}
+
 // The sound device of that name with the capability; null when none has it.
 LinphoneAudioDevice *findDevice(LinphoneCore *core, const char *name, LinphoneAudioDeviceCapabilities capability) {
   LinphoneAudioDevice *found = nullptr;
@@ -188,8 +198,9 @@ int main(int argc, char **argv) {
   const char *data = argument(argc, argv, "--data");
   const char *capture = argument(argc, argv, "--capture");
   const char *playback = argument(argc, argv, "--playback");
-  if (!port || !play || !data) {
-    std::fprintf(stderr, "usage: plix_sipbridge --port <tcp port> --play <wav> --data <folder>/\n");
+  const bool meeting = hasFlag(argc, argv, "--meeting");
+  if (!port || !data || (!play && !meeting)) {
+    std::fprintf(stderr, "usage: plix_sipbridge --port <tcp port> --data <folder>/ (--play <wav> | --meeting)\n");
     return 2;
   }
   LinphoneFactory *factory = linphone_factory_get();
@@ -201,6 +212,8 @@ int main(int argc, char **argv) {
   linphone_config_set_string(settings, "storage", "uri", "null");
   linphone_config_set_string(settings, "storage", "call_logs_db_uri", "null");
   linphone_config_set_int(settings, "misc", "tone_indications", 0);
+  // Reachable from this machine only.
+  linphone_config_set_string(settings, "sip", "bind_address", "127.0.0.1");
   LinphoneCoreCbs *cbs = linphone_factory_create_core_cbs(factory);
   linphone_core_cbs_set_call_state_changed(cbs, onCallState);
   linphone_core_cbs_set_call_encryption_changed(cbs, onEncryption);
@@ -220,9 +233,15 @@ int main(int argc, char **argv) {
   linphone_core_set_audio_port(core, -1);
   linphone_core_set_media_encryption(core, LinphoneMediaEncryptionDTLS);
   linphone_core_set_media_encryption_mandatory(core, TRUE);
+  if (meeting) {
+    // The caller is on this machine: the media stay on loopback too.
+    linphone_config_set_string(linphone_core_get_config(core), "rtp", "bind_address", "127.0.0.1");
+    MeetingSound::registerCard(linphone_core_get_ms_factory(core));
+    capture = playback = MeetingSound::kCardName;
+  }
   const bool withDevices = capture && playback;
   linphone_core_set_use_files(core, !withDevices);
-  linphone_core_set_play_file(core, play);
+  if (play) linphone_core_set_play_file(core, play);
   linphone_core_enable_echo_cancellation(core, FALSE);
   linphone_core_set_ring(core, nullptr);
   linphone_core_set_ringback(core, nullptr);
@@ -233,6 +252,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   linphone_core_set_network_reachable(core, TRUE);
+  if (meeting) linphone_core_reload_sound_devices(core);
   if (withDevices && !useDevices(core, capture, playback)) {
     std::fprintf(stderr, "plix_sipbridge: no sound devices named %s and %s\n", capture, playback);
     return 1;

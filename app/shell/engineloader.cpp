@@ -1,4 +1,4 @@
-#include "session/engineloader.h"
+#include "shell/engineloader.h"
 
 #include <QDate>
 
@@ -6,6 +6,7 @@
 #include "shell/apppaths.h"
 #include "shell/configfileparser.h"
 #include "shell/messagehandler.h"
+#include "shell/networkinterface.h"
 #include "shell/utilities.h"
 #include "shell/writelog.h"
 
@@ -49,6 +50,16 @@ bool startTraceLogFromConfiguration() {
                            .toInt(nullptr, 10);
   const QString path = dailyLogFileName(Utilities::getInstance()->getLogFilePath(), QDate::currentDate());
   return startTraceLog(severity, path);
+}
+
+RestProxySetting currentProxySetting() {
+  const ProxyInfo info = NetworkInterface::getInstance()->getProxySettings();
+  RestProxySetting proxy;
+  proxy.hostPort = info.hostPort;
+  proxy.user = info.userName;
+  proxy.password = info.password;
+  proxy.useProxy = info.hasProxy;
+  return proxy;
 }
 
 }  // namespace EngineLoader

@@ -3,6 +3,8 @@
 #include <QLibrary>
 #include <QString>
 
+#include "engine/quorvantis_abi.h"
+
 // Finding and loading the engine library "quorvantis" from the program's
 // folder, and starting its trace log.
 //
@@ -33,5 +35,9 @@ bool startTraceLog(int severity, const QString &logFilePath);
 // startTraceLog with the configured "LogSeverity" (0 when missing or not a
 // number) and the daily file "PlixConference_M_D_YYYY.log" in the log folder.
 bool startTraceLogFromConfiguration();
+
+// The proxy to hand to the engine: NetworkInterface's proxy settings now,
+// with the stored credentials. Any thread.
+RestProxySetting currentProxySetting();
 
 }  // namespace EngineLoader

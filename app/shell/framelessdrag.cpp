@@ -1,4 +1,4 @@
-#include "home/framelessdrag.h"
+#include "shell/framelessdrag.h"
 
 #include <QMouseEvent>
 #include <QWidget>

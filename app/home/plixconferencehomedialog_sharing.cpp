@@ -1,0 +1,538 @@
+// Sharing a monitor or a window from the home bar: the share button, the
+// presenter warning, the picker, the start and stop of the share with the
+// desktop prepared around it, the border around the shared area, the
+// controller's sharing notices and failures, and the hide-all hot key.
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegion>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+
+#include "home/alertdialog.h"
+#include "home/generictoastdialog.h"
+#include "home/plixconferencehomedialog.h"
+#include "home/preloaderdialog.h"
+#include "session/plixconference.h"
+#include "sharing/monitorwin.h"
+#include "sharingwindows/screensharedialog.h"
+#include "sharingwindows/sharingoptionsdialog.h"
+#include "videowindows/videodialog.h"
+#include "shell/configfileparser.h"
+#include "shell/settingsstores.h"
+#include "shell/utilities.h"
+#include "shell/writelog.h"
+
+namespace {
+
+const char kBorderColour[] = "rgb(238, 75, 130)";
+constexpr int kBorderWidth = 5;
+constexpr int kMaximizedBorderWidth = 2;
+constexpr int kBorderFollowMs = 100;
+constexpr int kCaptionHeight = 22;
+constexpr int kCaptionWidth = 270;
+
+QVariant userSetting(const char *key) { return SettingsStores::open(SettingsStores::kUserStore)->value(key); }
+
+void writeUserSetting(const char *key, const QVariant &value) {
+  SettingsStores::open(SettingsStores::kUserStore)->setValue(key, value);
+}
+
+QString shareButtonStyle(const char *base) {
+  return QString("QPushButton {background-image: url(:/Images/images/%1.png);background-repeat: no-repeat;"
+                 "background-position: center center;}QToolTip{background:white;color:black;}"
+                 "QPushButton:pressed{image: url(:/Images/images/%1_press.png);border:none;}"
+                 "QPushButton:hover{background-image: url(:/Images/images/%1_hover.png);}")
+      .arg(base);
+}
+
+template <class Widget>
+void closeLater(QPointer<Widget> &widget) {
+  if (!widget) return;
+  widget->hide();
+  widget->deleteLater();
+  widget = nullptr;
+}
+
+}  // namespace
+
+QWidget *PlixConferenceHomeDialog::alertParent() const {
+  return videoDialog ? static_cast<QWidget *>(videoDialog.data()) : const_cast<PlixConferenceHomeDialog *>(this);
+}
+
+void PlixConferenceHomeDialog::showPreloaderOverWindow() {
+  const QRect area = videoDialog ? videoDialog->geometry() : geometry();
+  preloader->placeNearRect(videoDialog != nullptr, area.left(), area.top(), area.width(), area.bottom());
+  preloader->show();
+}
+
+// --- The share button --------------------------------------------------------
+
+void PlixConferenceHomeDialog::refreshShareButton() {
+  const bool sharing = screenShareInitiated;
+  ui.playButton->setToolTip(sharing ? "Stop Sharing" : "Begin Sharing");
+  ui.playButton->setStyleSheet(shareButtonStyle(sharing ? "bt_pause" : "bt_play"));
+}
+
+void PlixConferenceHomeDialog::on_PlayButton_clicked() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_PlayButton_clicked");
+  if (meetingQuit) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "on_PlayButton_clicked failed as quit meeting is in progress...");
+    return;
+  }
+  closeMeetingDropDowns();
+  if (!ui.meetingId->text().isEmpty() && conference->isLoggedIn()) {
+    toggleScreenShare();
+  } else if (!conference->isRequestInProgress()) {
+    displayLoginDialog();
+  }
+}
+
+void PlixConferenceHomeDialog::toggleScreenShare() {
+  if (ui.playButton->toolTip() == QLatin1String("Stop Sharing")) {
+    const int crash =
+        ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "GenerateCrash").toInt();
+    if (crash != 0) {
+      TRACE_LOG(LOG_SEVERITY_WARNING, "GenerateCrash %d: the engine simulates a crash", crash);
+      conference->simulateLibraryCrash();
+    }
+    if (screenShareInitiated && screenShareSessionActive) screenShareStop(true);
+    return;
+  }
+  if (screenShareInitiated || screenShareSessionActive) return;
+  if (conference->isPresenterRolePassed())
+    showPresenterSharingWarning();
+  else
+    showSharingOptions(0);
+}
+
+void PlixConferenceHomeDialog::on_screenShareStartInVideo() {
+  if (screenShareInitiated || screenShareSessionActive) return;
+  closeMeetingDropDowns();
+  if (conference->isPresenterRolePassed())
+    showPresenterSharingWarning();
+  else
+    showSharingOptions(0);
+}
+
+void PlixConferenceHomeDialog::showPresenterSharingWarning() {
+  if (presenterRoleAlert) return;
+  presenterRoleAlert = new AlertDialog(alertParent(), 0, 0);
+  presenterRoleAlert->setTitle("Warning");
+  presenterRoleAlert->setDisplayImage(AlertImageType::Warning);
+  presenterRoleAlert->setDescription("Presenter is sharing screen. Starting screen share will revoke the presenter role.");
+  presenterRoleAlert->setSingleButtonMode(false);
+  presenterRoleAlert->setModal(true);
+  connect(presenterRoleAlert, &QDialog::accepted, this, &PlixConferenceHomeDialog::on_AcceptButtonClicked);
+  connect(presenterRoleAlert, &QDialog::rejected, this, &PlixConferenceHomeDialog::on_RejectButtonClicked);
+  presenterRoleAlert->show();
+}
+
+void PlixConferenceHomeDialog::on_AcceptButtonClicked() {
+  closeLater(presenterRoleAlert);
+  conference->revokePresenterRole(true);
+}
+
+void PlixConferenceHomeDialog::on_RejectButtonClicked() { closeLater(presenterRoleAlert); }
+
+void PlixConferenceHomeDialog::on_screenScreenShareCanStart() { showSharingOptions(0); }
+
+void PlixConferenceHomeDialog::showSharingOptions(int mode) {
+  writeUserSetting("WindowID", 0);
+  if (!sharingOptionsDialog) {
+    sharingOptionsDialog = new SharingOptionsDialog(alertParent(), mode != 0);
+    connect(sharingOptionsDialog, &SharingOptionsDialog::sig_shareScreenOrApp, this,
+            &PlixConferenceHomeDialog::on_shareScreenOrApp);
+    connect(sharingOptionsDialog, &SharingOptionsDialog::sig_closeSharingOptionsDialog, this,
+            &PlixConferenceHomeDialog::on_closeSharingOptionsDialog);
+  }
+  sharingOptionsDialog->show();
+  sharingOptionsDialog->activateWindow();
+  sharingOptionsDialog->raise();
+  sharingOptionsDialog->setFocus(Qt::OtherFocusReason);
+}
+
+void PlixConferenceHomeDialog::on_shareScreenOrApp(int id, QString type) {
+  if (type == QLatin1String("Application")) {
+    writeUserSetting("WindowID", quint64(unsigned(id)));
+  } else {
+    writeUserSetting("MonitorID", id);
+    writeUserSetting("WindowID", 0);
+  }
+  closeLater(sharingOptionsDialog);
+  screenShareStart();
+}
+
+void PlixConferenceHomeDialog::on_closeSharingOptionsDialog() { closeLater(sharingOptionsDialog); }
+
+// --- Start and stop ----------------------------------------------------------
+
+void PlixConferenceHomeDialog::screenShareStart() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "screenShareStart");
+  if (screenShareInitiated) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Screen share start is already in progress");
+    return;
+  }
+  screenShareInitiated = true;
+  refreshShareButton();
+  if (userSetting("DisableDesktopBackground").toBool()) {
+    std::string copy;
+    wallPaper.copyCurrentWallpaper(copy);
+    writeUserSetting("WallpaperLocation", QString::fromStdString(copy));
+    wallPaper.setPlixConferenceBackground();
+  }
+  if (userSetting("DisableAeroTheme").toBool()) utilities->disableDesktopComposition();
+  if (disableSleepTimer && !disableSleepTimer->isActive()) {
+    wallPaper.keepDisplayOn();
+    disableSleepTimer->start(60000);
+  }
+  shareErrorAlertShown = false;
+  conference->screenShareStart();
+  if (!screenShareDialog && !videoDialog) {
+    screenShareDialog = new ScreenShareDialog(this, ScreenShareDialog::eHomeMode);
+    screenShareDialog->showNormal();
+    screenShareDialog->activateWindow();
+    connect(screenShareDialog, &ScreenShareDialog::sig_stopScreenSharing, this,
+            &PlixConferenceHomeDialog::on_screenSharingEnd);
+  }
+}
+
+void PlixConferenceHomeDialog::screenShareStop(bool) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "screenShareStop");
+  if (!screenShareInitiated) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Screen share stop is already in progress");
+    return;
+  }
+  screenShareInitiated = false;
+  if (borderUpdateTimer) {
+    borderUpdateTimer->stop();
+    borderUpdateTimer->deleteLater();
+    borderUpdateTimer = nullptr;
+  }
+  showPreloaderOverWindow();
+  utilities->destroyHook();
+  conference->screenShareStop(true);
+}
+
+void PlixConferenceHomeDialog::screenSharePause() { conference->screenSharePause(); }
+
+void PlixConferenceHomeDialog::screenShareResume() { conference->screenShareResume(); }
+
+void PlixConferenceHomeDialog::on_screenSharingEnd() { screenShareStop(true); }
+
+void PlixConferenceHomeDialog::on_screenShareStop() { screenShareStop(true); }
+
+void PlixConferenceHomeDialog::on_screenShareStopDialog() {
+  closeLater(screenShareStopAlert);
+  screenShareStop(true);
+}
+
+void PlixConferenceHomeDialog::on_screenShareDonotStop() {
+  closeLater(screenShareStopAlert);
+  screenShareStop(true);
+}
+
+void PlixConferenceHomeDialog::on_sessionStarted(bool started) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_sessionStarted");
+  preloader->hide();
+  if (!started) {
+    screenShareInitiated = false;
+    on_sessionEnded(true, true);
+    return;
+  }
+  screenShareSessionActive = true;
+  sharedPopupWindow = 0;
+  if (userSetting("WindowID").toULongLong() != 0) utilities->createHook();
+  drawShareBorder();
+  if (conference->isVideoActive() && videoDialog && userSetting("WindowID").toULongLong() != 0) videoDialog->lower();
+}
+
+void PlixConferenceHomeDialog::on_sessionEnded(bool ended, bool notify) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_sessionEnded");
+  if (!meetingQuit) preloader->hide();
+  if (!ended) return;
+  screenShareSessionActive = false;
+  on_destroyToast();
+  if (notify) showGenericToast("SCREEN SHARING STOPPED", "Your screen is not being shown.");
+  if (userSetting("DisableDesktopBackground").toBool()) wallPaper.setOSBackground();
+  if (userSetting("DisableAeroTheme").toBool()) utilities->enableDesktopComposition();
+  if (conference->getComputerAudioState() != eComputerAudioConnected && !conference->isVideoActive() &&
+      disableSleepTimer)
+    disableSleepTimer->stop();
+  clearShareBorder();
+  refreshShareButton();
+  if (screenShareDialog) {
+    screenShareDialog->hide();
+    screenShareDialog->deleteLater();
+    screenShareDialog = nullptr;
+  }
+  if (videoDialog && videoDialog->isHidden())
+    videoDialog->show();
+  else if (isHidden())
+    show();
+}
+
+// --- Failures ------------------------------------------------------------------
+
+void PlixConferenceHomeDialog::showShareErrorAlert(const QString &title, const QString &text) {
+  shareErrorAlertShown = true;
+  TRACE_LOG(LOG_SEVERITY_ERROR, "%s", text.toUtf8().constData());
+  auto *alert = new AlertDialog(alertParent(), 0, 0);
+  alert->setAttribute(Qt::WA_DeleteOnClose);
+  alert->setTitle(title);
+  alert->setDisplayImage(AlertImageType::ConnectionError);
+  alert->setDescription(text);
+  alert->setSingleButtonMode(true);
+  alert->show();
+}
+
+void PlixConferenceHomeDialog::on_screenShareHeaderFailure() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_screenShareHeaderFailure [%d]", int(shareErrorAlertShown));
+  if (meetingQuit || shareErrorAlertShown) return;
+  showShareErrorAlert("Error", "Unable to start Screen Sharing");
+  screenShareStop(true);
+}
+
+void PlixConferenceHomeDialog::on_displayAlertServerError() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_displayAlertServerError [%d]", int(shareErrorAlertShown));
+  if (meetingQuit || shareErrorAlertShown) return;
+  showShareErrorAlert("Network Issues Exist", "Your connection is poor and will affect screen share quality.");
+  screenShareStop(true);
+}
+
+void PlixConferenceHomeDialog::on_screenShareCaptureFailure() {
+  const QString text = "Screen sharing has stopped as the shared window capture failed.";
+  TRACE_LOG(LOG_SEVERITY_ERROR, "%s", text.toUtf8().constData());
+  if (isHidden()) {
+    if (screenShareDialog)
+      screenShareDialog->screenSharingOnButtonAction();
+    else if (videoDialog)
+      videoDialog->show();
+    else
+      show();
+  }
+  if (shareCaptureFailureAlert) return;
+  shareCaptureFailureAlert = new AlertDialog(alertParent(), 0, 0);
+  shareCaptureFailureAlert->setTitle("Error");
+  shareCaptureFailureAlert->setDisplayImage(AlertImageType::ConnectionError);
+  shareCaptureFailureAlert->setDescription(text);
+  shareCaptureFailureAlert->setSingleButtonMode(true);
+  connect(shareCaptureFailureAlert, &QDialog::accepted, this, &PlixConferenceHomeDialog::on_applicationSharingStop);
+  connect(shareCaptureFailureAlert, &QDialog::rejected, this, &PlixConferenceHomeDialog::on_applicationSharingStop);
+  shareCaptureFailureAlert->show();
+  screenShareStop(true);
+}
+
+void PlixConferenceHomeDialog::on_applicationSharingStop() { closeLater(shareCaptureFailureAlert); }
+
+void PlixConferenceHomeDialog::on_screenShareInvalidConfig(QString invalidSettings) {
+  TRACE_LOG(LOG_SEVERITY_ERROR, "%s", invalidSettings.toUtf8().constData());
+  auto *alert = new AlertDialog(alertParent(), 0, 0);
+  alert->setAttribute(Qt::WA_DeleteOnClose);
+  alert->setTitle("Error");
+  alert->setDisplayImage(AlertImageType::ConnectionError);
+  alert->setDescription(invalidSettings);
+  alert->setSingleButtonMode(true);
+  alert->show();
+}
+
+void PlixConferenceHomeDialog::on_monitorDisconnected() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_monitorDisconnected");
+  if (screenShareDialog) {
+    screenShareDialog->hide();
+    screenShareDialog->deleteLater();
+    screenShareDialog = nullptr;
+  }
+  screenShareStop(true);
+}
+
+// --- Hiding the program's windows ------------------------------------------------
+
+void PlixConferenceHomeDialog::setHideAllWindows(bool hide) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "setHideAllWindows[%d]", hide);
+  if (screenShareSessionActive) conference->setAppHideState(hide, false);
+}
+
+void PlixConferenceHomeDialog::on_unhideAllWindows(bool appHidden) {
+  if (videoDialog) return;
+  if (screenShareDialog) screenShareDialog->setUnhideFlag();
+  if (appHidden) {
+    showNormal();
+    if (screenShareDialog) screenShareDialog->updateHideButton();
+  } else {
+    showMinimized();
+    if (screenShareDialog) screenShareDialog->screenSharingOnButtonAction();
+  }
+}
+
+// --- Notices -------------------------------------------------------------------
+
+void PlixConferenceHomeDialog::on_displayToastForRemoteControl() {
+  showGenericToast("SCREEN SHARING NOT IN PROGRESS", "Control cannot be passed when off.");
+}
+
+void PlixConferenceHomeDialog::on_displayToastForSharePresenterRole() {
+  showGenericToast("SCREEN SHARING IN PROGRESS", "Control cannot be passed while on.");
+}
+
+// --- The border around the shared area ------------------------------------------
+
+void PlixConferenceHomeDialog::drawBorderFrame(const QRect &area, int width, bool ring) {
+  if (!shareBorderFrame) {
+    shareBorderFrame = new QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                               Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+    shareBorderFrame->setObjectName("shareBorderFrame");
+    shareBorderFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shareBorderFrame->setAttribute(Qt::WA_ShowWithoutActivating);
+    connect(this, &QObject::destroyed, shareBorderFrame, &QObject::deleteLater);
+  }
+  // ring: the border lies outside the area (a normal window); else on its edge.
+  const QRect outer = ring ? area.adjusted(-width, -width, width, width) : area;
+  shareBorderFrame->setGeometry(outer);
+  shareBorderFrame->setStyleSheet(QString(".QFrame{border: %1px solid %2;}").arg(width).arg(kBorderColour));
+  const QRect inner(width, width, outer.width() - 2 * width, outer.height() - 2 * width);
+  shareBorderFrame->setMask(QRegion(0, 0, outer.width(), outer.height()).subtracted(QRegion(inner)));
+  shareBorderFrame->show();
+}
+
+void PlixConferenceHomeDialog::startBorderTimer() {
+  if (borderUpdateTimer) return;
+  borderUpdateTimer = new QTimer(this);
+  connect(borderUpdateTimer, &QTimer::timeout, this, &PlixConferenceHomeDialog::onBorderUpdateTimer);
+  borderUpdateTimer->start(kBorderFollowMs);
+}
+
+void PlixConferenceHomeDialog::drawShareBorder() {
+  const int monitorId = userSetting("MonitorID").toInt();
+  const quint64 window = userSetting("WindowID").toULongLong();
+  if (window == 0) {
+    monitorWin = MonitorWin::create();
+    const QList<MonitorDetails> monitors = monitorWin->getMonitorList();
+    QScreen *screen = nullptr;
+    if (monitorId >= 0 && monitorId < monitors.size())
+      for (QScreen *candidate : QGuiApplication::screens())
+        if (candidate->name() == monitors.at(monitorId).screenName) screen = candidate;
+    connect(monitorWin, &Monitor::resized, this, &PlixConferenceHomeDialog::on_MonitorResized);
+    if (screen) drawBorderFrame(screen->geometry(), kBorderWidth, false);
+    return;
+  }
+  if (!sharedPopupWindow) sharedPopupWindow = window;
+  int index = 0;
+  QRect rect;
+  bool maximized = false;
+  bool foreground = false;
+  const bool visible = utilities->getWindowShareInfo(sharedPopupWindow, &index, &rect, &maximized, &foreground);
+  std::unique_ptr<Monitor> monitors(MonitorWin::create());
+  const QList<MonitorDetails> list = monitors->getMonitorList();
+  QScreen *screen = nullptr;
+  if (index >= 0 && index < list.size())
+    for (QScreen *candidate : QGuiApplication::screens())
+      if (candidate->name() == list.at(index).screenName) screen = candidate;
+  if (!screen || !visible || rect.width() <= 2 || rect.height() <= 2) {
+    clearShareBorder();
+    startBorderTimer();
+    return;
+  }
+  const QRect geometry = screen->geometry();
+  const qreal ratio = screen->devicePixelRatio();
+  const QRect area = maximized ? geometry
+                               : QRect(int((rect.left() - geometry.x()) / ratio + geometry.x()),
+                                       int((rect.top() - geometry.y()) / ratio + geometry.y()),
+                                       int(rect.width() / ratio), int(rect.height() / ratio));
+  if (!borderUpdateTimer) {
+    lastBorderRect = rect;
+    utilities->bringWindowToFront(window);
+    startBorderTimer();
+  }
+  if (maximized) {
+    drawBorderFrame(area, kMaximizedBorderWidth, false);
+    return;
+  }
+  drawBorderFrame(area, kBorderWidth, true);
+  if (!shareCaptionFrame) {
+    shareCaptionFrame = new QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    shareCaptionFrame->setObjectName("shareCaptionFrame");
+    shareCaptionFrame->setAttribute(Qt::WA_ShowWithoutActivating);
+    shareCaptionFrame->setStyleSheet(
+        ".QFrame{background-color: rgb(238, 75, 130); border: 1px solid rgb(238, 75, 130); border-radius: 1px;}");
+    connect(this, &QObject::destroyed, shareCaptionFrame, &QObject::deleteLater);
+  }
+  shareCaptionFrame->setGeometry(area.x() - kBorderWidth, area.y() - kBorderWidth - kCaptionHeight, kCaptionWidth,
+                                 kCaptionHeight);
+  shareCaptionFrame->show();
+  shareCaptionFrame->raise();
+  shareCaptionButton = new QPushButton("PLIX CONFERENCE IS SHARING THIS APPLICATION", shareCaptionFrame);
+  QFont font("ArialMT");
+  font.setPixelSize(8);
+  font.setWeight(75);
+  shareCaptionButton->setFont(font);
+  shareCaptionButton->setGeometry(1, 3, kCaptionWidth, kCaptionHeight);
+  shareCaptionButton->setStyleSheet(
+      "background:rgb(238, 75, 130);border:1px solid rgb(238, 75, 130); color: rgb(255,255,255);");
+  shareCaptionButton->show();
+}
+
+void PlixConferenceHomeDialog::clearShareBorder() {
+  if (shareBorderFrame && shareBorderFrame->isVisible()) shareBorderFrame->hide();
+  if (monitorWin) {
+    disconnect(monitorWin, &Monitor::resized, this, &PlixConferenceHomeDialog::on_MonitorResized);
+    monitorWin->deleteLater();
+    monitorWin = nullptr;
+  }
+  if (shareCaptionFrame && shareCaptionFrame->isVisible()) shareCaptionFrame->hide();
+  if (shareCaptionButton) {
+    shareCaptionButton->hide();
+    shareCaptionButton->deleteLater();
+    shareCaptionButton = nullptr;
+  }
+}
+
+void PlixConferenceHomeDialog::onBorderUpdateTimer() {
+  const quint64 window = userSetting("WindowID").toULongLong();
+  if (window == 0) return;
+  sharedPopupWindow = window;
+  int index = 0;
+  QRect rect;
+  bool maximized = false;
+  bool foreground = false;
+  if (utilities->getWindowShareInfo(sharedPopupWindow, &index, &rect, &maximized, &foreground)) {
+    if (rect != lastBorderRect) {
+      clearShareBorder();
+      drawShareBorder();
+    }
+    lastBorderRect = rect;
+  } else {
+    clearShareBorder();
+    lastBorderRect = QRect(0, 0, -1, -1);
+  }
+}
+
+void PlixConferenceHomeDialog::on_mouseMoved() { onBorderUpdateTimer(); }
+
+void PlixConferenceHomeDialog::on_MonitorResized(int monitor) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_MonitorResized %d", monitor);
+  clearShareBorder();
+  drawShareBorder();
+}
+
+void PlixConferenceHomeDialog::on_RedrawBorder() {
+  clearShareBorder();
+  drawShareBorder();
+}
+
+// --- The presenter role being taken back (video window only) ---------------------
+
+void PlixConferenceHomeDialog::on_displayPresenterRoleStopping() {
+  if (!videoDialog || presenterRoleStoppingAlert) return;
+  presenterRoleStoppingAlert = new AlertDialog(videoDialog, 0, 0);
+  presenterRoleStoppingAlert->setTitle("Info");
+  presenterRoleStoppingAlert->setDisplayImage(AlertImageType::PresenterReturn);
+  presenterRoleStoppingAlert->setDescription("Revoking Presenter Role.\nPlease wait... ");
+  presenterRoleStoppingAlert->showPreloader(false);
+  presenterRoleStoppingAlert->show();
+}
+
+void PlixConferenceHomeDialog::on_closePresenterRoleStopping() { closeLater(presenterRoleStoppingAlert); }

@@ -1,0 +1,55 @@
+#include "platform/toplevelwindows.h"
+
+#include <algorithm>
+
+#include "platform/windowsystem.h"
+#include "platform/x11/x11connection_p.h"
+
+namespace Platform {
+
+namespace {
+
+bool hasAtom(const std::vector<uint32_t> &atoms, xcb_atom_t atom) {
+  return atom != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+}
+
+TopLevelWindow describe(X11Connection &x11, xcb_window_t window) {
+  xcb_ewmh_connection_t *ewmh = x11.ewmh();
+  TopLevelWindow info;
+  info.id = window;
+  QByteArray title = x11.bytesProperty(window, ewmh->_NET_WM_NAME);
+  if (title.isEmpty()) title = x11.bytesProperty(window, XCB_ATOM_WM_NAME);
+  info.title = QString::fromUtf8(title);
+  const QList<QByteArray> classParts = x11.bytesProperty(window, XCB_ATOM_WM_CLASS).split('\0');
+  info.windowClass = classParts.size() > 1 ? QString::fromUtf8(classParts.at(1)) : QString();
+  const std::vector<uint32_t> state = x11.cardinalsProperty(window, ewmh->_NET_WM_STATE);
+  const std::vector<uint32_t> types = x11.cardinalsProperty(window, ewmh->_NET_WM_WINDOW_TYPE);
+  info.minimized = hasAtom(state, ewmh->_NET_WM_STATE_HIDDEN);
+  info.skipped = hasAtom(state, ewmh->_NET_WM_STATE_SKIP_TASKBAR) ||
+                 std::any_of(types.begin(), types.end(), [ewmh](uint32_t type) {
+                   return type != ewmh->_NET_WM_WINDOW_TYPE_NORMAL && type != ewmh->_NET_WM_WINDOW_TYPE_DIALOG;
+                 });
+  return info;
+}
+
+}  // namespace
+
+QList<TopLevelWindow> topLevelWindows() {
+  QByteArray error;
+  std::unique_ptr<X11Connection> x11 = X11Connection::open(&error);
+  if (!x11 || !x11->ewmh()) return {};
+  std::vector<uint32_t> stacking = x11->cardinalsProperty(x11->root(), x11->ewmh()->_NET_CLIENT_LIST_STACKING);
+  QList<TopLevelWindow> windows;
+  WindowSystem *system = windowSystem();
+  for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+    TopLevelWindow info = describe(*x11, *it);
+    const WindowInfo geometry = system->windowInfo(info.id);
+    if (!geometry.exists) continue;
+    info.frame = geometry.frame;
+    info.minimized = info.minimized || geometry.minimized;
+    windows.append(info);
+  }
+  return windows;
+}
+
+}  // namespace Platform

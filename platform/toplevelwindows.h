@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include "platform/windowid.h"
+
+namespace Platform {
+
+// A top-level window as a share picker lists it.
+struct TopLevelWindow {
+  WindowId id = 0;
+  QString title;
+  QString windowClass;  // the class part of WM_CLASS
+  QRect frame;          // physical pixels of the desktop
+  bool minimized = false;
+  // Kept off task bars and window switchers (tool windows, docks, menus).
+  bool skipped = false;
+};
+
+// The window manager's client windows, front to back (the EWMH stacking
+// list); empty where there is no X11 display or no EWMH window manager.
+// Any thread.
+QList<TopLevelWindow> topLevelWindows();
+
+}  // namespace Platform

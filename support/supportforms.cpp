@@ -1,0 +1,41 @@
+#include "support/supportforms.h"
+
+#include <QFrame>
+#include <QPushButton>
+
+namespace SupportForms {
+
+QFrame *addBackground(QWidget *window) {
+  window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  window->setAttribute(Qt::WA_TranslucentBackground);
+  window->setAttribute(Qt::WA_AlwaysShowToolTips);
+  auto *background = new QFrame(window);
+  background->setGeometry(window->rect());
+  background->setStyleSheet(
+      ".QFrame{background-color: rgb(86,79,130); border: 2px solid rgb(86,79,130); border-radius: 12px;}");
+  background->lower();
+  return background;
+}
+
+QPushButton *addCloseButton(QWidget *window, const QRect &geometry) {
+  auto *button = new QPushButton(window);
+  button->setObjectName("closeButton");
+  button->setGeometry(geometry);
+  button->setFlat(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setToolTip("Close");
+  button->setStyleSheet(
+      "QPushButton{border:none;image:url(:/Images/images/close.png);}"
+      "QPushButton:hover{image:url(:/Images/images/close_hover.png);}"
+      "QToolTip{color:black;background-color:white;}");
+  return button;
+}
+
+QFont arial(int pixelSize, bool underline) {
+  QFont font("Arial");
+  font.setPixelSize(pixelSize);
+  font.setUnderline(underline);
+  return font;
+}
+
+}  // namespace SupportForms

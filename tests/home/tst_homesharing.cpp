@@ -1,0 +1,284 @@
+// The sharing road through the real windows under Xvfb, against the engine's
+// simulated service and share: the user signs in and enters the meeting,
+// picks the monitor from the picker's tiles and shares it (the border around
+// it, the sharing bar hiding and showing the home bar, the wallpaper
+// replaced and restored on GSettings' memory backend, an invalid
+// configuration key reported, pause and resume at the engine), stops; then
+// picks an application window and shares it with its border and caption;
+// records and stops recording, locks and unlocks the meeting from the bar.
+// Screenshots of every window reached go to the artifacts.
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTableWidget>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+#include "controllertesting.h"
+#include "enginecontrol.h"
+#include "home/shareddialogservices.h"
+#include "hometesting.h"
+#include "platform/desktopsettings.h"
+#include "screensharecontrol.h"
+#include "session/plixconference.h"
+#include "sharingwindows/screensharedialog.h"
+#include "sharingwindows/sharingoptionsdialog.h"
+#include "shell/apppaths.h"
+#include "shell/settingsstores.h"
+#include "shell/timings.h"
+
+using namespace HomeTesting;
+
+namespace {
+
+const int kWaitMs = 15000;
+
+template <class Widget>
+Widget *child(QWidget *window, const char *name) {
+  return window->findChild<Widget *>(name);
+}
+
+QString picture(const QString &path, Qt::GlobalColor colour, const char *format) {
+  QImage image(32, 32, QImage::Format_RGB32);
+  image.fill(colour);
+  image.save(path, format);
+  return path;
+}
+
+QString uri(const QString &path) { return QUrl::fromLocalFile(path).toString(); }
+
+QWidget *visibleNamed(const char *objectName) {
+  for (QWidget *window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window->objectName() == QLatin1String(objectName)) return window;
+  return nullptr;
+}
+
+// Sets one key of the configuration file's screen-share section.
+void setConfigurationKey(const QString &key, const QString &value) {
+  QFile file(AppPaths::programFolder() + "/configuration/PlixConferenceConfig.xml");
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QString xml = QString::fromUtf8(file.readAll());
+  file.close();
+  const QRegularExpression existing(QString("<%1>[^<]*</%1>").arg(key));
+  const QString entry = QString("<%1>%2</%1>").arg(key, value);
+  if (xml.contains(existing))
+    xml.replace(existing, entry);
+  else
+    xml.replace("</QuorvantisSettings>", entry + "</QuorvantisSettings>");
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(xml.toUtf8());
+}
+
+}  // namespace
+
+class TestHomeSharing : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  ScreenShareControl m_share;
+  std::unique_ptr<TestHomeBar> m_bar;
+  std::unique_ptr<AlertAnswerer> m_answerer;
+  std::unique_ptr<Platform::DesktopSettings> m_desktop;
+  QString m_userWallpaper;
+  std::unique_ptr<QWidget> m_document;
+
+  SharingOptionsDialog *openPicker() {
+    QTest::mouseClick(child<QPushButton>(m_bar.get(), "PlayButton"), Qt::LeftButton);
+    QWidget *picker = nullptr;
+    if (!QTest::qWaitFor([&] { return (picker = visibleWindow("SharingOptionsDialog")) != nullptr; }, kWaitMs))
+      return nullptr;
+    QTest::qWaitForWindowExposed(picker);
+    return qobject_cast<SharingOptionsDialog *>(picker);
+  }
+
+  bool shareFromPicker(SharingOptionsDialog *picker, const QString &title) {
+    auto *table = child<QTableWidget>(picker, "tableWidget");
+    for (int row = 0; row < table->rowCount(); ++row)
+      for (int column = 0; column < table->columnCount(); ++column) {
+        auto *tile = qobject_cast<ScreenShareForm *>(table->cellWidget(row, column));
+        if (!tile || tile->item.windowTitle != title) continue;
+        QTest::mouseClick(child<QPushButton>(tile, "shareOptionButton"), Qt::LeftButton);
+        saveScreenshot(picker, "sharing", "picker-" + title.toLower().replace(' ', '-'));
+        QSignalSpy started(PlixConference::getInstance(), &PlixConference::sig_sessionStarted);
+        QTest::mouseClick(child<QPushButton>(picker, "shareButton"), Qt::LeftButton);
+        return started.wait(kWaitMs) && started.first().first().toBool();
+      }
+    return false;
+  }
+
+  void stopSharing() {
+    QSignalSpy ended(PlixConference::getInstance(), &PlixConference::sig_sessionEnded);
+    QPushButton *play = child<QPushButton>(m_bar.get(), "PlayButton");
+    QCOMPARE(play->toolTip(), QString("Stop Sharing"));
+    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(ended.wait(kWaitMs));
+    QTRY_COMPARE(play->toolTip(), QString("Begin Sharing"));
+    QTRY_VERIFY(!visibleNamed("shareBorderFrame"));
+    QTRY_VERIFY(!visibleWindow("ScreenShareDialog"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareHandle(), 0, kWaitMs);
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("GSETTINGS_BACKEND", "memory");
+    QVERIFY(ControllerTesting::prepare(m_control));
+    QVERIFY(m_share.resolve(m_control.library()));
+    m_share.qvstub_setScreenSharePattern(0);
+    Timings::instance().homeFirstScreenDelayMs = 0;
+    SharedDialogServices::useProgramServices();
+    QDir().mkpath(AppPaths::programFolder() + "/resource");
+    picture(AppPaths::programFolder() + "/resource/SolidAquaBlue.bmp", Qt::cyan, "BMP");
+    m_desktop = Platform::DesktopSettings::open();
+    QVERIFY(m_desktop);
+    m_userWallpaper = picture(AppPaths::userDataFolder() + "/holiday.png", Qt::darkGreen, "PNG");
+    m_desktop->setWallpaperUri(uri(m_userWallpaper));
+    m_desktop->setScreenSaverEnabled(true);
+    SettingsStores::open(SettingsStores::kUserStore)->setValue("DisableDesktopBackground", true);
+    m_answerer = std::make_unique<AlertAnswerer>();
+  }
+
+  void cleanupTestCase() {
+    m_bar.reset();
+    m_document.reset();
+  }
+
+  void signInEntersTheMeeting() {
+    m_bar = std::make_unique<TestHomeBar>();
+    m_bar->show();
+    QWidget *signIn = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (signIn = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
+    QVERIFY(QTest::qWaitForWindowExposed(signIn));
+    QSignalSpy entered(PlixConference::getInstance(), &PlixConference::sig_loginComplete);
+    QTest::keyClicks(child<QLineEdit>(signIn, "userNameEdit"), ControllerTesting::kDemoUser);
+    QTest::keyClicks(child<QLineEdit>(signIn, "passwordEdit"), ControllerTesting::kDemoPassword);
+    QTest::mouseClick(child<QPushButton>(signIn, "loginButton"), Qt::LeftButton);
+    QVERIFY(entered.wait(kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("Loginscreen"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>(m_bar.get(), "MeetingID")->text().isEmpty(), kWaitMs);
+    QVERIFY(saveScreenshot(m_bar.get(), "sharing", "homebar-in-meeting"));
+  }
+
+  // The monitor: its tile, the share with its border, the bar, the plain
+  // wallpaper, an invalid key reported, pause and resume, the stop.
+  void shareTheMonitor() {
+    setConfigurationKey("JitterTime", "11");
+    SharingOptionsDialog *picker = openPicker();
+    QVERIFY(picker);
+    QCOMPARE(picker->items().first().windowTitle, QString("Screen 1"));
+    QVERIFY(!picker->items().first().windowScreenShot.isNull());
+    QVERIFY(shareFromPicker(picker, "Screen 1"));
+    QTRY_VERIFY(!visibleWindow("SharingOptionsDialog"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_share.qvstub_screenShareFrames() > 0, kWaitMs);
+    QVERIFY(m_share.qvstub_screenShareSending());
+    QWidget *border = nullptr;
+    QTRY_VERIFY((border = visibleNamed("shareBorderFrame")) != nullptr);
+    QCOMPARE(border->geometry(), QGuiApplication::primaryScreen()->geometry());
+    QTRY_VERIFY(m_answerer->seen().size() >= 1);
+    QCOMPARE(m_answerer->seen().last().description, QString("JitterTime,"));
+    setConfigurationKey("JitterTime", "0");
+    // The desktop shows the plain picture and no screen saver.
+    QVERIFY(m_desktop->wallpaperUri().endsWith("/resource/SolidAquaBlue.bmp"));
+    QVERIFY(!m_desktop->screenSaverEnabled());
+
+    auto *bar = qobject_cast<ScreenShareDialog *>(visibleWindow("ScreenShareDialog"));
+    QVERIFY(bar);
+    QCOMPARE(child<QLabel>(bar, "screenSharingText")->text(), QString("SCREEN SHARING ON"));
+    QVERIFY(saveScreenshot(bar, "sharing", "sharing-bar-monitor"));
+    QVERIFY(saveScreenshot(m_bar.get(), "sharing", "homebar-sharing"));
+    // The bar hides the home bar from the picture and brings it back.
+    QTest::mouseClick(child<QPushButton>(bar, "screenSharingHide"), Qt::LeftButton);
+    QTRY_VERIFY(m_bar->isHidden());
+    QTest::mouseClick(child<QPushButton>(bar, "screenSharingHide"), Qt::LeftButton);
+    QTRY_VERIFY(m_bar->isVisible());
+
+    PlixConference *conference = PlixConference::getInstance();
+    conference->screenSharePause();
+    QTRY_VERIFY(!m_share.qvstub_screenShareSending());
+    conference->screenShareResume();
+    QTRY_VERIFY(m_share.qvstub_screenShareSending());
+
+    stopSharing();
+    QCOMPARE(m_desktop->wallpaperUri(), uri(m_userWallpaper));
+    QVERIFY(m_desktop->screenSaverEnabled());
+  }
+
+  // An application window: its tile, the border outside it and the caption.
+  void shareAWindow() {
+    m_document = std::make_unique<QWidget>();
+    m_document->setWindowTitle("Road Document");
+    m_document->setGeometry(200, 200, 400, 300);
+    m_document->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_document.get()));
+    SharingOptionsDialog *picker = openPicker();
+    QVERIFY(picker);
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(picker->items().begin(), picker->items().end(),
+                                         [](const ShareItem &item) { return item.windowTitle == "Road Document"; }) ||
+                                 (picker->on_refreshIcons(), false),
+                             kWaitMs);
+    QVERIFY(shareFromPicker(picker, "Road Document"));
+    QCOMPARE(SettingsStores::open(SettingsStores::kUserStore)->value("WindowID").toULongLong(),
+             quint64(m_document->winId()));
+    QWidget *border = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((border = visibleNamed("shareBorderFrame")) != nullptr, kWaitMs);
+    QVERIFY(border->geometry().contains(m_document->frameGeometry().center()));
+    QVERIFY(visibleNamed("shareCaptionFrame"));
+    auto *bar = qobject_cast<ScreenShareDialog *>(visibleWindow("ScreenShareDialog"));
+    QVERIFY(bar);
+    QCOMPARE(child<QLabel>(bar, "screenSharingText")->text(), QString("APPLICATION SHARING ON"));
+    QVERIFY(saveScreenshot(border, "sharing", "border-application"));
+    QVERIFY(saveScreenshot(visibleNamed("shareCaptionFrame"), "sharing", "caption-application"));
+    stopSharing();
+  }
+
+  void recordAndStop() {
+    PlixConference *conference = PlixConference::getInstance();
+    QPushButton *record = child<QPushButton>(m_bar.get(), "RecordMeetingButton");
+    QSignalSpy started(conference, &PlixConference::sig_StartMeetingRecordingComplete);
+    QTest::mouseClick(record, Qt::LeftButton);
+    QVERIFY(started.wait(kWaitMs));
+    QTRY_COMPARE(record->toolTip(), QString("Stop Recording"));
+    QVERIFY(saveScreenshot(m_bar.get(), "sharing", "homebar-recording"));
+    QSignalSpy stopped(conference, &PlixConference::sig_StopMeetingRecordingComplete);
+    QTest::mouseClick(record, Qt::LeftButton);
+    QVERIFY(stopped.wait(kWaitMs));
+    QTRY_COMPARE(record->toolTip(), QString("Start Recording"));
+    QTRY_VERIFY([this] {
+      const QList<SeenAlert> seen = m_answerer->seen();
+      return std::any_of(seen.begin(), seen.end(), [](const SeenAlert &alert) { return alert.title == "Processing Now"; });
+    }());
+    QCOMPARE(m_control.calls("StartMeetingRecording").size(), 1);
+    QCOMPARE(m_control.calls("StopMeetingRecording").size(), 1);
+  }
+
+  void lockAndUnlock() {
+    QPushButton *presence = child<QPushButton>(m_bar.get(), "PresenceStatus");
+    QWidget *menu = child<QWidget>(m_bar.get(), "LockFrame");
+    QPushButton *lock = child<QPushButton>(m_bar.get(), "LockMenu");
+    QTest::mouseClick(presence, Qt::LeftButton);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(saveScreenshot(m_bar.get(), "sharing", "homebar-lock-menu"));
+    const QString firstAction = lock->toolTip();
+    QTest::mouseClick(lock, Qt::LeftButton);
+    QTRY_VERIFY(menu->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("LockMeeting").size(), 1, kWaitMs);
+    // One request of a kind at a time: the unlock waits until the meeting
+    // record shows the lock.
+    QTRY_VERIFY_WITH_TIMEOUT(PlixConference::getInstance()->getConferenceInfo()->conferenceLocked, kWaitMs);
+    QTest::mouseClick(presence, Qt::LeftButton);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(lock->toolTip() != firstAction);
+    QTest::mouseClick(lock, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("LockMeeting").size(), 2, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("LockConference").size(), 2, kWaitMs);
+  }
+};
+
+QTEST_MAIN(TestHomeSharing)
+#include "tst_homesharing.moc"

@@ -1,0 +1,141 @@
+// The plain desktop while sharing, on GSettings' memory backend: what the
+// start of a share changed is undone exactly at its end, the user's picture
+// comes back from its private copy when the original has gone, and a screen
+// saver the user had switched off stays off.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "platform/desktopsettings.h"
+#include "sharing/wallpaper.h"
+#include "testsupport.h"
+
+namespace {
+
+QString picture(const QString &folder, const QString &name) {
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  const QString path = folder + "/" + name;
+  image.save(path, "PNG");
+  return path;
+}
+
+QString uri(const QString &path) { return QUrl::fromLocalFile(path).toString(); }
+
+}  // namespace
+
+class TestWallpaper : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_folder;
+  std::unique_ptr<Platform::DesktopSettings> m_desktop;
+  QString m_plain;
+  QString m_user;
+
+ private slots:
+  void initTestCase() {
+    qputenv("GSETTINGS_BACKEND", "memory");
+    TestSupport::makeProgramFolder();
+    m_desktop = Platform::DesktopSettings::open();
+    QVERIFY2(m_desktop, "the desktop schemas are installed by scripts/install-deps.sh");
+    m_plain = picture(m_folder.path(), "plain.png");
+  }
+
+  void init() {
+    m_user = picture(m_folder.path(), "holiday.png");
+    m_desktop->setWallpaperUri(uri(m_user));
+    m_desktop->setPictureOptions("zoom");
+    m_desktop->setScreenSaverEnabled(true);
+  }
+
+  void shareReplacesAndRestores_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("placement");
+    QTest::newRow("stretched") << 2 << "stretched";
+    QTest::newRow("tiled") << 1 << "wallpaper";
+    QTest::newRow("filled") << 10 << "zoom";
+  }
+
+  void shareReplacesAndRestores() {
+    QFETCH(int, style);
+    QFETCH(QString, placement);
+    WallPaper wallPaper(m_plain.toStdString(), style);
+    std::string copy;
+    QVERIFY(wallPaper.copyCurrentWallpaper(copy));
+    QCOMPARE(QFileInfo(QString::fromStdString(copy)).path(), WallPaper::copyFolder());
+    QCOMPARE(QFile(WallPaper::copyFolder()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+    QVERIFY(wallPaper.setPlixConferenceBackground());
+    QCOMPARE(m_desktop->wallpaperUri(), uri(m_plain));
+    QCOMPARE(m_desktop->pictureOptions(), placement);
+    QVERIFY(!m_desktop->screenSaverEnabled());
+    QVERIFY(wallPaper.setOSBackground());
+    QCOMPARE(m_desktop->wallpaperUri(), uri(m_user));
+    QCOMPARE(m_desktop->pictureOptions(), QString("zoom"));
+    QVERIFY(m_desktop->screenSaverEnabled());
+    // Nothing is left to undo.
+    QVERIFY(!wallPaper.setOSBackground());
+  }
+
+  void restoresWhatWasChangedWhateverTheSettingsSayLater() {
+    m_desktop->setScreenSaverEnabled(false);
+    WallPaper wallPaper(m_plain.toStdString());
+    QVERIFY(wallPaper.setPlixConferenceBackground());
+    // Someone else changes the desktop meanwhile.
+    m_desktop->setPictureOptions("centered");
+    QVERIFY(wallPaper.setOSBackground());
+    QCOMPARE(m_desktop->wallpaperUri(), uri(m_user));
+    QCOMPARE(m_desktop->pictureOptions(), QString("zoom"));
+    // The screen saver was off before the share: it stays off.
+    QVERIFY(!m_desktop->screenSaverEnabled());
+  }
+
+  void originalGoneComesBackFromTheCopy() {
+    WallPaper wallPaper(m_plain.toStdString());
+    std::string copy;
+    QVERIFY(wallPaper.copyCurrentWallpaper(copy));
+    QVERIFY(wallPaper.setPlixConferenceBackground());
+    QVERIFY(QFile::remove(m_user));
+    QVERIFY(wallPaper.setOSBackground());
+    QCOMPARE(m_desktop->wallpaperUri(), uri(QString::fromStdString(copy)));
+  }
+
+  void copyGoneStillRestoresTheOriginal() {
+    WallPaper wallPaper(m_plain.toStdString());
+    std::string copy;
+    QVERIFY(wallPaper.copyCurrentWallpaper(copy));
+    QVERIFY(wallPaper.setPlixConferenceBackground());
+    QVERIFY(QFile::remove(QString::fromStdString(copy)));
+    QVERIFY(wallPaper.setOSBackground());
+    QCOMPARE(m_desktop->wallpaperUri(), uri(m_user));
+  }
+
+  void withoutWallpaperNothingIsCopiedAndNoneComesBack() {
+    m_desktop->setWallpaperUri("");
+    WallPaper wallPaper(m_plain.toStdString());
+    std::string copy;
+    QVERIFY(!wallPaper.copyCurrentWallpaper(copy));
+    QVERIFY(copy.empty());
+    QVERIFY(wallPaper.setPlixConferenceBackground());
+    QVERIFY(wallPaper.setOSBackground());
+    QCOMPARE(m_desktop->wallpaperUri(), QString());
+  }
+
+  void missingPlainPictureLeavesTheWallpaper() {
+    WallPaper wallPaper((m_folder.path() + "/absent.bmp").toStdString());
+    QVERIFY(!wallPaper.setPlixConferenceBackground());
+    QCOMPARE(m_desktop->wallpaperUri(), uri(m_user));
+    // Only the screen saver was switched, and only it comes back.
+    QVERIFY(!m_desktop->screenSaverEnabled());
+    QVERIFY(wallPaper.setOSBackground());
+    QVERIFY(m_desktop->screenSaverEnabled());
+    QCOMPARE(m_desktop->wallpaperUri(), uri(m_user));
+  }
+};
+
+QTEST_MAIN(TestWallpaper)
+#include "tst_wallpaper.moc"

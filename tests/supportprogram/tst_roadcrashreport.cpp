@@ -1,0 +1,190 @@
+// The road of a crash report, on a real X server with a private keyring,
+// driven with xdotool as a user would: the main program is signed in with
+// "Keep me signed in" while a share had replaced the desktop background,
+// then crashes; its crash hook starts the support program, which puts the
+// background back, gathers the day's log, the dump and the configuration,
+// shows its window (and its privacy policy), signs in with the remembered
+// profile after Submit, uploads the package through the engine's simulated
+// service and reports the result. Screenshots of the support program's windows are kept, and
+// the logs written on the way are searched for the credentials.
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPasswordDigestor>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QtTest>
+
+#include <csignal>
+
+#include "programrunner.h"
+#include "shell/settingsstores.h"
+#include "testsupport.h"
+#include "ziparchive.h"
+
+namespace {
+
+const int kWaitMs = 30000;
+const char kUser[] = "demo@plix.example";
+const char kPassword[] = "PlixDemo-2024";  // the README's demo account
+
+struct WindowPlace {
+  QString id;
+  QRect geometry;
+};
+
+// The visible window whose name matches, with its place on the screen.
+WindowPlace findWindow(const QString &name) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--name", name});
+    search.waitForFinished(20000);
+    const QString id = QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+    if (!id.isEmpty()) {
+      QProcess place;
+      place.start("xdotool", {"getwindowgeometry", "--shell", id});
+      place.waitForFinished(20000);
+      const QString shell = QString::fromLatin1(place.readAllStandardOutput());
+      auto value = [&](const char *key) {
+        return QRegularExpression(QString("%1=(\\d+)").arg(key)).match(shell).captured(1).toInt();
+      };
+      if (value("WIDTH") > 0) return {id, QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"))};
+    }
+    QTest::qWait(200);
+  }
+  return {};
+}
+
+bool clickAt(const WindowPlace &window, int x, int y) {
+  const QPoint at = window.geometry.topLeft() + QPoint(x, y);
+  return ProgramRunner::xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}) &&
+         ProgramRunner::xdotool({"click", "1"});
+}
+
+bool saveScreenshot(const WindowPlace &window, const QString &name) {
+  const QString folder = TestSupport::artifactsDir() + "/crashreport";
+  const QRect area = window.geometry;
+  return QDir().mkpath(folder) && QGuiApplication::primaryScreen()
+                                      ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                      .save(folder + "/" + name + ".png");
+}
+
+QString readText(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+}  // namespace
+
+class RoadCrashReportTest : public QObject {
+  Q_OBJECT
+
+  ProgramRunner m_runner;
+
+  QString supportLog() const {
+    QString text;
+    for (const QString &name :
+         QDir(m_runner.logFolder()).entryList({"PlixConferenceSupport_*_*_*.log"}, QDir::Files))
+      text += readText(m_runner.logFolder() + "/" + name);
+    return text;
+  }
+  bool waitForSupportLog(const QString &text) {
+    return QTest::qWaitFor([&] { return supportLog().contains(text); }, kWaitMs);
+  }
+  QStringList dumps() const { return QDir(m_runner.logFolder()).entryList({"*.dmp"}, QDir::Files); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(m_runner.configureLogFolder());
+    m_runner.resetState();
+    // The upload is held long enough to look into the package on its way.
+    const QString script = TestSupport::sandbox() + "/slow-upload.json";
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"delays": {"UploadCrashLog": 4000}})");
+    file.close();
+    qputenv("QV_SCRIPT", script.toUtf8());
+  }
+
+  void cleanup() { m_runner.killAll(); }
+
+  void crashLeadsToTheReport() {
+    // Signed in with the profile remembered.
+    QProcess *program = m_runner.start();
+    QVERIFY(ProgramRunner::activateWindow("^Sign In$"));
+    QVERIFY(ProgramRunner::xdotool({"type", "--delay", "20", kUser}));
+    QVERIFY(ProgramRunner::xdotool({"key", "Tab"}));
+    QVERIFY(ProgramRunner::xdotool({"type", "--delay", "20", kPassword}));
+    QVERIFY(ProgramRunner::xdotool({"key", "Tab", "space", "Return"}));
+    QVERIFY(m_runner.waitForLog("on_LoginCompleted"));
+
+    // A share had replaced the desktop background when the program crashed.
+    const QString picture = TestSupport::sandbox() + "/Pictures/lake.png";
+    {
+      auto store = SettingsStores::open(SettingsStores::kUserStore);
+      store->setValue("DisableDesktopBackground", true);
+      store->setValue("WallpaperLocation", picture);
+    }
+    ::kill(pid_t(program->processId()), SIGSEGV);
+    QVERIFY(program->waitForFinished(kWaitMs));
+    QCOMPARE(program->exitStatus(), QProcess::CrashExit);
+    QCOMPARE(dumps().size(), 1);
+    const QString dumpText = readText(m_runner.logFolder() + "/" + dumps().first());
+
+    // The support program's window, the evidence gathered.
+    WindowPlace window = findWindow("PlixConferenceSupport");
+    QVERIFY(!window.id.isEmpty());
+    QCOMPARE(window.geometry.size(), QSize(517, 574));
+    const QString crashFolder = m_runner.logFolder() + "/PlixConferenceCrashLog/";
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(crashFolder).entryList(QDir::Files).size(), 3, kWaitMs);
+    const QString keyfile = qEnvironmentVariable("XDG_CONFIG_HOME") + "/glib-2.0/settings/keyfile";
+    QTRY_VERIFY_WITH_TIMEOUT(readText(keyfile).contains("picture-uri='file://" + picture + "'"), kWaitMs);
+
+    QVERIFY(clickAt(window, 200, 360));
+    QVERIFY(ProgramRunner::xdotool({"type", "--delay", "20", "It crashed while I shared my screen."}));
+    QVERIFY(saveScreenshot(window, "1-crash-report"));
+
+    // The privacy policy stands in for the window until it is closed.
+    QVERIFY(clickAt(window, 25 + 50, 523 + 12));
+    const WindowPlace policy = findWindow("^Privacy Policy");
+    QVERIFY(!policy.id.isEmpty());
+    QVERIFY(saveScreenshot(policy, "2-privacy-policy"));
+    QVERIFY(clickAt(policy, 450 + 8, 10 + 8));
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow("^Privacy Policy").id.isEmpty(), kWaitMs);
+    window = findWindow("PlixConferenceSupport");
+    QCOMPARE(window.geometry.size(), QSize(517, 574));
+
+    // Submit: signed in with the remembered profile, the package on its way.
+    QVERIFY(clickAt(window, 25 + 80, 457 + 23));
+    QVERIFY(waitForSupportLog("Zip File: "));
+    const QString zip = supportLog().section("Zip File: ", 1).section('\n', 0, 0).trimmed();
+    const QMap<QString, QByteArray> package = TestSupport::zipEntries(zip);
+    QVERIFY(saveScreenshot(window, "3-sending"));
+    QCOMPARE(package.size(), 3);
+    QCOMPARE(QString::fromUtf8(package.value("PlixConferenceCrash.dmp")), dumpText);
+    QVERIFY(package.contains("PlixConferenceConfig.xml"));
+    QVERIFY(!QDir(crashFolder).exists());
+
+    // The result, then the end of the support program.
+    const WindowPlace alert = findWindow("^Info");
+    QVERIFY(!alert.id.isEmpty());
+    QVERIFY(saveScreenshot(alert, "4-result"));
+    QVERIFY(supportLog().contains("Crash report sent: 1"));
+    QVERIFY(clickAt(alert, 120 + 80, 135 + 23));
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow("PlixConferenceSupport").id.isEmpty(), kWaitMs);
+    QVERIFY(!QFile::exists(zip));
+    QVERIFY(dumps().isEmpty());
+
+    // No credential in any log written on the way.
+    const QString credentialHash = QString::fromLatin1(
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha1, kPassword, kUser, 1000, 16).toHex().toUpper());
+    const QString logs = m_runner.logText() + supportLog();
+    QVERIFY(logs.contains("Sign-in answered: HTTP 200, status 1"));
+    QVERIFY(!logs.contains(kPassword));
+    QVERIFY(!logs.contains(credentialHash, Qt::CaseInsensitive));
+  }
+};
+
+QTEST_MAIN(RoadCrashReportTest)
+#include "tst_roadcrashreport.moc"

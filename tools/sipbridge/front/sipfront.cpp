@@ -1,0 +1,104 @@
+#include "sipfront.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include "kamailiotemplate.h"
+
+namespace SipFront {
+
+namespace {
+
+bool run(const QString &program, const QStringList &arguments, const QString &folder) {
+  QProcess process;
+  process.setWorkingDirectory(folder);
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, arguments);
+  if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+    qWarning("%s failed: %s", qPrintable(program), process.readAll().constData());
+    return false;
+  }
+  return true;
+}
+
+bool writeFile(const QString &path, const QByteArray &content) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+}  // namespace
+
+bool makeAuthority(const QString &folder, const QString &name, const QString &subject) {
+  return run("openssl",
+             {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+              name + ".key", "-out", name + ".pem", "-days", "2", "-subj", subject},
+             folder);
+}
+
+bool Certificates::make(const QString &folder, const QStringList &addresses) {
+  QDir().mkpath(folder);
+  QStringList names;
+  for (const QString &address : addresses) names << "DNS:" + address << "IP:" + address;
+  caFile = folder + "/ca.pem";
+  serverCertificate = folder + "/server.pem";
+  serverKey = folder + "/server.key";
+  return writeFile(folder + "/server.ext", "subjectAltName=" + names.join(',').toUtf8() + "\n") &&
+         makeAuthority(folder, "ca", "/CN=Plix Test CA") &&
+         run("openssl",
+             {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", "server.key",
+              "-out", "server.csr", "-subj", "/CN=" + addresses.value(0)},
+             folder) &&
+         run("openssl",
+             {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+              "server.pem", "-days", "2", "-extfile", "server.ext"},
+             folder);
+}
+
+QStringList writeKamailioSetup(const QString &folder, const Certificates &certificates, const Ports &ports,
+                               const QString &extraAddress) {
+  QDir().mkpath(folder);
+  const QString tlsConfig = folder + "/tls.cfg";
+  writeFile(tlsConfig, QString("[server:default]\nmethod = TLSv1.2+\nverify_certificate = no\n"
+                               "require_certificate = no\nprivate_key = %1\ncertificate = %2\n\n"
+                               "[client:default]\nverify_certificate = no\nrequire_certificate = no\n")
+                           .arg(certificates.serverKey, certificates.serverCertificate)
+                           .toUtf8());
+  QString config = QString::fromUtf8(kKamailioTemplate);
+  config.replace("@TLS_PORT@", QString::number(ports.tls))
+      .replace("@TCP_PORT@", QString::number(ports.tcp))
+      .replace("@BRIDGE_PORT@", QString::number(ports.bridge))
+      .replace("@SIPP_PORT@", QString::number(ports.sipp))
+      .replace("@TLS_CONFIG@", tlsConfig)
+      .replace("@SECOND_LISTEN@",
+               extraAddress.isEmpty() ? QString() : QString("listen=tls:%1:%2").arg(extraAddress).arg(ports.tls));
+  writeFile(folder + "/kamailio.cfg", config.toUtf8());
+  return {"-DD", "-E", "-f", folder + "/kamailio.cfg", "-P", folder + "/kamailio.pid", "-Y", folder, "-w", folder};
+}
+
+int freePort() {
+  QTcpServer probe;
+  return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+bool waitForPort(int port, const std::function<bool()> &alive, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!deadline.hasExpired() && alive()) {
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (probe.waitForConnected(1000)) return true;
+    QThread::msleep(50);
+  }
+  return false;
+}
+
+void startTiedToParent(QProcess &process, const QString &signal, const QString &program,
+                       const QStringList &arguments) {
+  process.start("setpriv", QStringList{"--pdeathsig", signal, "--", program} + arguments);
+}
+
+}  // namespace SipFront

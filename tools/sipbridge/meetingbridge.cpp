@@ -1,0 +1,160 @@
+// The meeting's SIP bridge for one run of the program on this machine (what
+// scripts/run.sh starts): a certificate authority made for this run, the
+// bridge program in its meeting mode (the simulated attendees' voices and
+// the caller's own sound, see meetingsound.h) and kamailio as its TLS front,
+// all on 127.0.0.1 with free ports, their files in the given private folder.
+//
+//   plix_meetingbridge --folder <folder of the current user, mode 0700>
+//
+// Prints, one per line, once everything answers:
+//   SIP_HOST 127.0.0.1:<TLS port>     the bridge's address for the meeting service
+//   CA_FILE <path>                    the authority the program is to trust
+//   READY
+// Stops its peers and ends on SIGTERM, SIGINT, SIGHUP or when its standard
+// input closes; its peers also end when it is killed.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <cstdio>
+
+#include "sipfront.h"
+
+namespace {
+
+constexpr int kStartTimeoutMs = 20000;
+
+void say(const QString &line) {
+  std::printf("%s\n", qPrintable(line));
+  std::fflush(stdout);
+}
+
+// Only a folder of the current user that no one else may enter keeps the
+// authority's key to this run.
+bool isPrivateFolder(const QString &folder) {
+  struct stat info {};
+  return !folder.isEmpty() && stat(folder.toLocal8Bit().constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == getuid() && (info.st_mode & 077) == 0;
+}
+
+// Ports that differ from each other, all free a moment ago.
+bool pickPorts(SipFront::Ports &ports) {
+  QList<int> taken;
+  for (int *port : {&ports.tls, &ports.tcp, &ports.bridge}) {
+    do *port = SipFront::freePort();
+    while (*port != 0 && taken.contains(*port));
+    if (*port == 0) return false;
+    taken << *port;
+  }
+  ports.sipp = ports.bridge;  // no sipp here: the front's sipp route leads to the bridge too
+  return true;
+}
+
+bool waitForReady(QProcess &bridge) {
+  QDeadlineTimer deadline(kStartTimeoutMs);
+  while (!deadline.hasExpired() && bridge.state() == QProcess::Running) {
+    if (bridge.canReadLine() || bridge.waitForReadyRead(100)) {
+      while (bridge.canReadLine())
+        if (bridge.readLine().trimmed() == "READY") return true;
+    }
+  }
+  return false;
+}
+
+void stop(QProcess &process) {
+  if (process.state() == QProcess::NotRunning) return;
+  process.terminate();
+  if (!process.waitForFinished(5000)) {
+    process.kill();
+    process.waitForFinished(3000);
+  }
+}
+
+class MeetingBridge {
+ public:
+  ~MeetingBridge() {
+    stop(m_front);
+    stop(m_bridge);
+  }
+
+  bool start(const QString &folder) {
+    SipFront::Certificates certificates;
+    SipFront::Ports ports;
+    if (!certificates.make(folder + "/certificates", {"127.0.0.1"}) || !pickPorts(ports)) return false;
+    QDir().mkpath(folder + "/bridge");  // the bridge's DTLS identity is kept there
+    m_bridge.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    SipFront::startTiedToParent(m_bridge, "KILL", QCoreApplication::applicationDirPath() + "/plix_sipbridge",
+                                {"--port", QString::number(ports.bridge), "--data", folder + "/bridge/", "--meeting"});
+    if (!m_bridge.waitForStarted(5000) || !waitForReady(m_bridge)) {
+      std::fprintf(stderr, "plix_meetingbridge: the bridge program did not start\n");
+      return false;
+    }
+    // The bridge's commands and events are not needed here.
+    m_bridge.setStandardOutputFile(QProcess::nullDevice());
+    const QStringList arguments = SipFront::writeKamailioSetup(folder + "/kamailio", certificates, ports);
+    m_front.setStandardErrorFile(folder + "/kamailio/kamailio.log");
+    m_front.setStandardOutputFile(QProcess::nullDevice());
+    // kamailio ends its own worker processes when it is asked to stop.
+    SipFront::startTiedToParent(m_front, "TERM", "kamailio", arguments);
+    if (!m_front.waitForStarted(5000) ||
+        !SipFront::waitForPort(ports.tls, [this] { return m_front.state() == QProcess::Running; }, kStartTimeoutMs)) {
+      std::fprintf(stderr, "plix_meetingbridge: kamailio did not start (see %s/kamailio/kamailio.log)\n",
+                   qPrintable(folder));
+      return false;
+    }
+    say(QString("SIP_HOST 127.0.0.1:%1").arg(ports.tls));
+    say("CA_FILE " + certificates.caFile);
+    say("READY");
+    return true;
+  }
+
+ private:
+  QProcess m_bridge;
+  QProcess m_front;
+};
+
+int g_stopPipe[2] = {-1, -1};
+
+void onStopSignal(int) {
+  const char byte = 0;
+  (void)!write(g_stopPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  // The stop signals arrive as events of the main loop (through a pipe, as
+  // a handler may do little; the peers start with the default handling).
+  if (pipe2(g_stopPipe, O_CLOEXEC) != 0) return 1;
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &action, nullptr);
+
+  QCoreApplication application(argc, argv);
+  const QStringList arguments = application.arguments();
+  const int at = arguments.indexOf("--folder");
+  const QString folder =
+      at > 0 && at + 1 < arguments.size() ? QFileInfo(arguments.at(at + 1)).absoluteFilePath() : QString();
+  if (!isPrivateFolder(folder)) {
+    std::fprintf(stderr, "usage: plix_meetingbridge --folder <a folder of the current user with mode 0700>\n");
+    return 2;
+  }
+  MeetingBridge bridge;
+  if (!bridge.start(folder)) return 1;
+
+  QSocketNotifier stopSignal(g_stopPipe[0], QSocketNotifier::Read);
+  QObject::connect(&stopSignal, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char buffer[256];
+    if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) application.quit();
+  });
+  return application.exec();
+}
