@@ -49,6 +49,20 @@ int ChatMessageModel::indexOfMessage(const Chat_Message &message) const {
   return -1;
 }
 
+int ChatMessageModel::rowOfMessage(const Chat_Message &message) const {
+  for (int row = 0; row < m_rows.size(); ++row) {
+    const Chat_Message &m = m_rows.at(row);
+    if (m.messageTimeStamp == message.messageTimeStamp && m.senderParticipantID == message.senderParticipantID &&
+        m.chatMessageType == message.chatMessageType && m.sharedFileID == message.sharedFileID)
+      return row;
+  }
+  return -1;
+}
+
+void ChatMessageModel::setMessageAt(int row, const Chat_Message &message) {
+  if (holdsRow(row)) replaceRecord(row, message);
+}
+
 void ChatMessageModel::removeMessageAt(int row) {
   if (holdsRow(row)) removeRecord(row);
 }

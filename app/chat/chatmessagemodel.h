@@ -36,6 +36,11 @@ class ChatMessageModel : public RecordListModel<Chat_Message> {
   Chat_Message getMessageAt(int row) const { return m_rows.at(row); }
   // The first row with the message's time stamp, or -1.
   int indexOfMessage(const Chat_Message &message) const;
+  // The row of this very message: the same time stamp, sender, type and
+  // file id (two messages of one millisecond stay apart), or -1.
+  int rowOfMessage(const Chat_Message &message) const;
+  // Replaces the row in place; a row that does not exist changes nothing.
+  void setMessageAt(int row, const Chat_Message &message);
   void appendMessage(const Chat_Message &message) { insertRecord(m_rows.size(), message); }
   // Older history goes on top.
   void prependMessage(const Chat_Message &message) { insertRecord(0, message); }

@@ -111,6 +111,8 @@ ChatDialog::ChatDialog(QWidget *parent) : QDialog(parent) {
   connect(controller, &PlixConference::sig_removeParticipantFromVideo, this,
           &ChatDialog::on_removeParticipantFromVideo);
   connectRoster();
+  connectMessages();
+  connectFiles();
 
   chatEditBox->setFocus();
   chatEditBox->setTabChangesFocus(true);
@@ -302,7 +304,7 @@ ParticipantRoster::Facts ChatDialog::currentFacts() const {
   facts.ownScreenShareActive = controller->isScreenShareActive();
   facts.presenterRolePassed = controller->isPresenterRolePassed();
   facts.participantCountHidden = controller->getMeetingCustomInfo().secondSetting != 0;
-  facts.selectedParticipantId = selectedParticipantId;
+  facts.selectedParticipantId = conversations.selectedParticipantId();
   const QWidget *owner = parentWidget();
   facts.panelHidden = !isVisible() || isMinimized() || (owner && (!owner->isVisible() || owner->isMinimized()));
   return facts;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QPoint>
 #include <QQuickWidget>
 
+#include "chat/chatconversations.h"
 #include "chat/chatmessagemodel.h"
+#include "chat/chattypists.h"
 #include "chat/participantlistmodel.h"
 #include "chat/participantroster.h"
 #include "records/chatrecords.h"
@@ -14,6 +17,7 @@ class ChatSymbols;
 class CustomTextEdit;
 class Highlighter;
 class PlixConference;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -82,9 +86,41 @@ class ChatDialog : public QDialog {
   Q_INVOKABLE void setConferenceMode(bool lectureMode);
   Q_INVOKABLE void refreshParticipantList() {}
 
+  // Conversations (chatdialog_messages.cpp). Called by the views.
+  Q_INVOKABLE void getHistoryMessages();
+  Q_INVOKABLE int getCurrentParticipantID();
+  Q_INVOKABLE int getSelectedParticipantID() const { return conversations.selectedParticipantId(); }
+  Q_INVOKABLE int getSenderParticipantID(int index) const;
+  Q_INVOKABLE bool isParticipantOnline(int participantId) const;
+  Q_INVOKABLE void initiatePrivateChat(int participantID, QString messageTimeStamp);
+  Q_INVOKABLE void webcastParticipantDidSelect(int participantId, QString participantName);
+  Q_INVOKABLE void participantDidSelect(int participantId, QString participantName, bool startChat);
+  Q_INVOKABLE void phoneParticipantDidSelect(int participantId, QString participantNumber);
+  // Opens a link of a message: the user's own links, and only http or https
+  // ones from others.
+  Q_INVOKABLE void openMessageLink(QString link, bool sentByUser);
+
+  // Shared files (chatdialog_files.cpp). Called by the file rows.
+  Q_INVOKABLE bool acceptFileShared(QString fileId);
+  Q_INVOKABLE void cancelFileShared(QString fileId);
+  Q_INVOKABLE void removeSharedFile(QString fileId);
+  Q_INVOKABLE void openDownloadedFileLocation(QString fileId);
+  // The private per-user folder of the spare copies of downloaded files.
+  static QString spareCopyFolder();
+
+  ChatConversations *conversationStore() { return &conversations; }
+  CustomTextEdit *chatInput() const { return chatEditBox; }
+  QPushButton *sendButton() const { return sendMessageButton; }
+  QLabel *typingLine() const { return typingNotifier; }
+  QLabel *conversationHeader() const { return selectedParticipantName; }
+
  signals:
   void sig_participantSelectionChange(int participantIndex, int participantId);
   void sig_chatViewClosed();
+  void sig_chatListIsUpdated(bool isHistoryMessage);
+  void sig_showBubble(int senderParticipantID);
+  // A message that arrived while the panel was away, for a toast.
+  void sig_messageToast(Chat_Message message);
   void sig_chatHTTPError(QString errorText);
   void sig_mousePressed();
   void sig_chatBubble(bool showBubble);
@@ -114,6 +150,22 @@ class ChatDialog : public QDialog {
   void on_removePartAccepted();
   void on_removePartRejected();
   void on_initializeChat();
+  void on_sendMessageButton_clicked();
+  void onEnterKeyPress() { on_sendMessageButton_clicked(); }
+  void onTabKeyPress();
+  void on_chatInitCompleted();
+  void displayReceivedChatMessage(pReceivedMessage message);
+  void displayChatHistoryMessages(pHistoryMessageList history, bool isHistoryMessage);
+  void historyStatusListChange(pHistoryStatusList statusList) { historyStatusList = statusList; }
+  void statusChangeReceived(pParticipantPresenceStatus presence);
+  void OnTextEditTextChanged();
+  void onTypingNotifierTimerEvent();
+  void on_chatConversationCloseButton_clicked();
+  void on_addFileButton_clicked();
+  void onFileDropped(QFileInfo file);
+  void onSelectedFileRemoved();
+  void on_fileStatusReceived(pFileShareStatus status);
+  void on_fileUnShared(ChatAPIResponse response);
 
  protected:
   void mousePressEvent(QMouseEvent *event) override;
@@ -129,6 +181,18 @@ class ChatDialog : public QDialog {
 
  private:
   void setupUi();
+  void connectMessages();
+  void connectFiles();
+  void attachFile(const QString &path);
+  void setAttachment(const QFileInfo &file);
+  Chat_Message fileMessage(const QString &fileId) const;
+  void startDownload(const QString &fileId, const QString &path);
+  void sendPresence(const char *status, int conversation);
+  void showTypingLine();
+  QString typingText(const QString &participantId) const;
+  void showAlert(const QString &description);
+  void openConversationView();
+  bool panelOnScreen() const;
   QQuickWidget *createView(const char *modelName, QAbstractItemModel *model, const QString &source);
   void connectRoster();
   ParticipantRoster::Facts currentFacts() const;
@@ -157,7 +221,16 @@ class ChatDialog : public QDialog {
   bool isChatHistoryAvailable = false;
   bool displayParticipantCount = false;
   bool isConferenceRunning = false;
-  int selectedParticipantId = 0;
+  ChatConversations conversations{&chatMessageModel, &participantModel, [this] { return getCurrentParticipantID(); }};
+  ChatTypists typists;
+  pHistoryStatusList historyStatusList = nullptr;
+  bool typingNotified = false;
+  QTimer *typingTimer = nullptr;
+  bool conversationClosed = false;
+  bool fileAttached = false;
+  ChatConversations::Attachment attachment;
+  QFileDialog *openFileDialog = nullptr;
+  QFileDialog *saveFileDialog = nullptr;
 
   bool isDragging = false;
   QPoint pressPos;

@@ -61,6 +61,9 @@ struct Timings {
   // Toasts: how long a meeting notice of the chat panel, a copy
   // confirmation and a two-line notice of the home bar stay.
   int chatToastMs = 5000;
+  // Chat panel: quiet time in the input after which "idle" follows the
+  // user's "typing" notice.
+  int chatTypingIdleMs = 2000;
   int toastMessageMs = 3000;
   int genericToastMs = 3000;
   // Home bar: period of the single sign-on token poll, of the re-check of an

@@ -39,6 +39,9 @@ std::string displayTime() {
   return text;
 }
 
+// Everybody is addressed by an empty list or by "All" first.
+bool isPublic(const std::list<std::string> &recipients) { return recipients.empty() || recipients.front() == "All"; }
+
 bool fileExists(const std::string &path) { return std::ifstream(path).good(); }
 
 int64_t fileSize(const std::string &path) {
@@ -177,7 +180,7 @@ ChatMessageEntry Chat::ownEntry(const std::string &text, const std::list<std::st
   entry.recipientParticipantList = recipients;
   entry.messageTimeStamp = timeStamp;
   entry.displayTimeString = displayTime();
-  entry.isPrivate = !recipients.empty();
+  entry.isPrivate = !isPublic(recipients);
   return entry;
 }
 
@@ -196,7 +199,7 @@ ChatAPIResponse *Chat::send(const std::string &text, const std::list<std::string
       kept_.push_back(result);
       return result.get();
     }
-    if (recipients.empty()) rooms_[config_.meetingID].publicMessages.push_back(ownEntry(text, recipients, timeStamp));
+    if (isPublic(recipients)) rooms_[config_.meetingID].publicMessages.push_back(ownEntry(text, recipients, timeStamp));
     result->responseCode = 200;
     result->resultType = CHAT_MESSAGE_SENT;
     kept_.push_back(result);
@@ -216,14 +219,15 @@ void Chat::answerAsAttendee(const std::string &text, const std::list<std::string
   }
   for (const ParticipantInfo &attendee : engine().service().presentWebParticipants(meetingId)) {
     const std::string id = std::to_string(attendee.participantId);
-    if (id == ownId || (!recipients.empty() && recipients.front() != id)) continue;
+    if (id == ownId || (!isPublic(recipients) && recipients.front() != id)) continue;
     ChatMessageEntry answer;
     answer.senderParticipantName = attendee.user.firstName + " " + attendee.user.lastName;
     answer.senderParticipantID = id;
     answer.messageText = "Got it: " + text;
     answer.chatMessageType = "Text";
-    if (!recipients.empty()) answer.recipientParticipantList = {ownId};
-    answer.isPrivate = !recipients.empty();
+    // A private answer names its sender first: the conversation it belongs to.
+    if (!isPublic(recipients)) answer.recipientParticipantList = {id, ownId};
+    answer.isPrivate = !isPublic(recipients);
     std::thread([this, answer] {
       std::this_thread::sleep_for(std::chrono::milliseconds(kAttendeeAnswerDelayMs));
       post(answer);
@@ -293,7 +297,7 @@ int Chat::share(const std::string &fileId, const std::string &filePath, const st
       entry.sharedFileID = fileId;
       entry.sharedFileSize = size;
       entry.sharedFileURL = "file://" + filePath;
-      if (recipients.empty()) room.publicMessages.push_back(entry);
+      if (isPublic(recipients)) room.publicMessages.push_back(entry);
       failure.responseCode = 200;
     }
   }
@@ -369,7 +373,7 @@ ChatAPIResponse *Chat::unshare(const std::string &fileId, const std::string &fil
     entry.chatMessageType = "File";
     entry.sharedFileName = fileName;
     entry.sharedFileID = fileId;
-    if (recipients.empty()) room.publicMessages.push_back(entry);
+    if (isPublic(recipients)) room.publicMessages.push_back(entry);
     *result = {200, fileId, CHAT_FILE_DELETE_SUCCESS};
   }
   kept_.push_back(result);
@@ -384,7 +388,7 @@ bool Chat::post(const ChatMessageEntry &message) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!running_) return false;
     Room &room = rooms_[config_.meetingID];
-    if (entry.recipientParticipantList.empty()) room.publicMessages.push_back(entry);
+    if (isPublic(entry.recipientParticipantList)) room.publicMessages.push_back(entry);
     room.presence[entry.senderParticipantID] = {entry.senderParticipantName, entry.senderParticipantID, "Online", "0"};
   }
   return deliver([entry](const ChatConfig &config) {

@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QQuickItem>
+#include <QDateTime>
+
+#include <functional>
 #include <QScreen>
 #include <QtTest>
 
@@ -230,6 +233,81 @@ class HomeChatTest : public QObject {
     QTest::keyClicks(input, "see you tomorow");
     QCOMPARE(input->toPlainText(), QString("see you tomorow"));
     QVERIFY(saveScreenshot(m_panel, "chat", "misspelt-word"));
+  }
+
+  // Return sends the input's text to everybody; the present attendee
+  // answers, and a later message of hers with a link and markup arrives.
+  void messagesSentAndReceived() {
+    m_ann = m_control.qvstub_attendeeJoin(ControllerTesting::kDemoMeetingId, "Ann", "Lee", 0, 4712);
+    QVERIFY(m_ann > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(shownNames(m_panel).contains("Ann Lee"), kWaitMs);
+    auto *input = m_panel->chatInput();
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ChatSendMessage").size(), 1, kWaitMs);
+    const QJsonArray sent = m_control.calls("ChatSendMessage").at(0).toObject().value("args").toArray();
+    QCOMPARE(sent.at(0).toString(), QString("see you tomorow"));
+    QVERIFY(input->toPlainText().isEmpty());
+    ChatMessageModel *rows = m_panel->messages();
+    QCOMPARE(rows->rowCount(), 1);
+    QCOMPARE(rows->getMessageAt(0).messageText, QString("see you tomorow"));
+    QTest::keyClicks(input, "and the slides");
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ChatSendMessage").size(), 2, kWaitMs);
+    QCOMPARE(rows->getMessageAt(0).messageText, QString("see you tomorow<br>and the slides"));
+
+    ChatMessageEntry later;
+    later.senderParticipantName = "Ann Lee";
+    later.senderParticipantID = std::to_string(m_ann);
+    later.messageText = "<b>agenda</b> at https://example.org/agenda";
+    later.chatMessageType = "Text";
+    later.recipientParticipantList = {"All"};
+    later.messageTimeStamp = QDateTime::currentMSecsSinceEpoch() + 600000;
+    QCOMPARE(m_control.qvstub_chatPost(&later), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 2, kWaitMs);
+    QCOMPARE(rows->getMessageAt(1).senderParticipantName, QString("Ann Lee"));
+    QVERIFY(rows->getMessageAt(1).messageText.startsWith("&lt;b&gt;agenda&lt;/b&gt; at <a href='https://example.org/agenda'"));
+    QTRY_COMPARE_WITH_TIMEOUT(countVisible(m_panel->chatMessageView()->rootObject(), "messageText"), 2, kWaitMs);
+    QVERIFY(saveScreenshot(m_panel, "chat", "messages"));
+  }
+
+  // Ann's typing notice names her in the typing line until she goes idle.
+  void typingShown() {
+    PresenceStatusEntry typing{"Ann Lee", std::to_string(m_ann), "typing", "0"};
+    QCOMPARE(m_control.qvstub_chatPresence(&typing), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->typingLine()->text(), QString("Ann Lee is typing"), kWaitMs);
+    QVERIFY(saveScreenshot(m_panel, "chat", "typing"));
+    PresenceStatusEntry idle{"Ann Lee", std::to_string(m_ann), "idle", "0"};
+    QCOMPARE(m_control.qvstub_chatPresence(&idle), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->typingLine()->text().isEmpty(), kWaitMs);
+  }
+
+  // Replying to Ann's public message opens her private
+  // conversation with a copy of it; a private reply goes to her alone.
+  void privateReplyToPublicMessage() {
+    // The row's reply button makes this call.
+    const Chat_Message question = m_panel->messages()->getMessageAt(1);
+    m_panel->initiatePrivateChat(m_ann, QString::number(question.messageTimeStamp));
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->getSelectedParticipantID(), m_ann, kWaitMs);
+    QCOMPARE(m_panel->conversationHeader()->text(), QString("Ann Lee"));
+    ChatMessageModel *rows = m_panel->messages();
+    QCOMPARE(rows->rowCount(), 1);
+    QTest::keyClicks(m_panel->chatInput(), "just you");
+    QTest::keyClick(m_panel->chatInput(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ChatSendMessage").size(), 3, kWaitMs);
+    const QJsonArray sent = m_control.calls("ChatSendMessage").at(2).toObject().value("args").toArray();
+    QCOMPARE(sent.at(1).toString(), QString("%1,%2").arg(m_ann).arg(m_panel->getCurrentParticipantID()));
+    QCOMPARE(rows->rowCount(), 2);
+    ChatMessageEntry answer;
+    answer.senderParticipantName = "Ann Lee";
+    answer.senderParticipantID = std::to_string(m_ann);
+    answer.messageText = "only you";
+    answer.chatMessageType = "Text";
+    answer.recipientParticipantList = {std::to_string(m_ann), std::to_string(m_panel->getCurrentParticipantID())};
+    answer.isPrivate = true;
+    QCOMPARE(m_control.qvstub_chatPost(&answer), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 3, kWaitMs);
+    QCOMPARE(rows->getMessageAt(2).messageText, QString("only you"));
+    QVERIFY(saveScreenshot(m_panel, "chat", "private-conversation"));
   }
 
   void dragAndResize() {
