@@ -345,4 +345,3 @@ void PlixConferenceHomeDialog::on_preferencesButtonClickFromVideoDialog() { on_P
 
 void PlixConferenceHomeDialog::on_meetingLockButtonClickFromVideoDialog() { on_LockMenu_clicked(); }
 
-void PlixConferenceHomeDialog::on_conferenceRecordButtonClickFromVideoDialog() { on_RecordMeetingButton_clicked(); }

@@ -162,6 +162,27 @@ class HomeChatTest : public QObject {
     QVERIFY(saveScreenshot(m_panel, "chat", "attendees-joined"));
   }
 
+  // Dragged and resized while the panel is still a window of its own: once a
+  // participant with video shows up, the video window opens and docks it.
+  void dragAndResize() {
+    const QPoint before = m_panel->pos();
+    const QPoint grip = m_panel->mapToGlobal(QPoint(100, 15));
+    sendMouse(m_panel, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(m_panel, QEvent::MouseMove, grip + QPoint(-60, 40), Qt::NoButton, Qt::LeftButton);
+    sendMouse(m_panel, QEvent::MouseButtonRelease, grip + QPoint(-60, 40), Qt::LeftButton, Qt::NoButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->pos(), before + QPoint(-60, 40), kWaitMs);
+    // From the bottom edge: the pointer there asks for a vertical resize,
+    // and the panel never gets shorter than 441.
+    const QPoint edge = m_panel->mapToGlobal(QPoint(130, m_panel->height() - 2));
+    sendMouse(m_panel, QEvent::MouseMove, edge, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(m_panel->cursor().shape(), Qt::SizeVerCursor);
+    sendMouse(m_panel, QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(m_panel, QEvent::MouseMove, edge - QPoint(0, 400), Qt::NoButton, Qt::LeftButton);
+    sendMouse(m_panel, QEvent::MouseButtonRelease, edge - QPoint(0, 400), Qt::LeftButton, Qt::NoButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->height(), 441, kWaitMs);
+    QVERIFY(saveScreenshot(m_panel, "chat", "moved-and-resized"));
+  }
+
   void statesShown() {
     QSignalSpy changed(m_panel, &ChatDialog::sig_participantStateChange);
     QSignalSpy video(m_panel, &ChatDialog::sig_videoCapableParticipantFound);
@@ -308,25 +329,6 @@ class HomeChatTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 3, kWaitMs);
     QCOMPARE(rows->getMessageAt(2).messageText, QString("only you"));
     QVERIFY(saveScreenshot(m_panel, "chat", "private-conversation"));
-  }
-
-  void dragAndResize() {
-    const QPoint before = m_panel->pos();
-    const QPoint grip = m_panel->mapToGlobal(QPoint(100, 15));
-    sendMouse(m_panel, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(m_panel, QEvent::MouseMove, grip + QPoint(-60, 40), Qt::NoButton, Qt::LeftButton);
-    sendMouse(m_panel, QEvent::MouseButtonRelease, grip + QPoint(-60, 40), Qt::LeftButton, Qt::NoButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->pos(), before + QPoint(-60, 40), kWaitMs);
-    // From the bottom edge: the pointer there asks for a vertical resize,
-    // and the panel never gets shorter than 441.
-    const QPoint edge = m_panel->mapToGlobal(QPoint(130, m_panel->height() - 2));
-    sendMouse(m_panel, QEvent::MouseMove, edge, Qt::NoButton, Qt::NoButton);
-    QCOMPARE(m_panel->cursor().shape(), Qt::SizeVerCursor);
-    sendMouse(m_panel, QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(m_panel, QEvent::MouseMove, edge - QPoint(0, 400), Qt::NoButton, Qt::LeftButton);
-    sendMouse(m_panel, QEvent::MouseButtonRelease, edge - QPoint(0, 400), Qt::LeftButton, Qt::NoButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->height(), 441, kWaitMs);
-    QVERIFY(saveScreenshot(m_panel, "chat", "moved-and-resized"));
   }
 
   void dockedPanelIgnoresTheMouse() {
