@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "home/alertdialog.h"
 #include "audio/pjsipwrapper.h"
 #include "controllertesting.h"
 #include "home/shareddialogservices.h"
@@ -185,8 +186,15 @@ class HomeJoinAudioTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(options));
     QVERIFY(saveScreenshot(options, "joinaudio", "hang-up-options"));
     click(options, "hangupMyCallButton");
+    // Picked by its text: a slow machine may show another alert beside it,
+    // which the failure message then names.
+    const QString endText = "You are about to end this conference \nfor all attendees.";
     QWidget *question = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (question = visibleWindow("AlertDialog")) != nullptr; }, kWaitMs));
+    if (!QTest::qWaitFor([&] { return (question = visibleAlert(endText)) != nullptr; }, kWaitMs)) {
+      QWidget *other = visibleWindow("AlertDialog");
+      QFAIL(qPrintable("no end-conference question; shown: " +
+                       (other ? child<QLabel>(other, "description")->text() : QString("nothing"))));
+    }
     QCOMPARE(child<QLabel>(question, "alertTitle")->text(), QString("End this conference?"));
     click(question, "okButton");
     QTRY_VERIFY_WITH_TIMEOUT(PlixConference::getInstance()->getComputerAudioState() != eComputerAudioConnected,
