@@ -28,7 +28,6 @@
 #include "session/plixconference.h"
 #include "sharingwindows/screensharedialog.h"
 #include "shell/apppaths.h"
-#include "shell/pendingfeature.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
 #include "shell/utilities.h"
@@ -311,10 +310,14 @@ void PlixConferenceHomeDialog::on_PreferencesButton_clicked() {
   on_closeAudioDialog();
   if (conference->isRequestInProgress() || meetingQuit) return;
 
-  // The default camera comes with the controller's camera list.
-  if (conference->isVideoAllowed() &&
-      SettingsStores::open(SettingsStores::kUserStore)->value("CameraID").toString().isEmpty())
-    logPendingFeature("PlixConference::getCameraList");
+  // Without a chosen camera the default one is taken (or none is recorded).
+  auto store = SettingsStores::open(SettingsStores::kUserStore);
+  if (conference->isVideoAllowed() && store->value("CameraID").toString().isEmpty()) {
+    const QString cameraId = conference->getCameraCount() == 0 ? QString() : conference->getDefaultCameraName();
+    store->setValue("CameraID", cameraId);
+    store->setValue("CameraName", cameraId.isEmpty() ? QString() : conference->getCameraNameFromID(cameraId));
+    if (!cameraId.isEmpty()) conference->setStreamingCameraID(cameraId);
+  }
   if (!preferencesDialog) {
     preferencesDialog = new PreferencesDialog(popupParent());
     using P = PreferencesDialog;

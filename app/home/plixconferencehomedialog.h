@@ -70,8 +70,8 @@ class VoiceConnection;
 // (the meeting-details update), _controls.cpp (the audio button's
 // drop-downs and the phone dialog), _meetingcontrols.cpp (hang-up options,
 // invitation, custom conference-call text, notice toast), _admission.cpp
-// (meeting admission, billing code, meeting start and end) and _pending.cpp (slots of areas not built yet, which only log). GUI
-// thread only.
+// (meeting admission, billing code, meeting start and end), _recording.cpp
+// (recording, and the recording the meeting details report). GUI thread only.
 class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   Q_OBJECT
  public:
@@ -353,6 +353,11 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   bool autoRecordFlag = false;
   bool conferenceLockFlag = false;
   QString meetingInviteText;  // the join link
+  // Recording: the request's state, and the continue prompt's state (0 none,
+  // 1 recording with sound or a share, 2 the user chose to go on, 3 ask).
+  int recordingState = 0;
+  int recordingPromptState = 0;
+  QPointer<AlertDialog> recordingContinueAlert;
 
  private:
   // The widgets of the form (_form.cpp).
@@ -473,6 +478,10 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   bool checkDevicesOfConnectedCall();
   void logAudioCallStatistics();
   void keepMeetingCopies(const ConferenceInfo &info);
+  // Recording from the meeting details: the continue prompt, its state,
+  // automatic recording and the server's recording status.
+  void followMeetingRecording(const ConferenceInfo &info);
+  void askToContinueRecording();
   void showLockState(const ConferenceInfo &info);
   void startMeetingTimeLimit(const ConferenceInfo &info);
   void displayMemCPUStatistics();
@@ -533,7 +542,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   int audioCallRetryCount = 0;
   // The meeting's state as the bar shows it.
   int meetingLockState = -1;
-  int recordingState = 0;
   int meetingRecordingStatus = 0;
   bool recordingRequestPending = false;
   bool screenShareInitiated = false;

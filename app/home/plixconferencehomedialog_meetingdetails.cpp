@@ -91,6 +91,7 @@ void PlixConferenceHomeDialog::on_UpdateMeetingDetails(pConferenceInfo info) {
     conference->setVoipEnabled(allowed);
   }
   showLockState(*info);
+  followMeetingRecording(*info);
   ui.participantCount->setText(
       conference->getMeetingCustomInfo().secondSetting
           ? QString()

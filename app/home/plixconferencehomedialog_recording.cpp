@@ -9,6 +9,7 @@
 #include "home/alertdialog.h"
 #include "home/generictoastdialog.h"
 #include "home/plixconferencehomedialog.h"
+#include "home/popupholder.h"
 #include "home/preloaderdialog.h"
 #include "session/plixconference.h"
 #include "videowindows/videodialog.h"
@@ -152,4 +153,65 @@ void PlixConferenceHomeDialog::on_LockMenu_clicked() {
   conference->lockMeeting(lock);
   conference->lockConference(lock);
   ui.presenceStatus->setToolTip("Lock/UnLock");
+}
+
+// --- Recording as the meeting details report it ---------------------------------------------------
+
+void PlixConferenceHomeDialog::followMeetingRecording(const ConferenceInfo &info) {
+  const bool sharing = screenShareInitiated && screenShareSessionActive;
+  const bool sharingFlagsClear = !screenShareInitiated && !screenShareSessionActive;
+  if (recordingPromptState == 3 && !conferenceRunning && sharingFlagsClear && recordingState == 3)
+    askToContinueRecording();
+
+  const int status = info.properties.recordingStatus;
+  if (status == 0 && recordingState == 0) recordingPromptState = 0;
+  if (status == 1) {
+    if (conferenceRunning || sharing) recordingPromptState = 1;
+    if (recordingPromptState == 1 && !conferenceRunning && sharingFlagsClear) recordingPromptState = 3;
+  }
+
+  if (autoRecordFlag && info.recordingMode == 2 && status == 0 && recordingState == 0)
+    on_RecordMeetingButton_clicked();
+
+  ServerResponse success;
+  success.httpStatus = 200;
+  if (status == 1) {
+    if (recordingState == 2) {
+      recordingState = 3;
+    } else if (recordingState == 0) {
+      recordingState = 1;
+      on_StartMeetingRecordingComplete(success);
+    }
+  } else if (recordingState == 5) {
+    recordingState = 0;
+  } else if (recordingState == 3) {
+    recordingState = 4;
+    on_StopMeetingRecordingComplete(success);
+  }
+}
+
+void PlixConferenceHomeDialog::askToContinueRecording() {
+  preloader->hide();
+  if (genericToast) on_destroyToast();
+  if (recordingContinueAlert) return;
+  recordingContinueAlert = new AlertDialog(this, 0, 0);
+  recordingContinueAlert->setTitle("Meeting Recording");
+  recordingContinueAlert->setDisplayImage(AlertImageType::Information);
+  recordingContinueAlert->setDescription("Screen sharing or audio is not active.\nWould you like to continue recording?");
+  recordingContinueAlert->setYesNoLayout();
+  recordingContinueAlert->setAttribute(Qt::WA_ShowModal);
+  connect(recordingContinueAlert, &QDialog::accepted, this, &PlixConferenceHomeDialog::on_RecordContinueButtonClicked);
+  connect(recordingContinueAlert, &QDialog::rejected, this, &PlixConferenceHomeDialog::on_RecordStopButtonClicked);
+  recordingContinueAlert->show();
+}
+
+void PlixConferenceHomeDialog::on_RecordContinueButtonClicked() {
+  recordingPromptState = 2;
+  dismissPopup(recordingContinueAlert);
+}
+
+void PlixConferenceHomeDialog::on_RecordStopButtonClicked() {
+  recordingPromptState = 0;
+  dismissPopup(recordingContinueAlert);
+  on_RecordMeetingButton_clicked();
 }

@@ -345,3 +345,7 @@ void PlixConferenceHomeDialog::on_preferencesButtonClickFromVideoDialog() { on_P
 
 void PlixConferenceHomeDialog::on_meetingLockButtonClickFromVideoDialog() { on_LockMenu_clicked(); }
 
+
+void PlixConferenceHomeDialog::on_presenterRoleRevoked() {
+  if (videoDialog) videoDialog->presenterRoleRevoke();
+}

@@ -84,6 +84,9 @@ struct VideoDialogUi {
 class VideoDialog : public QDialog, public VideoWindowGeometry {
   Q_OBJECT
  public:
+  // The bar tells the window the presenter role was taken back; nothing
+  // changes on screen, the event is only logged.
+  void presenterRoleRevoke();
   enum ChatState { ChatOpen = 0, ChatClosed = 1, ChatClosedUnread = 2 };
 
   // The text is accepted and not used.

@@ -212,3 +212,5 @@ void VideoDialog::on_actualSize_clicked() {
   ui->actualSize->show();
   ui->videoViewFrame->setMainViewActualSize(actualSizeMode);
 }
+
+void VideoDialog::presenterRoleRevoke() { TRACE_LOG(LOG_SEVERITY_INFO, "presenter role revoked"); }

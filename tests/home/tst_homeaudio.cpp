@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "home/alertdialog.h"
 #include "controllertesting.h"
 #include "home/conferencecallinfodialog.h"
 #include "home/voiceconnection.h"
@@ -200,6 +201,42 @@ class HomeAudioTest : public QObject {
                                  .arg(update.locked)
                                  .arg(update.link));
     }
+  }
+
+  // The server's recording status drives the bar's recording state; once the
+  // meeting has neither sound nor a share, the next update asks whether to go
+  // on recording, and "Yes" keeps the recording without asking again.
+  void recordingFollowsTheMeetingDetails() {
+    struct RecordingBar : TestHomeBar {
+      using TestHomeBar::recordingContinueAlert;
+      using TestHomeBar::recordingPromptState;
+      using TestHomeBar::recordingState;
+    } bar;
+    auto update = [&bar](int recordingStatus, bool running) {
+      ConferenceInfo info;
+      info.meetingId = "5550100001";
+      info.properties.recordingStatus = recordingStatus;
+      info.conferenceState = running;
+      bar.on_UpdateMeetingDetails(&info);
+    };
+    update(1, true);  // recording started on the server while the meeting runs
+    QCOMPARE(bar.recordingState, 2);
+    QCOMPARE(child<QPushButton>(&bar, "RecordMeetingButton")->toolTip(), QString("Stop Recording"));
+    QCOMPARE(bar.recordingPromptState, 1);
+    update(1, false);  // the audio conference ended: ask on the next update
+    QCOMPARE(bar.recordingPromptState, 3);
+    QVERIFY(!bar.recordingContinueAlert);
+    update(1, false);
+    QVERIFY(bar.recordingContinueAlert);
+    QCOMPARE(child<QLabel>(bar.recordingContinueAlert.data(), "alertTitle")->text(), QString("Meeting Recording"));
+    QVERIFY(saveScreenshot(bar.recordingContinueAlert.data(), "audio", "continue-recording"));
+    bar.recordingContinueAlert->accept();
+    QCOMPARE(bar.recordingPromptState, 2);
+    QTRY_VERIFY(!bar.recordingContinueAlert);
+    update(1, false);
+    QVERIFY(!bar.recordingContinueAlert);
+    update(0, false);  // the server stopped recording
+    QCOMPARE(child<QPushButton>(&bar, "RecordMeetingButton")->toolTip(), QString("Start Recording"));
   }
 
   void callMeStates() {
