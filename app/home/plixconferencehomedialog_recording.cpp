@@ -47,6 +47,7 @@ QString lockMenuStyle(const char *image) {
 void PlixConferenceHomeDialog::setRecordButtonLook(bool recording, const char *pressed) {
   ui.recordMeetingButton->setToolTip(recording ? "Stop Recording" : "Start Recording");
   ui.recordMeetingButton->setStyleSheet(recording ? recordingOnStyle(pressed) : QString(kRecordingOffStyle));
+  if (videoDialog) videoDialog->setRecordButtonState(recording);
 }
 
 void PlixConferenceHomeDialog::on_RecordMeetingButton_clicked() {
@@ -152,6 +153,7 @@ void PlixConferenceHomeDialog::on_LockMenu_clicked() {
   meetingLockState = lock ? 1 : 0;
   conference->lockMeeting(lock);
   conference->lockConference(lock);
+  if (videoDialog) videoDialog->setLockButtonState(meetingLockState);
   ui.presenceStatus->setToolTip("Lock/UnLock");
 }
 

@@ -75,6 +75,7 @@ void PlixConferenceHomeDialog::refreshShareButton() {
   const bool sharing = screenShareInitiated;
   ui.playButton->setToolTip(sharing ? "Stop Sharing" : "Begin Sharing");
   ui.playButton->setStyleSheet(shareButtonStyle(sharing ? "bt_pause" : "bt_play"));
+  if (videoDialog) videoDialog->setScreenShareButtonState(sharing);
 }
 
 void PlixConferenceHomeDialog::on_PlayButton_clicked() {
@@ -214,6 +215,7 @@ void PlixConferenceHomeDialog::screenShareStop(bool) {
   }
   showPreloaderOverWindow();
   utilities->destroyHook();
+  conference->endRemoteControl();
   conference->screenShareStop(true);
 }
 

@@ -258,6 +258,22 @@ class TestHomeVideo : public QObject {
     QTRY_VERIFY(!m_window->isChatCollapsed());
   }
 
+  // The window's lock button opens its menu; the menu locks the meeting
+  // through the bar, and the window's button then shows the lock.
+  void lockFromTheVideoWindow() {
+    QTest::mouseClick(m_window->form().lockMeetingButton, Qt::LeftButton);
+    QTRY_VERIFY(m_window->form().lockFrame->isVisible());
+    QVERIFY(saveScreenshot(m_window, "video", "videowindow-lock-menu"));
+    QTest::mouseClick(m_window->form().lockMenu, Qt::LeftButton);
+    QTRY_VERIFY(m_window->form().lockMeetingButton->styleSheet().contains("ic_status_lock.png"));
+    QCOMPARE(m_window->form().lockMenu->toolTip(), QString("Unlock"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("LockMeeting").size(), 1, kWaitMs);
+    QTest::mouseClick(m_window->form().lockMeetingButton, Qt::LeftButton);
+    QTRY_VERIFY(m_window->form().lockFrame->isVisible());
+    QTest::mouseClick(m_window->form().lockMenu, Qt::LeftButton);
+    QTRY_VERIFY(m_window->form().lockMeetingButton->styleSheet().contains("ic_status_online.png"));
+  }
+
   // A presenter shares a screen: it fills the main view with its caption.
   void presenterScreenInTheMainView() {
     PlixConference *conference = PlixConference::getInstance();

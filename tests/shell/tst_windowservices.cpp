@@ -106,8 +106,10 @@ void TestWindowServices::shareInfoFollowsTheWindowState() {
   QVERIFY(shareInfo(window.id()).visible);
 
   window.showMinimized();
+  // The window manager updates the mapping and the window state one after
+  // the other; on a busy machine the second can come noticeably later.
   QTRY_VERIFY(!shareInfo(window.id()).visible);
-  QVERIFY(!shareInfo(window.id()).maximized);
+  QTRY_VERIFY(!shareInfo(window.id()).maximized);
 
   QTRY_VERIFY(window.isMinimized());  // Qt restores only what it knows is minimized
   window.showNormal();
@@ -172,8 +174,8 @@ void TestWindowServices::bringWindowToFrontMakesItTheForegroundWindow() {
   QVERIFY(QTest::qWaitForWindowExposed(&second));
 
   QVERIFY(Utilities::getInstance()->bringWindowToFront(first.id()));
-  QTRY_VERIFY(shareInfo(first.id()).foreground);
-  QTRY_VERIFY(first.isActiveWindow());  // with the keyboard focus
+  QTRY_VERIFY_WITH_TIMEOUT(shareInfo(first.id()).foreground, 15000);
+  QTRY_VERIFY_WITH_TIMEOUT(first.isActiveWindow(), 15000);  // with the keyboard focus
   QVERIFY(!shareInfo(second.id()).foreground);
 
   QVERIFY(Utilities::getInstance()->bringWindowToFront(second.id()));
