@@ -57,13 +57,6 @@ VideoQualityProfile chosenProfile(const ConferenceInfo &meeting) {
 
 QByteArray bytes(const std::string &text) { return QByteArray::fromStdString(text); }
 
-QByteArray publishUrl(const MessagingChannelInfo &channel, int firstText, int secondText) {
-  const std::string origin = ChannelTexts::text(channel, 3);
-  if (origin.find("pubnub") == std::string::npos) return bytes(origin);
-  return bytes(origin + "/publish/" + ChannelTexts::text(channel, firstText) + "/" +
-               ChannelTexts::text(channel, secondText) + "/0");
-}
-
 char **singleEntry(const QByteArray &text) {
   char **array = EngineText::newArray(1);
   array[0] = newBuffer(text);
@@ -316,8 +309,8 @@ void ScreenShareOperations::fillChannel(const ConferenceInfo &meeting) {
   const MessagingChannelInfo *found = ChannelTexts::keyFrameChannel(meeting);
   const MessagingChannelInfo &channel = found ? *found : kNoChannel;
   config.channelCount = 1;
-  config.publishUrls = singleEntry(publishUrl(channel, 4, 5));
-  config.secondaryPublishUrls = singleEntry(publishUrl(channel, 6, 7));
+  config.publishUrls = singleEntry(bytes(ChannelTexts::publishUrl(channel, 4, 5)));
+  config.secondaryPublishUrls = singleEntry(bytes(ChannelTexts::publishUrl(channel, 6, 7)));
   config.channelTexts8 = singleEntry(bytes(ChannelTexts::text(channel, 8)));
   config.channelTexts9 = singleEntry(bytes(ChannelTexts::text(channel, 9)));
   config.channelTexts9Copy = singleEntry(bytes(ChannelTexts::text(channel, 9)));
@@ -437,12 +430,6 @@ void ScreenShareOperations::releaseRuntime(int flags) {
 
 void ScreenShareOperations::cleanUp() {
   ScreenShareConfig &config = *m_config;
-  for (char **text : {&config.cameraIdentifier, &config.dumpPath, &config.caFilePath, &config.proxyUser,
-                      &config.proxyPassword, &config.backgroundModelPath, &config.backgroundImagePath})
-    EngineText::release(*text);
-  EngineText::releaseArray(config.proxyHosts, config.proxyCount);
-  for (char ***array : {&config.publishUrls, &config.secondaryPublishUrls, &config.channelTexts8,
-                        &config.channelTexts9, &config.channelTexts9Copy})
-    EngineText::releaseArray(*array, config.channelCount);
+  EngineText::releaseCaptureTexts(config);
   releaseRuntime(eConfigKeyFrame | eConfigProxy | eConfigTokens);
 }

@@ -49,13 +49,6 @@ QByteArray bytes(const std::string &text) { return QByteArray::fromStdString(tex
 
 QString userSetting(const char *key) { return SettingsStores::open(SettingsStores::kUserStore)->value(key).toString(); }
 
-// The publish URL of a channel: PubNub origins get the publish path.
-QByteArray publishUrl(const MessagingChannelInfo &channel, int firstText, int secondText) {
-  const std::string origin = ChannelTexts::text(channel, 3);
-  if (origin.find("pubnub") == std::string::npos) return bytes(origin);
-  return bytes(origin + "/publish/" + ChannelTexts::text(channel, firstText) + "/" +
-               ChannelTexts::text(channel, secondText) + "/0");
-}
 
 }  // namespace
 
@@ -156,8 +149,8 @@ void CameraCaptureOperations::fillChannelArrays(const ConferenceInfo &meeting) {
     *array = EngineText::newArray(config.channelCount);
   int index = 0;
   for (auto it = meeting.channels.rbegin(); it != meeting.channels.rend(); ++it, ++index) {
-    config.publishUrls[index] = newBuffer(publishUrl(*it, 4, 5));
-    config.secondaryPublishUrls[index] = newBuffer(publishUrl(*it, 6, 7));
+    config.publishUrls[index] = newBuffer(bytes(ChannelTexts::publishUrl(*it, 4, 5)));
+    config.secondaryPublishUrls[index] = newBuffer(bytes(ChannelTexts::publishUrl(*it, 6, 7)));
     config.channelTexts8[index] = newBuffer(bytes(ChannelTexts::text(*it, 8)));
     config.channelTexts9[index] = newBuffer(bytes(ChannelTexts::text(*it, 9)));
     config.channelTexts9Copy[index] = newBuffer(bytes(ChannelTexts::text(*it, 9)));
@@ -354,13 +347,7 @@ void CameraCaptureOperations::fillRuntimeBackground() {
 
 void CameraCaptureOperations::releaseCaptureRecord() {
   ScreenShareConfig &config = *captureConfig;
-  for (char **text : {&config.cameraIdentifier, &config.dumpPath, &config.caFilePath, &config.proxyUser,
-                      &config.proxyPassword, &config.backgroundModelPath, &config.backgroundImagePath})
-    EngineText::release(*text);
-  EngineText::releaseArray(config.proxyHosts, config.proxyCount);
-  for (char ***array : {&config.publishUrls, &config.secondaryPublishUrls, &config.channelTexts8,
-                        &config.channelTexts9, &config.channelTexts9Copy})
-    EngineText::releaseArray(*array, config.channelCount);
+  EngineText::releaseCaptureTexts(config);
 }
 
 void CameraCaptureOperations::releaseEngineRecords() {

@@ -9,6 +9,12 @@ std::string text(const MessagingChannelInfo &channel, int n) {
   return channel.text[n - 1];
 }
 
+std::string publishUrl(const MessagingChannelInfo &channel, int firstText, int secondText) {
+  const std::string origin = text(channel, 3);
+  if (origin.find("pubnub") == std::string::npos) return origin;
+  return origin + "/publish/" + text(channel, firstText) + "/" + text(channel, secondText) + "/0";
+}
+
 bool isFirebase(const MessagingChannelInfo &channel) {
   return QString::fromStdString(channel.text[0]).toLower() == "firebase";
 }

@@ -52,6 +52,16 @@ void releaseArray(char **&array, int count) {
   array = nullptr;
 }
 
+void releaseCaptureTexts(ScreenShareConfig &config) {
+  for (char **text : {&config.cameraIdentifier, &config.dumpPath, &config.caFilePath, &config.proxyUser,
+                      &config.proxyPassword, &config.backgroundModelPath, &config.backgroundImagePath})
+    release(*text);
+  releaseArray(config.proxyHosts, config.proxyCount);
+  for (char ***array : {&config.publishUrls, &config.secondaryPublishUrls, &config.channelTexts8,
+                        &config.channelTexts9, &config.channelTexts9Copy})
+    releaseArray(*array, config.channelCount);
+}
+
 void copyField(char *field, size_t size, const QByteArray &text) {
   if (!field || size == 0) return;
   const size_t length = std::min(size - 1, size_t(text.size()));

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+struct ScreenShareConfig;
+
 // The video bindings' side of the engine: loading the library, and the
 // 8-bit text buffers and arrays that the camera and viewer records point to.
 // Buffers are allocated here and released here only (new[] / delete[]).
@@ -28,6 +30,9 @@ char **newArray(int count);
 void release(char *&buffer);
 // Releases every entry, then the array.
 void releaseArray(char **&array, int count);
+
+// Releases every text and text array a capture record points to.
+void releaseCaptureTexts(ScreenShareConfig &config);
 
 // Copies at most size - 1 bytes of text into field and terminates it.
 void copyField(char *field, size_t size, const QByteArray &text);

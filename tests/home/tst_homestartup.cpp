@@ -272,7 +272,7 @@ class HomeStartUpTest : public QObject {
     partial.write(installerScript().left(8));
     partial.close();
 
-    QSignalSpy ended(PlixConference::getInstance(), SIGNAL(sig_latestSetupDownloaded(int)));
+    QSignalSpy ended(PlixConference::getInstance(), &PlixConference::sig_latestSetupDownloaded);
     QTest::mouseClick(button(offer, "closeButton"), Qt::LeftButton);
     QVERIFY(waitForWindow("Loginscreen"));
     QVERIFY(!ended.isEmpty() || ended.wait(kWaitMs));

@@ -154,7 +154,7 @@ class ControllerAudioTest : public QObject {
 
     // The wrapper of the next sign-in is taken when its account arrives; the
     // icon follows its events from then on.
-    QSignalSpy account(m_controller, SIGNAL(sig_getAccountsSuccess(QString)));
+    QSignalSpy account(m_controller, &PlixConference::sig_getAccountsSuccess);
     signInWithoutMeeting(m_control);
     QTRY_COMPARE_WITH_TIMEOUT(account.count(), 1, kWaitMs);
     emitWrapperEvent(PjsipWrapper::getInstance(), "connecting");

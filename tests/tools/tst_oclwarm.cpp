@@ -61,7 +61,7 @@ Run runTool(const QString &program, const QStringList &args, const QString &work
 
 // Runs a supervisor until done(); returns its result.
 int supervise(OpenCLProcess &supervisor) {
-  QSignalSpy done(&supervisor, SIGNAL(done()));
+  QSignalSpy done(&supervisor, &OpenCLProcess::done);
   supervisor.startInitProcess();
   if (!done.wait(20000)) return -1;
   return done.count() == 1 ? supervisor.result() : -2;
