@@ -180,6 +180,7 @@ class ChatDialog : public QDialog {
   void onPartCountTimerStop();
 
  private:
+  void selectParticipantWithoutInput(int participantId, const QString &label, int kind);
   void setupUi();
   void connectMessages();
   void connectFiles();

@@ -172,20 +172,16 @@ void ChatDialog::openConversationView() {
 }
 
 void ChatDialog::webcastParticipantDidSelect(int participantId, QString participantName) {
-  chatMessageModel.clearMessages();
-  if (conversationClosed) {
-    openConversationView();
-  } else {
-    messageFrame->hide();
-    verticalLayout_2->removeWidget(messageFrame);
-  }
-  chatVerticalFrame->setMinimumHeight(kNoInputChatMinimumHeight);
-  conversations.setSelectedParticipantId(participantId);
-  selectedParticipantName->setText(participantName);
-  emit sig_participantSelectionChange(-2, participantId);
+  selectParticipantWithoutInput(participantId, participantName, -2);
 }
 
 void ChatDialog::phoneParticipantDidSelect(int participantId, QString participantNumber) {
+  selectParticipantWithoutInput(participantId, participantNumber, -1);
+}
+
+// Webcast (-2) and phone (-1) participants cannot chat: their conversation
+// shows without the input frame.
+void ChatDialog::selectParticipantWithoutInput(int participantId, const QString &label, int kind) {
   chatMessageModel.clearMessages();
   if (conversationClosed) {
     openConversationView();
@@ -195,8 +191,8 @@ void ChatDialog::phoneParticipantDidSelect(int participantId, QString participan
   }
   chatVerticalFrame->setMinimumHeight(kNoInputChatMinimumHeight);
   conversations.setSelectedParticipantId(participantId);
-  selectedParticipantName->setText(participantNumber);
-  emit sig_participantSelectionChange(-1, participantId);
+  selectedParticipantName->setText(label);
+  emit sig_participantSelectionChange(kind, participantId);
 }
 
 void ChatDialog::participantDidSelect(int participantId, QString participantName, bool startChat) {

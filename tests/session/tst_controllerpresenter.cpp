@@ -206,7 +206,9 @@ class ControllerPresenterTest : public QObject {
     move.source = 1;
     move.type = MOUSEMOVE;
     m_controller->remoteControlSendMouseMoveEvent(move);
+    // Each send runs on its own pool task: wait for both.
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoteCtrlSendMouseMoveEvent").size(), 1, kMeetingWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoteCtrlSendKeyMousePressEvent").size(), 1, kMeetingWaitMs);
     QCOMPARE(callArguments(m_control, "RemoteCtrlSendKeyMousePressEvent"), QStringList({"0", "0", "enter", "0", "7"}));
     QCOMPARE(callArguments(m_control, "RemoteCtrlSendMouseMoveEvent"), QStringList({"12", "34", "", "1", "6"}));
     m_controller->RemoteUnInitSend();
