@@ -113,6 +113,7 @@ ChatDialog::ChatDialog(QWidget *parent) : QDialog(parent) {
   connectRoster();
   connectMessages();
   connectFiles();
+  connectPresenterRole();
 
   chatEditBox->setFocus();
   chatEditBox->setTabChangesFocus(true);

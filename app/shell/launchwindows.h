@@ -65,6 +65,12 @@ class LaunchAlert {
   virtual void setDisplayImage(AlertImageType imageType) = 0;
   virtual void setDescription(QString description) = 0;
   virtual void setSingleButtonMode(bool single) = 0;
+  // Optional looks; a box without them ignores them. True hides every
+  // answer button; a preloader is a waiting notice (the close button only
+  // when kept); a panel height above 0 resizes the box to it.
+  virtual void hideAllButtons(bool) {}
+  virtual void showPreloader(bool) {}
+  virtual void setPanelHeight(int) {}
 };
 
 // Factories of the windows above; each creates a new window without parent.
