@@ -114,6 +114,7 @@ ChatDialog::ChatDialog(QWidget *parent) : QDialog(parent) {
   connectMessages();
   connectFiles();
   connectRemoteControl();
+  connectPresenterRole();
 
   chatEditBox->setFocus();
   chatEditBox->setTabChangesFocus(true);

@@ -13,11 +13,13 @@
 #include "chat/participantroster.h"
 #include "records/chatrecords.h"
 #include "records/enginemetatypes.h"
+#include "shell/launchwindows.h"
 
 class ChatSymbols;
 class CustomTextEdit;
 class Highlighter;
 class PlixConference;
+class PresenterRoleInterface;
 class QFileDialog;
 class QFrame;
 class QLabel;
@@ -89,6 +91,10 @@ class ChatDialog : public QDialog {
   Q_INVOKABLE void lowerParticipantHand(int confParticipantId);
   Q_INVOKABLE void setConferenceMode(bool lectureMode);
   Q_INVOKABLE void refreshParticipantList() {}
+  // Passes the presenter role to the participant, or takes it back from the
+  // participant who has it (chatdialog_presenterrole.cpp). Also the answer
+  // to the controller's sig_passPresenter.
+  Q_INVOKABLE void on_passPresenterRole(int participantId);
 
   // Conversations (chatdialog_messages.cpp). Called by the views.
   Q_INVOKABLE void getHistoryMessages();
@@ -145,6 +151,10 @@ class ChatDialog : public QDialog {
   void sig_remoteVideoInitlaunchVideoDialog();
   void sig_destroyVideoCallingScreen();
   void sig_removeAllConfereceParticipants();
+  // The presenter role is being taken back while the video window shows,
+  // and that wait has ended: the home window shows its own notice.
+  void sig_displayPresenterRoleStopping();
+  void sig_closePresenterRoleStopping();
 
  public slots:
   void on_closeButton_clicked();
@@ -204,6 +214,20 @@ class ChatDialog : public QDialog {
   void quickWidgetStatusChanged(QQuickWidget::Status status);
   void onChatTimerStop();
   void onPartCountTimerStop();
+  // The presenter role's prompts (chatdialog_presenterrole.cpp).
+  void on_presenterRoleRequestDialog();
+  void on_closePresenterRoleRequestDialog();
+  void on_presenterRoleRequestCancelled();
+  void on_displayAcceptPresenterMessage();
+  void on_closePresenterRoleAcceptDialog();
+  void on_presenterRoleRejectDialog();
+  void on_presenterRejectButtonPressed();
+  void on_presenterRoleStopDialog();
+  void on_presenterStopButtonPressed();
+  void on_passingPresenterRoleStoppingDialog();
+  void on_closePresenterRoleStoppingDialog();
+  void on_okRoleAlreadyPassed();
+  void on_screenScreenShareCanStart();
 
  private:
   void selectParticipantWithoutInput(int participantId, const QString &label, int kind);
@@ -230,11 +254,32 @@ class ChatDialog : public QDialog {
   void closeLegend();
   // One tick of a header flash; count and flag belong to that header.
   void flashTick(QFrame *frame, QTimer *&timer, bool &on, int &count, const char *lit, const char *plain);
+  // Prompts: shown (made once, reused while open) and closed (dropped).
+  enum class PromptButtons { OneButton, None, Preloader, PreloaderWithoutClose };
+  struct PromptLook {
+    const char *title;
+    AlertImageType image;
+    const char *text;
+    PromptButtons buttons;
+    int height;
+  };
+  void connectPresenterRole();
+  void showPrompt(QPointer<QDialog> &prompt, const PromptLook &look, void (ChatDialog::*closing)());
+  void closePrompt(QPointer<QDialog> &prompt);
+  QString participantName(int participantId) const;
 
   ChatMessageModel chatMessageModel;
   ParticipantListModel participantModel;
   ParticipantRoster roster{&participantModel};
   PlixConference *controller = nullptr;
+  PresenterRoleInterface *presenterRoleInterface = nullptr;
+  QString presenterName;
+  QPointer<QDialog> presenterRoleRequestPrompt;
+  QPointer<QDialog> presenterRoleAlreadyPassedPrompt;
+  QPointer<QDialog> presenterRoleAcceptedNotice;
+  QPointer<QDialog> presenterRoleRejectedPrompt;
+  QPointer<QDialog> presenterRoleReturnedPrompt;
+  QPointer<QDialog> presenterRoleStoppingPrompt;
   QQuickWidget *participantView = nullptr;
   QQuickWidget *chatView = nullptr;
   QFrame *backgroundFrame = nullptr;

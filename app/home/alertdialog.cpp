@@ -191,3 +191,9 @@ void AlertDialog::keyPressEvent(QKeyEvent *event) {
 }
 
 void AlertDialog::closeEvent(QCloseEvent *event) { event->ignore(); }
+
+void AlertDialog::setPanelHeight(int height) {
+  if (height <= 0) return;
+  resize(width(), height);
+  backgroundFrame->setGeometry(rect());
+}

@@ -51,6 +51,8 @@ class AlertDialog : public QDialog, public LaunchAlert {
   // A waiting notice: the answer buttons (and the close button unless kept)
   // give way to the busy animation.
   void showPreloader(bool keepCloseButton) override;
+  // The panel keeps its width.
+  void setPanelHeight(int height) override;
   // Centres the box on the rectangle; the centre button, when not hidden,
   // takes the keyboard focus. Nothing when enable is false.
   void centerOnRect(bool enable, int x, int y, int width, int height);

@@ -323,6 +323,8 @@ void PlixConferenceHomeDialog::createChatDialog() {
   connect(chatDialog, &ChatDialog::sig_chatHTTPError, this, &H::on_chatHTTPError);
   connect(chatDialog, &ChatDialog::sig_chatBubble, this, &H::on_chatBubble);
   connect(chatDialog, &ChatDialog::sig_screenScreenShareCanStart, this, &H::on_screenScreenShareCanStart);
+  connect(chatDialog, &ChatDialog::sig_displayPresenterRoleStopping, this, &H::on_displayPresenterRoleStopping);
+  connect(chatDialog, &ChatDialog::sig_closePresenterRoleStopping, this, &H::on_closePresenterRoleStopping);
   connect(chatDialog, &ChatDialog::sig_restoreChatButton, this, &H::on_restoreChatButton);
   connect(chatDialog, &ChatDialog::sig_remoteVideoInitlaunchVideoDialog, this, &H::on_remoteVideoInitlaunchVideoDialog);
   connect(chatDialog, &ChatDialog::sig_destroyVideoCallingScreen, this, &H::on_destroyVideoCallingScreen);

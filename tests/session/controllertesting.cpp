@@ -198,6 +198,22 @@ bool ServiceClient::roleRequest(const char *entry, const std::string &meetingId,
   return response && response->status == 1;
 }
 
+bool ServiceClient::startShare(const std::string &meetingId, int participantId) {
+  auto start = reinterpret_cast<decltype(&::StartSession)>(m_control.library().resolve("StartSession"));
+  if (!start) return false;
+  std::string unused;
+  const ServerResponse *response =
+      start(m_handle, meetingId, std::to_string(participantId), unused, &m_shareToken, nullptr, nullptr);
+  return response && response->status == 1;
+}
+
+bool ServiceClient::endShare(const std::string &meetingId) {
+  auto end = reinterpret_cast<decltype(&::EndSession)>(m_control.library().resolve("EndSession"));
+  if (!end) return false;
+  const ServerResponse *response = end(m_handle, meetingId, m_shareToken, nullptr, nullptr);
+  return response && response->status == 1;
+}
+
 bool ServiceClient::dialIn(const std::string &meetingId, const std::string &phoneNumber) {
   auto callMe = reinterpret_cast<decltype(&::CallMeHost)>(m_control.library().resolve("CallMeHost"));
   if (!callMe) return false;

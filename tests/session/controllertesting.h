@@ -82,10 +82,15 @@ class ServiceClient {
   // Sends a presenter-role or remote-control request (entry: its entry
   // point, e.g. "RemoteCtrlStart") for the viewer; true when accepted.
   bool roleRequest(const char *entry, const std::string &meetingId, const std::string &viewerId);
+  // Starts the participant's own screen share in the meeting, then ends it;
+  // true when the service agreed.
+  bool startShare(const std::string &meetingId, int participantId);
+  bool endShare(const std::string &meetingId);
 
  private:
   EngineControl &m_control;
   int m_handle = 0;
+  std::string m_shareToken;
 };
 
 // Longest wait of the helpers for the controller's signals.
