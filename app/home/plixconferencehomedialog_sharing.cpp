@@ -450,6 +450,7 @@ void PlixConferenceHomeDialog::drawShareBorder() {
     startBorderTimer();
   }
   if (maximized) {
+    if (shareCaptionFrame) shareCaptionFrame->hide();
     drawBorderFrame(area, kMaximizedBorderWidth, false);
     return;
   }
@@ -466,6 +467,7 @@ void PlixConferenceHomeDialog::drawShareBorder() {
                                  kCaptionHeight);
   shareCaptionFrame->show();
   shareCaptionFrame->raise();
+  if (shareCaptionButton) return;
   shareCaptionButton = new QPushButton("PLIX CONFERENCE IS SHARING THIS APPLICATION", shareCaptionFrame);
   QFont font("ArialMT");
   font.setPixelSize(8);
@@ -501,10 +503,9 @@ void PlixConferenceHomeDialog::onBorderUpdateTimer() {
   bool maximized = false;
   bool foreground = false;
   if (utilities->getWindowShareInfo(sharedPopupWindow, &index, &rect, &maximized, &foreground)) {
-    if (rect != lastBorderRect) {
-      clearShareBorder();
-      drawShareBorder();
-    }
+    // Moved while shown: the border and caption move along. Hiding and
+    // showing them again would let the window manager place them anew.
+    if (rect != lastBorderRect) drawShareBorder();
     lastBorderRect = rect;
   } else {
     clearShareBorder();
