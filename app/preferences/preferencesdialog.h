@@ -1,21 +1,365 @@
 #pragma once
 
-#include "shell/pendingwindow.h"
+#include <QPointer>
+#include <QString>
 
-// The preferences dialog. Not built yet: the home window creates, connects,
-// centres and shows it; it shows nothing. GUI thread.
-class PreferencesDialog : public PendingWindow {
+#include "home/preferenceswindow.h"
+#include "records/conferencecalldetails.h"
+#include "records/enginemetatypes.h"
+
+class AlertDialog;
+class Bg_change;
+class CrashLogReporter;
+class CustomGraphicsView;
+class PlixConference;
+class PreloaderDialog;
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QFrame;
+class QGraphicsScene;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMovie;
+class QObject;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+class QTimer;
+class QuickTourDialog;
+class Utilities;
+
+// The widgets of the preferences dialog, built by buildForm
+// (preferencesdialog_form.cpp) at fixed places, without layouts.
+struct PreferencesForm {
+  // The tab column, the bottom row and the messages.
+  QPushButton *tabAudioSetup, *tabConferenceSettings, *tabScreenSharingButton, *tabConnectionButton,
+      *tabSecurityButton, *tabMyProfileButton, *tabAboutSettingButton, *tabLogoutButton;
+  QPushButton *closeButton, *saveButton, *cancelButton;
+  QLabel *confirmationLabel, *tabAccessInfoMsg;
+  QFrame *errorFrame;
+  QLabel *errorBannerLbl;
+  // The seven pages.
+  QFrame *profileFrame, *screenSharingFrame, *connectionFrame, *conferenceFrame, *aboutFrame, *audioFrame,
+      *securityFrame;
+  // My Profile.
+  QLabel *profileUserNameLbl, *profileAccountLbl, *emailValue, *accountLabel, *accountValue;
+  QFrame *line, *line_2;
+  QCheckBox *profileShowQuickTourOnStartupChk, *profileShowEndMeetingConfirmationChk, *profileHighDPIScaleChk;
+  QPushButton *quickTourShowNow;
+  // Screen Sharing.
+  QLabel *displayQualityLbl, *displayOtherLbl;
+  QRadioButton *displayHDQualityRadioBtn, *displayGoodQualityRadioBtn;
+  QFrame *line_3;
+  QCheckBox *displayDisableDesktopBGChk;
+  // Connection.
+  QPushButton *connectionSelect, *connectionDnArrow;
+  QFrame *connectionComboFrame;
+  QListWidget *connectionListWidget;
+  QLabel *connectionHostLbl, *connectionPortLbl, *connectionUserNameLbl, *connectionPwdLbl, *connectionCapsLockLbl;
+  QLineEdit *connectionHostEdit, *connectionPortEdit, *connectionUserNameEdit, *connectionPwdEdit;
+  QCheckBox *connectionProxyAuthenticationChk;
+  // Conference Settings.
+  QRadioButton *myConferenceSetting, *customConferenceSettings;
+  QFrame *customizeConferenceFrame, *myConferenceFrame;
+  QTextEdit *customTextEdit;
+  QCheckBox *chatToHostOnlyCheckBox, *dndParticipantCount;
+  QLabel *rollCallRequest, *announcement, *exitAnnouncement, *callStartsWhenLabel;
+  QCheckBox *noneRequestCheckBox, *nameRequestCheckBox, *nameCompanyRequestCheckBox;
+  QCheckBox *audioToneCheckBox, *namesHostCheckBox, *namesAllCheckBox, *silenceCheckBox;
+  QCheckBox *audioToneExit, *namesHostExit, *namesAllExit, *silenceExit;
+  QCheckBox *callStartHostJoin, *callStartWhencallJoins;
+  QCheckBox *dialOutCheckbox, *hostJoinedAnnouncement, *displayTollFreeCheckbox, *hostLeftAnnouncement,
+      *muteAllCheckBox;
+  // About.
+  QLabel *appLogoLbl, *appNameLbl, *appVersionLbl, *appCopyrightsLbl;
+  QPushButton *sendLogsButton;
+  // Audio & Video Setup.
+  QLabel *microphoneLabel, *speakerLabel, *cameraStaticLabel, *noCameraLabel, *cameraStartingLabel,
+      *customBackgroundLabel;
+  QPushButton *microphonePushButton, *downArrowMic, *microphoneLevel;
+  QPushButton *speakerPushButton, *downArrowSpk, *playButton, *speakerLevel;
+  QPushButton *cameraPushButton, *downloadArrowCamera;
+  QListWidget *microphoneList, *speakerList, *cameraList;
+  QFrame *cameraPreviewFrame, *bgrpFrame;
+  CustomGraphicsView *localView;
+  QCheckBox *rememberAVSetting;
+  // Security.
+  QLabel *securityLableTop, *securityLabelBottom, *capsLockSecurity;
+  QCheckBox *requiredPasswordCheckBox;
+  QLineEdit *securityPasswordEdit;
+  QPushButton *securityVisibilityButton;
+};
+
+// What the dialog takes from the session controller once, when it is built:
+// the meeting's state that decides the tabs and their locks, the account's
+// permissions and copies of the three meeting settings records.
+struct PreferencesMeetingState {
+  bool inMeeting = false;
+  bool screenShareActive = false;
+  bool conferenceCallRunning = false;  // in a meeting with the host present
+  bool videoActive = false;            // the user's own camera video runs
+  bool voipEnabled = false;
+  bool videoAllowed = false;
+  bool backgroundReplacementAvailable = false;
+  ConferenceCallDetails meetingCustomInfo;
+  ConferencePreference conferenceSettings;
+  AccountSetting accountSetting;
+
+  static PreferencesMeetingState fromController(PlixConference *controller);
+};
+
+// The program's settings window: a frameless, always-on-top modal dialog
+// with a column of tab buttons (Audio & Video Setup, Conference Settings,
+// Screen Sharing, Connection, Security, My Profile, About, and Logout), one
+// page per tab, Save and Cancel at the bottom and a round close button.
+//
+// The home window creates it on demand and deletes it after
+// sig_destroyPreferenceDialog. Which tabs exist and which pages are locked
+// is decided once, at construction, from the meeting's state. Each page
+// marks its pending changes and validation text; Save stores the pending
+// pages in a fixed order and stops at the first that fails, Cancel reloads
+// them, and closing with pending changes asks first.
+//
+// The implementation is split by page: preferencesdialog.cpp (the shell),
+// _form.cpp (widgets, texts and looks), _connection.cpp, _profile.cpp,
+// _sharing.cpp, _security.cpp, _about.cpp, _conference.cpp, and the audio
+// and video page in preferencesdialog_audiovideo*.cpp. GUI thread only.
+class PreferencesDialog : public PreferencesWindow {
   Q_OBJECT
  public:
+  // Values of previewState.
+  enum PreviewState { PreviewRunning = 1, PreviewStopped = 3 };
+
   explicit PreferencesDialog(QWidget *parent);
+  ~PreferencesDialog() override;
 
-  // Centres the dialog on its screen before it is shown.
-  void centerOnScreen();
+  // Makes the home window create this dialog for its preferences buttons.
+  static void registerWithHomeWindow();
+  // Where new dialogs take the meeting's state from; empty (the program's
+  // case): the session controller. Tests of the dialog fill it.
+  static std::function<PreferencesMeetingState()> &meetingStateSource();
 
- signals:
-  void sig_updateCustomizeData();
-  void sig_logoutComplete();
-  void sig_updateConnectionSettings();
-  void sig_destroyPreferenceDialog();
-  void sig_initiateLogout();
+  void showPreloader() override;
+  bool isProfileFrameVisible() const override;
+  void centerOnScreen() override;
+  void updateAudioVideoSetupLayout() override;
+
+ public slots:
+  void on_closeButton_clicked();
+  void on_closeButton_pressed();
+  void on_hotKeyEvent();
+  void on_saveButton_clicked();
+  void on_cancelButton_clicked();
+  void on_saveCloseButton();
+  void on_cancelCloseButton();
+  void on_handleEscKeyOnAlert();
+  void on_tabAudioSetup_clicked();
+  void on_tabConferenceSettings_clicked();
+  void on_tabScreenSharingButton_clicked();
+  void on_tabConnectionButton_clicked();
+  void on_tabSecurityButton_clicked();
+  void on_tabMyProfileButton_clicked();
+  void on_tabAboutSettingButton_clicked();
+  void on_tabLogoutButton_clicked();
+  void on_connectionSelect_clicked();
+  void on_connectionDnArrow_clicked();
+  void on_closeQuickTourDialog();
+  void showContextMenu(const QPoint &pos);
+
+  // Connection page (preferencesdialog_connection.cpp).
+  void on_connectionListWidget_itemClicked(QListWidgetItem *item);
+  void on_connectionProxyAuthenticationChk_stateChanged(int state);
+  void connectionHostTextChanged(QString text);
+  void connectionPortTextChanged(QString text);
+  void connectionPwdEditFocusOut();
+
+  // My Profile page and the end of Logout (preferencesdialog_profile.cpp).
+  void on_profileShowEndMeetingConfirmationChk_clicked();
+  void on_profileShowQuickTourOnStartupChk_clicked();
+  void on_profileHighDPIScaleChk_clicked();
+  void on_quickTourShowNow_clicked();
+  void on_updatedQuickTourSetting(bool checked);
+  void on_endMeetingDlgOKBtnPressed();
+  void on_endMeetingDlgCancelBtnPressed();
+
+  // Screen Sharing page (preferencesdialog_sharing.cpp).
+  void on_displayHDQualityRadioBtn_clicked();
+  void on_displayGoodQualityRadioBtn_clicked();
+  void on_displayDisableDesktopBGChk_stateChanged(int state);
+
+  // Security page (preferencesdialog_security.cpp).
+  void on_requiredPasswordCheckBox_stateChanged(int state);
+  void on_securityPasswordEdit_textChanged(QString text);
+  void on_securityVisibilityButton_clicked();
+
+  // About page (preferencesdialog_about.cpp).
+  void on_sendLogsButton_clicked();
+  void on_destroyLogReporter(bool finished, bool success);
+
+  // Conference Settings page (preferencesdialog_conference.cpp).
+  void on_myConferenceSetting_clicked();
+  void on_customConferenceSettings_clicked();
+  void on_noneRequestCheckBox_clicked();
+  void on_nameRequestCheckBox_clicked();
+  void on_nameCompanyRequestCheckBox_clicked();
+  void on_namesHostCheckBox_clicked();
+  void on_namesAllCheckBox_clicked();
+  void on_audioToneCheckBox_clicked();
+  void on_silenceCheckBox_clicked();
+  void on_audioToneExit_clicked();
+  void on_namesHostExit_clicked();
+  void on_namesAllExit_clicked();
+  void on_silenceExit_clicked();
+  void on_callStartHostJoin_clicked();
+  void on_callStartWhencallJoins_clicked();
+  void on_dialOutCheckbox_clicked();
+  void on_displayTollFreeCheckbox_clicked();
+  void on_muteAllCheckBox_clicked();
+  void on_chatToHostOnlyCheckBox_clicked();
+  void on_dndParticipantCount_clicked();
+  void on_hostJoinedAnnouncement_clicked();
+  void on_hostLeftAnnouncement_clicked();
+  void on_customTextEdit_textChanged();
+
+ protected:
+  void keyPressEvent(QKeyEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+ private:
+  friend class PreferencesDialogTest;
+
+  // Shell (preferencesdialog.cpp).
+  void initializeTabs(bool inMeeting, bool screenShareActive, bool conferenceCallRunning);
+  void updateMeetingAudioVideoAvailability();
+  void closeUpTabColumn();
+  void selectFirstShownTab();
+  void selectConferenceSettingsTab(bool selected);
+  void selectScreenSharingTab(bool selected);
+  void selectConnectionTab(bool selected);
+  void selectSecurityTab(bool selected);
+  void selectMyProfileTab(bool selected);
+  void selectAboutTab(bool selected);
+  // Selects the page tab of the button (through its selection operation),
+  // deselects the others, chains the focus and focuses the page's first
+  // control.
+  void switchToTab(QPushButton *tab);
+  void selectTab(QPushButton *tab, bool selected);
+  void setTabLook(QPushButton *tab, bool selected);
+  void updateSaveState();
+  void updateTabAccessMessage();
+  void hideErrorBanner();
+  void showPendingLook();
+  void showIdleLook();
+  void closeDialog();
+  void loadPages();
+  bool anyChangePending() const;
+  void clearValidation();
+
+  // Form (preferencesdialog_form.cpp).
+  void buildForm();
+  void applyLooks();
+  void layoutAudioVideoPage(bool voipEnabled, bool videoAllowed);
+
+  // Connection page.
+  void loadConnectionTab();
+  bool saveConnectionTabData();
+  void checkConnectionSettingsChanged();
+  void setConnectionFieldError(bool &flag, const QString &message);
+  void setProxyFieldsForType(bool proxyChosen);
+
+  // My Profile page.
+  void loadProfileTab();
+  bool saveProfileTab();
+  void checkProfileSettingsChanged();
+  void releaseDevicesForLogout();
+
+  // Screen Sharing page.
+  void loadScreenSharingTab();
+  void checkScreenSharingSettingsChanged();
+  void saveScreenSharingTab();
+
+  // Security page.
+  void loadSecurityTab();
+  bool saveSecurityTab();
+  void checkSecuritySettingsChanged();
+
+  // About page.
+  void fillAboutPage();
+
+  // Conference Settings page.
+  void loadConferenceSettingsTab();
+  bool saveConferenceSettingsTab();
+  void updateConferenceSettingsButtons();
+  void applyCustomConferenceLayout(bool custom);
+  void onRequestBoxClicked();
+  void onNamesOnEntryClicked();
+  QList<QAbstractButton *> conferenceOptionControls() const;
+
+ public:
+  // The form and the state below are open to the page files and to tests of
+  // the dialog; nothing else touches them.
+  PreferencesForm *ui = nullptr;
+  PlixConference *controller = nullptr;
+  int frameWidth = 0;
+  int frameHeight = 0;
+  QGraphicsScene *previewScene = nullptr;
+  PreloaderDialog *preloader = nullptr;
+  Utilities *utilities = nullptr;
+  QFrame *backgroundFrame = nullptr;
+  QPointer<AlertDialog> unsavedChangesAlert;
+  QPointer<AlertDialog> endMeetingAlert;
+  QPointer<QuickTourDialog> quickTourDialog;
+  QPointer<CrashLogReporter> logReporter;
+  QPoint dragOffset;
+  QTimer *microphoneStatusTimer = nullptr;
+  QTimer *speakerStatusTimer = nullptr;
+  QMovie *cameraStartingMovie = nullptr;
+  ConferenceCallDetails meetingCustomInfo;
+  ConferencePreference conferenceSettings;
+  AccountSetting accountSetting;
+  int previewState = PreviewStopped;
+
+  bool audioChanged = false;
+  bool videoChanged = false;
+  bool securityChanged = false;
+  bool conferenceSettingsChanged = false;
+  bool connectionChanged = false;
+  bool screenSharingChanged = false;
+  bool profileChanged = false;
+
+  bool audioEditable = true;
+  bool videoEditable = true;
+  bool conferenceSettingsEditable = true;
+  bool connectionEditable = true;
+  bool screenSharingEditable = true;
+
+  QString audioErrorText;
+  QString conferenceSettingsErrorText;
+  QString connectionErrorText;
+  QString securityErrorText;
+
+  bool hostError = false;
+  bool portError = false;
+  bool userNameError = false;
+  bool passwordError = false;
+  bool microphoneError = false;
+  bool speakerError = false;
+  bool cameraError = false;
+  bool imageSizeError = false;
+  bool cameraFormatError = false;
+
+  PreferencesMeetingState meeting;
+  bool initialized = false;
+  bool closing = false;  // closeDialog ran
+  Bg_change *segmentation = nullptr;
+  QObject *audioPlayer = nullptr;
+  QObject *audioRecorder = nullptr;
+
+ private:
+  QList<QButtonGroup *> conferenceGroups;
 };
