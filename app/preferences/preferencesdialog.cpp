@@ -55,13 +55,8 @@ QString imageStates(const QString &normal, const QString &pressed, const QString
 
 PreferencesDialog::PreferencesDialog(QWidget *parent) : PreferencesWindow(parent) {
   buildForm();
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  setAttribute(Qt::WA_TranslucentBackground);
-  setAttribute(Qt::WA_AlwaysShowToolTips);
-  backgroundFrame = new QFrame(this);
-  backgroundFrame->setGeometry(rect());
-  backgroundFrame->lower();
-  backgroundFrame->setStyleSheet(".QFrame{background-color:#dbd8e3 ; border: 1px solid #b3aac4; border-radius:3px; }");
+  backgroundFrame = FormWiring::makeFramelessPanel(
+      this, ".QFrame{background-color:#dbd8e3 ; border: 1px solid #b3aac4; border-radius:3px; }");
 
   controller = PlixConference::getInstance();
   utilities = Utilities::getInstance();
@@ -622,12 +617,7 @@ void PreferencesDialog::on_handleEscKeyOnAlert() { dismiss(unsavedChangesAlert);
 
 void PreferencesDialog::closeDialog() {
   controller->cameraPreviewCaptureStop(false);
-  for (QTimer **timer : {&microphoneStatusTimer, &speakerStatusTimer}) {
-    if (!*timer) continue;
-    (*timer)->stop();
-    (*timer)->deleteLater();
-    *timer = nullptr;
-  }
+  stopDeviceTimers();
   closing = true;
   emit sig_destroyPreferenceDialog();
   close();
@@ -677,7 +667,9 @@ void PreferencesDialog::on_endMeetingDlgOKBtnPressed() {
   emit sig_initiateLogout();
 }
 
-void PreferencesDialog::releaseDevicesForLogout() {
+void PreferencesDialog::releaseDevicesForLogout() { stopDeviceTimers(); }
+
+void PreferencesDialog::stopDeviceTimers() {
   for (QTimer **timer : {&microphoneStatusTimer, &speakerStatusTimer}) {
     if (!*timer) continue;
     (*timer)->stop();

@@ -277,6 +277,7 @@ class PreferencesDialog : public PreferencesWindow {
   bool saveProfileTab();
   void checkProfileSettingsChanged();
   void releaseDevicesForLogout();
+  void stopDeviceTimers();
 
   // Screen Sharing page.
   void loadScreenSharingTab();

@@ -3,14 +3,17 @@
 // opens Preferences from the bar, visits every page (screenshots of each),
 // finds the pages the running meeting locks, changes and saves the profile,
 // share and security pages (read back from the settings and from what the
-// service received), changes and discards, and closes with the
-// unsaved-changes prompt.
+// service received), sets an HTTP proxy with credentials (settings and
+// keyring) and goes back to automatic detection, changes the conference
+// settings, changes and discards, closes with the unsaved-changes prompt,
+// and finds the pages locked while the own video runs.
 
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -25,6 +28,8 @@
 #include "preferences/preferencesdialog.h"
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
+#include "shell/utilities.h"
+#include "videowindows/videodialog.h"
 #include "shell/timings.h"
 
 using namespace HomeTesting;
@@ -192,6 +197,96 @@ class TestHomePreferences : public QObject {
     QTest::mouseClick(child<QPushButton>(prompt, "cancelButton"), Qt::LeftButton);
     QTRY_VERIFY(!visibleWindow("PreferencesDialog"));
     QCOMPARE(stored("DisableDesktopBackground").toBool(), wallpaper);
+  }
+
+  // An HTTP proxy with credentials: host and port in the settings, the
+  // credentials in the keyring (the password as typed), loaded again on the
+  // next opening; then back to automatic detection.
+  void proxyWithCredentials() {
+    QWidget *dialog = openPreferences();
+    QVERIFY(dialog);
+    click(dialog, "tabConnectionButton");
+    click(dialog, "connectionDnArrow");
+    auto *types = child<QListWidget>(dialog, "connectionListWidget");
+    QTRY_VERIFY(types->isVisible());
+    QTest::mouseClick(types->viewport(), Qt::LeftButton, {}, types->visualItemRect(types->item(1)).center());
+    QCOMPARE(child<QPushButton>(dialog, "connectionSelect")->text(), QString("HTTP"));
+    QTest::keyClicks(child<QLineEdit>(dialog, "connectionHostEdit"), "proxy.example.internal");
+    QTest::keyClicks(child<QLineEdit>(dialog, "connectionPortEdit"), "3128");
+    tick(child<QCheckBox>(dialog, "connectionProxyAuthenticationChk"));
+    QTest::keyClicks(child<QLineEdit>(dialog, "connectionUserNameEdit"), "Road User");
+    QTest::keyClicks(child<QLineEdit>(dialog, "connectionPwdEdit"), " pass word");
+    QVERIFY(saveScreenshot(dialog, kFolder, "connection-http"));
+    click(dialog, "saveButton");
+    QTRY_VERIFY(!visibleWindow("PreferencesDialog"));
+    QCOMPARE(stored("ProxyType").toInt(), 1);
+    QCOMPARE(stored("ProxyHost").toString(), QString("proxy.example.internal"));
+    QCOMPARE(stored("ProxyPort").toInt(), 3128);
+    QString user, password;
+    Utilities::getInstance()->readProxyCredentials(user, password);
+    QCOMPARE(user, QString("roaduser"));
+    QCOMPARE(password, QString(" pass word"));
+
+    dialog = openPreferences();
+    QVERIFY(dialog);
+    click(dialog, "tabConnectionButton");
+    QCOMPARE(child<QLineEdit>(dialog, "connectionPwdEdit")->text(), QString(" pass word"));
+    click(dialog, "connectionDnArrow");
+    types = child<QListWidget>(dialog, "connectionListWidget");
+    QTRY_VERIFY(types->isVisible());
+    QTest::mouseClick(types->viewport(), Qt::LeftButton, {}, types->visualItemRect(types->item(0)).center());
+    click(dialog, "saveButton");
+    QTRY_VERIFY(!visibleWindow("PreferencesDialog"));
+    QCOMPARE(stored("ProxyType").toInt(), 0);
+    Utilities::getInstance()->readProxyCredentials(user, password);
+    QVERIFY(user.isEmpty() && password.isEmpty());
+  }
+
+  // Lecture mode switched on goes to the service with the meeting's other
+  // settings.
+  void conferenceSettingsSaved() {
+    QWidget *dialog = openPreferences();
+    QVERIFY(dialog);
+    click(dialog, "tabConferenceSettings");
+    auto *lecture = child<QCheckBox>(dialog, "muteAllCheckBox");
+    const bool wasOn = lecture->isChecked();
+    tick(lecture);
+    m_control.qvstub_clearJournal();
+    click(dialog, "saveButton");
+    QTRY_VERIFY(!visibleWindow("PreferencesDialog"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("SendMeetingConferenceSettings").size(), 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ControllerTesting::recordShows([wasOn](const ConferenceInfo &info) {
+                               return (info.conferenceSettings.flags[7] != 0) != wasOn;
+                             }),
+                             kWaitMs);
+  }
+
+  // While the own video runs the dialog opens over the video window and
+  // locks the conference settings and the connection.
+  void lockedDuringOwnVideo() {
+    PlixConference *conference = PlixConference::getInstance();
+    conference->videoStart();
+    VideoDialog *window = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (window = qobject_cast<VideoDialog *>(visibleWindow("VideoDialog"))); },
+                            kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(conference->isVideoActive(), kWaitMs);
+    QTest::mouseClick(child<QPushButton>(window, "preferencesButton"), Qt::LeftButton);
+    QWidget *dialog = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (dialog = visibleWindow("PreferencesDialog")) != nullptr; }, kWaitMs));
+    QCOMPARE(dialog->parentWidget(), window);
+    QVERIFY(!child<QPushButton>(dialog, "tabLogoutButton")->isVisible());
+    for (const char *tab : {"tabConferenceSettings", "tabConnectionButton"}) {
+      click(dialog, tab);
+      QCOMPARE(child<QLabel>(dialog, "tabAccessInfoMsg")->text(),
+               QString("Settings can't be edited while meeting is active."));
+    }
+    QVERIFY(!child<QPushButton>(dialog, "connectionSelect")->isEnabled());
+    QVERIFY(saveScreenshot(dialog, kFolder, "connection-locked"));
+    click(dialog, "tabScreenSharingButton");
+    QVERIFY(child<QLabel>(dialog, "tabAccessInfoMsg")->isHidden());
+    QVERIFY(child<QRadioButton>(dialog, "displayGoodQualityRadioBtn")->isEnabled());
+    click(dialog, "closeButton");
+    QTRY_VERIFY(!visibleWindow("PreferencesDialog"));
   }
 };
 
