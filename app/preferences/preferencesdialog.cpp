@@ -59,13 +59,8 @@ QString imageStates(const QString &normal, const QString &pressed, const QString
 
 PreferencesDialog::PreferencesDialog(QWidget *parent) : PreferencesWindow(parent) {
   buildForm();
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  setAttribute(Qt::WA_TranslucentBackground);
-  setAttribute(Qt::WA_AlwaysShowToolTips);
-  backgroundFrame = new QFrame(this);
-  backgroundFrame->setGeometry(rect());
-  backgroundFrame->lower();
-  backgroundFrame->setStyleSheet(".QFrame{background-color:#dbd8e3 ; border: 1px solid #b3aac4; border-radius:3px; }");
+  backgroundFrame = FormWiring::makeFramelessPanel(
+      this, ".QFrame{background-color:#dbd8e3 ; border: 1px solid #b3aac4; border-radius:3px; }");
 
   controller = PlixConference::getInstance();
   utilities = Utilities::getInstance();
