@@ -10,6 +10,8 @@ PACKAGES=(
   clang libfuzzer-14-dev
   # Qt 5
   qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtmultimedia5-dev libqt5svg5-dev
+  # the speaker and microphone tests play and record through Qt Multimedia's sound-server plug-in
+  libqt5multimedia5-plugins
   qml-module-qtquick-controls qml-module-qtquick2 qml-module-qtquick-layouts qml-module-qtquick-window2
   libqt5sql5-sqlite
   # the single sign-on page

@@ -19,12 +19,12 @@
 #include "home/formwiring.h"
 #include "home/loginscreen.h"
 #include "home/popupholder.h"
+#include "home/preferenceswindow.h"
 #include "home/preloaderdialog.h"
 #include "home/programlook.h"
 #include "home/quicktourdialog.h"
 #include "home/versionupdatedialog.h"
 #include "platform/windowsystem.h"
-#include "preferences/preferencesdialog.h"
 #include "session/plixconference.h"
 #include "sharingwindows/screensharedialog.h"
 #include "shell/apppaths.h"
@@ -319,8 +319,12 @@ void PlixConferenceHomeDialog::on_PreferencesButton_clicked() {
     if (!cameraId.isEmpty()) conference->setStreamingCameraID(cameraId);
   }
   if (!preferencesDialog) {
-    preferencesDialog = new PreferencesDialog(popupParent());
-    using P = PreferencesDialog;
+    preferencesDialog = PreferencesWindow::create(popupParent());
+    if (!preferencesDialog) {
+      TRACE_LOG(LOG_SEVERITY_WARNING, "No preferences dialog in this program");
+      return;
+    }
+    using P = PreferencesWindow;
     using H = PlixConferenceHomeDialog;
     connect(preferencesDialog, &P::sig_updateCustomizeData, this, &H::on_updateCustomizeData);
     connect(preferencesDialog, &P::sig_logoutComplete, this, &H::on_logoutComplete, Qt::QueuedConnection);

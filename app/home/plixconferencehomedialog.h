@@ -30,7 +30,7 @@ class HangupCall;
 class Loginscreen;
 class MeetingInvite;
 class PlixConference;
-class PreferencesDialog;
+class PreferencesWindow;
 class PreloaderDialog;
 class QFrame;
 class QLabel;
@@ -502,7 +502,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QString installerDigest;
   QPointer<Loginscreen> loginScreen;
   QPointer<QuickTourDialog> quickTourDialog;
-  QPointer<PreferencesDialog> preferencesDialog;
+  QPointer<PreferencesWindow> preferencesDialog;
   QPointer<ChatDialog> chatDialog;
   QPointer<ScreenShareDialog> screenShareDialog;
   QPointer<VideoDialog> videoDialog;

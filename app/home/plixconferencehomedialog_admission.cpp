@@ -14,6 +14,7 @@
 #include "home/loginscreen.h"
 #include "home/plixconferencehomedialog.h"
 #include "home/popupholder.h"
+#include "home/preferenceswindow.h"
 #include "home/preloaderdialog.h"
 #include "session/plixconference.h"
 #include "shell/timings.h"
@@ -170,7 +171,13 @@ void PlixConferenceHomeDialog::on_addUserDone() {
 
 // --- Billing code ----------------------------------------------------------------------------------
 
-void PlixConferenceHomeDialog::showBillingPreloader() { showPreloaderBelowBar(); }
+// Over the preferences dialog when it shows the profile page, else below the bar.
+void PlixConferenceHomeDialog::showBillingPreloader() {
+  if (preferencesDialog && preferencesDialog->isProfileFrameVisible())
+    preferencesDialog->showPreloader();
+  else
+    showPreloaderBelowBar();
+}
 
 // The service starts the meeting only with a billing code: asked for in a
 // modal dialog that replaces the sign-in window; without one, back to sign-in.

@@ -9,6 +9,7 @@
 #include "home/alertdialog.h"
 #include "home/plixconferencehomedialog.h"
 #include "home/popupholder.h"
+#include "home/preferenceswindow.h"
 #include "home/preloaderdialog.h"
 #include "session/plixconference.h"
 #include "shell/networkinterface.h"
@@ -204,7 +205,7 @@ void PlixConferenceHomeDialog::on_networkDialogClose() { dismissPopup(networkLos
 
 void PlixConferenceHomeDialog::on_serverConnectivityError(int httpStatus) {
   if (meetingQuit) return;
-  preloader->hide();
+  if (!preferencesDialog || !preferencesDialog->isProfileFrameVisible()) preloader->hide();
   if (httpStatus == 0) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (now - lastServerErrorTime <= Timings::instance().serverErrorThrottleMs) return;  // also a clock gone back

@@ -21,7 +21,7 @@
 #include "home/programlook.h"
 #include "home/quicktourdialog.h"
 #include "home/voiceconnection.h"
-#include "preferences/preferencesdialog.h"
+#include "home/preferenceswindow.h"
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
 #include "shell/writelog.h"

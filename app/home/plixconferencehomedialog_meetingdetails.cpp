@@ -18,6 +18,7 @@
 
 #include "home/conferencecallinfodialog.h"
 #include "home/plixconferencehomedialog.h"
+#include "home/preferenceswindow.h"
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
 #include "shell/writelog.h"
@@ -87,8 +88,10 @@ void PlixConferenceHomeDialog::on_UpdateMeetingDetails(pConferenceInfo info) {
   conference->setMeetingCustomInfo(info->customInfo);
   if (conference->isAudioEnabled()) {
     const bool allowed = !hasCustomConferenceText();
+    const bool changed = allowed != voipAllowedByMeeting;
     voipAllowedByMeeting = allowed;
     conference->setVoipEnabled(allowed);
+    if (changed && preferencesDialog) preferencesDialog->updateAudioVideoSetupLayout();
   }
   showLockState(*info);
   followMeetingRecording(*info);

@@ -15,7 +15,7 @@
 #include "home/preloaderdialog.h"
 #include "home/quicktourdialog.h"
 #include "home/versionupdatedialog.h"
-#include "preferences/preferencesdialog.h"
+#include "home/preferenceswindow.h"
 #include "session/plixconference.h"
 #include "shell/apppaths.h"
 #include "shell/installerlauncher.h"

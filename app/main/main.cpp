@@ -4,6 +4,7 @@
 #include "home/plixconferencehomedialog.h"
 #include "home/programlook.h"
 #include "home/shareddialogservices.h"
+#include "preferences/preferencesdialog.h"
 #include "session/plixconference.h"
 #include "sharingwindows/mainwindow.h"
 #include "shell/startup.h"
@@ -14,6 +15,7 @@ int main(int argc, char **argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   ProgramLook::install();
   SharedDialogServices::useProgramServices();
+  PreferencesDialog::registerWithHomeWindow();
   LaunchWindows windows;
   windows.createHomeWindow = [] { return new PlixConferenceHomeDialog(nullptr); };
   windows.createRemotePresenterWindow = [] { return new MainWindow(nullptr); };

@@ -258,4 +258,20 @@ bool PulseAudioServer::unloadModule(int index) {
   return pactl.exitCode() == 0;
 }
 
+QString PulseAudioServer::deviceOfStream(const QString &kind) {
+  QProcess pactl;
+  pactl.start("pactl", {"list", "short", kind == "sink" ? "sink-inputs" : "source-outputs"});
+  pactl.waitForFinished(3000);
+  const QStringList fields = QString::fromUtf8(pactl.readAllStandardOutput()).split('\t');
+  if (fields.size() < 2) return QString();
+  QProcess devices;
+  devices.start("pactl", {"list", "short", kind + "s"});
+  devices.waitForFinished(3000);
+  for (const QString &line : QString::fromUtf8(devices.readAllStandardOutput()).split('\n')) {
+    const QStringList device = line.split('\t');
+    if (device.size() > 1 && device.at(0) == fields.at(1)) return device.at(1);
+  }
+  return QString();
+}
+
 }  // namespace SipPeers

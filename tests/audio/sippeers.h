@@ -110,6 +110,9 @@ class PulseAudioServer {
   // Returns the module index, or -1.
   int loadModule(const QStringList &arguments);
   bool unloadModule(int index);
+  // The name of the sink ("sink") or source ("source") that the first
+  // playback or recording stream of the daemon runs on; empty without one.
+  static QString deviceOfStream(const QString &kind);
 
  private:
   PeerProcess m_process;

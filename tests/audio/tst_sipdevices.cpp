@@ -36,23 +36,6 @@ QStringList names(const QList<AudioDeviceEntry> &devices) {
   return result;
 }
 
-// The sink a playback stream of the daemon runs on, by the sink's name.
-QString sinkOfPlayback() {
-  QProcess pactl;
-  pactl.start("pactl", {"list", "short", "sink-inputs"});
-  pactl.waitForFinished(3000);
-  const QStringList fields = QString::fromUtf8(pactl.readAllStandardOutput()).split('\t');
-  if (fields.size() < 2) return QString();
-  QProcess sinks;
-  sinks.start("pactl", {"list", "short", "sinks"});
-  sinks.waitForFinished(3000);
-  for (const QString &line : QString::fromUtf8(sinks.readAllStandardOutput()).split('\n')) {
-    const QStringList sink = line.split('\t');
-    if (sink.size() > 1 && sink.at(0) == fields.at(1)) return sink.at(1);
-  }
-  return QString();
-}
-
 }  // namespace
 
 class TstSipDevices : public QObject {
@@ -226,14 +209,14 @@ void TstSipDevices::speakerTestPlaysOnTheSelectedDevice() {
   m_wrapper->setDefaultAudioDevice(-3, idOf(kHeadphones, false), false);
   QCOMPARE(m_wrapper->getAudioOutputLevel(), 0u);
   QCOMPARE(m_wrapper->playWaveFile(wav.toUtf8().constData()), 0);
-  QTRY_COMPARE_WITH_TIMEOUT(sinkOfPlayback(), QString("headphones"), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(PulseAudioServer::deviceOfStream("sink"), QString("headphones"), 5000);
   QTRY_VERIFY_WITH_TIMEOUT(m_wrapper->getAudioOutputLevel() > 100, 5000);
   QVERIFY(m_spies->playbackComplete.wait(5000));
   // It plays again from the start until it is stopped.
   QVERIFY(m_spies->playbackComplete.wait(5000));
   QCOMPARE(m_wrapper->stopWavFilePlayback(), 0);
   QCOMPARE(m_wrapper->getAudioOutputLevel(), 0u);
-  QTRY_COMPARE_WITH_TIMEOUT(sinkOfPlayback(), QString(), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(PulseAudioServer::deviceOfStream("sink"), QString(), 5000);
   QCOMPARE(m_wrapper->playWaveFile((TestSupport::sandbox() + "/missing.wav").toUtf8().constData()) != 0, true);
 }
 

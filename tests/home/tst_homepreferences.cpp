@@ -1,0 +1,294 @@
+// The preferences road through the real windows under Xvfb, against the
+// engine's simulated service: the user signs in and enters the meeting,
+// opens Preferences from the bar, visits every page (screenshots of each),
+// finds the pages the running meeting locks, changes and saves the profile,
+// share and security pages (read back from the settings and from what the
+// service received), sets an HTTP proxy with credentials (settings and
+// keyring) and goes back to automatic detection, changes the conference
+// settings, changes and discards, closes with the unsaved-changes prompt,
+// and finds the pages locked while the own video runs.
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "controllertesting.h"
+#include "enginecontrol.h"
+#include "home/alertdialog.h"
+#include "home/shareddialogservices.h"
+#include "hometesting.h"
+#include "preferences/preferencesdialog.h"
+#include "session/plixconference.h"
+#include "shell/settingsstores.h"
+#include "shell/utilities.h"
+#include "videowindows/videodialog.h"
+#include "shell/timings.h"
+
+using namespace HomeTesting;
+
+namespace {
+
+const int kWaitMs = 15000;
+const char kFolder[] = "preferences";
+
+template <class Widget>
+Widget *child(QWidget *window, const char *name) {
+  return window->findChild<Widget *>(name);
+}
+
+QVariant stored(const char *key) { return SettingsStores::open(SettingsStores::kUserStore)->value(key); }
+
+void tick(QAbstractButton *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
+
+}  // namespace
+
+class TestHomePreferences : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  std::unique_ptr<TestHomeBar> m_bar;
+
+  // Opens the dialog from the bar's button as a user does.
+  QWidget *openPreferences() {
+    QTest::mouseClick(child<QPushButton>(m_bar.get(), "PreferencesButton"), Qt::LeftButton);
+    QWidget *dialog = nullptr;
+    if (!QTest::qWaitFor([&] { return (dialog = visibleWindow("PreferencesDialog")) != nullptr; }, kWaitMs))
+      return nullptr;
+    QTest::qWaitForWindowExposed(dialog);
+    return dialog;
+  }
+
+  void click(QWidget *dialog, const char *button) {
+    QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(ControllerTesting::prepare(m_control));
+    m_control.qvstub_reset();
+    Timings::instance().homeFirstScreenDelayMs = 0;
+    SharedDialogServices::useProgramServices();
+    PreferencesDialog::registerWithHomeWindow();
+    m_bar = std::make_unique<TestHomeBar>();
+    m_bar->show();
+    QWidget *signIn = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (signIn = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
+    QTest::keyClicks(child<QLineEdit>(signIn, "userNameEdit"), ControllerTesting::kDemoUser);
+    QTest::keyClicks(child<QLineEdit>(signIn, "passwordEdit"), ControllerTesting::kDemoPassword);
+    QTest::keyClick(child<QLineEdit>(signIn, "passwordEdit"), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>(m_bar.get(), "MeetingID")->text().isEmpty(), kWaitMs);
+    QWidget *tour = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (tour = visibleWindow("QuickTourDialog")) != nullptr; }, kWaitMs));
+    QTest::mouseClick(child<QPushButton>(tour, "closeButton"), Qt::LeftButton);
+    QWidget *audioChoice = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (audioChoice = visibleWindow("VoiceConnection")) != nullptr; }, kWaitMs));
+    QTest::mouseClick(child<QPushButton>(audioChoice, "joinWithoutAudio"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+  }
+
+  void cleanupTestCase() { m_bar.reset(); }
+
+  // Every page of the meeting, each with its screenshot; the pages the
+  // running meeting locks say so.
+  void visitEveryPage() {
+    QWidget *dialog = openPreferences();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->size(), QSize(784, 502));
+    QVERIFY(dialog->isModal());
+    struct Page {
+      const char *tab;
+      const char *frame;
+      const char *shot;
+    };
+    const Page pages[] = {{"tabAudioSetup", "audioFrame", "audio-video"},
+                          {"tabConferenceSettings", "conferenceFrame", "conference-settings"},
+                          {"tabScreenSharingButton", "screenSharingFrame", "screen-sharing"},
+                          {"tabConnectionButton", "connectionFrame", "connection"},
+                          {"tabSecurityButton", "securityFrame", "security"},
+                          {"tabMyProfileButton", "profileFrame", "my-profile"},
+                          {"tabAboutSettingButton", "aboutFrame", "about"}};
+    const bool hostPresent = PlixConference::getInstance()->getHostParticipant() != 0;
+    for (const Page &page : pages) {
+      auto *tab = child<QPushButton>(dialog, page.tab);
+      QVERIFY2(tab->isVisible(), page.tab);
+      QTest::mouseClick(tab, Qt::LeftButton);
+      QTRY_VERIFY(child<QFrame>(dialog, page.frame)->isVisible());
+      const bool locked = hostPresent && (QByteArray(page.frame) == "conferenceFrame" ||
+                                          QByteArray(page.frame) == "connectionFrame");
+      auto *lock = child<QLabel>(dialog, "tabAccessInfoMsg");
+      QCOMPARE(lock->isVisible(), locked);
+      if (locked) QCOMPARE(lock->text(), QString("Settings can't be edited while meeting is active."));
+      QVERIFY(saveScreenshot(dialog, kFolder, page.shot));
+    }
+    QCOMPARE(child<QLabel>(dialog, "appVersionLbl")->text(), "Version: " + QCoreApplication::applicationVersion());
+    QVERIFY(child<QPushButton>(dialog, "sendLogsButton")->isVisible());
+    click(dialog, "closeButton");
+    QTRY_VERIFY(!visibleWindow("PreferencesDialog"));
+  }
+
+  // Profile, share and security changes saved: the settings hold them and
+  // the meeting's password went to the service.
+  void changeAndSave() {
+    const bool quickTour = stored("ShowQuickTourOnStart").toBool();
+    QWidget *dialog = openPreferences();
+    QVERIFY(dialog);
+    click(dialog, "tabScreenSharingButton");
+    auto *good = child<QRadioButton>(dialog, "displayGoodQualityRadioBtn");
+    auto *hd = child<QRadioButton>(dialog, "displayHDQualityRadioBtn");
+    tick(hd->isChecked() ? static_cast<QAbstractButton *>(good) : hd);
+    const bool highDefinition = hd->isChecked();
+    tick(child<QCheckBox>(dialog, "displayDisableDesktopBGChk"));
+    const bool noWallpaper = child<QCheckBox>(dialog, "displayDisableDesktopBGChk")->isChecked();
+    click(dialog, "tabMyProfileButton");
+    tick(child<QCheckBox>(dialog, "profileShowQuickTourOnStartupChk"));
+    click(dialog, "tabSecurityButton");
+    auto *required = child<QCheckBox>(dialog, "requiredPasswordCheckBox");
+    if (!required->isChecked()) tick(required);
+    auto *password = child<QLineEdit>(dialog, "securityPasswordEdit");
+    password->selectAll();
+    QTest::keyClicks(password, "Road42");
+    QVERIFY(child<QLabel>(dialog, "confirmationLabel")->isVisible());
+    QVERIFY(saveScreenshot(dialog, kFolder, "security-pending"));
+    m_control.qvstub_clearJournal();
+    click(dialog, "saveButton");
+    QTRY_VERIFY(!visibleWindow("PreferencesDialog"));
+    QCOMPARE(stored("ScreenShareVideoQuality").toBool(), highDefinition);
+    QCOMPARE(stored("DisableDesktopBackground").toBool(), noWallpaper);
+    QCOMPARE(stored("ShowQuickTourOnStart").toBool(), !quickTour);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("SendMeetingConferenceSettings").size(), 1, kWaitMs);
+  }
+
+  // A change discarded with Cancel, then one left by the close button: the
+  // prompt's Esc keeps it, the prompt's Cancel drops it.
+  void discardChanges() {
+    const bool wallpaper = stored("DisableDesktopBackground").toBool();
+    QWidget *dialog = openPreferences();
+    QVERIFY(dialog);
+    click(dialog, "tabScreenSharingButton");
+    tick(child<QCheckBox>(dialog, "displayDisableDesktopBGChk"));
+    click(dialog, "cancelButton");
+    QTRY_VERIFY(!visibleWindow("PreferencesDialog"));
+    QCOMPARE(stored("DisableDesktopBackground").toBool(), wallpaper);
+
+    dialog = openPreferences();
+    QVERIFY(dialog);
+    click(dialog, "tabScreenSharingButton");
+    QCOMPARE(child<QCheckBox>(dialog, "displayDisableDesktopBGChk")->isChecked(), wallpaper);
+    tick(child<QCheckBox>(dialog, "displayDisableDesktopBGChk"));
+    click(dialog, "closeButton");
+    AlertDialog *prompt = nullptr;
+    const QString question = "You have unsaved changes. \nwould you like to save or cancel them?";
+    QTRY_VERIFY((prompt = visibleAlert(question)) != nullptr);
+    QVERIFY(saveScreenshot(prompt, kFolder, "unsaved-changes"));
+    QTest::keyClick(prompt, Qt::Key_Escape);
+    QTRY_VERIFY(!visibleAlert(question));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(child<QPushButton>(dialog, "saveButton")->isEnabled());
+    click(dialog, "closeButton");
+    QTRY_VERIFY((prompt = visibleAlert(question)) != nullptr);
+    QTest::mouseClick(child<QPushButton>(prompt, "cancelButton"), Qt::LeftButton);
+    QTRY_VERIFY(!visibleWindow("PreferencesDialog"));
+    QCOMPARE(stored("DisableDesktopBackground").toBool(), wallpaper);
+  }
+
+  // An HTTP proxy with credentials: host and port in the settings, the
+  // credentials in the keyring (the password as typed), loaded again on the
+  // next opening; then back to automatic detection.
+  void proxyWithCredentials() {
+    QWidget *dialog = openPreferences();
+    QVERIFY(dialog);
+    click(dialog, "tabConnectionButton");
+    click(dialog, "connectionDnArrow");
+    auto *types = child<QListWidget>(dialog, "connectionListWidget");
+    QTRY_VERIFY(types->isVisible());
+    QTest::mouseClick(types->viewport(), Qt::LeftButton, {}, types->visualItemRect(types->item(1)).center());
+    QCOMPARE(child<QPushButton>(dialog, "connectionSelect")->text(), QString("HTTP"));
+    QTest::keyClicks(child<QLineEdit>(dialog, "connectionHostEdit"), "proxy.example.internal");
+    QTest::keyClicks(child<QLineEdit>(dialog, "connectionPortEdit"), "3128");
+    tick(child<QCheckBox>(dialog, "connectionProxyAuthenticationChk"));
+    QTest::keyClicks(child<QLineEdit>(dialog, "connectionUserNameEdit"), "Road User");
+    QTest::keyClicks(child<QLineEdit>(dialog, "connectionPwdEdit"), " pass word");
+    QVERIFY(saveScreenshot(dialog, kFolder, "connection-http"));
+    click(dialog, "saveButton");
+    QTRY_VERIFY(!visibleWindow("PreferencesDialog"));
+    QCOMPARE(stored("ProxyType").toInt(), 1);
+    QCOMPARE(stored("ProxyHost").toString(), QString("proxy.example.internal"));
+    QCOMPARE(stored("ProxyPort").toInt(), 3128);
+    QString user, password;
+    Utilities::getInstance()->readProxyCredentials(user, password);
+    QCOMPARE(user, QString("roaduser"));
+    QCOMPARE(password, QString(" pass word"));
+
+    dialog = openPreferences();
+    QVERIFY(dialog);
+    click(dialog, "tabConnectionButton");
+    QCOMPARE(child<QLineEdit>(dialog, "connectionPwdEdit")->text(), QString(" pass word"));
+    click(dialog, "connectionDnArrow");
+    types = child<QListWidget>(dialog, "connectionListWidget");
+    QTRY_VERIFY(types->isVisible());
+    QTest::mouseClick(types->viewport(), Qt::LeftButton, {}, types->visualItemRect(types->item(0)).center());
+    click(dialog, "saveButton");
+    QTRY_VERIFY(!visibleWindow("PreferencesDialog"));
+    QCOMPARE(stored("ProxyType").toInt(), 0);
+    Utilities::getInstance()->readProxyCredentials(user, password);
+    QVERIFY(user.isEmpty() && password.isEmpty());
+  }
+
+  // Lecture mode switched on goes to the service with the meeting's other
+  // settings.
+  void conferenceSettingsSaved() {
+    QWidget *dialog = openPreferences();
+    QVERIFY(dialog);
+    click(dialog, "tabConferenceSettings");
+    auto *lecture = child<QCheckBox>(dialog, "muteAllCheckBox");
+    const bool wasOn = lecture->isChecked();
+    tick(lecture);
+    m_control.qvstub_clearJournal();
+    click(dialog, "saveButton");
+    QTRY_VERIFY(!visibleWindow("PreferencesDialog"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("SendMeetingConferenceSettings").size(), 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ControllerTesting::recordShows([wasOn](const ConferenceInfo &info) {
+                               return (info.conferenceSettings.flags[7] != 0) != wasOn;
+                             }),
+                             kWaitMs);
+  }
+
+  // While the own video runs the dialog opens over the video window and
+  // locks the conference settings and the connection.
+  void lockedDuringOwnVideo() {
+    PlixConference *conference = PlixConference::getInstance();
+    conference->videoStart();
+    VideoDialog *window = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (window = qobject_cast<VideoDialog *>(visibleWindow("VideoDialog"))); },
+                            kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(conference->isVideoActive(), kWaitMs);
+    QTest::mouseClick(child<QPushButton>(window, "preferencesButton"), Qt::LeftButton);
+    QWidget *dialog = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (dialog = visibleWindow("PreferencesDialog")) != nullptr; }, kWaitMs));
+    QCOMPARE(dialog->parentWidget(), window);
+    QVERIFY(!child<QPushButton>(dialog, "tabLogoutButton")->isVisible());
+    for (const char *tab : {"tabConferenceSettings", "tabConnectionButton"}) {
+      click(dialog, tab);
+      QCOMPARE(child<QLabel>(dialog, "tabAccessInfoMsg")->text(),
+               QString("Settings can't be edited while meeting is active."));
+    }
+    QVERIFY(!child<QPushButton>(dialog, "connectionSelect")->isEnabled());
+    QVERIFY(saveScreenshot(dialog, kFolder, "connection-locked"));
+    click(dialog, "tabScreenSharingButton");
+    QVERIFY(child<QLabel>(dialog, "tabAccessInfoMsg")->isHidden());
+    QVERIFY(child<QRadioButton>(dialog, "displayGoodQualityRadioBtn")->isEnabled());
+    click(dialog, "closeButton");
+    QTRY_VERIFY(!visibleWindow("PreferencesDialog"));
+  }
+};
+
+QTEST_MAIN(TestHomePreferences)
+#include "tst_homepreferences.moc"

@@ -1,0 +1,217 @@
+// The preferences dialog's Audio & Video Setup page on its own, in a
+// meeting with computer audio and video: the device check without sound
+// devices, the background strip's choices as pending changes, camera frames
+// previewed through the segmentation library on a generated network, the
+// user's own picture put back when the dialog is left without saving, and
+// device names stored whole.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+#include "controllertesting.h"
+#include "hometesting.h"
+#include "preferences/backgroundpreview.h"
+#include "preferences/preferencesdialog.h"
+#include "session/plixconference.h"
+#include "shell/apppaths.h"
+#include "shell/settingsstores.h"
+#include "shell/utilities.h"
+#include "testsupport.h"
+#include "videowindows/clickableviews.h"
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+QVariant stored(const char *key) { return SettingsStores::open(SettingsStores::kUserStore)->value(key); }
+
+void store(const char *key, const QVariant &value) {
+  auto settings = SettingsStores::open(SettingsStores::kUserStore);
+  settings->setValue(key, value);
+  settings->sync();
+}
+
+bool writePicture(const QString &path, QColor colour, QSize size = QSize(64, 36)) {
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(colour);
+  return picture.save(path);
+}
+
+// The stock pictures and the generated network beside the program.
+bool installBackgrounds() {
+  const QString folder = AppPaths::programFolder() + "/resource/bgrp/";
+  if (!QDir().mkpath(folder + "assets") || !QDir().mkpath(folder + "models")) return false;
+  const QStringList names = {"none.png",        "blur.png",     "confetti-bg.png", "office-bg.png",
+                             "stars-bg.png",    "abstract-bg.png", "wall-bg.png", "custom.png"};
+  for (int i = 0; i < names.size(); ++i)
+    if (!writePicture(folder + "assets/" + names.at(i), QColor::fromHsv(i * 40, 150, 200), QSize(640, 360)))
+      return false;
+  QFile::remove(folder + "models/deeplab_human_161.pb");
+  return QFile::copy(QString(PLIX_TEST_GRAPHS) + "/bright_97x161.pb", folder + "models/deeplab_human_161.pb");
+}
+
+}  // namespace
+
+class PreferencesAudioVideoTest : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  PreferencesMeetingState m_state;
+  std::unique_ptr<PreferencesDialog> m_dialog;
+
+  PreferencesDialog &open() {
+    m_dialog.reset();
+    m_dialog = std::make_unique<PreferencesDialog>(nullptr);
+    m_dialog->show();
+    QTest::mouseClick(m_dialog->ui->tabAudioSetup, Qt::LeftButton);
+    return *m_dialog;
+  }
+  PreferencesForm &ui() { return *m_dialog->ui; }
+
+  void clickTile(int row) {
+    QListWidget *strip = m_dialog->backgroundList;
+    auto *tile = qobject_cast<QGraphicsView *>(strip->itemWidget(strip->item(row)));
+    QVERIFY(tile);
+    strip->scrollToItem(strip->item(row));
+    QTest::mouseClick(tile->viewport(), Qt::LeftButton);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(ControllerTesting::prepare(m_control));
+    QVERIFY(installBackgrounds());
+    m_state.inMeeting = m_state.voipEnabled = m_state.videoAllowed = true;
+    m_state.backgroundReplacementAvailable = true;
+    PreferencesDialog::meetingStateSource() = [this] { return m_state; };
+  }
+
+  void init() {
+    Utilities::getInstance()->setDefaultPreferences();
+    QFile::remove(customBackgroundFile());
+    QFile::remove(customBackgroundBackupFile());
+  }
+
+  void cleanup() { m_dialog.reset(); }
+
+  // Without a SIP stack no sound device exists: the first check says so in
+  // the banner and the speaker test cannot start.
+  void deviceCheckWithoutSoundDevices() {
+    open();
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->audioErrorText.startsWith("No microphone"), true, kWaitMs);
+    QVERIFY(m_dialog->microphoneError && m_dialog->speakerError);
+    QVERIFY(!ui().playButton->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(ui().errorBannerLbl->isVisible(), kWaitMs);
+    QCOMPARE(ui().errorBannerLbl->text(), m_dialog->audioErrorText);
+    QVERIFY(HomeTesting::saveScreenshot(m_dialog.get(), "preferences", "audio-video-no-devices"));
+    // Save is refused while a sound device is missing.
+    QVERIFY(!m_dialog->saveComputerAudioData());
+  }
+
+  // Choosing a tile is a pending change until the saved one is chosen
+  // again; only Save writes the choice.
+  void backgroundChoiceIsAPendingChange() {
+    open();
+    QCOMPARE(m_dialog->backgroundList->count(), 8);
+    QCOMPARE(m_dialog->selectedBackgroundRow, 0);
+    clickTile(1);
+    QCOMPARE(m_dialog->backgroundType, QString("Blur"));
+    QVERIFY(m_dialog->videoChanged);
+    QVERIFY(ui().saveButton->isEnabled());
+    QCOMPARE(stored("BackgroundReplacementType").toString(), QString("None"));
+    clickTile(0);
+    QVERIFY(!m_dialog->videoChanged);
+    clickTile(3);
+    QCOMPARE(m_dialog->backgroundImage, QString("office-bg.png"));
+    QVERIFY(m_dialog->saveComputerVideoData());
+    QCOMPARE(stored("BackgroundReplacementType").toString(), QString("Image"));
+    QCOMPARE(stored("BackgroundReplacementImage").toString(), QString("office-bg.png"));
+  }
+
+  // Frames of the preview camera are shown in the 4:3 box; with "Blur" the
+  // background behind the bright person is replaced, with "None" not.
+  void previewShowsFramesThroughTheBackground_data() {
+    QTest::addColumn<int>("tile");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("none") << 0 << false;
+    QTest::newRow("blur") << 1 << true;
+    QTest::newRow("stock picture") << 4 << true;
+  }
+  void previewShowsFramesThroughTheBackground() {
+    QFETCH(int, tile);
+    QFETCH(bool, replaced);
+    open();
+    clickTile(tile);
+    // A bright person on a dark pattern.
+    QImage original(640, 480, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        original.setPixel(x, y, qRgb(((x + y) * 7) % 90 + 10, (y * 5) % 90, (x * 3) % 90));
+    QPainter(&original).fillRect(240, 120, 160, 240, QColor(250, 225, 200));
+    QSharedPointer<unsigned char> pixels(new unsigned char[640 * 480 * 4], [](unsigned char *p) { delete[] p; });
+    std::memcpy(pixels.data(), original.constBits(), 640 * 480 * 4);
+    // The frame as the meeting camera delivers it (the preview camera is the
+    // meeting camera when the dialog opens); read before the next frame.
+    m_dialog->on_displayFrame(pixels, pixels, 640, 480);
+    QVERIFY(m_dialog->previewScene && !m_dialog->previewScene->items().isEmpty());
+    QCOMPARE(ui().localView->size(), QSize(146, 110));
+    auto *item = qgraphicsitem_cast<QGraphicsPixmapItem *>(m_dialog->previewScene->items().first());
+    const QImage shown = item->pixmap().toImage();
+    QCOMPARE(shown.size(), QSize(144, 108));
+    const QImage expected = original.scaled(144, 108, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    int differing = 0;
+    for (int y = 0; y < 108; ++y)
+      for (int x = 0; x < 30; ++x)
+        differing += qAbs(qRed(shown.pixel(x, y)) - qRed(expected.pixel(x, y))) > 8 ? 1 : 0;
+    QCOMPARE(differing > 30 * 108 / 4, replaced);
+    QVERIFY(HomeTesting::saveScreenshot(m_dialog.get(), "preferences",
+                                        QString("audio-video-preview-%1").arg(QTest::currentDataTag())));
+  }
+
+  // An own picture put in place on the page but not saved gives way to the
+  // one of the last Save when the dialog is left.
+  void ownPictureIsPutBackWithoutSave() {
+    QVERIFY(writePicture(customBackgroundFile(), Qt::red));
+    store("BackgroundReplacementType", "Image");
+    store("BackgroundReplacementImage", customBackgroundFile());
+    open();
+    QCOMPARE(m_dialog->backgroundList->count(), 9);
+    QCOMPARE(m_dialog->selectedBackgroundRow, 7);
+    QVERIFY(HomeTesting::saveScreenshot(m_dialog.get(), "preferences", "audio-video-own-picture"));
+    QVERIFY(QFile::remove(customBackgroundFile()));
+    QVERIFY(writePicture(customBackgroundFile(), Qt::blue));
+    QTest::mouseClick(ui().cancelButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(QImage(customBackgroundFile()).pixelColor(0, 0), QColor(Qt::red), kWaitMs);
+    QVERIFY(QFile::exists(customBackgroundBackupFile()));
+  }
+
+  // The lists show names shortened to their width; the choice and Save
+  // keep the whole name.
+  void deviceNamesAreStoredWhole() {
+    open();
+    m_dialog->microphoneError = m_dialog->speakerError = false;
+    const QString microphone = "Microphone Array (Realtek High Definition Audio with a very long name)";
+    QListWidgetItem entry(microphone.left(20) + "...");
+    entry.setData(Qt::UserRole, microphone);
+    m_dialog->on_microphoneList_itemClicked(&entry);
+    QCOMPARE(ui().microphonePushButton->text(), microphone);
+    QVERIFY(m_dialog->audioChanged);
+    m_dialog->microphoneError = m_dialog->speakerError = false;
+    QVERIFY(m_dialog->saveComputerAudioData());
+    QCOMPARE(stored("MicDevName").toString(), microphone);
+  }
+};
+
+QTEST_MAIN(PreferencesAudioVideoTest)
+
+#include "tst_preferencesaudiovideo.moc"
