@@ -89,6 +89,7 @@ void SharingBorder::draw() {
     startFollowTimer();
   }
   if (maximized) {
+    if (m_caption) m_caption->hide();
     showFrame(area, kMaximizedBorderWidth, false);
     return;
   }
@@ -183,9 +184,8 @@ void SharingBorder::follow() {
     m_cachedRect = QRect();
     return;
   }
-  if (rect != m_cachedRect) {
-    remove();
-    draw();
-  }
+  // Moved while shown: the border and caption move along. Hiding and
+  // showing them again would let the window manager place them anew.
+  if (rect != m_cachedRect) draw();
   m_cachedRect = rect;
 }

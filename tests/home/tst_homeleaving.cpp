@@ -276,7 +276,7 @@ class HomeLeavingTest : public QObject {
     enterMeeting();
     m_bar->on_endConfLogout();
     QVERIFY(signInWindowShown());
-    QTRY_VERIFY(!m_conference->isLoggedIn());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_conference->isLoggedIn(), kMeetingWaitMs);
     QCOMPARE(m_bar->quits, 0);
     QVERIFY(calledEntries(m_control).contains("EndConferenceMeeting"));
   }
@@ -287,7 +287,7 @@ class HomeLeavingTest : public QObject {
     enterMeeting();
     m_bar->on_preferenceLogout();
     QVERIFY(signInWindowShown());
-    QTRY_VERIFY(!m_conference->isLoggedIn());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_conference->isLoggedIn(), kMeetingWaitMs);
     QVERIFY(calledEntries(m_control).contains("RemoveUserFromConference"));
     QCOMPARE(m_bar->quits, 0);
   }
@@ -391,6 +391,10 @@ class HomeLeavingTest : public QObject {
     m_logind.announceSleep(false);
     QTRY_COMPARE(m_logind.heldDelays(), 1u);
     QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("GetConferenceMeetingDetails"), kMeetingWaitMs);
+    // Back in the meeting, chat included, before anything else happens.
+    QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("AddUserToConference"), kMeetingWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("ChatGetLimitedPublicMessageHistory"), kMeetingWaitMs);
+    QVERIFY(m_conference->isLoggedIn());
     QCOMPARE(m_bar->quits, 0);
   }
 

@@ -32,6 +32,7 @@
 #include "sharingwindows/sharingoptionsdialog.h"
 #include "shell/apppaths.h"
 #include "shell/settingsstores.h"
+#include "shell/sharedwindowinfo.h"
 #include "shell/timings.h"
 
 using namespace HomeTesting;
@@ -39,6 +40,7 @@ using namespace HomeTesting;
 namespace {
 
 const int kWaitMs = 15000;
+const int kBorderWidth = 5;  // around a shared window that is not maximized
 
 template <class Widget>
 Widget *child(QWidget *window, const char *name) {
@@ -58,6 +60,11 @@ QWidget *visibleNamed(const char *objectName) {
   for (QWidget *window : QApplication::topLevelWidgets())
     if (window->isVisible() && window->objectName() == QLatin1String(objectName)) return window;
   return nullptr;
+}
+
+QRect visibleGeometry(const char *objectName) {
+  QWidget *window = visibleNamed(objectName);
+  return window ? window->geometry() : QRect();
 }
 
 // Sets one key of the configuration file's screen-share section.
@@ -111,6 +118,33 @@ class TestHomeSharing : public QObject {
         return started.wait(kWaitMs) && started.first().first().toBool();
       }
     return false;
+  }
+
+  // The document's frame once the window manager has settled it (mapped,
+  // decorated, placed happen one after the other): Qt and the window system
+  // report the same decorated frame. A null rectangle when it never settles.
+  QRect settledDocumentFrame() {
+    const bool settled = QTest::qWaitFor(
+        [this] {
+          int monitor = 0;
+          QRect shared;
+          bool maximized = false;
+          bool foreground = false;
+          SharedWindowInfo::getWindowShareInfo(m_document->winId(), &monitor, &shared, &maximized, &foreground);
+          const QRect frame = m_document->frameGeometry();
+          return frame != m_document->geometry() && shared == frame;
+        },
+        kWaitMs);
+    return settled ? m_document->frameGeometry() : QRect();
+  }
+
+  // The border lies just outside the frame, the caption on top of the border.
+  void checkBorderAround(const QRect &frame) {
+    QVERIFY(!frame.isNull());
+    const QRect ring = frame.adjusted(-kBorderWidth, -kBorderWidth, kBorderWidth, kBorderWidth);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleGeometry("shareBorderFrame"), ring, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleGeometry("shareCaptionFrame").bottomLeft(), ring.topLeft() - QPoint(0, 1),
+                              kWaitMs);
   }
 
   void stopSharing() {
@@ -216,6 +250,7 @@ class TestHomeSharing : public QObject {
     m_document->setGeometry(200, 200, 400, 300);
     m_document->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_document.get()));
+    QVERIFY(!settledDocumentFrame().isNull());
     SharingOptionsDialog *picker = openPicker();
     QVERIFY(picker);
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(picker->items().begin(), picker->items().end(),
@@ -225,10 +260,13 @@ class TestHomeSharing : public QObject {
     QVERIFY(shareFromPicker(picker, "Road Document"));
     QCOMPARE(SettingsStores::open(SettingsStores::kUserStore)->value("WindowID").toULongLong(),
              quint64(m_document->winId()));
-    QWidget *border = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((border = visibleNamed("shareBorderFrame")) != nullptr, kWaitMs);
-    QVERIFY(border->geometry().contains(m_document->frameGeometry().center()));
-    QVERIFY(visibleNamed("shareCaptionFrame"));
+    checkBorderAround(settledDocumentFrame());
+    if (QTest::currentTestFailed()) return;
+    // The window moves during the share: the border and caption go with it.
+    m_document->move(m_document->pos() + QPoint(90, 60));
+    checkBorderAround(settledDocumentFrame());
+    if (QTest::currentTestFailed()) return;
+    QWidget *border = visibleNamed("shareBorderFrame");
     auto *bar = qobject_cast<ScreenShareDialog *>(visibleWindow("ScreenShareDialog"));
     QVERIFY(bar);
     QCOMPARE(child<QLabel>(bar, "screenSharingText")->text(), QString("APPLICATION SHARING ON"));
