@@ -11,13 +11,13 @@
 class Monitor;
 class Utilities;
 
-// The pink border around what the remote presenter shares, read from the
+// The pink border around what this computer shares, read from the
 // settings "MonitorID" and "WindowID" at each drawing: on the edges of a
 // shared monitor, or around a shared window with the caption above it (on
 // the screen edges, thinner and without caption, while the window is
 // maximised). A window border follows the window: a timer checks it every
-// 100 ms once the first drawing found it, and a changed rectangle draws the
-// border again; a hidden, minimised or vanished window has no border until
+// 100 ms once the first drawing found it, and a changed rectangle moves the
+// border and caption along; a hidden, minimised or vanished window has no border until
 // it is back. The frames are input-transparent top-level windows that take
 // no focus. GUI thread.
 class SharingBorder : public QObject {
