@@ -24,7 +24,10 @@ constexpr int kCaptionHeight = 22;
 constexpr int kCaptionButtonHeight = 18;
 const char kBorderColour[] = "rgb(238, 75, 130)";
 
-const Qt::WindowFlags kOverlayFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+// The border and caption are overlays placed exactly where the shared area
+// is: the window manager must not place them anew whenever they are shown.
+const Qt::WindowFlags kOverlayFlags =
+    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
 
 int userSetting(const char *key) { return SettingsStores::open(SettingsStores::kUserStore)->value(key, 0).toInt(); }
 
@@ -123,6 +126,7 @@ void SharingBorder::showFrame(const QRect &area, int width, bool outside) {
   const QRect inner(width, width, outer.width() - 2 * width, outer.height() - 2 * width);
   m_border->setMask(QRegion(0, 0, outer.width(), outer.height()).subtracted(QRegion(inner)));
   m_border->show();
+  m_border->raise();
 }
 
 void SharingBorder::showCaption(const QRect &area, int width) {
