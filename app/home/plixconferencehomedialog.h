@@ -41,7 +41,7 @@ class QTimer;
 class QuickTourDialog;
 class ScreenShareDialog;
 class SharingOptionsDialog;
-class Monitor;
+class SharingBorder;
 class Utilities;
 class VersionController;
 class VersionUpdateDialog;
@@ -424,10 +424,8 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void refreshShareButton();
   void showPresenterSharingWarning();
   void showSharingOptions(int mode);
-  void drawShareBorder();
-  void clearShareBorder();
-  void drawBorderFrame(const QRect &area, int width, bool ring);
-  void startBorderTimer();
+  // The border around the shared area, made at its first use.
+  SharingBorder *shareBorder();
   QWidget *alertParent() const;
   void showPreloaderOverWindow();
   void showShareErrorAlert(const QString &title, const QString &text);
@@ -557,13 +555,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // Sharing: the picker, the alerts and the border around the shared area.
   QPointer<SharingOptionsDialog> sharingOptionsDialog;
   QPointer<AlertDialog> presenterRoleAlert, shareCaptureFailureAlert, presenterRoleStoppingAlert, screenShareStopAlert;
-  QFrame *shareBorderFrame = nullptr;
-  QFrame *shareCaptionFrame = nullptr;
-  QPointer<QPushButton> shareCaptionButton;
-  Monitor *monitorWin = nullptr;
-  QPointer<QTimer> borderUpdateTimer;
-  QRect lastBorderRect;
-  quintptr sharedPopupWindow = 0;
+  SharingBorder *sharingBorder = nullptr;
   // Recording: the user asked to stop.
   bool recordingStopRequested = false;
   QString loginErrorText;

@@ -3,22 +3,16 @@
 // desktop prepared around it, the border around the shared area, the
 // controller's sharing notices and failures, and the hide-all hot key.
 
-#include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegion>
-#include <QScreen>
-#include <QSettings>
-#include <QTimer>
 
 #include "home/alertdialog.h"
 #include "home/generictoastdialog.h"
 #include "home/plixconferencehomedialog.h"
 #include "home/preloaderdialog.h"
 #include "session/plixconference.h"
-#include "sharing/monitorwin.h"
 #include "sharingwindows/screensharedialog.h"
+#include "sharingwindows/sharingborder.h"
 #include "sharingwindows/sharingoptionsdialog.h"
 #include "videowindows/videodialog.h"
 #include "shell/configfileparser.h"
@@ -27,17 +21,6 @@
 #include "shell/writelog.h"
 
 namespace {
-
-const char kBorderColour[] = "rgb(238, 75, 130)";
-constexpr int kBorderWidth = 5;
-constexpr int kMaximizedBorderWidth = 2;
-constexpr int kBorderFollowMs = 100;
-constexpr int kCaptionHeight = 22;
-constexpr int kCaptionWidth = 270;
-// The border and caption are overlays placed exactly where the shared area
-// is: the window manager must not place them anew whenever they are shown.
-constexpr Qt::WindowFlags kOverlayFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                          Qt::X11BypassWindowManagerHint;
 
 QVariant userSetting(const char *key) { return SettingsStores::open(SettingsStores::kUserStore)->value(key); }
 
@@ -212,11 +195,7 @@ void PlixConferenceHomeDialog::screenShareStop(bool) {
     return;
   }
   screenShareInitiated = false;
-  if (borderUpdateTimer) {
-    borderUpdateTimer->stop();
-    borderUpdateTimer->deleteLater();
-    borderUpdateTimer = nullptr;
-  }
+  shareBorder()->stopFollowing();
   showPreloaderOverWindow();
   utilities->destroyHook();
   conference->endRemoteControl();
@@ -250,9 +229,8 @@ void PlixConferenceHomeDialog::on_sessionStarted(bool started) {
     return;
   }
   screenShareSessionActive = true;
-  sharedPopupWindow = 0;
   if (userSetting("WindowID").toULongLong() != 0) utilities->createHook();
-  drawShareBorder();
+  shareBorder()->draw();
   if (conference->isVideoActive() && videoDialog && userSetting("WindowID").toULongLong() != 0) videoDialog->lower();
 }
 
@@ -268,7 +246,7 @@ void PlixConferenceHomeDialog::on_sessionEnded(bool ended, bool notify) {
   if (conference->getComputerAudioState() != eComputerAudioConnected && !conference->isVideoActive() &&
       disableSleepTimer)
     disableSleepTimer->stop();
-  clearShareBorder();
+  shareBorder()->remove();
   refreshShareButton();
   if (screenShareDialog) {
     screenShareDialog->hide();
@@ -386,148 +364,26 @@ void PlixConferenceHomeDialog::on_displayToastForSharePresenterRole() {
 
 // --- The border around the shared area ------------------------------------------
 
-void PlixConferenceHomeDialog::drawBorderFrame(const QRect &area, int width, bool ring) {
-  if (!shareBorderFrame) {
-    shareBorderFrame = new QFrame(nullptr, kOverlayFlags | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
-    shareBorderFrame->setObjectName("shareBorderFrame");
-    shareBorderFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    shareBorderFrame->setAttribute(Qt::WA_ShowWithoutActivating);
-    connect(this, &QObject::destroyed, shareBorderFrame, &QObject::deleteLater);
+SharingBorder *PlixConferenceHomeDialog::shareBorder() {
+  if (!sharingBorder) {
+    sharingBorder = new SharingBorder(this);
+    connect(sharingBorder, &SharingBorder::monitorResized, this, &PlixConferenceHomeDialog::on_MonitorResized);
   }
-  // ring: the border lies outside the area (a normal window); else on its edge.
-  const QRect outer = ring ? area.adjusted(-width, -width, width, width) : area;
-  shareBorderFrame->setGeometry(outer);
-  shareBorderFrame->setStyleSheet(QString(".QFrame{border: %1px solid %2;}").arg(width).arg(kBorderColour));
-  const QRect inner(width, width, outer.width() - 2 * width, outer.height() - 2 * width);
-  shareBorderFrame->setMask(QRegion(0, 0, outer.width(), outer.height()).subtracted(QRegion(inner)));
-  shareBorderFrame->show();
-  shareBorderFrame->raise();
+  return sharingBorder;
 }
 
-void PlixConferenceHomeDialog::startBorderTimer() {
-  if (borderUpdateTimer) return;
-  borderUpdateTimer = new QTimer(this);
-  connect(borderUpdateTimer, &QTimer::timeout, this, &PlixConferenceHomeDialog::onBorderUpdateTimer);
-  borderUpdateTimer->start(kBorderFollowMs);
-}
-
-void PlixConferenceHomeDialog::drawShareBorder() {
-  const int monitorId = userSetting("MonitorID").toInt();
-  const quint64 window = userSetting("WindowID").toULongLong();
-  if (window == 0) {
-    monitorWin = MonitorWin::create();
-    const QList<MonitorDetails> monitors = monitorWin->getMonitorList();
-    QScreen *screen = nullptr;
-    if (monitorId >= 0 && monitorId < monitors.size())
-      for (QScreen *candidate : QGuiApplication::screens())
-        if (candidate->name() == monitors.at(monitorId).screenName) screen = candidate;
-    connect(monitorWin, &Monitor::resized, this, &PlixConferenceHomeDialog::on_MonitorResized);
-    if (screen) drawBorderFrame(screen->geometry(), kBorderWidth, false);
-    return;
-  }
-  if (!sharedPopupWindow) sharedPopupWindow = window;
-  int index = 0;
-  QRect rect;
-  bool maximized = false;
-  bool foreground = false;
-  const bool visible = utilities->getWindowShareInfo(sharedPopupWindow, &index, &rect, &maximized, &foreground);
-  std::unique_ptr<Monitor> monitors(MonitorWin::create());
-  const QList<MonitorDetails> list = monitors->getMonitorList();
-  QScreen *screen = nullptr;
-  if (index >= 0 && index < list.size())
-    for (QScreen *candidate : QGuiApplication::screens())
-      if (candidate->name() == list.at(index).screenName) screen = candidate;
-  if (!screen || !visible || rect.width() <= 2 || rect.height() <= 2) {
-    clearShareBorder();
-    startBorderTimer();
-    return;
-  }
-  const QRect geometry = screen->geometry();
-  const qreal ratio = screen->devicePixelRatio();
-  const QRect area = maximized ? geometry
-                               : QRect(int((rect.left() - geometry.x()) / ratio + geometry.x()),
-                                       int((rect.top() - geometry.y()) / ratio + geometry.y()),
-                                       int(rect.width() / ratio), int(rect.height() / ratio));
-  if (!borderUpdateTimer) {
-    lastBorderRect = rect;
-    utilities->bringWindowToFront(window);
-    startBorderTimer();
-  }
-  if (maximized) {
-    if (shareCaptionFrame) shareCaptionFrame->hide();
-    drawBorderFrame(area, kMaximizedBorderWidth, false);
-    return;
-  }
-  drawBorderFrame(area, kBorderWidth, true);
-  if (!shareCaptionFrame) {
-    shareCaptionFrame = new QFrame(nullptr, kOverlayFlags);
-    shareCaptionFrame->setObjectName("shareCaptionFrame");
-    shareCaptionFrame->setAttribute(Qt::WA_ShowWithoutActivating);
-    shareCaptionFrame->setStyleSheet(
-        ".QFrame{background-color: rgb(238, 75, 130); border: 1px solid rgb(238, 75, 130); border-radius: 1px;}");
-    connect(this, &QObject::destroyed, shareCaptionFrame, &QObject::deleteLater);
-  }
-  shareCaptionFrame->setGeometry(area.x() - kBorderWidth, area.y() - kBorderWidth - kCaptionHeight, kCaptionWidth,
-                                 kCaptionHeight);
-  shareCaptionFrame->show();
-  shareCaptionFrame->raise();
-  if (shareCaptionButton) return;
-  shareCaptionButton = new QPushButton("PLIX CONFERENCE IS SHARING THIS APPLICATION", shareCaptionFrame);
-  QFont font("ArialMT");
-  font.setPixelSize(8);
-  font.setWeight(75);
-  shareCaptionButton->setFont(font);
-  shareCaptionButton->setGeometry(1, 3, kCaptionWidth, kCaptionHeight);
-  shareCaptionButton->setStyleSheet(
-      "background:rgb(238, 75, 130);border:1px solid rgb(238, 75, 130); color: rgb(255,255,255);");
-  shareCaptionButton->show();
-}
-
-void PlixConferenceHomeDialog::clearShareBorder() {
-  if (shareBorderFrame && shareBorderFrame->isVisible()) shareBorderFrame->hide();
-  if (monitorWin) {
-    disconnect(monitorWin, &Monitor::resized, this, &PlixConferenceHomeDialog::on_MonitorResized);
-    monitorWin->deleteLater();
-    monitorWin = nullptr;
-  }
-  if (shareCaptionFrame && shareCaptionFrame->isVisible()) shareCaptionFrame->hide();
-  if (shareCaptionButton) {
-    shareCaptionButton->hide();
-    shareCaptionButton->deleteLater();
-    shareCaptionButton = nullptr;
-  }
-}
-
-void PlixConferenceHomeDialog::onBorderUpdateTimer() {
-  const quint64 window = userSetting("WindowID").toULongLong();
-  if (window == 0) return;
-  sharedPopupWindow = window;
-  int index = 0;
-  QRect rect;
-  bool maximized = false;
-  bool foreground = false;
-  if (utilities->getWindowShareInfo(sharedPopupWindow, &index, &rect, &maximized, &foreground)) {
-    // Moved while shown: the border and caption move along. Hiding and
-    // showing them again would let the window manager place them anew.
-    if (rect != lastBorderRect) drawShareBorder();
-    lastBorderRect = rect;
-  } else {
-    clearShareBorder();
-    lastBorderRect = QRect(0, 0, -1, -1);
-  }
-}
+void PlixConferenceHomeDialog::onBorderUpdateTimer() { shareBorder()->follow(); }
 
 void PlixConferenceHomeDialog::on_mouseMoved() { onBorderUpdateTimer(); }
 
 void PlixConferenceHomeDialog::on_MonitorResized(int monitor) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_MonitorResized %d", monitor);
-  clearShareBorder();
-  drawShareBorder();
+  on_RedrawBorder();
 }
 
 void PlixConferenceHomeDialog::on_RedrawBorder() {
-  clearShareBorder();
-  drawShareBorder();
+  shareBorder()->remove();
+  shareBorder()->draw();
 }
 
 // --- The presenter role being taken back (video window only) ---------------------

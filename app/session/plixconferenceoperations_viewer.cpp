@@ -38,7 +38,8 @@ void PlixConferenceOperations::getConferenceMeetingDetailsViewer(std::string ses
 }
 
 // An unanswered request is sent again at once; every fourth one in a row is
-// also reported.
+// also reported. A refusal ends the launch: without the viewer's meeting
+// there is nothing to present to.
 void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsViewer(ConferenceInfo *result) {
   TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_GetConferenceMeetingDetailsViewer");
   // The record is the engine's: it is copied, never deleted.
@@ -48,6 +49,13 @@ void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsViewer(Conf
   if (isSuccess(response)) {
     OnServerTokensReceivedViewer();
     m_detailsRetryCount = 0;
+    return;
+  }
+  if (OperationRequest::isHttpSuccess(response.httpStatus)) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Viewer meeting refused [%d] hence quitting the remote presenter application",
+              response.status);
+    m_detailsRetryCount = 0;
+    emit sig_invalidMeeting();
     return;
   }
   if (response.httpStatus == 0) {

@@ -140,6 +140,9 @@ SharingOptionsDialog::SharingOptionsDialog(QWidget *parent, bool recordOption, b
                              imageButtonStyle("close.png", "close.png", "close_hover.png", nullptr));
   whiteLabel(this, "titleLabel", QRect(23, 24, 352, 30), "Share Your Screen", 26);
   whiteLabel(this, "descriptionLabel", QRect(23, 62, 352, 17), "Choose the screen or application to present.", 15);
+  m_audience = whiteLabel(this, "audienceLabel", QRect(23, 78, 454, 16), QString(), 13);
+  m_audience->setTextFormat(Qt::PlainText);
+  m_audience->hide();
   for (auto divider : {std::make_pair("top_divider", 95), std::make_pair("bottom_divider", 368)}) {
     auto *line = new QFrame(this);
     line->setObjectName(divider.first);
@@ -289,6 +292,12 @@ void SharingOptionsDialog::confirm() {
       system->bringToFront(Platform::WindowId(unsigned(m_selectedId)));
   }
   emit sig_shareScreenOrApp(m_selectedId, m_selectedType);
+}
+
+void SharingOptionsDialog::setAudience(const QString &viewerName) {
+  const QString name = viewerName.trimmed().isEmpty() ? QStringLiteral("the viewer who asked for it") : viewerName;
+  m_audience->setText(QStringLiteral("Seen by: ") + name);
+  m_audience->show();
 }
 
 void SharingOptionsDialog::on_shareButton_clicked() { confirm(); }

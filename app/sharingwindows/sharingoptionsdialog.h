@@ -66,6 +66,9 @@ class SharingOptionsDialog : public QDialog {
   SharingOptionsDialog(QWidget *parent, bool recordOption, bool centreOnScreen = false);
   ~SharingOptionsDialog() override;
 
+  // Names who will see the share, under the description (plain text).
+  void setAudience(const QString &viewerName);
+
   const QList<ShareItem> &items() const { return m_items; }
   int selectedId() const { return m_selectedId; }
   QString selectedType() const { return m_selectedType; }
@@ -99,6 +102,7 @@ class SharingOptionsDialog : public QDialog {
   void select(ScreenShareForm *tile);
 
   QFrame *m_background;
+  QLabel *m_audience;
   QTableWidget *m_table;
   QList<ShareItem> m_items;
   int m_selectedId = 0;

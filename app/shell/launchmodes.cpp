@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWidget>
@@ -35,23 +34,6 @@ QString loggableUrl(const QString &text) {
   return url.scheme() + "://" + url.host();
 }
 
-// Tells the user why the launch cannot go on and ends the program with an
-// error once its event loop runs, so that no window-less process keeps the
-// single-instance lock.
-void refuseLaunch(const QString &description) {
-  qDebug() << "Launch refused:" << description;
-  if (const auto &createAlert = LaunchState::instance().windows.createAlert) {
-    LaunchAlert *alert = createAlert();
-    alert->setTitle("Error");
-    alert->setDisplayImage(AlertImageType::Warning);
-    alert->setDescription(description);
-    alert->setSingleButtonMode(true);
-    std::unique_ptr<QDialog> dialog(alert->launchDialog());
-    dialog->exec();
-  }
-  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
-}
-
 void openRemotePresenter(const QString &sessionId, const QString &meetingId, const QString &viewerId,
                          const QString &applicationId, const QString &token) {
   LaunchState &state = LaunchState::instance();
@@ -61,8 +43,43 @@ void openRemotePresenter(const QString &sessionId, const QString &meetingId, con
   state.remotePresenterWindow = window;
   window->launchWidget()->hide();
   window->startRemotePresenter(sessionId, meetingId, viewerId, applicationId, token);
-  if (!window->remotePresenterRunning())
-    refuseLaunch("PlixConference cannot present for a browser viewer: this version does not support it.");
+}
+
+// A token kept across an update: its keyring entry, the temporary-store
+// flag saying it waits there, and the store key an earlier release kept the
+// token itself under.
+struct HandedOverToken {
+  const char *keyringEntry;
+  const char *inKeyringFlag;
+  const char *legacyKey;
+};
+const HandedOverToken kSingleSignOnToken{"UpdateSingleSignOnToken", "IDPTokenInKeyring", "IDPToken"};
+const HandedOverToken kRemotePresenterToken{"UpdateRemotePresenterToken", "AuthTokenInKeyring", "AuthToken"};
+
+// The token kept across an update, taken out of the keyring so that it is
+// used once. The temporary store of an earlier release may hold it itself.
+QByteArray takeHandedOverToken(QSettings &temp, const HandedOverToken &kind) {
+  if (!temp.value(kind.inKeyringFlag).toBool()) return temp.value(kind.legacyKey).toString().toUtf8();
+  temp.remove(kind.inKeyringFlag);
+  temp.sync();
+  CredentialStore::Credentials kept;
+  CredentialStore::read(kind.keyringEntry, &kept);
+  CredentialStore::save(kind.keyringEntry, CredentialStore::Credentials());
+  return kept.secret.toUtf8();
+}
+
+bool keepTokenForUpdate(const HandedOverToken &kind, const QString &account, const QString &token) {
+  if (!CredentialStore::save(kind.keyringEntry, {account, token})) return false;
+  auto temp = SettingsStores::open(SettingsStores::kTempStore);
+  temp->setValue(kind.inKeyringFlag, true);
+  temp->sync();
+  return true;
+}
+
+void forgetTokenForUpdate(const HandedOverToken &kind) {
+  auto temp = SettingsStores::open(SettingsStores::kTempStore);
+  if (!temp->value(kind.inKeyringFlag).toBool()) return;
+  takeHandedOverToken(*temp, kind);
 }
 
 bool resumeRemotePresenter(QSettings &temp) {
@@ -72,7 +89,7 @@ bool resumeRemotePresenter(QSettings &temp) {
   qDebug() << "Meeting Session ID: " << sessionId;
   const QString meetingId = temp.value("MeetingID").toString();
   const QString viewerId = temp.value("RemotePresenterViewerID").toString();
-  const QString token = temp.value("AuthToken").toString();
+  const QString token = QString::fromUtf8(takeHandedOverToken(temp, kRemotePresenterToken));
   const QString applicationId = temp.value("ApplicationID").toString();
   for (const char *key : {"SessionID", "MeetingID", "RemotePresenterViewerID", "AuthToken", "ApplicationID"})
     temp.remove(key);
@@ -81,25 +98,8 @@ bool resumeRemotePresenter(QSettings &temp) {
   return true;
 }
 
-// The keyring entry and the temporary-store flag of a token kept across an
-// update.
-const char kHandedOverToken[] = "UpdateSingleSignOnToken";
-const char kTokenInKeyring[] = "IDPTokenInKeyring";
-
-// The token kept across an update, taken out of the keyring so that it is
-// used once. The temporary store of an earlier release may hold it itself.
-QByteArray takeHandedOverToken(QSettings &temp) {
-  if (!temp.value(kTokenInKeyring).toBool()) return temp.value("IDPToken").toString().toUtf8();
-  temp.remove(kTokenInKeyring);
-  temp.sync();
-  CredentialStore::Credentials kept;
-  CredentialStore::read(kHandedOverToken, &kept);
-  CredentialStore::save(kHandedOverToken, CredentialStore::Credentials());
-  return kept.secret.toUtf8();
-}
-
 bool resumeSingleSignOn(QSettings &temp) {
-  const QByteArray token = takeHandedOverToken(temp);
+  const QByteArray token = takeHandedOverToken(temp, kSingleSignOnToken);
   if (token.isEmpty()) return false;
   qDebug() << "Plix Conference Application Launch - Chicklet";
   LaunchState &state = LaunchState::instance();
@@ -117,20 +117,21 @@ bool resumeSingleSignOn(QSettings &temp) {
 }  // namespace
 
 bool keepSingleSignOnForUpdate(const QString &token, const QString &email, const QString &idpId) {
-  if (!CredentialStore::save(kHandedOverToken, {idpId, token})) return false;
+  if (!keepTokenForUpdate(kSingleSignOnToken, idpId, token)) return false;
   auto temp = SettingsStores::open(SettingsStores::kTempStore);
-  temp->setValue(kTokenInKeyring, true);
   temp->setValue("IDPEmail", email);
   temp->setValue("IDPID", idpId);
   temp->sync();
   return true;
 }
 
-void forgetSingleSignOnForUpdate() {
-  auto temp = SettingsStores::open(SettingsStores::kTempStore);
-  if (!temp->value(kTokenInKeyring).toBool()) return;
-  takeHandedOverToken(*temp);
+void forgetSingleSignOnForUpdate() { forgetTokenForUpdate(kSingleSignOnToken); }
+
+bool keepRemotePresenterTokenForUpdate(const QString &viewerId, const QString &token) {
+  return keepTokenForUpdate(kRemotePresenterToken, viewerId, token);
 }
+
+void forgetRemotePresenterTokenForUpdate() { forgetTokenForUpdate(kRemotePresenterToken); }
 
 LaunchState &LaunchState::instance() {
   static LaunchState state;

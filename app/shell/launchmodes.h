@@ -53,6 +53,10 @@ void launchHomeDialog(bool sso);
 bool keepSingleSignOnForUpdate(const QString &token, const QString &email, const QString &idpId);
 // Drops what keepSingleSignOnForUpdate kept, when the update did not start.
 void forgetSingleSignOnForUpdate();
+// The same for the remote presenter's token; the other launch values go
+// through the temporary store with the preferences.
+bool keepRemotePresenterTokenForUpdate(const QString &viewerId, const QString &token);
+void forgetRemotePresenterTokenForUpdate();
 
 // Starts the mode that an update left in the temporary store (after moving a
 // legacy temporary store over); true when it started one.

@@ -40,9 +40,6 @@ class RemotePresenterLaunchWindow : public LaunchedWindow {
  public:
   virtual void startRemotePresenter(QString sessionId, QString meetingId, QString viewerId,
                                     QString applicationId, QString token) = 0;
-  // Whether the mode got going after startRemotePresenter; false when it
-  // cannot run here, and the program then ends.
-  virtual bool remotePresenterRunning() const { return true; }
   virtual void setAppHideState(bool hide) = 0;
 };
 

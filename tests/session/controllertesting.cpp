@@ -214,6 +214,15 @@ bool ServiceClient::endShare(const std::string &meetingId) {
   return response && response->status == 1;
 }
 
+bool ServiceClient::startMeeting(const std::string &meetingId) {
+  auto start =
+      reinterpret_cast<decltype(&::StartConferenceMeeting)>(m_control.library().resolve("StartConferenceMeeting"));
+  if (!start) return false;
+  System_Info system;
+  const ServerResponse *response = start(m_handle, meetingId, &system, nullptr, nullptr);
+  return response && response->httpStatus == 200 && (response->status == 1 || response->status == 0);
+}
+
 bool ServiceClient::dialIn(const std::string &meetingId, const std::string &phoneNumber) {
   auto callMe = reinterpret_cast<decltype(&::CallMeHost)>(m_control.library().resolve("CallMeHost"));
   if (!callMe) return false;

@@ -77,6 +77,8 @@ class ServiceClient {
   // The participant id the service gave; 0 when it refused.
   int join(const std::string &meetingId, const std::string &firstName = "Gale",
            const std::string &lastName = "Guest");
+  // Starts the meeting as its host; true when it runs.
+  bool startMeeting(const std::string &meetingId);
   // Asks the service to dial a phone into the meeting; true when it did.
   bool dialIn(const std::string &meetingId, const std::string &phoneNumber);
   // Sends a presenter-role or remote-control request (entry: its entry

@@ -59,9 +59,7 @@ class FakeRemotePresenterWindow : public QWidget, public RemotePresenterLaunchWi
   QList<bool> hideStates;
   int escapes = 0;
   bool controller = true;
-  static bool running;
 
-  bool remotePresenterRunning() const override { return running; }
   QWidget *launchWidget() override { return this; }
   bool holdsController() const override { return controller; }
   void escapeHotKeyPressed() override { ++escapes; }
@@ -72,7 +70,6 @@ class FakeRemotePresenterWindow : public QWidget, public RemotePresenterLaunchWi
   void setAppHideState(bool hide) override { hideStates << hide; }
 };
 
-bool FakeRemotePresenterWindow::running = true;
 
 // Records the alert instead of blocking in a modal loop.
 class FakeAlert : public QDialog, public LaunchAlert {
@@ -111,7 +108,6 @@ class TestLaunchModes : public QObject {
   void otherUrlStartsRemotePresenter();
   void textThatIsNotALaunchUrlIsIgnored_data();
   void textThatIsNotALaunchUrlIsIgnored();
-  void remotePresenterThatCannotRunTellsTheUserAndEnds();
   void argumentWinsOverParkedUpdate();
   void parkedRemotePresenterResumes();
   void parkedSingleSignOnResumes();
@@ -141,7 +137,6 @@ void TestLaunchModes::init() {
   state.windows.createRemotePresenterWindow = [] { return new FakeRemotePresenterWindow(); };
   state.windows.createAlert = [] { return new FakeAlert(); };
   FakeAlert::shown.clear();
-  FakeRemotePresenterWindow::running = true;
   g_messages.clear();
 }
 
@@ -235,18 +230,6 @@ void TestLaunchModes::textThatIsNotALaunchUrlIsIgnored() {
   QCOMPARE(home()->credentials, QStringList({"", "", ""}));
   QVERIFY(!presenter());
   QVERIFY(!logged("S3CRET"));
-}
-
-void TestLaunchModes::remotePresenterThatCannotRunTellsTheUserAndEnds() {
-  FakeRemotePresenterWindow::running = false;
-  QVERIFY(dispatchLaunchMode({"PlixConference", "plixconference://present?sessionid=S1"}));
-  QCOMPARE(FakeAlert::shown.mid(0, 4),
-           QStringList({"Error", "1",
-                        "PlixConference cannot present for a browser viewer: this version does not support it.",
-                        "single"}));
-  QEventLoop loop;
-  QTimer::singleShot(5000, &loop, [&loop] { loop.exit(0); });
-  QCOMPARE(loop.exec(), 1);  // the program's exit code
 }
 
 void TestLaunchModes::argumentWinsOverParkedUpdate() {

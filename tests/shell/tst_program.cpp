@@ -26,7 +26,7 @@ class TestProgram : public QObject {
   void cleanup();
 
   void startsRefusesSecondInstanceAndSurvivesKill();
-  void remotePresenterUrlIsRefusedAndOtherTextIgnored();
+  void remotePresenterUrlOfUnknownSessionEndsAndOtherTextIgnored();
   void parkedLegacyUpdateResumesRemotePresenter();
   void highDpiPreferenceIsFollowed();
   void holdsTheHideHotKeyWhileRunning();
@@ -38,9 +38,9 @@ class TestProgram : public QObject {
   QString logText() const { return runner.logText(); }
   bool waitForLog(const QString &text, int count = 1) { return runner.waitForLog(text, count); }
   static void terminate(QProcess *program) { ProgramRunner::terminate(program); }
-  // Waits for the alert of a launch that cannot go on, presses its button and
-  // sees the program end with exit code 1.
-  bool refusedAndEnded(QProcess *program);
+  // Sees the remote presenter end by itself, as the service does not know
+  // the launch's session, after leaving the viewer's conference.
+  bool invalidMeetingEnded(QProcess *program);
 
   ProgramRunner runner;
 };
@@ -87,17 +87,17 @@ void TestProgram::startsRefusesSecondInstanceAndSurvivesKill() {
   QVERIFY(logText().contains("PlixConferenceHomeDialog::onQuitApp"));
 }
 
-// The remote-presenter mode is not built: the program says so and ends with
-// an error, leaving the single-instance lock to the next start; text that is
-// not a launch URL gives a normal start.
-void TestProgram::remotePresenterUrlIsRefusedAndOtherTextIgnored() {
+// A remote-presenter launch for a session the service does not know ends by
+// itself without a window and without the launch's secrets in the log; text
+// that is not a launch URL gives a normal start.
+void TestProgram::remotePresenterUrlOfUnknownSessionEndsAndOtherTextIgnored() {
   QProcess *program = start(
       {"plixconference://present/S3CRET-PATH?sessionid=S1&meetingid=M2&token=S3CRET-T0KEN&viewerid=V4&applicationid=A5"});
-  QVERIFY(waitForLog("MainWindow::startRemotePresenter"));
-  QVERIFY(refusedAndEnded(program));
+  QVERIFY(waitForLog("Start Remote presenter"));
+  QVERIFY(invalidMeetingEnded(program));
   const QString text = logText();
   QVERIFY(text.contains("Debug: Input Argument:  \"plixconference://present\""));
-  QVERIFY(text.contains("session: \"S1\" meeting: \"M2\" viewer: \"V4\" application: \"A5\" token given"));
+  QVERIFY(text.contains("Debug: Session ID:  \"S1\""));
   QVERIFY(!text.contains("S3CRET"));
   QVERIFY(!text.contains("Application Argument Check Timer start"));
 
@@ -108,10 +108,9 @@ void TestProgram::remotePresenterUrlIsRefusedAndOtherTextIgnored() {
   QCOMPARE(next->exitCode(), 0);
 }
 
-bool TestProgram::refusedAndEnded(QProcess *program) {
-  return waitForLog("Launch refused") && ProgramRunner::activateWindow("^Error$") &&
-         ProgramRunner::xdotool({"key", "--clearmodifiers", "Return"}) && program->waitForFinished(20000) &&
-         program->exitStatus() == QProcess::NormalExit && program->exitCode() == 1;
+bool TestProgram::invalidMeetingEnded(QProcess *program) {
+  return waitForLog("Invalid Meeting. Quit application.") && program->waitForFinished(20000) &&
+         program->exitStatus() == QProcess::NormalExit && program->exitCode() == 0;
 }
 
 void TestProgram::parkedLegacyUpdateResumesRemotePresenter() {
@@ -123,14 +122,13 @@ void TestProgram::parkedLegacyUpdateResumesRemotePresenter() {
   SettingsStores::open(SettingsStores::kLegacyUserStore)->setValue("ProxyHost", "old");
 
   QProcess *program = start();
-  QVERIFY(waitForLog("MainWindow::startRemotePresenter session: \"parked-session\""));
-  QVERIFY(refusedAndEnded(program));
+  QVERIFY(waitForLog("Debug: Meeting Session ID:  \"parked-session\""));
+  QVERIFY(invalidMeetingEnded(program));
   QVERIFY(logText().contains("Debug: Application Update Status:   true\n"));
   QVERIFY(SettingsStores::open(SettingsStores::kLegacyTempStore)->allKeys().isEmpty());
   QVERIFY(SettingsStores::open(SettingsStores::kLegacyUserStore)->allKeys().isEmpty());
-  auto temp = SettingsStores::open(SettingsStores::kTempStore);
-  QVERIFY(temp->value("AutoUpdateComplete").toBool());
-  QVERIFY(!temp->contains("SessionID"));
+  QVERIFY(!SettingsStores::open(SettingsStores::kTempStore)->contains("SessionID"));
+  QVERIFY(!logText().contains("parked-token"));
 }
 
 void TestProgram::highDpiPreferenceIsFollowed() {

@@ -1,0 +1,380 @@
+// The remote-presenter window's steps against the engine's simulated service,
+// with a viewer in a browser on the other side: launches that reach the
+// picker and launches that end, the picker cancelled, pause and resume from
+// the bar, the update check and self-update (with the replay of the launch
+// after it), the network and server troubles, and the login session's
+// events on a logind stand-in.
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+
+#include "fakenetworkmanager.h"
+#include "hometesting.h"
+#include "remotepresentertesting.h"
+#include "screensharecontrol.h"
+#include "session/plixconference.h"
+#include "sharingwindows/screensharedialog.h"
+#include "sharingwindows/sharingoptionsdialog.h"
+#include "shell/apppaths.h"
+#include "shell/credentialstore.h"
+#include "shell/launchmodes.h"
+#include "shell/settingsstores.h"
+
+using namespace RemotePresenterTesting;
+
+namespace {
+
+const char kRunningVersion[] = "10.0.120";
+
+QJsonObject download(int httpStatus, const QByteArray &bytes) {
+  QJsonObject answer{{"entry", "FileDownload"}, {"http", httpStatus}};
+  if (!bytes.isNull()) answer.insert("fileBytes", QString::fromLatin1(bytes.toBase64()));
+  return answer;
+}
+
+QByteArray versionFile(bool mandatory, const QString &digest) {
+  return QString("<v><windows><version name=\"10.0.121\" mandatory=\"%1\"/>"
+                 "<updateurl name=\"https://conference.plix.example/setup\" sha256=\"%2\"/></windows></v>")
+      .arg(mandatory ? "true" : "false", digest)
+      .toUtf8();
+}
+
+void setConfigurationKey(const QString &key, const QString &value) {
+  QFile file(AppPaths::programFolder() + "/configuration/PlixConferenceConfig.xml");
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QString xml = QString::fromUtf8(file.readAll());
+  file.close();
+  xml.replace(QRegularExpression(QString("<%1>[^<]*</%1>").arg(key)), QString("<%1>%2</%1>").arg(key, value));
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(xml.toUtf8());
+}
+
+QVariant userValue(const char *key) { return SettingsStores::open(SettingsStores::kUserStore)->value(key); }
+
+}  // namespace
+
+class TestRemotePresenterWindow : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  ScreenShareControl m_share;
+  FakeLogind m_logind;
+  PlixConference *m_controller = nullptr;
+  std::unique_ptr<BrowserViewer> m_viewer;
+  QPointer<TestMainWindow> m_window;
+
+  // Launches for the viewer's meeting and waits for the picker.
+  SharingOptionsDialog *launchToPicker() {
+    m_window = launch(launchUrl(ControllerTesting::kDemoMeetingId, m_viewer->id()));
+    if (!m_window) return nullptr;
+    if (!QTest::qWaitFor([this] { return m_window->sharePicker() && m_window->sharePicker()->isVisible(); },
+                         kWaitMs))
+      return nullptr;
+    return m_window->sharePicker();
+  }
+
+  // Shares the first monitor from the open picker; true when the share runs.
+  bool shareFirstScreen() {
+    SharingOptionsDialog *picker = m_window->sharePicker();
+    if (!picker || !pickTile(picker, "Screen 1")) return false;
+    QTest::mouseClick(picker->findChild<QPushButton *>("shareButton"), Qt::LeftButton);
+    return QTest::qWaitFor([this] { return m_window->sharingBar() && m_share.qvstub_screenShareSending(); }, kWaitMs);
+  }
+
+  int viewerGot(const QString &kindAndMessage) const { return m_viewer->received().count(kindAndMessage); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(ControllerTesting::prepare(m_control));
+    QVERIFY(m_share.resolve(m_control.library()));
+    m_share.qvstub_setScreenSharePattern(1);
+    QCoreApplication::setApplicationVersion(kRunningVersion);
+    FakeNetworkManager::useSessionBusAsSystemBus();
+    QVERIFY(m_logind.start());
+    m_controller = PlixConference::getInstance();
+  }
+
+  void init() {
+    m_viewer = std::make_unique<BrowserViewer>(m_control);
+    QVERIFY(m_viewer->join());
+  }
+
+  void cleanup() {
+    if (m_share.qvstub_screenShareHandle()) {
+      m_controller->screenShareStop(true);
+      QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareHandle(), 0, kWaitMs);
+    }
+    delete m_window;
+    m_controller->stopRemotePresenterMeetingTimer();
+    m_viewer.reset();
+    ControllerTesting::startOver(m_control);
+    setConfigurationKey("DisableRemotePresenterUpdate", "0");
+    SettingsStores::empty(*SettingsStores::open(SettingsStores::kTempStore));
+    AppPaths::removeDownloads();
+  }
+
+  void launches_data() {
+    QTest::addColumn<bool>("viewersMeeting");
+    QTest::addColumn<bool>("pickerOpens");
+    QTest::newRow("the viewer's meeting") << true << true;
+    QTest::newRow("no such session") << false << false;
+  }
+
+  // A launch for the viewer's meeting tells the viewer, opens the picker
+  // naming the viewer and shares nothing yet; any other launch ends without
+  // a picker, after leaving the viewer's conference.
+  void launches() {
+    QFETCH(bool, viewersMeeting);
+    QFETCH(bool, pickerOpens);
+    m_window = launch(launchUrl(viewersMeeting ? ControllerTesting::kDemoMeetingId : "S-404", m_viewer->id()));
+    QVERIFY(m_window);
+    QVERIFY(m_window->isHidden());
+    if (pickerOpens) {
+      QTRY_VERIFY_WITH_TIMEOUT(m_window->sharePicker() && m_window->sharePicker()->isVisible(), kWaitMs);
+      QCOMPARE(m_window->sharePicker()->findChild<QLabel *>("audienceLabel")->text(), QString("Seen by: Vera Viewer"));
+      QTRY_COMPARE_WITH_TIMEOUT(m_viewer->received(), QStringList({"STATUS|APPLICATION_LAUNCH"}), kWaitMs);
+      QTest::qWait(300);
+      QCOMPARE(m_control.calls("StartSession").size(), 0);
+      QCOMPARE(m_share.qvstub_screenShareHandle(), 0);
+      QCOMPARE(m_window->quits, 0);
+    } else {
+      QTRY_COMPARE_WITH_TIMEOUT(m_window->quits, 1, kWaitMs);
+      QVERIFY(!m_window->sharePicker());
+      QVERIFY(!m_viewer->hasReceived("STATUS|APPLICATION_LAUNCH"));
+    }
+    // The launch values never stay in the user's store.
+    for (const char *key : {"SessionID", "AuthToken", "RemotePresenterViewerID"})
+      QCOMPARE(userValue(key).toString(), QString());
+  }
+
+  // Cancelling the picker tells the viewer the share stopped and quits once
+  // this computer left the viewer's conference.
+  void cancelledPicker() {
+    SharingOptionsDialog *picker = launchToPicker();
+    QVERIFY(picker);
+    QTest::mouseClick(picker->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->quits, 1, kWaitMs);
+    QVERIFY(m_window->isQuitting());
+    QCOMPARE(m_control.calls("RemoveUserFromConferenceViewer").size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_viewer->hasReceived("STATUS|SCREEN_SHARE_STOPPED"), kWaitMs);
+    QTRY_VERIFY(!m_window->sharePicker());
+  }
+
+  // Pause from the bar stops the share and its border; resume opens the
+  // picker again and the new choice restarts the share, which the viewer
+  // hears of once.
+  void pauseAndResume() {
+    QVERIFY(launchToPicker());
+    QVERIFY(shareFirstScreen());
+    QTRY_VERIFY_WITH_TIMEOUT(m_viewer->hasReceived("STATUS|SCREEN_SHARE_STARTED"), kWaitMs);
+    QVERIFY(m_viewer->received().indexOf(QRegularExpression("^STATUS\\|ADD_USER:\\d+$")) >= 0);
+    QTRY_VERIFY(visibleNamed("shareBorderFrame"));
+    QPointer<ScreenShareDialog> firstBar = m_window->sharingBar();
+
+    QTest::mouseClick(firstBar->findChild<QPushButton *>("screenSharingHide"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareHandle(), 0, kWaitMs);
+    QTRY_VERIFY(!visibleNamed("shareBorderFrame"));
+    QTRY_VERIFY_WITH_TIMEOUT(firstBar->findChild<QPushButton *>("screenSharingHide")->isEnabled(), kWaitMs);
+
+    QTest::mouseClick(firstBar->findChild<QPushButton *>("screenSharingHide"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->sharePicker() && m_window->sharePicker()->isVisible(), kWaitMs);
+    QVERIFY(shareFirstScreen());
+    QTRY_VERIFY(!firstBar);
+    QTRY_VERIFY(visibleNamed("shareBorderFrame"));
+    QTest::qWait(300);
+    QCOMPARE(viewerGot("STATUS|SCREEN_SHARE_STARTED"), 1);
+    QCOMPARE(m_control.calls("AddUserToConferenceViewer").size(), 1);
+  }
+
+  void updates_data() {
+    QTest::addColumn<bool>("mandatory");
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<int>("downloadStatus");
+    QTest::addColumn<bool>("rightDigest");
+    QTest::addColumn<QStringList>("told");  // the update messages the viewer gets
+    QTest::addColumn<bool>("pickerOpens");
+    QTest::addColumn<bool>("installerRuns");
+    const QStringList failed{"STATUS|APPLICATION_UPDATE_START", "STATUS|APPLICATION_UPDATE_FAILED"};
+    QTest::newRow("updates disabled") << true << true << 200 << true << QStringList() << true << false;
+    QTest::newRow("optional, wrong digest") << false << false << 200 << false << failed << true << false;
+    QTest::newRow("mandatory, wrong digest") << true << false << 200 << false << failed << false << false;
+    QTest::newRow("optional, download failed") << false << false << 404 << true << failed << true << false;
+    QTest::newRow("mandatory, download failed") << true << false << 404 << true << failed << false << false;
+    QTest::newRow("verified installer")
+        << true << false << 200 << true
+        << QStringList({"STATUS|APPLICATION_UPDATE_START", "STATUS|APPLICATION_UPDATE_COMPLETE"}) << false << true;
+  }
+
+  // A newer release is downloaded into the private folder and run only with
+  // the digest the version file gave; a failed update ends the session when
+  // it was mandatory and goes on to the picker when not.
+  void updates() {
+    QFETCH(bool, mandatory);
+    QFETCH(bool, disabled);
+    QFETCH(int, downloadStatus);
+    QFETCH(bool, rightDigest);
+    QFETCH(QStringList, told);
+    QFETCH(bool, pickerOpens);
+    QFETCH(bool, installerRuns);
+    const QString marker = AppPaths::userDataFolder() + "/installer-ran";
+    QFile::remove(marker);
+    const QByteArray installer = QString("#!/bin/sh\necho ran > '%1'\n").arg(marker).toUtf8();
+    const QByteArray digest = rightDigest ? QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex()
+                                          : QByteArray(64, 'a');
+    setConfigurationKey("DisableRemotePresenterUpdate", disabled ? "1" : "0");
+    const QByteArray script =
+        QJsonDocument(QJsonArray{download(200, versionFile(mandatory, digest)),
+                                 download(downloadStatus, downloadStatus == 200 ? installer : QByteArray())})
+            .toJson(QJsonDocument::Compact);
+    QVERIFY(m_control.qvstub_loadScript(script.constData()));
+
+    m_window = launch(launchUrl(ControllerTesting::kDemoMeetingId, m_viewer->id()));
+    QVERIFY(m_window);
+    if (pickerOpens)
+      QTRY_VERIFY_WITH_TIMEOUT(m_window->sharePicker() && m_window->sharePicker()->isVisible(), kWaitMs);
+    else
+      QTRY_COMPARE_WITH_TIMEOUT(m_window->quits, 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_viewer->received().mid(1, told.size()), told, kWaitMs);
+    QCOMPARE(m_control.calls("FileDownload").size(), disabled ? 1 : 2);
+    if (!disabled) {
+      const QString target = ControllerTesting::callArguments(m_control, "FileDownload", 1).value(1);
+      QVERIFY2(target.startsWith(AppPaths::downloadFolder() + '/'), qPrintable(target));
+      QCOMPARE(QFile::exists(target), installerRuns);
+    }
+    if (installerRuns) QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), kWaitMs);
+    QTest::qWait(installerRuns ? 0 : 500);
+    QCOMPARE(QFile::exists(marker), installerRuns);
+    QCOMPARE(m_control.calls("AddUserToConferenceViewer").size(), 0);
+  }
+
+  // After the installer, the next start replays the launch from what the
+  // update kept: the token waited in the keyring, never in a settings file.
+  void launchReplayedAfterUpdate() {
+    const QString marker = AppPaths::userDataFolder() + "/installer-ran";
+    const QByteArray installer = QString("#!/bin/sh\necho ran > '%1'\n").arg(marker).toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex();
+    const QByteArray script = QJsonDocument(QJsonArray{download(200, versionFile(false, digest)),
+                                                       download(200, installer)})
+                                  .toJson(QJsonDocument::Compact);
+    QVERIFY(m_control.qvstub_loadScript(script.constData()));
+    m_window = launch(launchUrl(ControllerTesting::kDemoMeetingId, m_viewer->id()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->quits, 1, kWaitMs);
+    const auto temp = SettingsStores::open(SettingsStores::kTempStore);
+    QCOMPARE(temp->value("SessionID").toString(), QString(ControllerTesting::kDemoMeetingId));
+    QCOMPARE(temp->value("RemotePresenterViewerID").toString(), m_viewer->id());
+    for (const QString &file : {temp->fileName(), SettingsStores::open(SettingsStores::kUserStore)->fileName()}) {
+      QFile settings(file);
+      QVERIFY(settings.open(QIODevice::ReadOnly));
+      QVERIFY2(!settings.readAll().contains(kToken), qPrintable(file));
+    }
+    CredentialStore::Credentials kept;
+    QVERIFY(CredentialStore::read("UpdateRemotePresenterToken", &kept));
+    QCOMPARE(kept.secret, QString(kToken));
+    delete m_window;
+    m_control.qvstub_clearJournal();
+
+    // The next start, as after the installer.
+    QVERIFY(dispatchLaunchMode({"PlixConference"}));
+    m_window = dynamic_cast<TestMainWindow *>(LaunchState::instance().remotePresenterWindow);
+    QVERIFY(m_window);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->sharePicker() && m_window->sharePicker()->isVisible(), kWaitMs);
+    QCOMPARE(ControllerTesting::callArguments(m_control, "GetMeetingDetailsViewer").value(0),
+             QString(ControllerTesting::kDemoMeetingId));
+    QVERIFY(!SettingsStores::open(SettingsStores::kTempStore)->contains("SessionID"));
+    // Taken once: the keyring no longer holds it.
+    QVERIFY(!CredentialStore::read("UpdateRemotePresenterToken", &kept) || kept.secret.isEmpty());
+  }
+
+  // One alert per loss of the network, the share paused meanwhile; one
+  // server alert within a minute; the time limit ends the session once.
+  void networkAndServerTroubles() {
+    QVERIFY(launchToPicker());
+    QVERIFY(shareFirstScreen());
+    HomeTesting::AlertAnswerer answerer;
+    const QString noInternet = "Unable to connect to the Internet.\nPlease check and try again.";
+    emit m_controller->sig_NetworkChanged(false, false);
+    emit m_controller->sig_NetworkChanged(false, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_share.qvstub_screenShareSending(), kWaitMs);
+    emit m_controller->sig_NetworkChanged(true, true);
+    QTRY_VERIFY_WITH_TIMEOUT(m_share.qvstub_screenShareSending(), kWaitMs);
+
+    emit m_controller->sig_serverConnectivityError(0);
+    emit m_controller->sig_serverConnectivityError(0);
+    QTest::qWait(1000);
+    QStringList seen;
+    for (const HomeTesting::SeenAlert &alert : answerer.seen()) seen << alert.description;
+    // The answerer may meet both at once, in either order.
+    seen.sort();
+    QCOMPARE(seen, QStringList({"Unable to connect to meeting server", noInternet}));
+    QCOMPARE(m_window->quits, 0);
+
+    emit m_controller->sig_serverConnectivityError(403);
+    emit m_controller->sig_serverConnectivityError(403);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->quits, 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen().size(), 3, kWaitMs);
+    QVERIFY(answerer.seen().last().description.startsWith("Time Limit Reached"));
+    QTest::qWait(300);
+    QCOMPARE(answerer.seen().size(), 3);
+  }
+
+  void sessionEvents_data() {
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("stopsShare");
+    QTest::newRow("lock") << "lock" << true;
+    QTest::newRow("switched away") << "inactive" << true;
+    QTest::newRow("suspend") << "sleep" << true;
+    QTest::newRow("unlock") << "unlock" << false;
+    QTest::newRow("wake-up") << "wake" << false;
+  }
+
+  // Lock, a switch away from the session and sleep stop the share and tell
+  // the viewer; the others leave the share running.
+  void sessionEvents() {
+    QFETCH(QString, event);
+    QFETCH(bool, stopsShare);
+    QVERIFY(launchToPicker());
+    QVERIFY(shareFirstScreen());
+    if (event == "lock") m_logind.lockSession(true);
+    if (event == "inactive") m_logind.setSessionActive(false);
+    if (event == "sleep") m_logind.announceSleep(true);
+    if (event == "unlock") m_logind.lockSession(false);
+    if (event == "wake") m_logind.announceSleep(false);
+    if (stopsShare) {
+      QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareHandle(), 0, kWaitMs);
+      QTRY_VERIFY_WITH_TIMEOUT(m_viewer->hasReceived("STATUS|SCREEN_SHARE_STOPPED"), kWaitMs);
+    } else {
+      QTest::qWait(500);
+      QVERIFY(m_share.qvstub_screenShareSending());
+      QVERIFY(!m_viewer->hasReceived("STATUS|SCREEN_SHARE_STOPPED"));
+    }
+    // The computer sleeps once the share has ended.
+    if (event == "sleep") QTRY_COMPARE_WITH_TIMEOUT(m_logind.heldDelays(), 0u, kWaitMs);
+    if (event == "inactive") m_logind.setSessionActive(true);
+    if (event == "sleep") m_logind.announceSleep(false);
+    QCOMPARE(m_window->quits, 0);
+  }
+
+  // Coming back to the session asks for the viewer's details again, which
+  // opens the channel to the viewer anew.
+  void switchedBackAsksAgain() {
+    QVERIFY(launchToPicker());
+    QTRY_COMPARE_WITH_TIMEOUT(viewerGot("STATUS|APPLICATION_LAUNCH"), 1, kWaitMs);
+    m_logind.setSessionActive(false);
+    m_logind.setSessionActive(true);
+    QTRY_COMPARE_WITH_TIMEOUT(viewerGot("STATUS|APPLICATION_LAUNCH"), 2, kWaitMs);
+    QCOMPARE(m_window->quits, 0);
+  }
+};
+
+QTEST_MAIN(TestRemotePresenterWindow)
+#include "tst_remotepresenterwindow.moc"
