@@ -113,6 +113,7 @@ ChatDialog::ChatDialog(QWidget *parent) : QDialog(parent) {
   connectRoster();
   connectMessages();
   connectFiles();
+  connectRemoteControl();
 
   chatEditBox->setFocus();
   chatEditBox->setTabChangesFocus(true);
@@ -123,6 +124,7 @@ ChatDialog::ChatDialog(QWidget *parent) : QDialog(parent) {
 }
 
 ChatDialog::~ChatDialog() {
+  on_destroyProgress();
   controller->chatUnInit();
   delete participantView;
   participantView = nullptr;

@@ -47,10 +47,10 @@ class AlertDialog : public QDialog, public LaunchAlert {
   // the texts and any layout.
   void setSingleButtonMode(bool single) override;
   // True hides every answer button (a notice its owner removes).
-  void hideAllButtons(bool hide);
+  void hideAllButtons(bool hide) override;
   // A waiting notice: the answer buttons (and the close button unless kept)
   // give way to the busy animation.
-  void showPreloader(bool keepCloseButton);
+  void showPreloader(bool keepCloseButton) override;
   // Centres the box on the rectangle; the centre button, when not hidden,
   // takes the keyboard focus. Nothing when enable is false.
   void centerOnRect(bool enable, int x, int y, int width, int height);

@@ -65,6 +65,11 @@ class LaunchAlert {
   virtual void setDisplayImage(AlertImageType imageType) = 0;
   virtual void setDescription(QString description) = 0;
   virtual void setSingleButtonMode(bool single) = 0;
+  // Every answer button hidden (a notice its owner removes), and the busy
+  // animation in place of the buttons (and of the close button unless kept).
+  // Boxes without them ignore both.
+  virtual void hideAllButtons(bool) {}
+  virtual void showPreloader(bool) {}
 };
 
 // Factories of the windows above; each creates a new window without parent.

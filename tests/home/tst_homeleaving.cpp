@@ -276,7 +276,7 @@ class HomeLeavingTest : public QObject {
     enterMeeting();
     m_bar->on_endConfLogout();
     QVERIFY(signInWindowShown());
-    QTRY_VERIFY(!m_conference->isLoggedIn());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_conference->isLoggedIn(), kMeetingWaitMs);
     QCOMPARE(m_bar->quits, 0);
     QVERIFY(calledEntries(m_control).contains("EndConferenceMeeting"));
   }
@@ -284,10 +284,13 @@ class HomeLeavingTest : public QObject {
   // The preferences' logout signs out once chat is up; the sign-in window
   // follows.
   void logout() {
+    QSignalSpy chatHistory(m_conference, &PlixConference::sig_displayHistory);
     enterMeeting();
+    // The bar logs out only once the chat's first history has come.
+    QTRY_VERIFY_WITH_TIMEOUT(chatHistory.count() > 0, kMeetingWaitMs);
     m_bar->on_preferenceLogout();
     QVERIFY(signInWindowShown());
-    QTRY_VERIFY(!m_conference->isLoggedIn());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_conference->isLoggedIn(), kMeetingWaitMs);
     QVERIFY(calledEntries(m_control).contains("RemoveUserFromConference"));
     QCOMPARE(m_bar->quits, 0);
   }
@@ -391,6 +394,10 @@ class HomeLeavingTest : public QObject {
     m_logind.announceSleep(false);
     QTRY_COMPARE(m_logind.heldDelays(), 1u);
     QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("GetConferenceMeetingDetails"), kMeetingWaitMs);
+    // Back in the meeting, chat included, before anything else happens.
+    QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("AddUserToConference"), kMeetingWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("ChatGetLimitedPublicMessageHistory"), kMeetingWaitMs);
+    QVERIFY(m_conference->isLoggedIn());
     QCOMPARE(m_bar->quits, 0);
   }
 

@@ -32,23 +32,26 @@
 #include "sharingwindows/sharingoptionsdialog.h"
 #include "shell/apppaths.h"
 #include "shell/settingsstores.h"
+#include "shell/sharedwindowinfo.h"
 #include "shell/timings.h"
+#include "testsupport.h"
 
 using namespace HomeTesting;
 
 namespace {
 
 const int kWaitMs = 15000;
+const int kBorderWidth = 5;  // around a shared window that is not maximized
 
 template <class Widget>
 Widget *child(QWidget *window, const char *name) {
   return window->findChild<Widget *>(name);
 }
 
-QString picture(const QString &path, Qt::GlobalColor colour, const char *format) {
+QString picture(const QString &path) {
   QImage image(32, 32, QImage::Format_RGB32);
-  image.fill(colour);
-  image.save(path, format);
+  image.fill(Qt::darkGreen);
+  image.save(path, "PNG");
   return path;
 }
 
@@ -58,6 +61,26 @@ QWidget *visibleNamed(const char *objectName) {
   for (QWidget *window : QApplication::topLevelWidgets())
     if (window->isVisible() && window->objectName() == QLatin1String(objectName)) return window;
   return nullptr;
+}
+
+// The images that the style sheets of the widget and its children name but
+// the program does not have.
+QStringList missingImages(QWidget *widget) {
+  static const QRegularExpression url("url\\((:/Images/images/[^)]+)\\)");
+  QList<QWidget *> widgets = widget->findChildren<QWidget *>();
+  widgets.prepend(widget);
+  QStringList missing;
+  for (QWidget *each : widgets)
+    for (auto it = url.globalMatch(each->styleSheet()); it.hasNext();) {
+      const QString path = it.next().captured(1);
+      if (!QFile::exists(path) && !missing.contains(path)) missing << path;
+    }
+  return missing;
+}
+
+QRect visibleGeometry(const char *objectName) {
+  QWidget *window = visibleNamed(objectName);
+  return window ? window->geometry() : QRect();
 }
 
 // Sets one key of the configuration file's screen-share section.
@@ -113,6 +136,33 @@ class TestHomeSharing : public QObject {
     return false;
   }
 
+  // The document's frame once the window manager has settled it (mapped,
+  // decorated, placed happen one after the other): Qt and the window system
+  // report the same decorated frame. A null rectangle when it never settles.
+  QRect settledDocumentFrame() {
+    const bool settled = QTest::qWaitFor(
+        [this] {
+          int monitor = 0;
+          QRect shared;
+          bool maximized = false;
+          bool foreground = false;
+          SharedWindowInfo::getWindowShareInfo(m_document->winId(), &monitor, &shared, &maximized, &foreground);
+          const QRect frame = m_document->frameGeometry();
+          return frame != m_document->geometry() && shared == frame;
+        },
+        kWaitMs);
+    return settled ? m_document->frameGeometry() : QRect();
+  }
+
+  // The border lies just outside the frame, the caption on top of the border.
+  void checkBorderAround(const QRect &frame) {
+    QVERIFY(!frame.isNull());
+    const QRect ring = frame.adjusted(-kBorderWidth, -kBorderWidth, kBorderWidth, kBorderWidth);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleGeometry("shareBorderFrame"), ring, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleGeometry("shareCaptionFrame").bottomLeft(), ring.topLeft() - QPoint(0, 1),
+                              kWaitMs);
+  }
+
   void stopSharing() {
     QSignalSpy ended(PlixConference::getInstance(), &PlixConference::sig_sessionEnded);
     QPushButton *play = child<QPushButton>(m_bar.get(), "PlayButton");
@@ -133,12 +183,15 @@ class TestHomeSharing : public QObject {
     m_share.qvstub_setScreenSharePattern(0);
     Timings::instance().homeFirstScreenDelayMs = 0;
     SharedDialogServices::useProgramServices();
+    // The plain background the build wrote beside the program.
     QDir().mkpath(AppPaths::programFolder() + "/resource");
-    picture(AppPaths::programFolder() + "/resource/SolidAquaBlue.bmp", Qt::cyan, "BMP");
+    QVERIFY(QFile::copy(TestSupport::binDir() + "/resource/SolidAquaBlue.bmp",
+                        AppPaths::programFolder() + "/resource/SolidAquaBlue.bmp"));
     m_desktop = Platform::DesktopSettings::open();
     QVERIFY(m_desktop);
-    m_userWallpaper = picture(AppPaths::userDataFolder() + "/holiday.png", Qt::darkGreen, "PNG");
+    m_userWallpaper = picture(AppPaths::userDataFolder() + "/holiday.png");
     m_desktop->setWallpaperUri(uri(m_userWallpaper));
+    m_desktop->setDarkWallpaperUri(uri(m_userWallpaper));
     m_desktop->setScreenSaverEnabled(true);
     SettingsStores::open(SettingsStores::kUserStore)->setValue("DisableDesktopBackground", true);
     m_answerer = std::make_unique<AlertAnswerer>();
@@ -172,6 +225,7 @@ class TestHomeSharing : public QObject {
     SharingOptionsDialog *picker = openPicker();
     QVERIFY(picker);
     QCOMPARE(picker->items().first().windowTitle, QString("Screen 1"));
+    QCOMPARE(missingImages(picker), QStringList());
     QVERIFY(!picker->items().first().windowScreenShot.isNull());
     QVERIFY(shareFromPicker(picker, "Screen 1"));
     QTRY_VERIFY(!visibleWindow("SharingOptionsDialog"));
@@ -185,11 +239,13 @@ class TestHomeSharing : public QObject {
     setConfigurationKey("JitterTime", "0");
     // The desktop shows the plain picture and no screen saver.
     QVERIFY(m_desktop->wallpaperUri().endsWith("/resource/SolidAquaBlue.bmp"));
+    QCOMPARE(m_desktop->darkWallpaperUri(), m_desktop->wallpaperUri());
     QVERIFY(!m_desktop->screenSaverEnabled());
 
     auto *bar = qobject_cast<ScreenShareDialog *>(visibleWindow("ScreenShareDialog"));
     QVERIFY(bar);
     QCOMPARE(child<QLabel>(bar, "screenSharingText")->text(), QString("SCREEN SHARING ON"));
+    QCOMPARE(missingImages(bar), QStringList());
     QVERIFY(saveScreenshot(bar, "sharing", "sharing-bar-monitor"));
     QVERIFY(saveScreenshot(m_bar.get(), "sharing", "homebar-sharing"));
     // The bar hides the home bar from the picture and brings it back.
@@ -206,6 +262,7 @@ class TestHomeSharing : public QObject {
 
     stopSharing();
     QCOMPARE(m_desktop->wallpaperUri(), uri(m_userWallpaper));
+    QCOMPARE(m_desktop->darkWallpaperUri(), uri(m_userWallpaper));
     QVERIFY(m_desktop->screenSaverEnabled());
   }
 
@@ -216,6 +273,7 @@ class TestHomeSharing : public QObject {
     m_document->setGeometry(200, 200, 400, 300);
     m_document->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_document.get()));
+    QVERIFY(!settledDocumentFrame().isNull());
     SharingOptionsDialog *picker = openPicker();
     QVERIFY(picker);
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(picker->items().begin(), picker->items().end(),
@@ -225,10 +283,13 @@ class TestHomeSharing : public QObject {
     QVERIFY(shareFromPicker(picker, "Road Document"));
     QCOMPARE(SettingsStores::open(SettingsStores::kUserStore)->value("WindowID").toULongLong(),
              quint64(m_document->winId()));
-    QWidget *border = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((border = visibleNamed("shareBorderFrame")) != nullptr, kWaitMs);
-    QVERIFY(border->geometry().contains(m_document->frameGeometry().center()));
-    QVERIFY(visibleNamed("shareCaptionFrame"));
+    checkBorderAround(settledDocumentFrame());
+    if (QTest::currentTestFailed()) return;
+    // The window moves during the share: the border and caption go with it.
+    m_document->move(m_document->pos() + QPoint(90, 60));
+    checkBorderAround(settledDocumentFrame());
+    if (QTest::currentTestFailed()) return;
+    QWidget *border = visibleNamed("shareBorderFrame");
     auto *bar = qobject_cast<ScreenShareDialog *>(visibleWindow("ScreenShareDialog"));
     QVERIFY(bar);
     QCOMPARE(child<QLabel>(bar, "screenSharingText")->text(), QString("APPLICATION SHARING ON"));
@@ -271,6 +332,9 @@ class TestHomeSharing : public QObject {
     // One request of a kind at a time: the unlock waits until the meeting
     // record shows the lock.
     QTRY_VERIFY_WITH_TIMEOUT(PlixConference::getInstance()->getConferenceInfo()->conferenceLocked, kWaitMs);
+    QTRY_VERIFY(presence->styleSheet().contains("ic_status_lock.png"));
+    QCOMPARE(missingImages(presence), QStringList());
+    QCOMPARE(missingImages(menu), QStringList());
     QTest::mouseClick(presence, Qt::LeftButton);
     QTRY_VERIFY(menu->isVisible());
     QVERIFY(lock->toolTip() != firstAction);

@@ -41,6 +41,8 @@ QProcess *ProgramRunner::start(const QStringList &args) {
 }
 
 void ProgramRunner::killAll() {
+  // A failed check shows what the program got to.
+  if (QTest::currentTestFailed()) qInfo().noquote() << "Program log so far:\n" << logText().right(6000);
   for (auto &program : m_programs)
     if (program->state() != QProcess::NotRunning) {
       program->kill();

@@ -30,6 +30,14 @@ QString windowState(const QString &windowName) {
   return states;
 }
 
+// Whether the home bar is mapped with the window manager's above state. The
+// bar may be mapped more than once while the program starts, and each time
+// the manager sets its state a little after the mapping: the first reading
+// with the state settles it.
+bool barKeptAbove() {
+  return QTest::qWaitFor([] { return windowState("^PlixConference$").contains("_NET_WM_STATE_ABOVE"); }, 40000);
+}
+
 }  // namespace
 
 class TestProgramSignIn : public QObject {
@@ -55,7 +63,7 @@ class TestProgramSignIn : public QObject {
     QVERIFY(ProgramRunner::xdotool({"type", "--delay", "20", "PlixDemo-2024"}));  // the README's demo account
     QVERIFY(ProgramRunner::xdotool({"key", "Tab", "space", "Return"}));
     QVERIFY(runner.waitForLog("on_LoginCompleted"));
-    QTRY_VERIFY_WITH_TIMEOUT(windowState("^PlixConference$").contains("_NET_WM_STATE_ABOVE"), 20000);
+    QVERIFY(barKeptAbove());
     QCOMPARE(runner.logText().count(") displayLoginDialog\n"), 1);
     QVERIFY(!runner.logText().contains("PlixDemo-2024"));
     // Ended while its SIP stack may still be starting: the program still exits cleanly.
@@ -66,7 +74,7 @@ class TestProgramSignIn : public QObject {
     QProcess *second = runner.start();
     QVERIFY(runner.waitForLog("on_LoginCompleted", 2));
     QCOMPARE(runner.logText().count(") displayLoginDialog\n"), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(windowState("^PlixConference$").contains("_NET_WM_STATE_ABOVE"), 20000);
+    QVERIFY(barKeptAbove());
     QVERIFY(runner.waitForLog("As the VOIP initialization"));
     ProgramRunner::terminate(second);
     QCOMPARE(second->exitCode(), 0);

@@ -23,6 +23,16 @@ QString envOr(const char *name, const QString &fallback) {
   return value.isEmpty() ? fallback : value;
 }
 
+// The spell-check dictionary the build puts beside the program, so that a
+// sandboxed program folder checks spelling as an installed one does.
+void linkShippedDictionary(const QString &folder) {
+  QDir().mkpath(folder + "/resource");
+  for (const char *part : {"aff", "dic"}) {
+    const QString name = QStringLiteral("/resource/en_US.") + part;
+    if (!QFile::exists(folder + name)) QFile::link(envOr("PLIX_BIN_DIR", QString()) + name, folder + name);
+  }
+}
+
 }  // namespace
 
 namespace TestSupport {
@@ -63,6 +73,7 @@ QString makeProgramFolder(const QString &configXml, const QString &name) {
     file.open(QIODevice::WriteOnly);
     file.write(configXml.toUtf8());
   }
+  linkShippedDictionary(folder);
   AppPaths::setProgramFolder(folder);
   return folder;
 }
