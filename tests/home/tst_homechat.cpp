@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -82,6 +83,26 @@ void clickItem(QQuickWidget *view, QQuickItem *item) {
   QTest::mouseMove(view, at);
   QTest::qWait(50);
   QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// Clicks the item of that name once the list has stopped moving it, again
+// while the click shows no effect (a row that moved under the pointer).
+bool clickUntil(QQuickWidget *view, const QString &name, const std::function<bool()> &done) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < kWaitMs) {
+    QQuickItem *item = findVisible(view->rootObject(), name);
+    if (item) {
+      const QPointF before = item->mapToScene(QPointF());
+      QTest::qWait(150);
+      if (item->mapToScene(QPointF()) == before && view->rect().contains(before.toPoint())) {
+        clickItem(view, item);
+        if (QTest::qWaitFor(done, 1000)) return true;
+      }
+    }
+    QTest::qWait(100);
+  }
+  return false;
 }
 
 int modelRowOf(ChatDialog *panel, const QString &name) {
@@ -332,8 +353,8 @@ class HomeChatTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(
         (reply = findVisible(m_panel->chatMessageView()->rootObject(), "privateChatButton")) != nullptr, kWaitMs);
     QVERIFY(saveScreenshot(m_panel, "chat", "reply-button"));
-    clickItem(m_panel->chatMessageView(), reply);
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->getSelectedParticipantID(), m_ann, kWaitMs);
+    QVERIFY(clickUntil(m_panel->chatMessageView(), "privateChatButton",
+                       [this] { return m_panel->getSelectedParticipantID() == m_ann; }));
     QCOMPARE(m_panel->conversationHeader()->text(), QString("Ann Lee"));
     ChatMessageModel *rows = m_panel->messages();
     QCOMPARE(rows->rowCount(), 1);
@@ -381,10 +402,10 @@ class HomeChatTest : public QObject {
         (accept = findVisible(m_panel->chatMessageView()->rootObject(), "fileAction")) != nullptr, kWaitMs);
     QCOMPARE(accept->property("text").toString(), QString("Accept"));
     QVERIFY(saveScreenshot(m_panel, "chat", "file-offered"));
-    clickItem(m_panel->chatMessageView(), accept);
     QFileDialog *dialog = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((dialog = m_panel->findChild<QFileDialog *>("saveFileDialog")) && dialog->isVisible(),
-                             kWaitMs);
+    QVERIFY(clickUntil(m_panel->chatMessageView(), "fileAction", [&] {
+      return (dialog = m_panel->findChild<QFileDialog *>("saveFileDialog")) && dialog->isVisible();
+    }));
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QVERIFY(saveScreenshot(dialog, "chat", "save-dialog"));
     const QString target = QDir(m_dir.path()).filePath("minutes.txt");
