@@ -19,6 +19,10 @@ extern "C" {
 // history); its time stamp and display time are filled in when 0 or empty.
 // 1 when the chat runs.
 QV_CHAT_TEST_API int qvstub_chatPost(const ChatMessageEntry *message);
+// An attendee shares a file (a "File" message): its content is read from
+// contentPath when the program downloads it, whatever sharedFileSize says;
+// delivered like qvstub_chatPost. 1 when the chat runs.
+QV_CHAT_TEST_API int qvstub_chatOfferFile(const ChatMessageEntry *message, const char *contentPath);
 // An attendee's presence reaches the program; 1 when the chat runs.
 QV_CHAT_TEST_API int qvstub_chatPresence(const PresenceStatusEntry *entry);
 // Calls the chat's HTTP-error callback on a new engine thread with the
@@ -39,6 +43,6 @@ QV_CHAT_TEST_API int qvstub_attendeeState(const char *meetingId, int participant
 
 }  // extern "C"
 
-#define QV_CHAT_TEST_CONTROL_EXPORTS(X)                                                      \
-  X(qvstub_chatPost) X(qvstub_chatPresence) X(qvstub_chatFireHttpError) X(qvstub_chatFireStatistics) \
-  X(qvstub_attendeeJoin) X(qvstub_attendeeLeave) X(qvstub_attendeeState)
+#define QV_CHAT_TEST_CONTROL_EXPORTS(X)                                                         \
+  X(qvstub_chatPost) X(qvstub_chatOfferFile) X(qvstub_chatPresence) X(qvstub_chatFireHttpError) \
+  X(qvstub_chatFireStatistics) X(qvstub_attendeeJoin) X(qvstub_attendeeLeave) X(qvstub_attendeeState)

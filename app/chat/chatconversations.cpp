@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QRegExp>
+#include <QUrl>
 
 #include <algorithm>
 #include <vector>
@@ -90,6 +91,13 @@ QString ChatConversations::safeFileName(const QString &name) {
   base = base.trimmed();
   if (base.isEmpty() || base == "." || base == "..") return "file";
   return base;
+}
+
+bool ChatConversations::isMeetingFileAddress(const QString &fileUrl, const QString &serviceUrl) {
+  const QUrl file(fileUrl, QUrl::StrictMode);
+  const QString host = QUrl(serviceUrl).host();
+  return file.isValid() && file.scheme() == "https" && !host.isEmpty() &&
+         file.host().compare(host, Qt::CaseInsensitive) == 0 && file.userInfo().isEmpty();
 }
 
 int ChatConversations::conversationKeyOf(const std::list<std::string> &recipients) {

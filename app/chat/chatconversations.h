@@ -52,11 +52,14 @@ class ChatConversations : public QObject {
   // Anchors for the links of the first rule that finds any; the address
   // inside the attribute is escaped.
   static QString makeLinksClickable(const QString &text, bool sent);
-  // The conversation a received entry belongs to: its first recipient as a
-  // number, 0 for "All", an empty list or any other non-number.
   // A received file name reduced to a plain base name: no folders, no
   // control characters, never "." or ".." ("file" when nothing is left).
   static QString safeFileName(const QString &name);
+  // Whether a shared file may be downloaded from fileUrl: https on the host
+  // of the meeting service (serviceUrl), compared without regard to case.
+  static bool isMeetingFileAddress(const QString &fileUrl, const QString &serviceUrl);
+  // The conversation a received entry belongs to: its first recipient as a
+  // number, 0 for "All", an empty list or any other non-number.
   static int conversationKeyOf(const std::list<std::string> &recipients);
 
   int selectedParticipantId() const { return m_selected; }

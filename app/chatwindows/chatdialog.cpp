@@ -297,6 +297,8 @@ void ChatDialog::connectRoster() {
   connect(&roster, &ParticipantRoster::sig_destroyVideoCallingScreen, this, &ChatDialog::sig_destroyVideoCallingScreen);
   connect(&roster, &ParticipantRoster::sig_removeAllConfereceParticipants, this,
           &ChatDialog::sig_removeAllConfereceParticipants);
+  connect(&roster, &ParticipantRoster::joinToastRequested, this, &ChatDialog::displayParticipantToast);
+  connect(&roster, &ParticipantRoster::handRaiseToastRequested, this, &ChatDialog::displayHandRaiseToast);
 }
 
 void ChatDialog::on_initializeChat() { on_UpdateMeetingDetails(controller->getConferenceInfo()); }

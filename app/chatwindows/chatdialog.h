@@ -11,6 +11,7 @@
 #include "chat/chattypists.h"
 #include "chat/participantlistmodel.h"
 #include "chat/participantroster.h"
+#include "chatwindows/toaststack.h"
 #include "records/chatrecords.h"
 #include "records/enginemetatypes.h"
 #include "shell/launchwindows.h"
@@ -120,6 +121,21 @@ class ChatDialog : public QDialog {
   Q_INVOKABLE void openDownloadedFileLocation(QString fileId);
   // The private per-user folder of the spare copies of downloaded files.
   static QString spareCopyFolder();
+  static QString spareCopyPath(const Chat_Message &message);
+
+  // Meeting notices (chatdialog_toasts.cpp). The home window hands the
+  // factory of its notice windows; without one no notice is shown.
+  void setToastFactory(ToastStack::Factory factory);
+  ToastStack *toasts() const { return toastStack; }
+  void displayChatMessageToast(QString messageText, QString senderName, bool isPrivate, QString senderId);
+  void displayFileMessageToast(QString fileName, bool isPrivate, QString senderId);
+  // participantCount: the participant list's rows when the join is handled.
+  void displayParticipantToast(QString participantName, int participantCount);
+  void displayHandRaiseToast(QString participantName);
+  // The height of a chat-message notice: 52, 61 or 70 pixels by the text's
+  // width in italic "ArialMT" and its line feeds.
+  static int chatToastHeight(const QString &messageText);
+  static int chatToastHeightFor(int textWidth, int lineFeeds);
 
   ChatConversations *conversationStore() { return &conversations; }
   CustomTextEdit *chatInput() const { return chatEditBox; }
@@ -132,8 +148,6 @@ class ChatDialog : public QDialog {
   void sig_chatViewClosed();
   void sig_chatListIsUpdated(bool isHistoryMessage);
   void sig_showBubble(int senderParticipantID);
-  // A message that arrived while the panel was away, for a toast.
-  void sig_messageToast(Chat_Message message);
   void sig_chatHTTPError(QString errorText);
   void sig_mousePressed();
   void sig_chatBubble(bool showBubble);
@@ -178,11 +192,19 @@ class ChatDialog : public QDialog {
   void OnTextEditTextChanged();
   void onTypingNotifierTimerEvent();
   void on_chatConversationCloseButton_clicked();
+  // The input box changed its height by -heightChange (its old height minus
+  // its new one): the message frame and the input frame follow it.
+  void updateUIOnTextEditHeightChanged(float heightChange);
   void on_addFileButton_clicked();
   void onFileDropped(QFileInfo file);
   void onSelectedFileRemoved();
   void on_fileStatusReceived(pFileShareStatus status);
   void on_fileUnShared(ChatAPIResponse response);
+  // Closes every meeting notice of the panel.
+  void on_destroyAllToastMessages();
+  // A notice was clicked: the panel opens on the sender's private
+  // conversation (privateID) or on the public one.
+  void on_destroyChatToastAndDisplayChat(QString partID, bool privateID);
 
   // Remote control (chatdialog_remotecontrol.cpp).
   void on_remoteControlRequestDialog();
@@ -246,6 +268,9 @@ class ChatDialog : public QDialog {
   void showTypingLine();
   QString typingText(const QString &participantId) const;
   void showAlert(const QString &description);
+  void showToast(int height, int type, const QString &name, int count, const QString &text, bool isPrivate,
+                 const QString &senderId);
+  void showMessageToast(const Chat_Message &message);
   void openConversationView();
   bool panelOnScreen() const;
   QQuickWidget *createView(const char *modelName, QAbstractItemModel *model, const QString &source);
@@ -307,6 +332,7 @@ class ChatDialog : public QDialog {
   ChatConversations::Attachment attachment;
   QFileDialog *openFileDialog = nullptr;
   QFileDialog *saveFileDialog = nullptr;
+  ToastStack *toastStack = nullptr;
 
   // Remote control: the participant last offered it (-1 after an end), the
   // prompts while they exist and the banner.

@@ -15,6 +15,7 @@
 #include "chatwindows/chatdialog.h"
 #include "chatwindows/customtextedit.h"
 #include "session/plixconference.h"
+#include "shell/configfileparser.h"
 #include "shell/writelog.h"
 
 void ChatDialog::connectFiles() {
@@ -28,6 +29,12 @@ void ChatDialog::connectFiles() {
 
 QString ChatDialog::spareCopyFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/sharedfiles";
+}
+
+// One folder per file id, so that two files of the same name keep their own copies.
+QString ChatDialog::spareCopyPath(const Chat_Message &message) {
+  return spareCopyFolder() + "/" + ChatConversations::safeFileName(message.sharedFileID) + "/" +
+         ChatConversations::safeFileName(message.sharedFileName);
 }
 
 void ChatDialog::on_addFileButton_clicked() {
@@ -79,6 +86,14 @@ Chat_Message ChatDialog::fileMessage(const QString &fileId) const {
 
 bool ChatDialog::acceptFileShared(QString fileId) {
   const Chat_Message message = fileMessage(fileId);
+  if (message.sharedFileID != fileId) return true;
+  const QString service =
+      ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "WebConferenceURL");
+  if (!ChatConversations::isMeetingFileAddress(message.sharedFileURL, service)) {
+    TRACE_LOG(LOG_SEVERITY_WARNING, "download of %s refused: not on the meeting's file host over https",
+              qPrintable(fileId));
+    return true;
+  }
   const QString name = ChatConversations::safeFileName(message.sharedFileName);
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (saveFileDialog) {
@@ -102,10 +117,6 @@ void ChatDialog::startDownload(const QString &fileId, const QString &path) {
   if (path.isEmpty()) return;
   const Chat_Message message = fileMessage(fileId);
   if (message.sharedFileID != fileId) return;
-  if (QUrl(message.sharedFileURL).scheme() != "https") {
-    TRACE_LOG(LOG_SEVERITY_WARNING, "download of %s refused: not an https address", qPrintable(fileId));
-    return;
-  }
   controller->chatFileDownload(fileId, message.sharedFileSize, message.sharedFileURL, path);
   conversations.updateFileMessage(fileId, [&path](Chat_Message &m) {
     m.localFilePath = path;
@@ -156,8 +167,9 @@ void ChatDialog::on_fileStatusReceived(pFileShareStatus status) {
     case 3: {
       progress(100);
       const Chat_Message message = fileMessage(fileId);
-      QDir().mkpath(spareCopyFolder());
-      const QString spare = spareCopyFolder() + "/" + ChatConversations::safeFileName(message.sharedFileName);
+      const QString spare = spareCopyPath(message);
+      QDir().mkpath(QFileInfo(spare).path());
+      QFile::setPermissions(spareCopyFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
       QFile::remove(spare);
       QFile::copy(message.localFilePath, spare);
       break;
@@ -169,8 +181,6 @@ void ChatDialog::on_fileStatusReceived(pFileShareStatus status) {
 void ChatDialog::openDownloadedFileLocation(QString fileId) {
   const Chat_Message message = fileMessage(fileId);
   if (message.localFilePath.isEmpty()) return;
-  if (!QFileInfo::exists(message.localFilePath))
-    QFile::copy(spareCopyFolder() + "/" + ChatConversations::safeFileName(message.sharedFileName),
-                message.localFilePath);
+  if (!QFileInfo::exists(message.localFilePath)) QFile::copy(spareCopyPath(message), message.localFilePath);
   QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(message.localFilePath).absolutePath()));
 }

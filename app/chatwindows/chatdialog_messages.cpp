@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -38,12 +39,13 @@ void ChatDialog::connectMessages() {
   connect(controller, &PlixConference::sig_statusChangeReceived, this, &ChatDialog::statusChangeReceived);
   connect(&conversations, &ChatConversations::sig_chatListIsUpdated, this, &ChatDialog::sig_chatListIsUpdated);
   connect(&conversations, &ChatConversations::sig_showBubble, this, &ChatDialog::sig_showBubble);
-  connect(&conversations, &ChatConversations::sig_toastRequested, this, &ChatDialog::sig_messageToast);
+  connect(&conversations, &ChatConversations::sig_toastRequested, this, &ChatDialog::showMessageToast);
   connect(sendMessageButton, &QPushButton::clicked, this, &ChatDialog::on_sendMessageButton_clicked);
   connect(chatEditBox, &CustomTextEdit::sig_EnterKeyPress, this, &ChatDialog::onEnterKeyPress);
   connect(chatEditBox, &CustomTextEdit::sig_TabKeyPress, this, &ChatDialog::onTabKeyPress);
   connect(chatEditBox, &CustomTextEdit::sig_textChanged, this, &ChatDialog::OnTextEditTextChanged);
   connect(chatConversationCloseButton, &QPushButton::clicked, this, &ChatDialog::on_chatConversationCloseButton_clicked);
+  connect(chatEditBox, &CustomTextEdit::textEditHeightChanged, this, &ChatDialog::updateUIOnTextEditHeightChanged);
 }
 
 void ChatDialog::on_chatInitCompleted() { TRACE_LOG(LOG_SEVERITY_INFO, "Chat Initialization Complete"); }
@@ -242,6 +244,19 @@ void ChatDialog::on_chatConversationCloseButton_clicked() {
   conversations.setSelectedParticipantId(-1);
   chatMessageModel.clearMessages();
   emit sig_chatViewClosed();
+}
+
+void ChatDialog::updateUIOnTextEditHeightChanged(float heightChange) {
+  const auto cut = [](double value) { return int(value); };
+  chatViewSplitter->setGeometry(chatViewSplitter->x(), cut(chatViewSplitter->y() + double(heightChange)),
+                                chatViewSplitter->width(), cut(chatViewSplitter->height() + double(heightChange)));
+  chatVerticalFrame->move(chatVerticalFrame->x(), cut(chatVerticalFrame->y() + double(heightChange)));
+  for (QWidget *box : {static_cast<QWidget *>(messageFrame), static_cast<QWidget *>(frame)}) {
+    const int height = cut(box->height() - double(heightChange));
+    box->setMinimumHeight(height);
+    box->setMaximumHeight(height);
+    box->resize(box->width(), height);
+  }
 }
 
 // --- Typing --------------------------------------------------------------------------------------

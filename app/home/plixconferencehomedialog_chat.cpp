@@ -16,15 +16,7 @@ void PlixConferenceHomeDialog::on_ChatButton_clicked() {
     TRACE_LOG(LOG_SEVERITY_INFO, "Meeting quit in progress...");
     return;
   }
-  if (!chatDialog) return;
-  if (chatDialog->isVisible()) {
-    chatDialog->hide();
-    chatDialog->on_destroySymbolsDialog();
-    return;
-  }
-  chatDialog->show();
-  chatDialog->raise();
-  chatDialog->activateWindow();
+  toggleChatPanel();
 }
 
 void PlixConferenceHomeDialog::on_chatBubble(bool showBubble) { setChatButtonLook(showBubble); }

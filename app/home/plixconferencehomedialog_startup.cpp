@@ -14,6 +14,7 @@
 #include "home/popupholder.h"
 #include "home/preloaderdialog.h"
 #include "home/quicktourdialog.h"
+#include "home/toastdialog.h"
 #include "home/versionupdatedialog.h"
 #include "home/preferenceswindow.h"
 #include "session/plixconference.h"
@@ -319,6 +320,7 @@ void PlixConferenceHomeDialog::on_LoginCompleted(QString) {
 
 void PlixConferenceHomeDialog::createChatDialog() {
   chatDialog = new ChatDialog(this);
+  chatDialog->setToastFactory(&ToastDialog::create);
   using H = PlixConferenceHomeDialog;
   connect(chatDialog, &ChatDialog::sig_chatHTTPError, this, &H::on_chatHTTPError);
   connect(chatDialog, &ChatDialog::sig_chatBubble, this, &H::on_chatBubble);

@@ -158,6 +158,7 @@ void PlixConferenceHomeDialog::on_stopVideoCall() {
     chatDialog->setAttribute(Qt::WA_TranslucentBackground);
     chatDialog->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     chatDialog->setDockedInVideoWindow(false);
+    chatDialog->on_destroyAllToastMessages();
     chatDialog->resize(chatDialog->width(), 600);
     if (chatVisibleBeforeVideo) toggleChatPanel();
     chatDialog->moveToTopRightCorner();
@@ -198,6 +199,7 @@ void PlixConferenceHomeDialog::toggleChatPanel() {
   chatDialog->raise();
   chatDialog->activateWindow();
   setChatButtonLook(false);
+  chatDialog->on_destroyAllToastMessages();
 }
 
 void PlixConferenceHomeDialog::on_setVideoCallingDimensions() {

@@ -45,7 +45,7 @@ QString elided(const QLabel *label, const QString &text) {
 
 }  // namespace
 
-ToastDialog::ToastDialog(QWidget *parent, int height) : QWidget(parent), m_height(height) {
+ToastDialog::ToastDialog(QWidget *parent, int height) : ChatToast(parent), m_height(height) {
   ProgramLook::loadImages();
   buildForm();
   setAttribute(Qt::WA_ShowWithoutActivating);

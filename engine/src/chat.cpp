@@ -380,6 +380,15 @@ ChatAPIResponse *Chat::unshare(const std::string &fileId, const std::string &fil
   return result.get();
 }
 
+bool Chat::offer(const ChatMessageEntry &message, const std::string &contentPath) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!running_) return false;
+    rooms_[config_.meetingID].files[message.sharedFileID] = contentPath;
+  }
+  return post(message);
+}
+
 bool Chat::post(const ChatMessageEntry &message) {
   ChatMessageEntry entry = message;
   if (entry.messageTimeStamp == 0) entry.messageTimeStamp = timestamp();

@@ -52,6 +52,8 @@ class Chat {
   // Test controls: an attendee's message (stored when public) or presence
   // reaches the program; false while the chat is not running.
   bool post(const ChatMessageEntry &message);
+  // An attendee's file: downloads of its id copy contentPath.
+  bool offer(const ChatMessageEntry &message, const std::string &contentPath);
   bool presence(const PresenceStatusEntry &entry);
   // Fires the HTTP-error callback; the ticket's result is the credential
   // buffer the callback left (1 once it has returned).

@@ -472,7 +472,7 @@ void Service::fillMeeting(Meeting &meeting, int participantId, ConferenceInfo &o
   std::copy(std::begin(highValues), std::end(highValues), high.values);
   out.videoQualityProfiles = {normal, high};
   out.chatMessageLimit = 512;
-  out.chatFileSizeLimit = 10240;
+  out.chatFileSizeLimit = 102400;  // KB: files up to 100 MB
   out.detailsToken = "details-" + std::to_string(++meeting.detailsCounter);
 }
 

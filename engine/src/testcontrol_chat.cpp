@@ -14,6 +14,10 @@ std::string textOf(const char *text) { return text ? text : ""; }
 
 int qvstub_chatPost(const ChatMessageEntry *message) { return message && Chat::instance().post(*message) ? 1 : 0; }
 
+int qvstub_chatOfferFile(const ChatMessageEntry *message, const char *contentPath) {
+  return message && Chat::instance().offer(*message, textOf(contentPath)) ? 1 : 0;
+}
+
 int qvstub_chatPresence(const PresenceStatusEntry *entry) {
   return entry && Chat::instance().presence(*entry) ? 1 : 0;
 }

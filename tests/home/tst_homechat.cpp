@@ -2,20 +2,26 @@
 // user reaches it: sign in on the home bar, open the panel with the Chat
 // button, watch attendees of the simulated meeting join, speak, mute, raise
 // a hand and leave, remove one through the row menu, open the icon legend,
-// type a misspelt word, drag and resize the panel, and close it with Esc.
+// type a misspelt word, exchange messages, reply privately from a message's
+// reply button, save a file an attendee shares, open a conversation from a
+// meeting notice, drag and resize the panel, and close it with Esc.
 // Screenshots of every window reached are kept as test artifacts.
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QQuickItem>
-#include <QDateTime>
-
-#include <functional>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "chatwindows/chatdialog.h"
@@ -62,6 +68,43 @@ void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &global, Qt::Mou
   QApplication::sendEvent(widget, &event);
 }
 
+QQuickItem *findVisible(QQuickItem *item, const QString &name) {
+  if (!item) return nullptr;
+  if (item->objectName() == name && item->isVisible() && item->width() > 0) return item;
+  for (QQuickItem *child : item->childItems())
+    if (QQuickItem *found = findVisible(child, name)) return found;
+  return nullptr;
+}
+
+// A click at the centre of a Qt Quick item of the view, on the view widget
+// as the window system delivers it.
+void clickItem(QQuickWidget *view, QQuickItem *item) {
+  const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+  QTest::mouseMove(view, at);
+  QTest::qWait(50);
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// Clicks the item of that name once the list has stopped moving it, again
+// while the click shows no effect (a row that moved under the pointer).
+bool clickUntil(QQuickWidget *view, const QString &name, const std::function<bool()> &done) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < kWaitMs) {
+    QQuickItem *item = findVisible(view->rootObject(), name);
+    if (item) {
+      const QPointF before = item->mapToScene(QPointF());
+      QTest::qWait(150);
+      if (item->mapToScene(QPointF()) == before && view->rect().contains(before.toPoint())) {
+        clickItem(view, item);
+        if (QTest::qWaitFor(done, 1000)) return true;
+      }
+    }
+    QTest::qWait(100);
+  }
+  return false;
+}
+
 int modelRowOf(ChatDialog *panel, const QString &name) {
   ParticipantListModel *model = panel->participants();
   for (int row = 0; row < model->rowCount(); ++row)
@@ -79,6 +122,7 @@ class HomeChatTest : public QObject {
   ChatDialog *m_panel = nullptr;
   int m_ann = 0;
   int m_otto = 0;
+  QTemporaryDir m_dir;
 
   QPoint rowPoint(const QString &name, int x) {
     const int row = modelRowOf(m_panel, name);
@@ -305,10 +349,12 @@ class HomeChatTest : public QObject {
   // Replying to Ann's public message opens her private
   // conversation with a copy of it; a private reply goes to her alone.
   void privateReplyToPublicMessage() {
-    // The row's reply button makes this call.
-    const Chat_Message question = m_panel->messages()->getMessageAt(1);
-    m_panel->initiatePrivateChat(m_ann, QString::number(question.messageTimeStamp));
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->getSelectedParticipantID(), m_ann, kWaitMs);
+    QQuickItem *reply = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (reply = findVisible(m_panel->chatMessageView()->rootObject(), "privateChatButton")) != nullptr, kWaitMs);
+    QVERIFY(saveScreenshot(m_panel, "chat", "reply-button"));
+    QVERIFY(clickUntil(m_panel->chatMessageView(), "privateChatButton",
+                       [this] { return m_panel->getSelectedParticipantID() == m_ann; }));
     QCOMPARE(m_panel->conversationHeader()->text(), QString("Ann Lee"));
     ChatMessageModel *rows = m_panel->messages();
     QCOMPARE(rows->rowCount(), 1);
@@ -329,6 +375,84 @@ class HomeChatTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 3, kWaitMs);
     QCOMPARE(rows->getMessageAt(2).messageText, QString("only you"));
     QVERIFY(saveScreenshot(m_panel, "chat", "private-conversation"));
+  }
+
+  // Ann shares a file with the user alone; "Accept" asks where to save it,
+  // and the download lands there.
+  void sharedFileSaved() {
+    const QString content = QDir(m_dir.path()).filePath("minutes-source.txt");
+    QFile source(content);
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write("minutes of the meeting\n");
+    source.close();
+    ChatMessageEntry file;
+    file.senderParticipantName = "Ann Lee";
+    file.senderParticipantID = std::to_string(m_ann);
+    file.messageText = "File Shared";
+    file.chatMessageType = "File";
+    file.sharedFileName = "minutes.txt";
+    file.sharedFileID = "FileID_ann_minutes";
+    file.sharedFileSize = 23;
+    file.sharedFileURL = "https://conference.plix.example/chat/files/FileID_ann_minutes";
+    file.recipientParticipantList = {std::to_string(m_ann), std::to_string(m_panel->getCurrentParticipantID())};
+    file.isPrivate = true;
+    QCOMPARE(m_control.qvstub_chatOfferFile(&file, content.toUtf8().constData()), 1);
+    QQuickItem *accept = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (accept = findVisible(m_panel->chatMessageView()->rootObject(), "fileAction")) != nullptr, kWaitMs);
+    QCOMPARE(accept->property("text").toString(), QString("Accept"));
+    QVERIFY(saveScreenshot(m_panel, "chat", "file-offered"));
+    QFileDialog *dialog = nullptr;
+    QVERIFY(clickUntil(m_panel->chatMessageView(), "fileAction", [&] {
+      return (dialog = m_panel->findChild<QFileDialog *>("saveFileDialog")) && dialog->isVisible();
+    }));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(saveScreenshot(dialog, "chat", "save-dialog"));
+    const QString target = QDir(m_dir.path()).filePath("minutes.txt");
+    auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+    QVERIFY(name);
+    name->selectAll();
+    QTest::keyClicks(name, target);
+    QTest::keyClick(name, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ChatFileDownload").size(), 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target), kWaitMs);
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("minutes of the meeting\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(findVisible(m_panel->chatMessageView()->rootObject(), "folderIcon"), kWaitMs);
+    QTest::qWait(300);
+    QVERIFY(saveScreenshot(m_panel, "chat", "file-saved"));
+  }
+
+  // With the panel away, Ann's private message raises a notice; a click on
+  // it brings the panel back on her conversation.
+  void noticeOpensTheConversation() {
+    QTest::mouseClick(m_bar->findChild<QPushButton *>("ChatButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_panel->isVisible(), kWaitMs);
+    m_panel->participantDidSelect(0, QString(), true);
+    ChatMessageEntry note;
+    note.senderParticipantName = "Ann Lee";
+    note.senderParticipantID = std::to_string(m_ann);
+    note.messageText = "are you there?";
+    note.chatMessageType = "Text";
+    note.recipientParticipantList = {std::to_string(m_ann), std::to_string(m_panel->getCurrentParticipantID())};
+    note.isPrivate = true;
+    QCOMPARE(m_control.qvstub_chatPost(&note), 1);
+    QWidget *toast = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((toast = visibleWindow("ToastDialog")) != nullptr, kWaitMs);
+    QVERIFY(QTest::qWaitForWindowExposed(toast));
+    QVERIFY(saveScreenshot(toast, "chat", "message-notice"));
+    QTest::mouseClick(toast, Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->isVisible(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("ToastDialog"), kWaitMs);
+    QCOMPARE(m_panel->getSelectedParticipantID(), m_ann);
+    QCOMPARE(m_panel->conversationHeader()->text(), QString("Ann Lee"));
+    QStringList texts;
+    for (int row = 0; row < m_panel->messages()->rowCount(); ++row)
+      texts << m_panel->messages()->getMessageAt(row).messageText;
+    QVERIFY(texts.contains("are you there?"));
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel));
+    QVERIFY(saveScreenshot(m_panel, "chat", "conversation-from-notice"));
   }
 
   void dockedPanelIgnoresTheMouse() {

@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include "chatwindows/toaststack.h"
 #include "controllertesting.h"
 #include "home/billingcodedialog.h"
 #include "home/confirmationdialogs.h"
@@ -27,7 +28,6 @@
 #include "home/ssoemaildialog.h"
 #include "home/toastdialog.h"
 #include "home/toastmessage.h"
-#include "home/toaststack.h"
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
@@ -267,11 +267,11 @@ class HomeDialogsTest : public QObject {
   // when one ends, a fifth pushes the oldest out, a click closes them all.
   void toastsStackAndRestack() {
     Timings::instance().chatToastMs = 60000;
-    ToastStack stack;
-    auto place = [](ToastDialog *toast) { return toast->pos(); };
-    ToastDialog *first = stack.show(36, ParticipantJoined, "Ann", 0, QString(), false, "1");
-    ToastDialog *second = stack.show(52, FileReceived, "notes.txt", 0, QString(), false, "2");
-    ToastDialog *third = stack.show(36, HandRaised, "Bo", 0, QString(), false, "3");
+    ToastStack stack(&ToastDialog::create);
+    auto place = [](ChatToast *toast) { return toast->pos(); };
+    ChatToast *first = stack.show(36, ParticipantJoined, "Ann", 0, QString(), false, "1");
+    ChatToast *second = stack.show(52, FileReceived, "notes.txt", 0, QString(), false, "2");
+    ChatToast *third = stack.show(36, HandRaised, "Bo", 0, QString(), false, "3");
     const QPoint bottom36 = ToastDialog::restingPlace(36);
     QCOMPARE(place(third), bottom36);
     QCOMPARE(place(second), ToastDialog::restingPlace(52) - QPoint(0, 36 + ToastStack::kGap));
@@ -279,7 +279,7 @@ class HomeDialogsTest : public QObject {
     QCOMPARE(first->getToastPosition(), 3);
 
     QTest::mouseClick(second->findChild<QPushButton *>("closeButton"), Qt::LeftButton);
-    QCOMPARE(stack.toasts(), QList<ToastDialog *>({third, first}));
+    QCOMPARE(stack.toasts(), QList<ChatToast *>({third, first}));
     QCOMPARE(place(first), bottom36 - QPoint(0, 36 + ToastStack::kGap));
 
     for (int i = 0; i < 3; ++i) stack.show(36, ParticipantJoined, "Cy", 0, QString(), false, "4");

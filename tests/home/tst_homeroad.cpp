@@ -24,13 +24,13 @@
 #include <memory>
 
 #include "channelpeer.h"
+#include "chatwindows/toaststack.h"
 #include "controllertesting.h"
 #include "fakenetworkmanager.h"
 #include "home/alertdialog.h"
 #include "home/shareddialogservices.h"
 #include "home/toastdialog.h"
 #include "home/toastmessage.h"
-#include "home/toaststack.h"
 #include "hometesting.h"
 #include "identitypage.h"
 #include "session/plixconference.h"
@@ -338,10 +338,10 @@ class HomeRoadTest : public QObject {
 
   // The bar's notices.
   void notices() {
-    ToastStack toasts;
+    ToastStack toasts(&ToastDialog::create);
     toasts.show(36, ParticipantJoined, "Gale Guest", 0, QString(), false, "2");
     toasts.show(61, ChatMessage, "Gale Guest", 0, "Hello from the other side of the meeting", false, "2");
-    ToastDialog *hand = toasts.show(36, HandRaised, "Gale Guest", 0, QString(), false, "2");
+    ChatToast *hand = toasts.show(36, HandRaised, "Gale Guest", 0, QString(), false, "2");
     QVERIFY(QTest::qWaitForWindowExposed(hand));
     QVERIFY(saveScreenshot(hand, "road", "12-toast-hand"));
     QCOMPARE(toasts.toasts().last()->getToastPosition(), 3);

@@ -46,11 +46,18 @@ Rectangle {
         x: 215; y: 1; width: 19; height: 15
         visible: model.isOnline
         source: "qrc:/Images/images/ic_chat_replay.png"
+        // Whether the sender is still there is asked again on every click:
+        // the row may have been built before the sender's row arrived.
         MouseArea {
             anchors.fill: parent
-            enabled: frame.fromPublic && chatDialog.isParticipantOnline(Number(model.senderParticipantID))
-            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-            onClicked: chatDialog.initiatePrivateChat(Number(model.senderParticipantID), String(model.messageTimeStamp))
+            enabled: frame.fromPublic
+            hoverEnabled: true
+            cursorShape: enabled && containsMouse && chatDialog.isParticipantOnline(Number(model.senderParticipantID))
+                         ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: {
+                if (chatDialog.isParticipantOnline(Number(model.senderParticipantID)))
+                    chatDialog.initiatePrivateChat(Number(model.senderParticipantID), String(model.messageTimeStamp))
+            }
         }
     }
 }
