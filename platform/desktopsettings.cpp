@@ -10,11 +10,13 @@ namespace {
 
 const char kBackgroundSchema[] = "org.gnome.desktop.background";
 const char kScreenSaverSchema[] = "org.gnome.desktop.screensaver";
+const char kDarkPictureKey[] = "picture-uri-dark";
 
-GSettings *openSchema(const char *id) {
+GSettings *openSchema(const char *id, bool *hasDarkPicture = nullptr) {
   GSettingsSchemaSource *source = g_settings_schema_source_get_default();
   GSettingsSchema *schema = source ? g_settings_schema_source_lookup(source, id, TRUE) : nullptr;
   if (!schema) return nullptr;
+  if (hasDarkPicture) *hasDarkPicture = g_settings_schema_has_key(schema, kDarkPictureKey);
   g_settings_schema_unref(schema);
   return g_settings_new(id);
 }
@@ -36,6 +38,7 @@ bool written(GSettings *settings, gboolean done) {
 struct DesktopSettings::Schemas {
   GSettings *background = nullptr;
   GSettings *screenSaver = nullptr;
+  bool hasDarkPicture = false;
   ~Schemas() {
     if (background) g_object_unref(background);
     if (screenSaver) g_object_unref(screenSaver);
@@ -44,7 +47,7 @@ struct DesktopSettings::Schemas {
 
 std::unique_ptr<DesktopSettings> DesktopSettings::open() {
   auto schemas = std::make_unique<Schemas>();
-  schemas->background = openSchema(kBackgroundSchema);
+  schemas->background = openSchema(kBackgroundSchema, &schemas->hasDarkPicture);
   schemas->screenSaver = openSchema(kScreenSaverSchema);
   if (!schemas->background || !schemas->screenSaver) {
     logUnavailableOnce("Desktop wallpaper and screen saver settings", "the desktop has no GSettings schemas for them");
@@ -62,6 +65,18 @@ QString DesktopSettings::wallpaperUri() const { return stringOf(m_schemas->backg
 bool DesktopSettings::setWallpaperUri(const QString &uri) {
   GSettings *settings = m_schemas->background;
   return written(settings, g_settings_set_string(settings, "picture-uri", uri.toUtf8().constData()));
+}
+
+bool DesktopSettings::hasDarkWallpaper() const { return m_schemas->hasDarkPicture; }
+
+QString DesktopSettings::darkWallpaperUri() const {
+  return hasDarkWallpaper() ? stringOf(m_schemas->background, kDarkPictureKey) : QString();
+}
+
+bool DesktopSettings::setDarkWallpaperUri(const QString &uri) {
+  if (!hasDarkWallpaper()) return false;
+  GSettings *settings = m_schemas->background;
+  return written(settings, g_settings_set_string(settings, kDarkPictureKey, uri.toUtf8().constData()));
 }
 
 QString DesktopSettings::pictureOptions() const { return stringOf(m_schemas->background, "picture-options"); }

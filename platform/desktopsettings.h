@@ -19,6 +19,12 @@ class DesktopSettings {
   // The picture as a URI ("file:///..."), empty without a picture.
   QString wallpaperUri() const;
   bool setWallpaperUri(const QString &uri);
+  // The picture of the dark style ("picture-uri-dark"), where the desktop's
+  // schema has one (GNOME 42 on); without it the reads are empty and the
+  // writes false.
+  bool hasDarkWallpaper() const;
+  QString darkWallpaperUri() const;
+  bool setDarkWallpaperUri(const QString &uri);
   // The placement: "none", "wallpaper" (tiled), "centered", "scaled",
   // "stretched", "zoom" or "spanned".
   QString pictureOptions() const;

@@ -114,6 +114,7 @@ ChatDialog::ChatDialog(QWidget *parent) : QDialog(parent) {
   connectMessages();
   connectFiles();
   connectPresenterRole();
+  connectRemoteControl();
 
   chatEditBox->setFocus();
   chatEditBox->setTabChangesFocus(true);
@@ -124,6 +125,7 @@ ChatDialog::ChatDialog(QWidget *parent) : QDialog(parent) {
 }
 
 ChatDialog::~ChatDialog() {
+  on_destroyProgress();
   controller->chatUnInit();
   delete participantView;
   participantView = nullptr;

@@ -29,6 +29,9 @@ class QSplitter;
 class QTimer;
 class QVBoxLayout;
 class RemoveParticipantConfirmation;
+class RemoteControlInterface;
+class RemoteSharingProgressDialog;
+struct RemoteControlPromptLook;
 
 // The meeting's side panel: the participant list above and the chat below,
 // two Qt Quick views over the panel's list models, with the chat input
@@ -103,6 +106,9 @@ class ChatDialog : public QDialog {
   Q_INVOKABLE void webcastParticipantDidSelect(int participantId, QString participantName);
   Q_INVOKABLE void participantDidSelect(int participantId, QString participantName, bool startChat);
   Q_INVOKABLE void phoneParticipantDidSelect(int participantId, QString participantNumber);
+  // Offers remote control of the shared screen to the participant
+  // (chatdialog_remotecontrol.cpp).
+  Q_INVOKABLE void remoteParticipantDidSelect(int participantId);
   // Opens a link of a message: the user's own links, and only http or https
   // ones from others.
   Q_INVOKABLE void openMessageLink(QString link, bool sentByUser);
@@ -178,6 +184,25 @@ class ChatDialog : public QDialog {
   void on_fileStatusReceived(pFileShareStatus status);
   void on_fileUnShared(ChatAPIResponse response);
 
+  // Remote control (chatdialog_remotecontrol.cpp).
+  void on_remoteControlRequestDialog();
+  void on_remoteControlStopDialog();
+  void on_remoteControlRejectDialog();
+  void on_remoteControlStoppingDialog();
+  void on_closeRemoteControlProgressDialog();
+  void on_closeRemoteControlRequestDialog();
+  void on_closeRemoteControlAcceptDialog();
+  void on_closeRemoteControlStoppingDialog();
+  void on_remoteControlProgress(QString viewerName, QString viewerIPAdress);
+  void on_displayAcceptToast();
+  void on_OkActiveButtonPressed();
+  void on_remoteCtrlRequestCancelled();
+  void on_OkRejectButtonPressed();
+  void on_OkStopButtonPressed();
+  void on_destroyProgress();
+  void on_closeViewerDialog();
+  void on_closeVideoDialog();
+
  protected:
   void mousePressEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
@@ -209,6 +234,10 @@ class ChatDialog : public QDialog {
   void setupUi();
   void connectMessages();
   void connectFiles();
+  void connectRemoteControl();
+  void showRemoteControlPrompt(QPointer<QDialog> &prompt, const RemoteControlPromptLook &look,
+                               void (ChatDialog::*closing)());
+  void closeRemoteControlPrompt(QPointer<QDialog> &prompt);
   void attachFile(const QString &path);
   void setAttachment(const QFileInfo &file);
   Chat_Message fileMessage(const QString &fileId) const;
@@ -278,6 +307,18 @@ class ChatDialog : public QDialog {
   ChatConversations::Attachment attachment;
   QFileDialog *openFileDialog = nullptr;
   QFileDialog *saveFileDialog = nullptr;
+
+  // Remote control: the participant last offered it (-1 after an end), the
+  // prompts while they exist and the banner.
+  RemoteControlInterface *remoteControlInterface = nullptr;
+  int remoteControlTargetId = -1;
+  QPointer<QDialog> remoteControlActivePrompt;
+  QPointer<QDialog> remoteControlRequestPrompt;
+  QPointer<QDialog> remoteControlAcceptedNotice;
+  QPointer<QDialog> remoteControlRejectedPrompt;
+  QPointer<QDialog> remoteControlStoppedPrompt;
+  QPointer<QDialog> remoteControlStoppingPrompt;
+  RemoteSharingProgressDialog *remoteControlProgressBanner = nullptr;
 
   bool isDragging = false;
   QPoint pressPos;

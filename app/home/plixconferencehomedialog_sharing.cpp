@@ -34,6 +34,10 @@ constexpr int kMaximizedBorderWidth = 2;
 constexpr int kBorderFollowMs = 100;
 constexpr int kCaptionHeight = 22;
 constexpr int kCaptionWidth = 270;
+// The border and caption are overlays placed exactly where the shared area
+// is: the window manager must not place them anew whenever they are shown.
+constexpr Qt::WindowFlags kOverlayFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                          Qt::X11BypassWindowManagerHint;
 
 QVariant userSetting(const char *key) { return SettingsStores::open(SettingsStores::kUserStore)->value(key); }
 
@@ -384,8 +388,7 @@ void PlixConferenceHomeDialog::on_displayToastForSharePresenterRole() {
 
 void PlixConferenceHomeDialog::drawBorderFrame(const QRect &area, int width, bool ring) {
   if (!shareBorderFrame) {
-    shareBorderFrame = new QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                               Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+    shareBorderFrame = new QFrame(nullptr, kOverlayFlags | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
     shareBorderFrame->setObjectName("shareBorderFrame");
     shareBorderFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
     shareBorderFrame->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -398,6 +401,7 @@ void PlixConferenceHomeDialog::drawBorderFrame(const QRect &area, int width, boo
   const QRect inner(width, width, outer.width() - 2 * width, outer.height() - 2 * width);
   shareBorderFrame->setMask(QRegion(0, 0, outer.width(), outer.height()).subtracted(QRegion(inner)));
   shareBorderFrame->show();
+  shareBorderFrame->raise();
 }
 
 void PlixConferenceHomeDialog::startBorderTimer() {
@@ -456,7 +460,7 @@ void PlixConferenceHomeDialog::drawShareBorder() {
   }
   drawBorderFrame(area, kBorderWidth, true);
   if (!shareCaptionFrame) {
-    shareCaptionFrame = new QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    shareCaptionFrame = new QFrame(nullptr, kOverlayFlags);
     shareCaptionFrame->setObjectName("shareCaptionFrame");
     shareCaptionFrame->setAttribute(Qt::WA_ShowWithoutActivating);
     shareCaptionFrame->setStyleSheet(

@@ -255,6 +255,7 @@ void PlixConference::connectRemoteControlOperations() {
           Qt::BlockingQueuedConnection);
   connect(remote, &RemoteControlOperations::sig_remoteCtrlHTTPError, this, &PlixConference::sig_chatHTTPError);
   connect(remote, &RemoteControlOperations::sig_remoteCtrlAuthHTTPError, this, &PlixConference::sig_tokenFailed);
+  connect(remote, &RemoteControlOperations::sig_uploadRemoteStat, this, &PlixConference::on_RemoteStats);
 }
 
 void PlixConference::initMeetingState() {

@@ -686,6 +686,9 @@ class PlixConference : public QObject, public FileDownloader {
   void on_PresenterRoleInit();
   void on_returnRemoteControl(RemoteControlState state);
   void on_remoteCtrlUninitDone();
+  // The remote-control channel's statistics arrive here and are not read:
+  // the program uploads none of them.
+  void on_RemoteStats(RemoteCtrlStatistics stats);
   // The Esc hot key of the normal launch and of the remote-presenter launch.
   void on_hotKeyPressed();
   void on_hotKeyForRemotePresenter();

@@ -43,6 +43,8 @@ void PlixConference::RemoteUnInitRecv() { m_presenter->RemoteUnInitRecv(); }
 void PlixConference::RemoteUnInitSend() { m_presenter->RemoteUnInitSend(); }
 void PlixConference::on_remoteCtrlUninitDone() { m_presenter->on_remoteCtrlUninitDone(); }
 
+void PlixConference::on_RemoteStats(RemoteCtrlStatistics) {}
+
 int PlixConference::getRemoteControlState() const { return m_presenter->getRemoteControlState(); }
 
 bool PlixConference::isRemoteControlSending() const { return m_presenter->isRemoteControlSending(); }

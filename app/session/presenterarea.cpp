@@ -101,6 +101,8 @@ void PresenterArea::RemoteUnInitSend() {
 void PresenterArea::on_remoteCtrlUninitDone() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_remoteCtrlUninitDone");
   m_remoteControlState = eRemoteControlIdle;
+  // A shown frame may have set the flag again while the close ran.
+  m_remoteControlSending = false;
   emit sig_remoteCtrlUninitDone();
 }
 

@@ -6,7 +6,9 @@
 #include "shell/apppaths.h"
 #include "shell/writelog.h"
 
-RemoteInterface::RemoteInterface() : m_library(AppPaths::programFolder() + "/quorvantis") {}
+RemoteInterface::RemoteInterface() : m_library(AppPaths::programFolder() + "/quorvantis") {
+  m_calls.setMaxThreadCount(1);
+}
 
 RemoteInterface::~RemoteInterface() = default;
 
@@ -27,7 +29,7 @@ QFutureWatcher<void> *RemoteInterface::run(Work work, RemoteControlOperations *r
                                            void (RemoteControlOperations::*done)()) {
   auto *watcher = new QFutureWatcher<void>();
   QObject::connect(watcher, &QFutureWatcherBase::finished, receiver, done);
-  watcher->setFuture(QtConcurrent::run(work));
+  watcher->setFuture(QtConcurrent::run(&m_calls, work));
   return watcher;
 }
 

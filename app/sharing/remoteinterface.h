@@ -2,13 +2,16 @@
 
 #include <QFutureWatcher>
 #include <QLibrary>
+#include <QThreadPool>
 
 #include "engine/quorvantis_remotecontrol.h"
 
 class RemoteControlOperations;
 
-// The binding to the engine's remote-control entry points. Each call runs on
-// Qt's global pool; its watcher's finished() reaches the receiver's
+// The binding to the engine's remote-control entry points. The calls run one
+// after the other on a thread of their own, in the order they were made, so
+// the user's input reaches the other side in order and the channel is open
+// before the first record; each watcher's finished() reaches the receiver's
 // completion on the receiver's thread. A missing entry point is never
 // called: the call then finishes at once. GUI thread.
 class RemoteInterface {
@@ -34,4 +37,6 @@ class RemoteInterface {
 #define QV_REMOTE_POINTER(name) decltype(&::name) m_##name = nullptr;
   QV_REMOTE_CONTROL_ENTRY_POINTS(QV_REMOTE_POINTER)
 #undef QV_REMOTE_POINTER
+  // Destroyed first: waits for the calls still queued.
+  QThreadPool m_calls;
 };

@@ -5,6 +5,7 @@
 #include "sharing/monitorwin.h"
 #include "sharing/screenshare.h"
 #include "shell/configfileparser.h"
+#include "shell/configranges.h"
 #include "shell/networkinterface.h"
 #include "shell/settingsstores.h"
 #include "shell/trustedcertificates.h"
@@ -17,23 +18,6 @@
 using EngineText::newBuffer;
 
 namespace {
-
-struct ValueRange {
-  const char *key;
-  int minimum;
-  int maximum;
-};
-
-// The integer keys of "QuorvantisSettings" the share checks, with their
-// valid values; MonitorID is checked against the monitors.
-const ValueRange kValueRanges[] = {
-    {"ClusterCurlHandles", 1, 200},   {"MouseCurlHandles", 1, 50},        {"KeyFrameIntervalLong", 1, 60},
-    {"KeyFrameIntervalShort", 1, 10}, {"KeyFrameWindowDuration", 10, 60}, {"ProfileID", 1, 1},
-    {"EnableWebMDump", 0, 1},         {"JsonPayLoadSize", 1000, 256000},  {"JitterTime", 0, 10},
-    {"StreamMode", 0, 1},             {"ImageScalePercentage", 1, 200},   {"VideoCPUUsed", 0, 100},
-    {"PacketQueueSizeSec", 1, 30},    {"EnablePipeline", 0, 1},           {"PipelineLength", 1, 10},
-    {"CursorCaptureRate", 1, 60},
-};
 
 // Profile values (1 to 12 in the meeting record's order) used when the
 // meeting offers no profile of the wanted quality.
@@ -251,13 +235,10 @@ void ScreenShareOperations::finish(QFutureWatcher<void> *&watcher) {
 
 bool ScreenShareOperations::validateConfigValue(const QString &key, int value) {
   if (key == "MonitorID") return value >= 0 && value < m_monitor->getMonitorList().size();
-  for (const ValueRange &range : kValueRanges) {
-    if (key != range.key) continue;
-    if (value >= range.minimum && value <= range.maximum) return true;
-    m_invalidKeys += key + ",";
-    return false;
-  }
-  return false;
+  const ConfigRanges::Result result =
+      ConfigRanges::check(key, value, ConfigRanges::Keys::Capture, Qt::CaseSensitive);
+  if (result == ConfigRanges::Result::OutOfRange) m_invalidKeys += key + ",";
+  return result == ConfigRanges::Result::InRange;
 }
 
 int ScreenShareOperations::configValue(const char *key) const {

@@ -87,10 +87,13 @@ bool WallPaper::setPlixConferenceBackground() {
   if (!m_changes.wallpaper) {
     m_changes.wallpaperUri = settings->wallpaperUri();
     m_changes.placement = settings->pictureOptions();
+    m_changes.darkWallpaper = settings->hasDarkWallpaper();
+    m_changes.darkWallpaperUri = settings->darkWallpaperUri();
     TRACE_LOG(LOG_SEVERITY_INFO, "Existing Wallpaper -> %s", m_changes.wallpaperUri.toUtf8().constData());
   }
-  const bool applied =
-      settings->setWallpaperUri(uriOfPath(m_sharingBackground)) && settings->setPictureOptions(placementOf(m_style));
+  const QString plain = uriOfPath(m_sharingBackground);
+  bool applied = settings->setWallpaperUri(plain) && settings->setPictureOptions(placementOf(m_style));
+  if (m_changes.darkWallpaper) applied = settings->setDarkWallpaperUri(plain) && applied;
   m_changes.wallpaper = true;
   if (applied)
     TRACE_LOG(LOG_SEVERITY_INFO, "Applied PlixConference Background: %s", m_sharingBackground.toUtf8().constData());
@@ -105,19 +108,24 @@ bool WallPaper::setOSBackground() {
   bool restored = true;
   if (m_changes.screenSaver) restored = settings->setScreenSaverEnabled(true);
   if (m_changes.wallpaper) {
-    QString uri = m_changes.wallpaperUri;
-    const QString original = pathOfUri(uri);
-    const QString copy = m_copyName.isEmpty() ? QString() : copyFolder() + "/" + m_copyName;
-    if (!original.isEmpty() && !QFileInfo(original).isFile()) {
-      TRACE_LOG(LOG_SEVERITY_WARNING, "Original WallPaper at [ %s ] not found ...", original.toUtf8().constData());
-      if (QFileInfo(copy).isFile()) uri = uriOfPath(copy);
-    }
+    const QString uri = restorableUri(m_changes.wallpaperUri);
     restored = settings->setWallpaperUri(uri) && settings->setPictureOptions(m_changes.placement) && restored;
     TRACE_LOG(LOG_SEVERITY_INFO, "Applied OS Background: %s", uri.toUtf8().constData());
   }
+  if (m_changes.darkWallpaper)
+    restored = settings->setDarkWallpaperUri(restorableUri(m_changes.darkWallpaperUri)) && restored;
   const bool anything = m_changes.wallpaper || m_changes.screenSaver;
   m_changes = Changes();
   return anything && restored;
+}
+
+QString WallPaper::restorableUri(const QString &recordedUri) const {
+  const QString original = pathOfUri(recordedUri);
+  if (original.isEmpty() || QFileInfo(original).isFile()) return recordedUri;
+  TRACE_LOG(LOG_SEVERITY_WARNING, "Original WallPaper at [ %s ] not found ...", original.toUtf8().constData());
+  const QString copy = copyFolder() + "/" + m_copyName;
+  const bool copyOfIt = !m_copyName.isEmpty() && QFileInfo(original).fileName() == m_copyName;
+  return copyOfIt && QFileInfo(copy).isFile() ? uriOfPath(copy) : recordedUri;
 }
 
 void WallPaper::keepDisplayOn() { m_keepAwake->hold("A meeting is running"); }

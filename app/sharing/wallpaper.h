@@ -56,11 +56,16 @@ class WallPaper {
   struct Changes {
     bool wallpaper = false;  // the picture and its placement were replaced
     QString wallpaperUri;
+    bool darkWallpaper = false;  // the dark style's picture was replaced too
+    QString darkWallpaperUri;
     QString placement;
     bool screenSaver = false;  // the screen saver was switched off
   };
 
   Platform::DesktopSettings *desktop();
+  // The recorded picture to put back; when its file has gone, the private
+  // copy instead if the copy was made of that picture.
+  QString restorableUri(const QString &recordedUri) const;
 
   QString m_sharingBackground;  // empty when the file given does not exist
   int m_style;

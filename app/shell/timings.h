@@ -99,6 +99,15 @@ struct Timings {
   int presenterRoleStoppingWaitMs = 30000;
   int presenterRoleShareTickMs = 1000;
   int presenterRoleConfirmWaitMs = 15000;
+  // Remote control: how long the presenter shows the viewer's acceptance
+  // before control starts, how long the stopping notice waits for the
+  // viewer's reset, how long a posted message waits for the service's
+  // confirmation before the wait is given up, and the period of the
+  // viewer's start-notice tick.
+  int remoteControlRequestMs = 5000;
+  int remoteControlStoppingMs = 30000;
+  int remoteControlConfirmWaitMs = 15000;
+  int remoteControlStartNoticeMs = 5000;
 
   // Video window: period of the composite grid stream's frame pull, how
   // long the grid page waits for a composite frame before it returns to the

@@ -13,6 +13,7 @@
 #include "shell/apppaths.h"
 #include "shell/backgroundmodel.h"
 #include "shell/configfileparser.h"
+#include "shell/configranges.h"
 #include "shell/networkinterface.h"
 #include "shell/settingsstores.h"
 #include "shell/trustedcertificates.h"
@@ -28,23 +29,6 @@ using EngineText::newBuffer;
 
 namespace {
 
-struct ValueRange {
-  const char *key;
-  int minimum;
-  int maximum;
-};
-
-// The integer keys of "QuorvantisSettings" and their valid values; MonitorID
-// is checked against the screens separately.
-const ValueRange kValueRanges[] = {
-    {"ClusterCurlHandles", 1, 200},   {"MouseCurlHandles", 1, 50},       {"KeyFrameIntervalLong", 1, 60},
-    {"KeyFrameIntervalShort", 1, 10}, {"KeyFrameWindowDuration", 10, 60}, {"ProfileID", 1, 1},
-    {"EnableWebMDump", 0, 1},         {"JsonPayLoadSize", 1000, 256000}, {"JitterTime", 0, 10},
-    {"StreamMode", 0, 1},             {"ImageScalePercentage", 1, 200},  {"VideoCPUUsed", 0, 100},
-    {"PacketQueueSizeSec", 1, 30},    {"EnablePipeline", 0, 1},          {"PipelineLength", 1, 10},
-    {"LogSeverity", 0, 5},            {"CursorCaptureRate", 1, 60},
-};
-
 QByteArray bytes(const std::string &text) { return QByteArray::fromStdString(text); }
 
 QString userSetting(const char *key) { return SettingsStores::open(SettingsStores::kUserStore)->value(key).toString(); }
@@ -59,13 +43,11 @@ bool CameraCaptureOperations::validateConfigValue(QString key, int value) {
     invalidConfigKeys += "MonitorID,";
     return false;
   }
-  for (const ValueRange &range : kValueRanges) {
-    if (key.compare(range.key, Qt::CaseInsensitive) != 0) continue;
-    if (value >= range.minimum && value <= range.maximum) return true;
-    invalidConfigKeys += QString(range.key) + ",";
-    return false;
-  }
-  return false;
+  QString tableKey;
+  const ConfigRanges::Result result =
+      ConfigRanges::check(key, value, ConfigRanges::Keys::CaptureAndLogSeverity, Qt::CaseInsensitive, &tableKey);
+  if (result == ConfigRanges::Result::OutOfRange) invalidConfigKeys += tableKey + ",";
+  return result == ConfigRanges::Result::InRange;
 }
 
 int CameraCaptureOperations::configValue(const char *key) {

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "session/plixconference.h"
+#include "sharingwindows/mousecanvas.h"
 #include "shell/writelog.h"
 #include "videowindows/tileviewport.h"
 
@@ -163,6 +164,7 @@ void CustomGraphicsVideoView::displayScreenFrame(int width, int height, QSharedP
     drawPointer();
     pointerShown = true;
   }
+  syncMouseCanvas();
 }
 
 void CustomGraphicsVideoView::displayGridFrame(int width, int height, QSharedPointer<QImage> frame) {
@@ -418,6 +420,28 @@ void CustomGraphicsVideoView::attachMouseCanvas(QString) {
   canvasAttached = true;
   connect(controller, &PlixConference::sig_displayMouse, this, &CustomGraphicsVideoView::on_displayMouse,
           Qt::UniqueConnection);
+  mouseCanvas = new MouseCanvas(this);
+  connect(mouseCanvas, &MouseCanvas::sig_closeViewerDialog, controller, &PlixConference::sig_closeViewerDialog);
+  for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
+    connect(bar, &QScrollBar::valueChanged, this, &CustomGraphicsVideoView::syncMouseCanvas);
+  mouseCanvas->show();
+  syncMouseCanvas();
+}
+
+// Scene rectangle, transform and scroll position as here, so a canvas
+// position maps to the same scene point; the scale is scene pixels per
+// pixel of the presenter's picture.
+void CustomGraphicsVideoView::syncMouseCanvas() {
+  if (!mouseCanvas) return;
+  mouseCanvas->setGeometry(viewport()->geometry());
+  mouseCanvas->setAlignment(alignment());
+  mouseCanvas->setSceneRect(scene->sceneRect());
+  mouseCanvas->setTransform(transform());
+  mouseCanvas->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+  mouseCanvas->verticalScrollBar()->setValue(verticalScrollBar()->value());
+  mouseCanvas->setScaleFactor(float(actualSize ? 1.0 : fitScale()));
+  mouseCanvas->setDrawnSize(int(scene->sceneRect().width()), int(scene->sceneRect().height()));
+  mouseCanvas->raise();
 }
 
 void CustomGraphicsVideoView::removePointer() {
@@ -653,6 +677,7 @@ void CustomGraphicsVideoView::resizeEvent(QResizeEvent *event) {
   }
   if (nameBar) refreshOverlay();
   positionLoader();
+  syncMouseCanvas();
 }
 
 // --- Menu and buttons ----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "records/confmeetingparticipant.h"
 #include "records/videorecords.h"
 
+class MouseCanvas;
 class PlixConference;
 class QFrame;
 class QGraphicsPixmapItem;
@@ -74,6 +75,8 @@ class CustomGraphicsVideoView : public QGraphicsView {
   void setMinimized(bool minimize);
   // Draws the presenter's pointer over the shared screen from now on.
   void attachMouseCanvas(QString presenterName);
+  // The canvas over the shared screen (null before attachMouseCanvas).
+  MouseCanvas *getMouseCanvas() const { return mouseCanvas; }
   void placeTile(QRect rect);
   void refreshOverlay();
 
@@ -129,6 +132,8 @@ class CustomGraphicsVideoView : public QGraphicsView {
   void closeMenu();
   void removePointer();
   void drawPointer();
+  // The canvas covers the viewport and maps positions as this view does.
+  void syncMouseCanvas();
   QPushButton *overlayButton(const QString &image, const QString &toolTip);
   static QImage applyBlur(const QImage &image);
 
@@ -159,6 +164,7 @@ class CustomGraphicsVideoView : public QGraphicsView {
   QPixmap pointerImage;
   bool pointerShown = false;
   bool canvasAttached = false;
+  MouseCanvas *mouseCanvas = nullptr;
   int pointerX = -1, pointerY = -1;
   qint64 lastSequenceNumber = 0;
   int lastScreenWidth = 0, lastScreenTag = 0;

@@ -82,6 +82,7 @@ VideoDialog::VideoDialog(QWidget *parent, QString)
   connect(controller, &C::sig_ShowMaximizedParticipantView, this, &V::on_showMaximizedParticipantView);
   connect(controller, &C::sig_RestoreMaximizedParticipantView, this, &V::on_RestoreMaximizedParticipantView);
   connect(controller, &C::sig_displayAnimation, this, &V::on_displayAnimation);
+  connectRemoteControl();
 
   videoCallState = 0;
   switch (controller->getComputerAudioState()) {

@@ -219,6 +219,7 @@ class VideoDialog : public QDialog, public VideoWindowGeometry {
   void hideEvent(QHideEvent *event) override;
 
  private:
+  void connectRemoteControl();
   // Frameless move and resize (videodialog.cpp)
   void classifyEdges(const QPoint &position);
   void dragEdges(const QPoint &global, const QPoint &local);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "session/plixconference.h"
+#include "sharingwindows/remotecontrolhostinterface.h"
 #include "shell/writelog.h"
 #include "videowindows/videoalerts.h"
 #include "videowindows/videodialog.h"
@@ -214,3 +215,17 @@ void VideoDialog::on_actualSize_clicked() {
 }
 
 void VideoDialog::presenterRoleRevoke() { TRACE_LOG(LOG_SEVERITY_INFO, "presenter role revoked"); }
+
+// The viewer's remote-control state machine asks, the window answers.
+void VideoDialog::connectRemoteControl() {
+  using H = RemoteControlHostInterface;
+  using V = VideoDialog;
+  H *host = H::getInstance();
+  connect(host, &H::sig_displayRemoteControlSelection, this, &V::on_RemoteControlRequestReceived);
+  connect(host, &H::sig_displayRemoteControlStarts, this, &V::on_RemoteControlSessionStartReceived);
+  connect(host, &H::sig_displayRemoteControlStop, this, &V::on_RemoteControlSessionStopReceived);
+  connect(host, &H::sig_displayRemoteControlCancel, this, &V::on_RemoteControlSessionCancelReceived);
+  connect(host, &H::sig_destroyConfirmationDialog, this, &V::on_destroyConfirmationDialog);
+  connect(this, &V::sig_remoteControlOfferAnswered, host, &H::answerOffer);
+  connect(this, &V::sig_remoteControlStartNoticed, host, &H::stopRemoteStartTimer);
+}

@@ -284,7 +284,10 @@ class HomeLeavingTest : public QObject {
   // The preferences' logout signs out once chat is up; the sign-in window
   // follows.
   void logout() {
+    QSignalSpy chatHistory(m_conference, &PlixConference::sig_displayHistory);
     enterMeeting();
+    // The bar logs out only once the chat's first history has come.
+    QTRY_VERIFY_WITH_TIMEOUT(chatHistory.count() > 0, kMeetingWaitMs);
     m_bar->on_preferenceLogout();
     QVERIFY(signInWindowShown());
     QTRY_VERIFY_WITH_TIMEOUT(!m_conference->isLoggedIn(), kMeetingWaitMs);

@@ -34,6 +34,7 @@
 #include "shell/settingsstores.h"
 #include "shell/sharedwindowinfo.h"
 #include "shell/timings.h"
+#include "testsupport.h"
 
 using namespace HomeTesting;
 
@@ -47,10 +48,10 @@ Widget *child(QWidget *window, const char *name) {
   return window->findChild<Widget *>(name);
 }
 
-QString picture(const QString &path, Qt::GlobalColor colour, const char *format) {
+QString picture(const QString &path) {
   QImage image(32, 32, QImage::Format_RGB32);
-  image.fill(colour);
-  image.save(path, format);
+  image.fill(Qt::darkGreen);
+  image.save(path, "PNG");
   return path;
 }
 
@@ -60,6 +61,21 @@ QWidget *visibleNamed(const char *objectName) {
   for (QWidget *window : QApplication::topLevelWidgets())
     if (window->isVisible() && window->objectName() == QLatin1String(objectName)) return window;
   return nullptr;
+}
+
+// The images that the style sheets of the widget and its children name but
+// the program does not have.
+QStringList missingImages(QWidget *widget) {
+  static const QRegularExpression url("url\\((:/Images/images/[^)]+)\\)");
+  QList<QWidget *> widgets = widget->findChildren<QWidget *>();
+  widgets.prepend(widget);
+  QStringList missing;
+  for (QWidget *each : widgets)
+    for (auto it = url.globalMatch(each->styleSheet()); it.hasNext();) {
+      const QString path = it.next().captured(1);
+      if (!QFile::exists(path) && !missing.contains(path)) missing << path;
+    }
+  return missing;
 }
 
 QRect visibleGeometry(const char *objectName) {
@@ -167,12 +183,15 @@ class TestHomeSharing : public QObject {
     m_share.qvstub_setScreenSharePattern(0);
     Timings::instance().homeFirstScreenDelayMs = 0;
     SharedDialogServices::useProgramServices();
+    // The plain background the build wrote beside the program.
     QDir().mkpath(AppPaths::programFolder() + "/resource");
-    picture(AppPaths::programFolder() + "/resource/SolidAquaBlue.bmp", Qt::cyan, "BMP");
+    QVERIFY(QFile::copy(TestSupport::binDir() + "/resource/SolidAquaBlue.bmp",
+                        AppPaths::programFolder() + "/resource/SolidAquaBlue.bmp"));
     m_desktop = Platform::DesktopSettings::open();
     QVERIFY(m_desktop);
-    m_userWallpaper = picture(AppPaths::userDataFolder() + "/holiday.png", Qt::darkGreen, "PNG");
+    m_userWallpaper = picture(AppPaths::userDataFolder() + "/holiday.png");
     m_desktop->setWallpaperUri(uri(m_userWallpaper));
+    m_desktop->setDarkWallpaperUri(uri(m_userWallpaper));
     m_desktop->setScreenSaverEnabled(true);
     SettingsStores::open(SettingsStores::kUserStore)->setValue("DisableDesktopBackground", true);
     m_answerer = std::make_unique<AlertAnswerer>();
@@ -206,6 +225,7 @@ class TestHomeSharing : public QObject {
     SharingOptionsDialog *picker = openPicker();
     QVERIFY(picker);
     QCOMPARE(picker->items().first().windowTitle, QString("Screen 1"));
+    QCOMPARE(missingImages(picker), QStringList());
     QVERIFY(!picker->items().first().windowScreenShot.isNull());
     QVERIFY(shareFromPicker(picker, "Screen 1"));
     QTRY_VERIFY(!visibleWindow("SharingOptionsDialog"));
@@ -219,11 +239,13 @@ class TestHomeSharing : public QObject {
     setConfigurationKey("JitterTime", "0");
     // The desktop shows the plain picture and no screen saver.
     QVERIFY(m_desktop->wallpaperUri().endsWith("/resource/SolidAquaBlue.bmp"));
+    QCOMPARE(m_desktop->darkWallpaperUri(), m_desktop->wallpaperUri());
     QVERIFY(!m_desktop->screenSaverEnabled());
 
     auto *bar = qobject_cast<ScreenShareDialog *>(visibleWindow("ScreenShareDialog"));
     QVERIFY(bar);
     QCOMPARE(child<QLabel>(bar, "screenSharingText")->text(), QString("SCREEN SHARING ON"));
+    QCOMPARE(missingImages(bar), QStringList());
     QVERIFY(saveScreenshot(bar, "sharing", "sharing-bar-monitor"));
     QVERIFY(saveScreenshot(m_bar.get(), "sharing", "homebar-sharing"));
     // The bar hides the home bar from the picture and brings it back.
@@ -240,6 +262,7 @@ class TestHomeSharing : public QObject {
 
     stopSharing();
     QCOMPARE(m_desktop->wallpaperUri(), uri(m_userWallpaper));
+    QCOMPARE(m_desktop->darkWallpaperUri(), uri(m_userWallpaper));
     QVERIFY(m_desktop->screenSaverEnabled());
   }
 
@@ -309,6 +332,9 @@ class TestHomeSharing : public QObject {
     // One request of a kind at a time: the unlock waits until the meeting
     // record shows the lock.
     QTRY_VERIFY_WITH_TIMEOUT(PlixConference::getInstance()->getConferenceInfo()->conferenceLocked, kWaitMs);
+    QTRY_VERIFY(presence->styleSheet().contains("ic_status_lock.png"));
+    QCOMPARE(missingImages(presence), QStringList());
+    QCOMPARE(missingImages(menu), QStringList());
     QTest::mouseClick(presence, Qt::LeftButton);
     QTRY_VERIFY(menu->isVisible());
     QVERIFY(lock->toolTip() != firstAction);

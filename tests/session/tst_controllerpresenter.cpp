@@ -56,6 +56,18 @@ class ControllerPresenterTest : public QObject {
     return listening ? viewerId : QString();
   }
 
+  // The x of every record sent on the channel, in the order the engine got them.
+  QStringList sentPositions() const {
+    QStringList positions;
+    QHash<QString, int> seen;
+    for (const QJsonValue &call : m_control.journal()) {
+      const QString entry = call.toObject().value("entry").toString();
+      if (entry != "RemoteCtrlSendMouseMoveEvent" && entry != "RemoteCtrlSendKeyMousePressEvent") continue;
+      positions << callArguments(m_control, entry, seen[entry]++).value(0);
+    }
+    return positions;
+  }
+
   int presenterChannelHandle() const {
     return m_control.calls("ListenPresenterRoleNodeStart").at(0).toObject().value("handle").toInt();
   }
@@ -206,14 +218,32 @@ class ControllerPresenterTest : public QObject {
     move.source = 1;
     move.type = MOUSEMOVE;
     m_controller->remoteControlSendMouseMoveEvent(move);
-    // Each send runs on its own pool task: wait for both.
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoteCtrlSendMouseMoveEvent").size(), 1, kMeetingWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoteCtrlSendKeyMousePressEvent").size(), 1, kMeetingWaitMs);
     QCOMPARE(callArguments(m_control, "RemoteCtrlSendKeyMousePressEvent"), QStringList({"0", "0", "enter", "0", "7"}));
     QCOMPARE(callArguments(m_control, "RemoteCtrlSendMouseMoveEvent"), QStringList({"12", "34", "", "1", "6"}));
+    // Records reach the channel in the order they were made, moves and
+    // presses mixed.
+    QStringList made;
+    for (int i = 1; i <= 60; ++i) {
+      RemoteCtrlEvents record;
+      record.x = i;
+      record.source = 1;
+      record.type = i % 3 ? MOUSEMOVE : MOUSEDOWN;
+      if (record.type == MOUSEMOVE)
+        m_controller->remoteControlSendMouseMoveEvent(record);
+      else
+        m_controller->remoteControlSendKeyMousePressEvent(record);
+      made << QString::number(i);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(sentPositions().mid(2), made, kMeetingWaitMs);
     m_controller->RemoteUnInitSend();
     QVERIFY(!m_controller->isRemoteControlSending());
+    // The video window marks the user as sending with each frame shown while
+    // the channel is open; the finished close clears it for good.
+    m_controller->setRemoteControlSending(true);
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 3, kMeetingWaitMs);
+    QVERIFY(!m_controller->isRemoteControlSending());
     QCOMPARE(m_controller->getRemoteControlState(), 0);
 
     QSignalSpy closed(m_controller, &PlixConference::sig_updatePresenterRoleStateClosed);

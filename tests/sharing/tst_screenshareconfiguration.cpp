@@ -157,6 +157,31 @@ class TestScreenShareConfiguration : public QObject {
     QCOMPARE(config.mouseCurlHandles, changes.contains("EnablePipeline") ? 7 : 5);
   }
 
+  // The share compares keys as written and has no log level among its keys;
+  // only a known key out of its range is reported (the camera differs).
+  void rangeCheckTakesKeysAsWritten_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("lowest bound") << "KeyFrameWindowDuration" << 10 << true << "";
+    QTest::newRow("highest bound") << "JsonPayLoadSize" << 256000 << true << "";
+    QTest::newRow("above") << "CursorCaptureRate" << 61 << false << "CursorCaptureRate,";
+    QTest::newRow("negative") << "VideoCPUUsed" << -1 << false << "VideoCPUUsed,";
+    QTest::newRow("other case") << "jittertime" << 5 << false << "";
+    QTest::newRow("log level") << "LogSeverity" << 2 << false << "";
+  }
+
+  void rangeCheckTakesKeysAsWritten() {
+    QFETCH(QString, key);
+    QFETCH(int, value);
+    QFETCH(bool, valid);
+    QFETCH(QString, reported);
+    const QString before = m_share->invalidKeys();
+    QCOMPARE(m_share->validateConfigValue(key, value), valid);
+    QCOMPARE(m_share->invalidKeys().mid(before.size()), reported);
+  }
+
   void profileCodecAndRates_data() {
     QTest::addColumn<QString>("codecKey");
     QTest::addColumn<QString>("bitRateKey");

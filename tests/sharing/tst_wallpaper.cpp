@@ -1,5 +1,6 @@
 // The plain desktop while sharing, on GSettings' memory backend: what the
-// start of a share changed is undone exactly at its end, the user's picture
+// start of a share changed (the picture of the light and of the dark style,
+// the placement, the screen saver) is undone exactly at its end, the user's picture
 // comes back from its private copy when the original has gone, and a screen
 // saver the user had switched off stays off.
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -36,6 +38,7 @@ class TestWallpaper : public QObject {
   std::unique_ptr<Platform::DesktopSettings> m_desktop;
   QString m_plain;
   QString m_user;
+  QString m_night;
 
  private slots:
   void initTestCase() {
@@ -43,14 +46,34 @@ class TestWallpaper : public QObject {
     TestSupport::makeProgramFolder();
     m_desktop = Platform::DesktopSettings::open();
     QVERIFY2(m_desktop, "the desktop schemas are installed by scripts/install-deps.sh");
+    QVERIFY(m_desktop->hasDarkWallpaper());
     m_plain = picture(m_folder.path(), "plain.png");
   }
 
   void init() {
     m_user = picture(m_folder.path(), "holiday.png");
+    m_night = picture(m_folder.path(), "night.png");
     m_desktop->setWallpaperUri(uri(m_user));
+    m_desktop->setDarkWallpaperUri(uri(m_night));
     m_desktop->setPictureOptions("zoom");
     m_desktop->setScreenSaverEnabled(true);
+  }
+
+  // The build writes the plain picture beside the program: a BMP of one
+  // colour that the share applies.
+  void shippedPlainPictureIsOneColour() {
+    const QString shipped = TestSupport::binDir() + "/resource/SolidAquaBlue.bmp";
+    QImageReader reader(shipped);
+    QCOMPARE(reader.format(), QByteArray("bmp"));
+    const QImage image = reader.read();
+    QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+    QVERIFY(image.width() > 1 && image.height() > 1);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) QCOMPARE(image.pixel(x, y), image.pixel(0, 0));
+    WallPaper wallPaper(shipped.toStdString());
+    QVERIFY(wallPaper.setPlixConferenceBackground());
+    QCOMPARE(m_desktop->wallpaperUri(), uri(shipped));
+    QVERIFY(wallPaper.setOSBackground());
   }
 
   void shareReplacesAndRestores_data() {
@@ -71,10 +94,12 @@ class TestWallpaper : public QObject {
     QCOMPARE(QFile(WallPaper::copyFolder()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
     QVERIFY(wallPaper.setPlixConferenceBackground());
     QCOMPARE(m_desktop->wallpaperUri(), uri(m_plain));
+    QCOMPARE(m_desktop->darkWallpaperUri(), uri(m_plain));
     QCOMPARE(m_desktop->pictureOptions(), placement);
     QVERIFY(!m_desktop->screenSaverEnabled());
     QVERIFY(wallPaper.setOSBackground());
     QCOMPARE(m_desktop->wallpaperUri(), uri(m_user));
+    QCOMPARE(m_desktop->darkWallpaperUri(), uri(m_night));
     QCOMPARE(m_desktop->pictureOptions(), QString("zoom"));
     QVERIFY(m_desktop->screenSaverEnabled());
     // Nothing is left to undo.
@@ -94,14 +119,26 @@ class TestWallpaper : public QObject {
     QVERIFY(!m_desktop->screenSaverEnabled());
   }
 
+  // The copy stands in for the picture it was made of, in either style; a
+  // dark picture of its own that has gone is put back as it was.
+  void originalGoneComesBackFromTheCopy_data() {
+    QTest::addColumn<bool>("samePictureForDark");
+    QTest::newRow("one picture for both styles") << true;
+    QTest::newRow("a dark picture of its own") << false;
+  }
+
   void originalGoneComesBackFromTheCopy() {
+    QFETCH(bool, samePictureForDark);
+    if (samePictureForDark) m_desktop->setDarkWallpaperUri(uri(m_user));
     WallPaper wallPaper(m_plain.toStdString());
     std::string copy;
     QVERIFY(wallPaper.copyCurrentWallpaper(copy));
     QVERIFY(wallPaper.setPlixConferenceBackground());
     QVERIFY(QFile::remove(m_user));
+    QVERIFY(QFile::remove(m_night));
     QVERIFY(wallPaper.setOSBackground());
     QCOMPARE(m_desktop->wallpaperUri(), uri(QString::fromStdString(copy)));
+    QCOMPARE(m_desktop->darkWallpaperUri(), samePictureForDark ? uri(QString::fromStdString(copy)) : uri(m_night));
   }
 
   void copyGoneStillRestoresTheOriginal() {
@@ -129,6 +166,7 @@ class TestWallpaper : public QObject {
     WallPaper wallPaper((m_folder.path() + "/absent.bmp").toStdString());
     QVERIFY(!wallPaper.setPlixConferenceBackground());
     QCOMPARE(m_desktop->wallpaperUri(), uri(m_user));
+    QCOMPARE(m_desktop->darkWallpaperUri(), uri(m_night));
     // Only the screen saver was switched, and only it comes back.
     QVERIFY(!m_desktop->screenSaverEnabled());
     QVERIFY(wallPaper.setOSBackground());

@@ -347,7 +347,10 @@ class TestCameraConfiguration : public QObject {
     QVERIFY(m_camera->validateConfigValue("profileid", 1));
     QVERIFY(!m_camera->validateConfigValue("JITTERTIME", 11));
     QVERIFY(!m_camera->validateConfigValue("NoSuchKey", 1));
-    QCOMPARE(m_camera->rejectedConfigKeys(), QString("JitterTime,"));
+    // The camera also checks the engine's log level.
+    QVERIFY(m_camera->validateConfigValue("logseverity", 5));
+    QVERIFY(!m_camera->validateConfigValue("LogSeverity", 6));
+    QCOMPARE(m_camera->rejectedConfigKeys(), QString("JitterTime,LogSeverity,"));
   }
 };
 
