@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QQuickWidget>
 #include <QTableWidget>
@@ -54,11 +55,12 @@ Widget *child(QWidget *window, const char *name) {
 
 // Waits for the alert, keeps its screenshot and gives it back.
 AlertDialog *awaitAlert(const char *description, const QString &shot) {
-  AlertDialog *alert = nullptr;
+  QPointer<AlertDialog> alert;
   if (!QTest::qWaitFor([&] { return (alert = visibleAlert(description)) != nullptr; }, kWaitMs)) return nullptr;
   if (!QTest::qWaitForWindowExposed(alert)) return nullptr;
   QTest::qWait(100);
-  return saveScreenshot(alert, "handover", shot) ? alert : nullptr;
+  if (!alert) qWarning("the alert \"%s\" closed before its screenshot", description);
+  return alert && saveScreenshot(alert, "handover", shot) ? alert.data() : nullptr;
 }
 
 }  // namespace
