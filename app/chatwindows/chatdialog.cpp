@@ -113,8 +113,8 @@ ChatDialog::ChatDialog(QWidget *parent) : QDialog(parent) {
   connectRoster();
   connectMessages();
   connectFiles();
-  connectPresenterRole();
   connectRemoteControl();
+  connectPresenterRole();
 
   chatEditBox->setFocus();
   chatEditBox->setTabChangesFocus(true);

@@ -197,8 +197,10 @@ void RemoteControlInterface::RemoteControlStateHandler() {
   } else if (m_state != Idle && kept != 0 && !meetingListsParticipant(*info, kept)) {
     viewerLeft(kept);
   } else if (peer != 0 && peer != kept) {
-    // Another exchange: answered with a reset while this side is idle.
-    if (m_state == Idle && kind != RemoteControlState_Request)
+    // Another exchange: answered with a reset while this side is idle and
+    // shares the screen it would concern; other participants' exchanges are
+    // left alone.
+    if (m_state == Idle && kind != RemoteControlState_Request && m_peer->isScreenShareActive())
       RemoteControlChangeState(RemoteControlState_Reset, QString::number(peer));
   } else {
     actOnMessage(kind, peer);

@@ -65,12 +65,11 @@ class LaunchAlert {
   virtual void setDisplayImage(AlertImageType imageType) = 0;
   virtual void setDescription(QString description) = 0;
   virtual void setSingleButtonMode(bool single) = 0;
-  // Every answer button hidden (a notice its owner removes), and the busy
-  // animation in place of the buttons (and of the close button unless kept).
-  // Boxes without them ignore both.
+  // Optional looks; a box without them ignores them. True hides every
+  // answer button; a preloader is a waiting notice (the close button only
+  // when kept); a panel height above 0 resizes the box to it.
   virtual void hideAllButtons(bool) {}
   virtual void showPreloader(bool) {}
-  // A panel height above 0 resizes the box to it.
   virtual void setPanelHeight(int) {}
 };
 

@@ -90,15 +90,6 @@ struct Timings {
   int audioDeviceRelistMs = 1000;
   // Remote presenter: period of the viewer's meeting-details poll.
   int remotePresenterDetailsPollMs = 2000;
-  // Presenter role hand-over, passing side: the check while the other
-  // participant has accepted, the wait for the answer to taking the role
-  // back, the tick that waits for the other share to end before this
-  // user's own may start, and the longest wait for the service to confirm
-  // a posted message.
-  int presenterRoleAcceptCheckMs = 2000;
-  int presenterRoleStoppingWaitMs = 30000;
-  int presenterRoleShareTickMs = 1000;
-  int presenterRoleConfirmWaitMs = 15000;
   // Remote control: how long the presenter shows the viewer's acceptance
   // before control starts, how long the stopping notice waits for the
   // viewer's reset, how long a posted message waits for the service's
@@ -108,6 +99,15 @@ struct Timings {
   int remoteControlStoppingMs = 30000;
   int remoteControlConfirmWaitMs = 15000;
   int remoteControlStartNoticeMs = 5000;
+  // Presenter role hand-over, passing side: the check while the other
+  // participant has accepted, the wait for the answer to taking the role
+  // back, the tick that waits for the other share to end before this
+  // user's own may start, and the longest wait for the service to confirm
+  // a posted message.
+  int presenterRoleAcceptCheckMs = 2000;
+  int presenterRoleStoppingWaitMs = 30000;
+  int presenterRoleShareTickMs = 1000;
+  int presenterRoleConfirmWaitMs = 15000;
 
   // Video window: period of the composite grid stream's frame pull, how
   // long the grid page waits for a composite frame before it returns to the

@@ -184,6 +184,21 @@ class TestMouseCanvas : public QObject {
     QCOMPARE(record.timestamp, qint64(0));
   }
 
+  // The picture under the canvas shows through it.
+  void seeThrough() {
+    QWidget picture;
+    picture.setAutoFillBackground(true);
+    QPalette red = picture.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    picture.setPalette(red);
+    picture.resize(120, 80);
+    auto *canvas = new MouseCanvas(&picture, MouseCanvasLink{[] { return false; }, [] { return qint64(0); }, {}, {}});
+    canvas->setGeometry(picture.rect());
+    picture.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picture));
+    QCOMPARE(picture.grab().toImage().pixelColor(60, 40), QColor(Qt::red));
+  }
+
   // While controlling, the local pointer is hidden over the picture.
   void pointerHiddenWhileControlling() {
     QEvent enter(QEvent::Enter);

@@ -154,6 +154,8 @@ class TestRemoteControlInterface : public QObject {
         << QStringList{"record 2 43"} << QStringList{"post 0 43"} << 0;
     QTest::newRow("idle: an answer for the offered viewer is stopped")
         << QStringList{"start 42", "confirm 0", "record 2 42"} << stopPosted << 0;
+    QTest::newRow("idle, not sharing: another exchange is left alone")
+        << QStringList{"noshare", "record 2 43"} << QStringList{} << 0;
     QTest::newRow("idle: another exchange's request is left alone")
         << QStringList{"record 1 43"} << QStringList{} << 0;
     QTest::newRow("a message to this user as the viewer is left alone")
