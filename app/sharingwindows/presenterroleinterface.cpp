@@ -227,10 +227,11 @@ void PresenterRoleInterface::followOtherShare(const ConferenceInfo &record, int 
     TRACE_LOG(LOG_SEVERITY_INFO, "Pause Screen Viewer");
     stopDisplayFrames();
   }
+  // A record without the participant list tells nothing about who left.
   const auto &list = record.meetingParticipants;
   const bool present =
       std::any_of(list.begin(), list.end(), [peer](const ParticipantInfo &p) { return p.participantId == peer; });
-  if (present) return;
+  if (present || list.empty()) return;
   TRACE_LOG(LOG_SEVERITY_INFO, "Presenter Role - Viewer is not present in meeting");
   if (m_state == PresenterRoleState_Reset) return;
   emit sig_closePresenterRoleRequestDialog();

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QQuickWidget>
 #include <QTableWidget>
@@ -44,6 +45,7 @@ const char *kDeclined = "Your invitation to present was declined.\nYou are still
 const char *kReturned = "Presenter rights for this meeting have been passed back to you.";
 const char *kPassedOn = "Presenter Role passed on.";
 const char *kRevoking = "Revoking Presenter Role.\nPlease wait... ";
+const char *kAlreadyPassed = "Presenter Role is already passed on...";
 const char *kRevokeWarning = "Presenter is sharing screen. Starting screen share will revoke the presenter role.";
 
 template <class Widget>
@@ -53,11 +55,12 @@ Widget *child(QWidget *window, const char *name) {
 
 // Waits for the alert, keeps its screenshot and gives it back.
 AlertDialog *awaitAlert(const char *description, const QString &shot) {
-  AlertDialog *alert = nullptr;
+  QPointer<AlertDialog> alert;
   if (!QTest::qWaitFor([&] { return (alert = visibleAlert(description)) != nullptr; }, kWaitMs)) return nullptr;
   if (!QTest::qWaitForWindowExposed(alert)) return nullptr;
   QTest::qWait(100);
-  return saveScreenshot(alert, "handover", shot) ? alert : nullptr;
+  if (!alert) qWarning("the alert \"%s\" closed before its screenshot", description);
+  return alert && saveScreenshot(alert, "handover", shot) ? alert.data() : nullptr;
 }
 
 }  // namespace
@@ -69,6 +72,7 @@ class TestHomeHandover : public QObject {
   VideoControl m_video;
   std::unique_ptr<TestHomeBar> m_bar;
   std::unique_ptr<ControllerTesting::ServiceClient> m_participant;
+  std::unique_ptr<ControllerTesting::ServiceClient> m_second;
   ChatDialog *m_panel = nullptr;
   int m_participantId = 0;
 
@@ -79,12 +83,12 @@ class TestHomeHandover : public QObject {
   int calls(const char *entry) { return m_control.calls(entry).size(); }
 
   // The user opens the participant's row menu and picks the presenter role.
-  void passFromTheRowMenu() {
+  void passFromTheRowMenu(const QString &name = "Paula Participant") {
     ParticipantListModel *model = m_panel->participants();
     int row = -1;
     QTRY_VERIFY_WITH_TIMEOUT([&] {
       for (int r = 0; r < model->rowCount(); ++r)
-        if (model->getParticipantAt(r).participantName == "Paula Participant") row = r;
+        if (model->getParticipantAt(r).participantName == name) row = r;
       return row >= 0;
     }(), kWaitMs);
     QWidget *view = m_panel->participantListView();
@@ -132,6 +136,9 @@ class TestHomeHandover : public QObject {
     QVERIFY(m_participant->signIn(ControllerTesting::kGuestUser, ControllerTesting::kGuestPassword));
     m_participantId = m_participant->join(ControllerTesting::kDemoMeetingId, "Paula", "Participant");
     QVERIFY(m_participantId > 0);
+    m_second = std::make_unique<ControllerTesting::ServiceClient>(m_control);
+    QVERIFY(m_second->signIn(ControllerTesting::kGuestUser, ControllerTesting::kGuestPassword));
+    QVERIFY(m_second->join(ControllerTesting::kDemoMeetingId, "Quinn", "Second") > 0);
 
     QTRY_VERIFY_WITH_TIMEOUT((m_panel = m_bar->findChild<ChatDialog *>()) != nullptr, kWaitMs);
     QTest::mouseClick(child<QPushButton>(m_bar.get(), "ChatButton"), Qt::LeftButton);
@@ -140,6 +147,7 @@ class TestHomeHandover : public QObject {
   }
 
   void cleanupTestCase() {
+    m_second.reset();
     m_participant.reset();
     m_bar.reset();
   }
@@ -198,6 +206,14 @@ class TestHomeHandover : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(video));
     QTest::qWait(1000);  // a few frames of the share
     QVERIFY(saveScreenshot(video, "handover", "watching-the-share"));
+
+    // The role is with Paula: it cannot go to Quinn meanwhile.
+    passFromTheRowMenu("Quinn Second");
+    AlertDialog *engaged = awaitAlert(kAlreadyPassed, "already-passed-on");
+    QVERIFY(engaged);
+    QTest::mouseClick(child<QPushButton>(engaged, "centerButton"), Qt::LeftButton);
+    QTRY_VERIFY(!visibleAlert(kAlreadyPassed));
+    QCOMPARE(calls("PresenterRoleRequest"), 3);
   }
 
   // The user starts sharing from the video window, which takes the role
@@ -231,6 +247,15 @@ class TestHomeHandover : public QObject {
     QVERIFY(started.wait(kWaitMs));
     QVERIFY(started.first().first().toBool());
     QVERIFY(conference->isScreenShareActive());
+
+    // While this user shares, the role goes nowhere: a toast says so.
+    if (!m_panel->isVisible()) QTest::mouseClick(child<QPushButton>(m_bar.get(), "ChatButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->isVisible(), kWaitMs);
+    passFromTheRowMenu();
+    QWidget *toast = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (toast = visibleWindow("GenericToastDialog")) != nullptr; }, kWaitMs));
+    QVERIFY(saveScreenshot(toast, "handover", "sharing-toast"));
+    QCOMPARE(calls("PresenterRoleRequest"), 3);
     conference->screenShareStop(true);
   }
 };
