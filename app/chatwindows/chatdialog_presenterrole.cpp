@@ -167,9 +167,11 @@ void ChatDialog::on_passingPresenterRoleStoppingDialog() {
   if (controller->isVideoActive()) emit sig_displayPresenterRoleStopping();
 }
 
+// Both notices go: the video window may have closed since the notice was
+// shown over it.
 void ChatDialog::on_closePresenterRoleStoppingDialog() {
   closePrompt(presenterRoleStoppingPrompt);
-  if (controller->isVideoActive()) emit sig_closePresenterRoleStopping();
+  emit sig_closePresenterRoleStopping();
 }
 
 void ChatDialog::on_screenScreenShareCanStart() { emit sig_screenScreenShareCanStart(); }

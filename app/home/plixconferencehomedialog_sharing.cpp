@@ -390,7 +390,9 @@ void PlixConferenceHomeDialog::on_RedrawBorder() {
 
 void PlixConferenceHomeDialog::on_displayPresenterRoleStopping() {
   if (!videoDialog || presenterRoleStoppingAlert) return;
-  presenterRoleStoppingAlert = new AlertDialog(videoDialog, 0, 0);
+  // Not a child of the video window: revoking the role ends the viewing,
+  // which may close that window while the notice is still needed.
+  presenterRoleStoppingAlert = new AlertDialog(this, 0, 0);
   presenterRoleStoppingAlert->setTitle("Info");
   presenterRoleStoppingAlert->setDisplayImage(AlertImageType::PresenterReturn);
   presenterRoleStoppingAlert->setDescription("Revoking Presenter Role.\nPlease wait... ");

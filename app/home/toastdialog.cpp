@@ -49,7 +49,8 @@ ToastDialog::ToastDialog(QWidget *parent, int height) : ChatToast(parent), m_hei
   ProgramLook::loadImages();
   buildForm();
   setAttribute(Qt::WA_ShowWithoutActivating);
-  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  // A notice never takes the keyboard from what the user is typing into.
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
   setParent(nullptr, windowFlags());
 
   auto *frame = new QFrame(this);

@@ -204,12 +204,17 @@ class TestHomePresenter : public QObject {
     QCOMPARE(conference->getRemoteControlState(), 0);
     // The local user clicks back into the window and types on: Shift is no
     // longer down.
+    // A key typed while the window manager is still handing the focus
+    // back can go astray: type again until one arrives.
     InputInjection local;
     local.mouseMoveTo(inside.x(), inside.y());
-    local.mouseLeftClick();
-    QVERIFY(QTest::qWaitForWindowActive(&notes));
-    local.GenerateKey("x", 1);
-    QTRY_COMPARE(notes.toPlainText(), QString("hi !@Zx"));
+    for (int attempt = 0; attempt < 3 && notes.toPlainText() == QString("hi !@Z"); ++attempt) {
+      local.mouseLeftClick();
+      QVERIFY(QTest::qWaitForWindowActive(&notes));
+      local.GenerateKey("x", 1);
+      QTest::qWaitFor([&] { return notes.toPlainText() != QString("hi !@Z"); }, 3000);
+    }
+    QCOMPARE(notes.toPlainText(), QString("hi !@Zx"));
     QVERIFY(!participantTypes(keyEvent("y", KEYDOWN)));
     QTest::qWait(200);
     QCOMPARE(notes.toPlainText(), QString("hi !@Zx"));
