@@ -7,8 +7,6 @@
 // and the picker for the user's own share comes up once the participant's
 // share has ended. Screenshots of every prompt go to the artifacts.
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QQuickWidget>
@@ -128,16 +126,8 @@ class TestHomeHandover : public QObject {
 
     m_bar = std::make_unique<TestHomeBar>();
     m_bar->show();
-    QWidget *signIn = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (signIn = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
-    QTest::keyClicks(child<QLineEdit>(signIn, "userNameEdit"), ControllerTesting::kDemoUser);
-    QTest::keyClicks(child<QLineEdit>(signIn, "passwordEdit"), ControllerTesting::kDemoPassword);
-    QTest::keyClick(child<QLineEdit>(signIn, "passwordEdit"), Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>(m_bar.get(), "MeetingID")->text().isEmpty(), kWaitMs);
-    QWidget *choice = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (choice = visibleWindow("VoiceConnection")) != nullptr; }, kWaitMs));
-    QTest::mouseClick(child<QPushButton>(choice, "joinWithoutAudio"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+    QVERIFY(signInToTheMeeting(m_bar.get()));
+    QVERIFY(joinWithoutAudio());
 
     m_participant = std::make_unique<ControllerTesting::ServiceClient>(m_control);
     QVERIFY(m_participant->signIn(ControllerTesting::kGuestUser, ControllerTesting::kGuestPassword));
