@@ -9,6 +9,7 @@
 #include "platform/none/nonehotkeyservice_p.h"
 #include "platform/x11/x11connection_p.h"
 #include "platform/x11/x11hotkeyservice_p.h"
+#include "platform/x11/x11monitorwatcher_p.h"
 #include "platform/x11/x11mousehook_p.h"
 
 namespace Platform {
@@ -156,12 +157,10 @@ bool X11WindowSystem::bringToFront(WindowId id) {
   return asked;
 }
 
-QList<MonitorInfo> X11WindowSystem::monitors() {
-  if (m_hasRandr15) {
-    const QList<MonitorInfo> list = randrMonitors();
-    if (!list.isEmpty()) return list;
-  }
-  return {rootScreenAsMonitor()};
+QList<MonitorInfo> X11WindowSystem::monitors() { return m_hasRandr15 ? randrMonitors() : QList<MonitorInfo>(); }
+
+MonitorWatcher *X11WindowSystem::createMonitorWatcher(QObject *parent, int pollMs) {
+  return m_hasRandr15 ? X11MonitorWatcher::create(parent, pollMs) : nullptr;
 }
 
 QList<MonitorInfo> X11WindowSystem::randrMonitors() {
@@ -200,17 +199,6 @@ QList<MonitorInfo> X11WindowSystem::randrMonitors() {
       std::any_of(list.cbegin(), list.cend(), [](const MonitorInfo &m) { return m.primary; });
   if (!list.isEmpty() && !anyPrimary) list.first().primary = true;
   return list;
-}
-
-MonitorInfo X11WindowSystem::rootScreenAsMonitor() {
-  MonitorInfo info;
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_x11->connection()));
-  for (int i = 0; it.rem && i < m_x11->screenNumber(); ++i) xcb_screen_next(&it);
-  info.name = QStringLiteral("screen");
-  info.geometry = QRect(0, 0, it.data->width_in_pixels, it.data->height_in_pixels);
-  info.primary = true;
-  info.physicalSizeMm = QSize(it.data->width_in_millimeters, it.data->height_in_millimeters);
-  return info;
 }
 
 // X11 has one scaling setting for the whole desktop, the Xft.dpi resource
