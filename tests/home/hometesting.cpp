@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
 #include "chatwindows/chatdialog.h"
+#include "controllertesting.h"
 #include "home/alertdialog.h"
 #include "session/plixconference.h"
 #include "testsupport.h"
@@ -72,6 +74,53 @@ QWidget *visibleWindow(const char *className) {
   for (QWidget *window : QApplication::topLevelWidgets())
     if (window->isVisible() && window->inherits(className)) return window;
   return nullptr;
+}
+
+QWidget *waitForWindow(const char *className, int timeoutMs) {
+  QWidget *window = nullptr;
+  if (!QTest::qWaitFor([&] { return (window = visibleWindow(className)) != nullptr; }, timeoutMs)) {
+    qWarning("no %s showed", className);
+    return nullptr;
+  }
+  return QTest::qWaitForWindowExposed(window, timeoutMs) ? window : nullptr;
+}
+
+QWidget *typeDemoAccount(int timeoutMs) {
+  QWidget *signIn = waitForWindow("Loginscreen", timeoutMs);
+  if (!signIn) return nullptr;
+  auto *user = signIn->findChild<QLineEdit *>("userNameEdit");
+  auto *password = signIn->findChild<QLineEdit *>("passwordEdit");
+  user->clear();
+  password->clear();
+  QTest::keyClicks(user, ControllerTesting::kDemoUser);
+  QTest::keyClicks(password, ControllerTesting::kDemoPassword);
+  return signIn;
+}
+
+bool signInToTheMeeting(QWidget *bar, int timeoutMs) {
+  QWidget *signIn = typeDemoAccount(timeoutMs);
+  if (!signIn) return false;
+  QTest::keyClick(signIn->findChild<QLineEdit *>("passwordEdit"), Qt::Key_Return);
+  auto *meeting = bar->findChild<QLabel *>("MeetingID");
+  if (QTest::qWaitFor([&] { return !meeting->text().isEmpty(); }, timeoutMs)) return true;
+  qWarning("the bar shows no meeting after sign-in");
+  return false;
+}
+
+bool clickInWindow(const char *className, const char *button, int timeoutMs) {
+  QWidget *window = waitForWindow(className, timeoutMs);
+  if (!window) return false;
+  QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
+  return true;
+}
+
+bool closeQuickTour(int timeoutMs) { return clickInWindow("QuickTourDialog", "closeButton", timeoutMs); }
+
+bool joinWithoutAudio(int timeoutMs) {
+  if (!clickInWindow("VoiceConnection", "joinWithoutAudio", timeoutMs)) return false;
+  if (QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, timeoutMs)) return true;
+  qWarning("a modal window is still open after joining without audio");
+  return false;
 }
 
 bool saveScreenshot(QWidget *window, const QString &folder, const QString &name) {
