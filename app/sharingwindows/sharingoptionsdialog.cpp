@@ -68,16 +68,10 @@ QPixmap grabDesktop(const QRect &physical) {
 }
 
 // The desktop's pixels of a monitor of the list, its rectangle found by the
-// monitor's corner on a worker thread.
+// monitor's corner.
 QPixmap grabMonitor(const MonitorDetails &monitor) {
-  auto *worker = new MonitorInfoWorker();
-  worker->setMonitorRect(monitor.x, monitor.y, monitor.x + monitor.width, monitor.y + monitor.height);
-  worker->start();
-  worker->wait();
-  const QRect physical(QPoint(worker->left, worker->top), QPoint(worker->right - 1, worker->bottom - 1));
-  worker->unloadLibraries();
-  worker->deleteLater();
-  return grabDesktop(physical);
+  return grabDesktop(
+      MonitorInfoWorker::monitorRect(monitor.x, monitor.y, monitor.x + monitor.width, monitor.y + monitor.height));
 }
 
 bool isListed(const Platform::TopLevelWindow &window) {

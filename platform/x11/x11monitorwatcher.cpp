@@ -18,23 +18,13 @@ const int kReplyHeaderSize = 32;
 // sequence number, length and time stamp.
 const int kMonitorCountOffset = 12;
 
-bool randrEventBase(xcb_connection_t *connection, uint8_t *eventBase) {
-  const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_randr_id);
-  if (!extension || !extension->present) return false;
-  const auto version = takeReply(xcb_randr_query_version_reply, connection,
-                                 xcb_randr_query_version(connection, 1, 5));
-  if (!version || (version->major_version == 1 && version->minor_version < 5)) return false;
-  *eventBase = extension->first_event;
-  return true;
-}
-
 }  // namespace
 
 X11MonitorWatcher *X11MonitorWatcher::create(QObject *parent, int pollMs) {
   QByteArray error;
   std::unique_ptr<X11Connection> connection = X11Connection::open(&error);
   uint8_t eventBase = 0;
-  if (!connection || !randrEventBase(connection->connection(), &eventBase)) {
+  if (!connection || !hasRandr15(connection->connection(), &eventBase)) {
     PLATFORM_LOG(2, "X11MonitorWatcher::create", "Monitor changes are not watched: %s",
                  connection ? "the X server lacks RandR 1.5" : error.constData());
     return nullptr;

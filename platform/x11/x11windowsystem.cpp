@@ -24,15 +24,6 @@ QMargins marginsFromCardinals(const std::vector<uint32_t> &values) {
   return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
 }
 
-bool queryRandr15(xcb_connection_t *connection) {
-  const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_randr_id);
-  if (!extension || !extension->present) return false;
-  const auto version = takeReply(xcb_randr_query_version_reply, connection,
-                                 xcb_randr_query_version(connection, 1, 5));
-  return version && (version->major_version > 1 ||
-                     (version->major_version == 1 && version->minor_version >= 5));
-}
-
 QString atomNameReply(xcb_connection_t *connection, xcb_get_atom_name_cookie_t cookie) {
   const auto reply = takeReply(xcb_get_atom_name_reply, connection, cookie);
   if (!reply) return QString();
@@ -58,7 +49,7 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::open(QByteArray *error) {
 }
 
 X11WindowSystem::X11WindowSystem(std::unique_ptr<X11Connection> connection)
-    : m_x11(std::move(connection)), m_hasRandr15(queryRandr15(m_x11->connection())) {}
+    : m_x11(std::move(connection)), m_hasRandr15(hasRandr15(m_x11->connection())) {}
 
 X11WindowSystem::~X11WindowSystem() = default;
 

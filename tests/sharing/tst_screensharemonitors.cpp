@@ -1,8 +1,10 @@
 // Sharing one monitor of a real X server (Xvfb) whose screen a display tool
 // divided into two monitors: the engine captures exactly the chosen
-// monitor, and a shared monitor that goes away is reported once.
+// monitor, a shared monitor that goes away is reported once, and a viewer's
+// remote-control input lands on the chosen monitor.
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -16,6 +18,8 @@
 #include "enginecontrol.h"
 #include "randrmonitors.h"
 #include "screensharecontrol.h"
+#include "engine/quorvantis_remotecontrol.h"
+#include "sharing/remotecontroloperations.h"
 #include "sharing/screenshareoperations.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
@@ -118,6 +122,34 @@ class TestScreenShareMonitors : public QObject {
     share.ScreenShareStop();
     QVERIFY(stopped.wait(kWaitMs));
     QVERIFY(RandrMonitors::set("RIGHT", m_right, false));
+  }
+
+  // A move to (10, 20) of the shared picture.
+  void remoteInputLandsOnTheSharedMonitor() {
+    auto fire = reinterpret_cast<decltype(&qvstub_fireRemoteCtrlEvent)>(
+        m_control.library().resolve("qvstub_fireRemoteCtrlEvent"));
+    QVERIFY(fire);
+    auto store = SettingsStores::open(SettingsStores::kUserStore);
+    store->setValue("MonitorID", 1);  // RIGHT
+    store->setValue("WindowID", 0);
+    RemoteControlOperations remote(nullptr);
+    remote.remoteCtrlInit(&m_meeting, {}, true);
+    RemoteCtrlEvents move;
+    move.x = 10;
+    move.y = 20;
+    move.source = 1;
+    move.type = MOUSEMOVE;
+    // Fired again until the channel is open and its origin taken.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          fire(&move);
+          QTest::qWait(50);
+          return QCursor::pos() == m_right.topLeft() + QPoint(10, 20);
+        },
+        kWaitMs));
+    QSignalSpy closed(&remote, &RemoteControlOperations::sig_remoteCtrlUninitDone);
+    remote.remoteCtrlUnInit(true);
+    QVERIFY(closed.wait(kWaitMs));
   }
 };
 
