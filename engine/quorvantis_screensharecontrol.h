@@ -24,6 +24,10 @@ QV_SHARE_TEST_API int qvstub_screenShareSending();
 QV_SHARE_TEST_API int qvstub_screenShareAppHideState();
 // Frames the share has captured since it was set up.
 QV_SHARE_TEST_API int qvstub_screenShareFrames();
+// The latest frame the share sent: its size in *width and *height and, when
+// capacity (in bytes) holds it, its pixels (B, G, R, A) in pixels. 0 when no
+// frame is there (then nothing is written).
+QV_SHARE_TEST_API int qvstub_screenShareLatestFrame(unsigned char *pixels, int capacity, int *width, int *height);
 // 0: capture the display (when there is one); 1: always send the synthetic
 // pattern, so that tests see the same frames everywhere.
 QV_SHARE_TEST_API void qvstub_setScreenSharePattern(int pattern);
@@ -32,4 +36,4 @@ QV_SHARE_TEST_API void qvstub_setScreenSharePattern(int pattern);
 
 #define QV_SCREEN_SHARE_TEST_CONTROL_EXPORTS(X)                                             \
   X(qvstub_screenShareHandle) X(qvstub_screenShareSending) X(qvstub_screenShareAppHideState) \
-  X(qvstub_screenShareFrames) X(qvstub_setScreenSharePattern)
+  X(qvstub_screenShareFrames) X(qvstub_screenShareLatestFrame) X(qvstub_setScreenSharePattern)

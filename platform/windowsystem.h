@@ -13,6 +13,7 @@ class QObject;
 namespace Platform {
 
 class HotKeyService;
+class MonitorWatcher;
 class MouseHook;
 
 // Geometry and state of one top-level window. Rectangles are in physical
@@ -61,8 +62,14 @@ class WindowSystem {
   // be asked for.
   virtual bool keepAbove(WindowId window) = 0;
 
-  // Monitors, in the window system's order.
+  // Monitors, in the window system's order; empty when the window system
+  // keeps no monitor list of its own (X11 without RandR 1.5), where the
+  // toolkit's screens stand for the monitors.
   virtual QList<MonitorInfo> monitors() = 0;
+  // A watcher of that monitor list that looks again at least every pollMs,
+  // or null when there is no list to watch. GUI thread; the watcher emits
+  // there; the caller owns it (or its parent).
+  virtual MonitorWatcher *createMonitorWatcher(QObject *parent, int pollMs) = 0;
 
   // Effective DPI (96 is 100 % scaling) of a window or of a named monitor.
   virtual double windowDpi(WindowId window) = 0;

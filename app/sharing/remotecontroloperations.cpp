@@ -1,17 +1,18 @@
 #include "sharing/remotecontroloperations.h"
 
 #include <QFutureWatcher>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QSettings>
 #include <cstring>
+#include <memory>
 
 #include "shell/credentialfield.h"
 #include "shell/inputinjection.h"
+#include "shell/monitorinfoworker.h"
 #include "shell/networkinterface.h"
 #include "shell/settingsstores.h"
 #include "shell/sharedwindowinfo.h"
 #include "shell/writelog.h"
+#include "sharing/monitorwin.h"
 #include "sharing/remoteinterface.h"
 
 namespace {
@@ -91,9 +92,14 @@ void RemoteControlOperations::remoteCtrlInit(pConferenceInfo info, QMap<QString,
 void RemoteControlOperations::OnComplete_RemoteCtrlInit() {
   releaseWatcher(sender());
   TRACE_LOG(LOG_SEVERITY_INFO, "RemoteCtrlInit finished");
-  const QList<QScreen *> screens = QGuiApplication::screens();
+  // The entry of the monitor list, in physical pixels; found by its left
+  // edge at the top of the desktop.
+  const std::unique_ptr<Monitor> monitors(MonitorWin::create());
+  const QList<MonitorDetails> list = monitors->getMonitorList();
   const int monitor = userSetting("MonitorID");
-  if (monitor >= 0 && monitor < screens.size()) m_monitorArea = screens.at(monitor)->geometry();
+  if (monitor < 0 || monitor >= list.size()) return;
+  const MonitorDetails &entry = list.at(monitor);
+  m_monitorArea = MonitorInfoWorker::monitorRect(entry.x, 0, entry.x + entry.width - 1, entry.height - 1);
 }
 
 void RemoteControlOperations::remoteCtrlUnInit(bool incoming) {

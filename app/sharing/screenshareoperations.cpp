@@ -212,6 +212,9 @@ void ScreenShareOperations::screenCountChanged(int) {
     return;
   }
   TRACE_LOG(LOG_SEVERITY_WARNING, "Monitor Disconnected");
+  // The share ends on this notice: the desktop object and the window
+  // system may both report the same change, and it is told once.
+  connectMonitorNotices(false);
   emit sig_monitorDisconnected();
 }
 

@@ -102,7 +102,7 @@ QRect RemoteSharingProgressDialog::sharedMonitorGeometry() const {
   const QList<MonitorDetails> list = monitors->getMonitorList();
   if (monitor < 0 || monitor >= list.size()) return geometry;
   for (QScreen *screen : screens)
-    if (screen->name() == list.at(monitor).screenName) geometry = screen->geometry();
+    if (screen->name() == list.at(monitor).screenName) geometry = list.at(monitor).geometry();
   return geometry;
 }
 

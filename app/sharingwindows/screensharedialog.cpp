@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <memory>
 
 #include "session/plixconference.h"
 #include "sharing/monitorwin.h"
@@ -78,6 +79,7 @@ ScreenShareDialog::ScreenShareDialog(QWidget *owner, Mode mode)
     for (QScreen *screen : QGuiApplication::screens()) {
       if (screen->name() != list.at(monitorId).screenName) continue;
       m_sharedScreen = screen;
+      m_sharedMonitor = list.at(monitorId).geometry();
       break;
     }
   }
@@ -104,17 +106,24 @@ ScreenShareDialog::ScreenShareDialog(QWidget *owner, Mode mode)
 
 ScreenShareDialog::~ScreenShareDialog() = default;
 
-QRect ScreenShareDialog::sharedScreenGeometry() const { return m_sharedScreen ? m_sharedScreen->geometry() : QRect(); }
+QRect ScreenShareDialog::sharedScreenGeometry() const { return m_sharedScreen ? m_sharedMonitor : QRect(); }
 
+// The monitor of the list that holds the owner's centre; else the screen
+// that does, or the primary one.
 QRect ScreenShareDialog::ownerMonitor() const {
   QWidget *owner = parentWidget();
+  if (owner) {
+    std::unique_ptr<Monitor> monitors(MonitorWin::create());
+    for (const MonitorDetails &monitor : monitors->getMonitorList())
+      if (monitor.geometry().contains(owner->frameGeometry().center())) return monitor.geometry();
+  }
   QScreen *screen = owner ? QGuiApplication::screenAt(owner->frameGeometry().center()) : nullptr;
   if (!screen) screen = QGuiApplication::primaryScreen();
   return screen ? screen->geometry() : QRect();
 }
 
 bool ScreenShareDialog::ownerOnSharedMonitor() const {
-  return !m_sharedScreen || ownerMonitor().topLeft() == m_sharedScreen->geometry().topLeft();
+  return !m_sharedScreen || ownerMonitor().topLeft() == m_sharedMonitor.topLeft();
 }
 
 // Without a known shared monitor: the top centre of the primary one.

@@ -78,7 +78,10 @@ class ScreenShareDialog : public QDialog {
   QPushButton *m_returnButton;
   QPoint m_savedPosition;
   QPoint m_dragOffset;
+  // The application screen that holds the shared monitor, and the monitor's
+  // own area (a part of that screen where the window system divides it).
   QPointer<QScreen> m_sharedScreen;
+  QRect m_sharedMonitor;
   bool m_pauseState = false;
   bool m_applicationShare = false;
   bool m_unhideFlag = false;

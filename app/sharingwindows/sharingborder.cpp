@@ -31,14 +31,20 @@ const Qt::WindowFlags kOverlayFlags =
 
 int userSetting(const char *key) { return SettingsStores::open(SettingsStores::kUserStore)->value(key, 0).toInt(); }
 
-// The application screen of an entry of the monitor list; null when the
-// index is not in the list or no screen has that entry's name.
-QScreen *screenOfMonitor(Monitor &monitors, int index) {
+// An entry of the monitor list: its area, in desktop pixels, and the
+// application screen that holds it; no screen when the index is not in the
+// list or no screen has that entry's screen name.
+struct ListedMonitor {
+  QRect area;
+  QScreen *screen = nullptr;
+};
+
+ListedMonitor listedMonitor(Monitor &monitors, int index) {
   const QList<MonitorDetails> list = monitors.getMonitorList();
-  if (index < 0 || index >= list.size()) return nullptr;
+  if (index < 0 || index >= list.size()) return {};
   for (QScreen *screen : QGuiApplication::screens())
-    if (screen->name() == list.at(index).screenName) return screen;
-  return nullptr;
+    if (screen->name() == list.at(index).screenName) return {list.at(index).geometry(), screen};
+  return {};
 }
 
 QFrame *overlayFrame(const char *name, Qt::WindowFlags extra) {
@@ -73,8 +79,8 @@ void SharingBorder::draw() {
     // The notifier stays while this border exists, also when no screen matches.
     m_monitors = MonitorWin::create();
     connect(m_monitors, &Monitor::resized, this, &SharingBorder::monitorResized);
-    if (QScreen *screen = screenOfMonitor(*m_monitors, monitorId))
-      showFrame(screen->geometry(), kBorderWidth, false);
+    const ListedMonitor monitor = listedMonitor(*m_monitors, monitorId);
+    if (monitor.screen) showFrame(monitor.area, kBorderWidth, false);
     return;
   }
   if (m_followed == 0) m_followed = window;
@@ -105,11 +111,11 @@ bool SharingBorder::windowArea(Platform::WindowId window, QRect *area, QRect *ph
   bool foreground = false;
   const bool visible = m_utilities->getWindowShareInfo(window, &index, physical, maximized, &foreground);
   std::unique_ptr<Monitor> monitors(MonitorWin::create());
-  QScreen *screen = screenOfMonitor(*monitors, index);
-  if (!screen || !visible || physical->width() <= 2 || physical->height() <= 2) return false;
-  const QRect geometry = screen->geometry();
-  const qreal ratio = screen->devicePixelRatio();
-  *area = *maximized ? geometry
+  const ListedMonitor monitor = listedMonitor(*monitors, index);
+  if (!monitor.screen || !visible || physical->width() <= 2 || physical->height() <= 2) return false;
+  const QRect geometry = monitor.screen->geometry();
+  const qreal ratio = monitor.screen->devicePixelRatio();
+  *area = *maximized ? monitor.area
                      : QRect(int((physical->left() - geometry.x()) / ratio + geometry.x()),
                              int((physical->top() - geometry.y()) / ratio + geometry.y()),
                              int(physical->width() / ratio), int(physical->height() / ratio));

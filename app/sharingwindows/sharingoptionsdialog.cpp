@@ -9,10 +9,12 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/toplevelwindows.h"
 #include "session/plixconference.h"
 #include "sharing/monitorwin.h"
+#include "shell/monitorinfoworker.h"
 #include "shell/platformbridge.h"
 #include "shell/utilities.h"
 #include "shell/writelog.h"
@@ -63,6 +65,13 @@ QPixmap grabDesktop(const QRect &physical) {
   const qreal ratio = screen->devicePixelRatio();
   return screen->grabWindow(0, int(physical.x() / ratio), int(physical.y() / ratio), int(physical.width() / ratio),
                             int(physical.height() / ratio));
+}
+
+// The desktop's pixels of a monitor of the list, its rectangle found by the
+// monitor's corner.
+QPixmap grabMonitor(const MonitorDetails &monitor) {
+  return grabDesktop(
+      MonitorInfoWorker::monitorRect(monitor.x, monitor.y, monitor.x + monitor.width, monitor.y + monitor.height));
 }
 
 bool isListed(const Platform::TopLevelWindow &window) {
@@ -124,7 +133,7 @@ void ScreenShareForm::on_shareOptionButton_clicked() { emit sig_itemIsSelected(r
 // --- The picker ------------------------------------------------------------
 
 SharingOptionsDialog::SharingOptionsDialog(QWidget *parent, bool recordOption, bool centreOnScreen)
-    : QDialog(parent) {
+    : QDialog(parent), m_monitors(MonitorWin::create()) {
   setObjectName("SharingOptionsDialog");
   setWindowTitle("Dialog");
   resize(500, 442);
@@ -194,6 +203,10 @@ SharingOptionsDialog::SharingOptionsDialog(QWidget *parent, bool recordOption, b
 
   m_refreshTimer = new QTimer(this);
   connect(m_refreshTimer, &QTimer::timeout, this, &SharingOptionsDialog::on_refreshIcons);
+  // A monitor that comes, goes or changes shows at once, not at the next
+  // period.
+  connect(m_monitors.get(), &Monitor::screenCountChanged, this, &SharingOptionsDialog::on_refreshIcons);
+  connect(m_monitors.get(), &Monitor::resized, this, &SharingOptionsDialog::on_refreshIcons);
   on_refreshIcons();
 }
 
@@ -211,14 +224,13 @@ void SharingOptionsDialog::on_refreshIcons() {
 }
 
 void SharingOptionsDialog::showScreenAndApplicationItems() {
-  std::unique_ptr<Monitor> monitors(MonitorWin::create());
-  const QList<MonitorDetails> list = monitors->getMonitorList();
+  const QList<MonitorDetails> list = m_monitors->getMonitorList();
   for (int i = 0; i < list.size(); ++i) {
-    QScreen *screen = nullptr;
-    for (QScreen *candidate : QGuiApplication::screens())
-      if (candidate->name() == list.at(i).screenName) screen = candidate;
-    if (!screen) continue;
-    const QPixmap picture = screen->grabWindow(0);
+    const auto screens = QGuiApplication::screens();
+    if (std::none_of(screens.begin(), screens.end(),
+                     [&](const QScreen *screen) { return screen->name() == list.at(i).screenName; }))
+      continue;
+    const QPixmap picture = grabMonitor(list.at(i));
     m_items.append({QString::number(i), "Screen " + QString::number(i + 1), "Monitor", picture, picture.size(), {}});
   }
   for (const Platform::TopLevelWindow &window : Platform::topLevelWindows()) {

@@ -5,7 +5,9 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <memory>
 
+class Monitor;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -108,4 +110,6 @@ class SharingOptionsDialog : public QDialog {
   int m_selectedId = 0;
   QString m_selectedType = "Monitor";
   QTimer *m_refreshTimer;
+  // The monitor list of the tiles; its notices refresh the tiles.
+  std::unique_ptr<Monitor> m_monitors;
 };

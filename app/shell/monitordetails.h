@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMetaType>
+#include <QRect>
 #include <QString>
 
 // One display monitor; coordinates in Qt's device-independent pixels.
@@ -20,6 +21,8 @@ struct MonitorDetails {
   int availableX = 0;
   int availableY = 0;
   double scaleFactor = 1.0;  // the screen's device pixel ratio
+
+  QRect geometry() const { return QRect(x, y, width, height); }
 };
 
 Q_DECLARE_METATYPE(MonitorDetails)

@@ -5,7 +5,8 @@
 class QDesktopWidget;
 
 // Monitor notices taken from the application's desktop object, which
-// follows the window system's screens. Holds a monitor list that only a
+// follows the window system's screens, and from the window system's own
+// monitor list (MonitorChanges), which can divide a screen. Holds a monitor list that only a
 // derived class fills. Has no parent; its owner deletes it. GUI thread.
 class MonitorImpl : public Monitor {
   Q_OBJECT

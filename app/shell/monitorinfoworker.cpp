@@ -10,6 +10,17 @@ void MonitorInfoWorker::unloadLibraries() { releaseWindowSystem(); }
 
 void MonitorInfoWorker::run() { GetMonitorInfoW(); }
 
+QRect MonitorInfoWorker::monitorRect(int left, int top, int right, int bottom) {
+  auto *worker = new MonitorInfoWorker();
+  worker->setMonitorRect(left, top, right, bottom);
+  worker->start();
+  worker->wait();
+  const QRect rect(QPoint(worker->left, worker->top), QPoint(worker->right - 1, worker->bottom - 1));
+  worker->unloadLibraries();
+  worker->deleteLater();
+  return rect;
+}
+
 void MonitorInfoWorker::GetMonitorInfoW() {
   Platform::WindowSystem *windows = windowSystem();
   if (!windows) return;

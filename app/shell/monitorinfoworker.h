@@ -17,6 +17,11 @@ class MonitorInfoWorker : public GeometryWorker {
   // Lets go of the window services; later runs keep the inputs and 96.
   void unloadLibraries();
 
+  // The whole use in one call: the rectangle of the monitor with that
+  // top-left corner (right and bottom exclusive), or the input when none has
+  // it. Blocks the calling thread while the worker runs.
+  static QRect monitorRect(int left, int top, int right, int bottom);
+
  public slots:
   // The thread's body.
   void GetMonitorInfoW();

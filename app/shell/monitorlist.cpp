@@ -16,18 +16,7 @@ QString cleanedName(QString name) {
   return name.remove(notPlain);
 }
 
-MonitorDetails recordOf(const QScreen *screen, const QList<Platform::MonitorInfo> &monitors) {
-  MonitorDetails record;
-  record.screenName = screen->name();
-  record.friendlyName = record.deviceId = cleanedName(record.screenName);
-  for (const Platform::MonitorInfo &monitor : monitors) {
-    if (monitor.name != record.screenName) continue;
-    record.deviceId = monitor.name;
-    record.friendlyName = monitor.friendlyName.isEmpty() ? monitor.name : monitor.friendlyName;
-    break;
-  }
-  const QRect geometry = screen->geometry();
-  const QRect available = screen->availableGeometry();
+void setArea(MonitorDetails &record, const QRect &geometry, const QRect &available, double scale) {
   record.width = geometry.width();
   record.height = geometry.height();
   record.x = geometry.x();
@@ -37,7 +26,46 @@ MonitorDetails recordOf(const QScreen *screen, const QList<Platform::MonitorInfo
   record.availableHeight = available.height();
   record.availableX = available.x();
   record.availableY = available.y();
-  record.scaleFactor = screen->devicePixelRatio();
+  record.scaleFactor = scale;
+}
+
+MonitorDetails recordOfScreen(const QScreen *screen) {
+  MonitorDetails record;
+  record.screenName = screen->name();
+  record.friendlyName = record.deviceId = cleanedName(record.screenName);
+  setArea(record, screen->geometry(), screen->availableGeometry(), screen->devicePixelRatio());
+  return record;
+}
+
+// A screen's area in physical pixels: Qt keeps a screen's origin and scales
+// its size.
+QRect physicalArea(const QScreen *screen) {
+  const QRect geometry = screen->geometry();
+  return QRect(geometry.topLeft(), geometry.size() * screen->devicePixelRatio());
+}
+
+// The screen that holds the centre of a physical area; null when none does.
+QScreen *screenHolding(const QRect &physical) {
+  for (QScreen *screen : QGuiApplication::screens())
+    if (physicalArea(screen).contains(physical.center())) return screen;
+  return nullptr;
+}
+
+MonitorDetails recordOfMonitor(const Platform::MonitorInfo &monitor) {
+  MonitorDetails record;
+  record.deviceId = monitor.name;
+  record.friendlyName = monitor.friendlyName.isEmpty() ? monitor.name : monitor.friendlyName;
+  const QScreen *screen = screenHolding(monitor.geometry);
+  if (!screen) {
+    setArea(record, monitor.geometry, monitor.geometry, 1.0);
+    return record;
+  }
+  record.screenName = screen->name();
+  const double scale = screen->devicePixelRatio();
+  const QPoint origin = screen->geometry().topLeft();
+  const QRect geometry(origin + (monitor.geometry.topLeft() - origin) / scale, monitor.geometry.size() / scale);
+  const QRect available = screen->availableGeometry().intersected(geometry);
+  setArea(record, geometry, available.isEmpty() ? geometry : available, scale);
   return record;
 }
 
@@ -46,7 +74,11 @@ MonitorDetails recordOf(const QScreen *screen, const QList<Platform::MonitorInfo
 QList<MonitorDetails> build() {
   const QList<Platform::MonitorInfo> monitors = PlatformBridge::windowSystem()->monitors();
   QList<MonitorDetails> list;
-  for (const QScreen *screen : QGuiApplication::screens()) list.append(recordOf(screen, monitors));
+  if (monitors.isEmpty()) {
+    for (const QScreen *screen : QGuiApplication::screens()) list.append(recordOfScreen(screen));
+  } else {
+    for (const Platform::MonitorInfo &monitor : monitors) list.append(recordOfMonitor(monitor));
+  }
   std::stable_sort(list.begin(), list.end(), [](const MonitorDetails &a, const MonitorDetails &b) {
     return a.deviceId < b.deviceId;
   });

@@ -9,11 +9,13 @@
 // request.
 namespace MonitorList {
 
-// One record per Qt screen, named from the window system's monitors (on X11
-// the RandR monitor of the same name: its EDID name, else the connector name,
-// with the connector name as device id; a screen the window system does not
-// know keeps its own name with every character but letters, digits and white
-// space removed), ordered by device id. GUI thread.
+// One record per monitor of the window system (on X11 the RandR 1.5
+// monitors, which can divide one screen: the monitor's name is its device
+// id, its EDID name, else that name, its display name; its screen name is
+// the Qt screen that holds it), ordered by device id. Where the window system
+// keeps no monitor list, one record per Qt screen, with the screen's name
+// less every character but letters, digits and white space as display name
+// and device id. GUI thread.
 QList<MonitorDetails> build();
 
 }  // namespace MonitorList

@@ -45,6 +45,10 @@ struct Timings {
   // SIP audio: seconds without media after which a call counts as lost.
   int sipNoRtpTimeoutS = 30;
 
+  // Monitors: longest wait before a monitor that a client of the X server
+  // defined, deleted or moved (the server announces none of that) is seen.
+  int monitorPollMs = 1000;
+
   // Home bar: wait after construction before the first screen (update
   // result, checks, sign-in) starts.
   int homeFirstScreenDelayMs = 100;

@@ -30,6 +30,7 @@ struct ShareState {
   std::atomic<int> frames{0};
   std::atomic<bool> patternOnly{false};
   uint64_t window = 0;  // fixed from Init to Stop
+  std::string monitor;  // the shared monitor's device key; fixed from Init to Stop
 };
 
 ShareState &shareState() {
@@ -49,7 +50,7 @@ void shareTick(const std::weak_ptr<MediaStream> &weak, const std::shared_ptr<Scr
   std::vector<unsigned char> pixels;
   int width = 0;
   int height = 0;
-  if (state.patternOnly || !grabber->grab(state.window, pixels, width, height)) {
+  if (state.patternOnly || !grabber->grab(state.window, state.monitor, pixels, width, height)) {
     width = stream->camera.width;
     height = stream->camera.height;
     paintTestPattern(pixels, width, height, stream->camera.participantId, stream->frameNumber);
@@ -112,6 +113,7 @@ void ScreenShareInit(ScreenShareConfig config) {
     share.height = 360;
     share.frameRate = std::max(kMinimumShareFrameRate, config.frameRate);
     shareState().window = config.sharedWindow;
+    shareState().monitor = textOf(config.cameraIdentifier);
     shareState().frames = 0;
     shareState().handle = mediaStreams().add(stream);
   } catch (...) {
@@ -184,5 +186,16 @@ int qvstub_screenShareSending() { return shareState().sending ? 1 : 0; }
 int qvstub_screenShareAppHideState() { return shareState().appHideState; }
 
 int qvstub_screenShareFrames() { return shareState().frames; }
+
+int qvstub_screenShareLatestFrame(unsigned char *pixels, int capacity, int *width, int *height) {
+  std::vector<unsigned char> frame;
+  int frameWidth = 0;
+  int frameHeight = 0;
+  if (!latestSharedFrame(frame, frameWidth, frameHeight)) return 0;
+  if (width) *width = frameWidth;
+  if (height) *height = frameHeight;
+  if (pixels && capacity >= int(frame.size())) std::copy(frame.begin(), frame.end(), pixels);
+  return 1;
+}
 
 void qvstub_setScreenSharePattern(int pattern) { shareState().patternOnly = pattern != 0; }

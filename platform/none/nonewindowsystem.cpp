@@ -44,6 +44,11 @@ QList<MonitorInfo> NoneWindowSystem::monitors() {
   return {};
 }
 
+MonitorWatcher *NoneWindowSystem::createMonitorWatcher(QObject *, int) {
+  unavailable("Monitor watch");
+  return nullptr;
+}
+
 double NoneWindowSystem::windowDpi(WindowId) {
   unavailable("DPI");
   return kDefaultDpi;

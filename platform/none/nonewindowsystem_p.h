@@ -20,6 +20,7 @@ class NoneWindowSystem : public WindowSystem {
   bool bringToFront(WindowId window) override;
   bool keepAbove(WindowId window) override;
   QList<MonitorInfo> monitors() override;
+  MonitorWatcher *createMonitorWatcher(QObject *parent, int pollMs) override;
   double windowDpi(WindowId window) override;
   double monitorDpi(const QString &monitorName) override;
   std::optional<bool> capsLockOn() override;

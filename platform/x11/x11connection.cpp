@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <xcb/randr.h>
+
 namespace Platform {
 
 namespace {
@@ -17,6 +19,16 @@ xcb_window_t rootOfScreen(xcb_connection_t *connection, int screenNumber) {
 }
 
 }  // namespace
+
+bool hasRandr15(xcb_connection_t *connection, uint8_t *eventBase) {
+  const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_randr_id);
+  if (!extension || !extension->present) return false;
+  const auto version = takeReply(xcb_randr_query_version_reply, connection,
+                                 xcb_randr_query_version(connection, 1, 5));
+  if (!version || (version->major_version == 1 && version->minor_version < 5)) return false;
+  if (eventBase) *eventBase = extension->first_event;
+  return true;
+}
 
 std::unique_ptr<X11Connection> X11Connection::open(QByteArray *error) {
   int screenNumber = 0;

@@ -30,6 +30,10 @@ XcbReply<Reply> takeReply(Reply *(*replyFunction)(xcb_connection_t *, Cookie, xc
   return XcbReply<Reply>(reply);
 }
 
+// Whether the server speaks RandR 1.5 (monitors); its first event code goes
+// to *eventBase when given.
+bool hasRandr15(xcb_connection_t *connection, uint8_t *eventBase = nullptr);
+
 // Atoms the platform layer asks about, interned once per connection.
 struct X11Atoms {
   xcb_atom_t netActiveWindow = XCB_ATOM_NONE;

@@ -9,6 +9,7 @@
 #include "platform/none/nonehotkeyservice_p.h"
 #include "platform/x11/x11connection_p.h"
 #include "platform/x11/x11hotkeyservice_p.h"
+#include "platform/x11/x11monitorwatcher_p.h"
 #include "platform/x11/x11mousehook_p.h"
 
 namespace Platform {
@@ -21,15 +22,6 @@ QMargins marginsFromCardinals(const std::vector<uint32_t> &values) {
   if (values.size() != 4) return QMargins();
   // left, right, top, bottom
   return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
-}
-
-bool queryRandr15(xcb_connection_t *connection) {
-  const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_randr_id);
-  if (!extension || !extension->present) return false;
-  const auto version = takeReply(xcb_randr_query_version_reply, connection,
-                                 xcb_randr_query_version(connection, 1, 5));
-  return version && (version->major_version > 1 ||
-                     (version->major_version == 1 && version->minor_version >= 5));
 }
 
 QString atomNameReply(xcb_connection_t *connection, xcb_get_atom_name_cookie_t cookie) {
@@ -57,7 +49,7 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::open(QByteArray *error) {
 }
 
 X11WindowSystem::X11WindowSystem(std::unique_ptr<X11Connection> connection)
-    : m_x11(std::move(connection)), m_hasRandr15(queryRandr15(m_x11->connection())) {}
+    : m_x11(std::move(connection)), m_hasRandr15(hasRandr15(m_x11->connection())) {}
 
 X11WindowSystem::~X11WindowSystem() = default;
 
@@ -156,12 +148,10 @@ bool X11WindowSystem::bringToFront(WindowId id) {
   return asked;
 }
 
-QList<MonitorInfo> X11WindowSystem::monitors() {
-  if (m_hasRandr15) {
-    const QList<MonitorInfo> list = randrMonitors();
-    if (!list.isEmpty()) return list;
-  }
-  return {rootScreenAsMonitor()};
+QList<MonitorInfo> X11WindowSystem::monitors() { return m_hasRandr15 ? randrMonitors() : QList<MonitorInfo>(); }
+
+MonitorWatcher *X11WindowSystem::createMonitorWatcher(QObject *parent, int pollMs) {
+  return m_hasRandr15 ? X11MonitorWatcher::create(parent, pollMs) : nullptr;
 }
 
 QList<MonitorInfo> X11WindowSystem::randrMonitors() {
@@ -200,17 +190,6 @@ QList<MonitorInfo> X11WindowSystem::randrMonitors() {
       std::any_of(list.cbegin(), list.cend(), [](const MonitorInfo &m) { return m.primary; });
   if (!list.isEmpty() && !anyPrimary) list.first().primary = true;
   return list;
-}
-
-MonitorInfo X11WindowSystem::rootScreenAsMonitor() {
-  MonitorInfo info;
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_x11->connection()));
-  for (int i = 0; it.rem && i < m_x11->screenNumber(); ++i) xcb_screen_next(&it);
-  info.name = QStringLiteral("screen");
-  info.geometry = QRect(0, 0, it.data->width_in_pixels, it.data->height_in_pixels);
-  info.primary = true;
-  info.physicalSizeMm = QSize(it.data->width_in_millimeters, it.data->height_in_millimeters);
-  return info;
 }
 
 // X11 has one scaling setting for the whole desktop, the Xft.dpi resource

@@ -27,6 +27,7 @@ class X11WindowSystem : public WindowSystem {
   bool bringToFront(WindowId window) override;
   bool keepAbove(WindowId window) override;
   QList<MonitorInfo> monitors() override;
+  MonitorWatcher *createMonitorWatcher(QObject *parent, int pollMs) override;
   double windowDpi(WindowId window) override;
   double monitorDpi(const QString &monitorName) override;
   std::optional<bool> capsLockOn() override;
@@ -38,7 +39,6 @@ class X11WindowSystem : public WindowSystem {
  private:
   explicit X11WindowSystem(std::unique_ptr<X11Connection> connection);
   QList<MonitorInfo> randrMonitors();
-  MonitorInfo rootScreenAsMonitor();
   double effectiveDpi();
 
   std::unique_ptr<X11Connection> m_x11;

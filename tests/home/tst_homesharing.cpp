@@ -5,8 +5,11 @@
 // replaced and restored on GSettings' memory backend, an invalid
 // configuration key reported, pause and resume at the engine), stops; then
 // picks an application window and shares it with its border and caption;
-// records and stops recording, locks and unlocks the meeting from the bar.
-// Screenshots of every window reached go to the artifacts.
+// divides the screen into two monitors (as a display tool does), picks the
+// second of the two monitor tiles and shares it (its border, frames of its
+// size and content), then loses that monitor, which ends the share with its
+// notice; records and stops recording, locks and unlocks the meeting from
+// the bar. Screenshots of every window reached go to the artifacts.
 
 #include <QFile>
 #include <QImage>
@@ -25,6 +28,7 @@
 #include "enginecontrol.h"
 #include "home/shareddialogservices.h"
 #include "hometesting.h"
+#include "randrmonitors.h"
 #include "platform/desktopsettings.h"
 #include "screensharecontrol.h"
 #include "session/plixconference.h"
@@ -76,6 +80,18 @@ QStringList missingImages(QWidget *widget) {
       if (!QFile::exists(path) && !missing.contains(path)) missing << path;
     }
   return missing;
+}
+
+// The latest frame the share sent; a null image when there is none.
+QImage latestFrame(ScreenShareControl &share) {
+  int width = 0;
+  int height = 0;
+  if (!share.qvstub_screenShareLatestFrame(nullptr, 0, &width, &height)) return QImage();
+  QImage frame(width, height, QImage::Format_RGB32);  // B, G, R, A in memory
+  if (!share.qvstub_screenShareLatestFrame(frame.bits(), int(frame.sizeInBytes()), &width, &height) ||
+      frame.size() != QSize(width, height))
+    return QImage();
+  return frame;
 }
 
 QRect visibleGeometry(const char *objectName) {
@@ -174,6 +190,7 @@ class TestHomeSharing : public QObject {
  private slots:
   void initTestCase() {
     qputenv("GSETTINGS_BACKEND", "memory");
+    Timings::instance().monitorPollMs = 100;
     QVERIFY(ControllerTesting::prepare(m_control));
     QVERIFY(m_share.resolve(m_control.library()));
     m_share.qvstub_setScreenSharePattern(0);
@@ -289,6 +306,71 @@ class TestHomeSharing : public QObject {
     QVERIFY(saveScreenshot(border, "sharing", "border-application"));
     QVERIFY(saveScreenshot(visibleNamed("shareCaptionFrame"), "sharing", "caption-application"));
     stopSharing();
+  }
+
+  // The screen divided into two monitors: two monitor tiles; the second
+  // shared with its border, the frames of its size and content; then it goes
+  // away, and the share ends with its notice.
+  void shareTheSecondOfTwoMonitors() {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect left(0, 0, screen.width() / 2, screen.height());
+    const QRect right(screen.width() / 2, 0, screen.width() / 2, screen.height());
+    // A known colour in the lower part of the second monitor, clear of the
+    // program's windows.
+    QWidget paint(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    paint.setGeometry(right.adjusted(right.width() / 4, right.height() / 2, -right.width() / 4, -40));
+    paint.setStyleSheet("background: #00c000;");
+    paint.setAttribute(Qt::WA_StyledBackground);
+    paint.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&paint));
+
+    // The monitors change while the picker is open: its tiles follow at once.
+    SharingOptionsDialog *picker = openPicker();
+    QVERIFY(picker);
+    QVERIFY(RandrMonitors::set("LEFT", left, true));
+    QVERIFY(RandrMonitors::set("RIGHT", right, false));
+    QList<ShareItem> monitors;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          monitors.clear();
+          for (const ShareItem &item : picker->items())
+            if (item.windowType == "Monitor") monitors << item;
+          return monitors.size() == 2;
+        }(),
+        kWaitMs / 5);
+    QCOMPARE(monitors.at(0).windowTitle, QString("Screen 1"));
+    QCOMPARE(monitors.at(1).windowTitle, QString("Screen 2"));
+    QCOMPARE(monitors.at(0).windowSize, left.size());
+    QCOMPARE(monitors.at(1).windowSize, right.size());
+    const QPoint inPaint(right.width() / 2, right.height() - 60);
+    QCOMPARE(monitors.at(1).windowScreenShot.toImage().pixelColor(inPaint), QColor("#00c000"));
+    QVERIFY(saveScreenshot(picker, "sharing", "picker-two-monitors"));
+    QVERIFY(shareFromPicker(picker, "Screen 2"));
+    QCOMPARE(SettingsStores::open(SettingsStores::kUserStore)->value("MonitorID").toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleGeometry("shareBorderFrame"), right, kWaitMs);
+
+    QImage frame;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          frame = latestFrame(m_share);
+          return frame.size() == right.size() &&
+                 frame.pixelColor(inPaint) == QColor("#00c000");
+        },
+        kWaitMs));
+    QVERIFY(frame.save(TestSupport::artifactsDir() + "/sharing/shared-frame-second-monitor.png"));
+
+    TestSupport::TraceCapture trace;
+    QVERIFY(RandrMonitors::remove("RIGHT"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareHandle(), 0, kWaitMs);
+    QTRY_COMPARE(child<QPushButton>(m_bar.get(), "PlayButton")->toolTip(), QString("Begin Sharing"));
+    QTRY_VERIFY(!visibleNamed("shareBorderFrame"));
+    QTRY_VERIFY(!visibleWindow("ScreenShareDialog"));
+    QWidget *toast = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (toast = visibleWindow("GenericToastDialog")) != nullptr; }, kWaitMs));
+    QCOMPARE(child<QLabel>(toast, "title")->text(), QString("SCREEN SHARING STOPPED"));
+    saveScreenshot(toast, "sharing", "monitor-gone-notice");
+    QCOMPARE(trace.lines().filter("Monitor Disconnected").size(), 1);
+    QVERIFY(RandrMonitors::remove("LEFT"));
   }
 
   void recordAndStop() {

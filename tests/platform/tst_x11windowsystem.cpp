@@ -2,14 +2,18 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QWidget>
 #include <QtTest>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "platform/monitorwatcher.h"
 #include "platform/windowsystem.h"
 #include "platform/x11/x11windowsystem_p.h"
 #include "shell/platformbridge.h"
+#include "randrmonitors.h"
 #include "testsupport.h"
 
 namespace {
@@ -92,6 +96,7 @@ class TestX11WindowSystem : public QObject {
   void bringToFrontActivatesAndFocuses();
   void goneWindowDoesNotExist();
   void monitorOfTheDisplay();
+  void monitorsDefinedByAClientAreListedAndWatched();
   void dpiFollowsXftResource();
   void compositionFollowsCompositingManager();
   void edidMonitorName_data();
@@ -198,6 +203,38 @@ void TestX11WindowSystem::monitorOfTheDisplay() {
   QVERIFY(monitor.primary);
   QVERIFY(monitor.friendlyName.isEmpty());  // Xvfb's monitor has no EDID
   QVERIFY(!monitor.physicalSizeMm.isEmpty());
+}
+
+// A display tool divides the screen into two monitors and deletes one; the
+// server announces none of it, and the watcher still notices each step.
+void TestX11WindowSystem::monitorsDefinedByAClientAreListedAndWatched() {
+  std::unique_ptr<Platform::MonitorWatcher> watcher(m_windows->createMonitorWatcher(nullptr, 50));
+  QVERIFY(watcher);
+  QSignalSpy changed(watcher.get(), &Platform::MonitorWatcher::sig_monitorsChanged);
+  QVERIFY(RandrMonitors::set("LEFT", QRect(0, 0, 960, 1080), true));
+  QTRY_COMPARE(changed.count(), 1);
+  QVERIFY(RandrMonitors::set("RIGHT", QRect(960, 0, 960, 1080), false));
+  QTRY_COMPARE(changed.count(), 2);
+  QList<Platform::MonitorInfo> monitors = m_windows->monitors();
+  QCOMPARE(monitors.size(), 2);
+  QCOMPARE(monitors.at(0).name, QString("LEFT"));
+  QCOMPARE(monitors.at(0).geometry, QRect(0, 0, 960, 1080));
+  QVERIFY(monitors.at(0).primary);  // the first, as no monitor is marked primary
+  QCOMPARE(monitors.at(1).name, QString("RIGHT"));
+  QCOMPARE(monitors.at(1).geometry, QRect(960, 0, 960, 1080));
+  QVERIFY(!monitors.at(1).primary);
+  QTest::qWait(200);  // nothing more while nothing changes
+  QCOMPARE(changed.count(), 2);
+
+  QVERIFY(RandrMonitors::remove("RIGHT"));
+  QTRY_COMPARE(changed.count(), 3);
+  QCOMPARE(m_windows->monitors().size(), 1);
+  // Without client monitors the output's own monitor is back.
+  QVERIFY(RandrMonitors::remove("LEFT"));
+  QTRY_COMPARE(changed.count(), 4);
+  monitors = m_windows->monitors();
+  QCOMPARE(monitors.size(), 1);
+  QCOMPARE(monitors.first().name, QGuiApplication::primaryScreen()->name());
 }
 
 void TestX11WindowSystem::dpiFollowsXftResource() {

@@ -3,6 +3,8 @@
 // the run-time changes; the monitor notices while a share runs. Runs without
 // the engine: the records are read as the controller hands them over.
 
+#include <QApplication>
+#include <QDesktopWidget>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -312,6 +314,14 @@ class TestScreenShareConfiguration : public QObject {
     m_share->screenResized(0);
     QCOMPARE(gone.count(), disconnected);
     QCOMPARE(redrawn.count(), redraw);
+    // The same change told again (the desktop and the window system both
+    // report it): a lost monitor is still reported once.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    emit QApplication::desktop()->screenCountChanged(remaining.size());
+    QT_WARNING_POP
+    QCOMPARE(gone.count(), disconnected);
+    QCOMPARE(redrawn.count(), 2 * redraw);
   }
 
   void sharedMonitorKnownOnlyAfterAShare() {

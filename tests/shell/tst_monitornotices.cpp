@@ -1,7 +1,9 @@
 // Monitor change notices on a real X server: a resize of the screen made
-// through RandR, as a display settings tool would, and the desktop object's
-// screen-count and primary-screen notices, which Xvfb cannot produce (it has
-// one output), raised on the desktop object itself.
+// through RandR, as a display settings tool would; monitors that such a tool
+// defines as parts of the one screen, listed and announced in the program's
+// numbering (the resize of a monitor is the screen's above); and the desktop object's screen-count and primary-screen
+// notices, which Xvfb cannot produce (it has one output), raised on the
+// desktop object itself.
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -16,7 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "randrmonitors.h"
 #include "shell/monitorimpl.h"
+#include "shell/monitorlist.h"
+#include "shell/timings.h"
 
 namespace {
 
@@ -69,6 +74,8 @@ class MonitorNoticesTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { Timings::instance().monitorPollMs = 50; }
+
   void resizeOfTheScreenIsAnnounced() {
     MonitorImpl monitor;
     QVERIFY(monitor.getMonitorList().isEmpty());
@@ -80,6 +87,41 @@ class MonitorNoticesTest : public QObject {
     QTRY_VERIFY(!resized.isEmpty());
     QCOMPARE(resized.first().first().toInt(), 0);
     QCOMPARE(count.count(), 0);
+  }
+
+  void monitorsOfOneScreenAreListedAndAnnounced() {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect leftHalf(0, 0, screen.width() / 2, screen.height());
+    const QRect rightHalf(screen.width() / 2, 0, screen.width() / 2, screen.height());
+    MonitorImpl monitor;
+    QSignalSpy count(&monitor, &Monitor::screenCountChanged);
+    QVERIFY(RandrMonitors::set("SIDE-B", leftHalf, true));  // replaces the output's own monitor
+    QTRY_VERIFY(!count.isEmpty() && count.last().first().toInt() == 1);
+    QVERIFY(RandrMonitors::set("SIDE-A", rightHalf, false));
+    QTRY_VERIFY(count.last().first().toInt() == 2);
+    QList<MonitorDetails> list = MonitorList::build();
+    QCOMPARE(list.size(), 2);
+    // Ordered by name, not by place; the one at the origin is the primary one.
+    QCOMPARE(list.at(0).deviceId, QString("SIDE-A"));
+    QCOMPARE(list.at(0).friendlyName, QString("SIDE-A"));
+    QCOMPARE(list.at(0).geometry(), rightHalf);
+    QCOMPARE(list.at(0).screenName, QGuiApplication::primaryScreen()->name());
+    QVERIFY(!list.at(0).isPrimary);
+    QCOMPARE(list.at(1).geometry(), leftHalf);
+    QVERIFY(list.at(1).isPrimary);
+    const QRect available(list.at(0).availableX, list.at(0).availableY, list.at(0).availableWidth,
+                          list.at(0).availableHeight);
+    QVERIFY(!available.isEmpty() && rightHalf.contains(available));
+
+    count.clear();
+    QVERIFY(RandrMonitors::remove("SIDE-A"));
+    QTRY_COMPARE(count.count(), 1);
+    QCOMPARE(count.first().first().toInt(), 1);
+    QVERIFY(RandrMonitors::remove("SIDE-B"));
+    QTRY_COMPARE(count.count(), 2);
+    list = MonitorList::build();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first().deviceId, QGuiApplication::primaryScreen()->name());
   }
 
   void desktopNoticesAreRepeated() {

@@ -1,0 +1,157 @@
+// Sharing one monitor of a real X server (Xvfb) whose screen a display tool
+// divided into two monitors: the engine captures exactly the chosen
+// monitor, a shared monitor that goes away is reported once, and a viewer's
+// remote-control input lands on the chosen monitor.
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QWidget>
+#include <QtTest>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "enginecontrol.h"
+#include "randrmonitors.h"
+#include "screensharecontrol.h"
+#include "engine/quorvantis_remotecontrol.h"
+#include "sharing/remotecontroloperations.h"
+#include "sharing/screenshareoperations.h"
+#include "shell/settingsstores.h"
+#include "shell/timings.h"
+#include "testsupport.h"
+#include "videocontrol.h"
+
+namespace {
+
+const int kWaitMs = 10000;
+
+// A frame of the share with the colour at one of its points.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> pixels;
+  QColor at(int x, int y) const {
+    const unsigned char *p = pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+    return QColor(p[2], p[1], p[0]);
+  }
+};
+
+}  // namespace
+
+class TestScreenShareMonitors : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  VideoControl m_video;
+  ScreenShareControl m_shareControl;
+  ConferenceInfo m_meeting;
+  QRect m_left;
+  QRect m_right;
+
+  Frame latestFrame() {
+    Frame frame;
+    if (!m_shareControl.qvstub_screenShareLatestFrame(nullptr, 0, &frame.width, &frame.height)) return frame;
+    frame.pixels.resize(size_t(frame.width) * size_t(frame.height) * 4);
+    m_shareControl.qvstub_screenShareLatestFrame(frame.pixels.data(), int(frame.pixels.size()), &frame.width,
+                                                 &frame.height);
+    return frame;
+  }
+
+ private slots:
+  void initTestCase() {
+    Timings::instance().monitorPollMs = 50;
+    QVERIFY(TestSupport::installVideoEngine(m_control, m_video));
+    QVERIFY(m_shareControl.resolve(m_control.library()));
+    m_shareControl.qvstub_setScreenSharePattern(0);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    m_left = QRect(0, 0, screen.width() / 2, screen.height());
+    m_right = QRect(screen.width() / 2, 0, screen.width() / 2, screen.height());
+    QVERIFY(RandrMonitors::set("LEFT", m_left, true));
+    QVERIFY(RandrMonitors::set("RIGHT", m_right, false));
+  }
+
+  void cleanupTestCase() {
+    RandrMonitors::remove("RIGHT");
+    RandrMonitors::remove("LEFT");
+  }
+
+  void theChosenMonitorIsCapturedAndItsLossReported() {
+    // Known colours on both monitors, above everything else.
+    QWidget left;
+    QWidget right;
+    for (auto [widget, area, colour] : {std::make_tuple(&left, m_left, Qt::blue), std::make_tuple(&right, m_right, Qt::red)}) {
+      widget->setWindowFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+      widget->setGeometry(area);
+      widget->setStyleSheet(QString("background: %1;").arg(QColor(colour).name()));
+      widget->setAttribute(Qt::WA_StyledBackground);
+      widget->show();
+      QVERIFY(QTest::qWaitForWindowExposed(widget));
+    }
+    auto store = SettingsStores::open(SettingsStores::kUserStore);
+    store->setValue("MonitorID", 1);  // RIGHT: the list is ordered by name
+    store->setValue("WindowID", 0);
+    ScreenShareOperations share(nullptr);
+    QSignalSpy started(&share, &ScreenShareOperations::sig_screenShareStarted);
+    QSignalSpy gone(&share, &ScreenShareOperations::sig_monitorDisconnected);
+    share.ScreenShareInit(&m_meeting, {}, "808");
+    QVERIFY(started.wait(kWaitMs));
+    QCOMPARE(QString(share.configuration().cameraIdentifier), QString("RIGHT"));
+
+    Frame frame;
+    QVERIFY(QTest::qWaitFor([&] { return (frame = latestFrame()).width > 0 && frame.at(frame.width / 2, frame.height / 2) == Qt::red; }, kWaitMs));
+    QCOMPARE(QSize(frame.width, frame.height), m_right.size());
+    for (const QPoint &point : {QPoint(0, 0), QPoint(frame.width - 1, frame.height - 1)})
+      QCOMPARE(frame.at(point.x(), point.y()), QColor(Qt::red));  // nothing of the left monitor
+
+    TestSupport::TraceCapture trace;
+    QVERIFY(RandrMonitors::remove("RIGHT"));
+    QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, kWaitMs);
+    QCOMPARE(trace.lines().filter("Monitor Disconnected").size(), 1);
+    // Until the share stops, the engine sends nothing of the rest of the desktop.
+    QTest::qWait(300);
+    frame = latestFrame();
+    QVERIFY(frame.width == 0 || frame.at(frame.width / 4, frame.height / 2) != QColor(Qt::blue));
+    QCOMPARE(gone.count(), 1);
+
+    QSignalSpy stopped(&share, &ScreenShareOperations::sig_screenShareStopped);
+    share.ScreenShareStop();
+    QVERIFY(stopped.wait(kWaitMs));
+    QVERIFY(RandrMonitors::set("RIGHT", m_right, false));
+  }
+
+  // A move to (10, 20) of the shared picture.
+  void remoteInputLandsOnTheSharedMonitor() {
+    auto fire = reinterpret_cast<decltype(&qvstub_fireRemoteCtrlEvent)>(
+        m_control.library().resolve("qvstub_fireRemoteCtrlEvent"));
+    QVERIFY(fire);
+    auto store = SettingsStores::open(SettingsStores::kUserStore);
+    store->setValue("MonitorID", 1);  // RIGHT
+    store->setValue("WindowID", 0);
+    RemoteControlOperations remote(nullptr);
+    remote.remoteCtrlInit(&m_meeting, {}, true);
+    RemoteCtrlEvents move;
+    move.x = 10;
+    move.y = 20;
+    move.source = 1;
+    move.type = MOUSEMOVE;
+    // Fired again until the channel is open and its origin taken.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          fire(&move);
+          QTest::qWait(50);
+          return QCursor::pos() == m_right.topLeft() + QPoint(10, 20);
+        },
+        kWaitMs));
+    QSignalSpy closed(&remote, &RemoteControlOperations::sig_remoteCtrlUninitDone);
+    remote.remoteCtrlUnInit(true);
+    QVERIFY(closed.wait(kWaitMs));
+  }
+};
+
+QTEST_MAIN(TestScreenShareMonitors)
+#include "tst_screensharemonitors.moc"
