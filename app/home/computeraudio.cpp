@@ -586,7 +586,7 @@ void ComputerAudio::stopTimers() {
 // --- Banner ------------------------------------------------------------------------------
 
 void ComputerAudio::updateDeviceErrorMessage(eDeviceErrorType kind, bool setError, bool noDeviceAvailable) {
-  if (!errors.anyDevice() && !errors.imageSizeWarning) {
+  if (!errors.anyDevice() && !errors.pictureRefused()) {
     errorText.clear();
     hideErrorMessage();
     return;
@@ -608,7 +608,7 @@ void ComputerAudio::updateDeviceErrorMessage(eDeviceErrorType kind, bool setErro
 void ComputerAudio::displayErrorMessage() {
   const bool audioError = errors.microphone || errors.speaker;
   if (!audioError && !errors.camera) {
-    if (!errors.imageSizeWarning) {
+    if (!errors.pictureRefused()) {
       hideErrorMessage();
       return;
     }

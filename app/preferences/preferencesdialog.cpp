@@ -407,7 +407,7 @@ void PreferencesDialog::clearValidation() {
   connectionErrorText.clear();
   securityErrorText.clear();
   hostError = portError = userNameError = passwordError = false;
-  microphoneError = speakerError = cameraError = imageSizeError = false;
+  microphoneError = speakerError = cameraError = imageSizeError = imageFormatError = false;
   audioChanged = videoChanged = securityChanged = conferenceSettingsChanged = false;
   connectionChanged = screenSharingChanged = profileChanged = false;
 }
@@ -510,6 +510,17 @@ void PreferencesDialog::on_saveButton_clicked() {
     else
       failed = true;
   };
+  saveArea(audioChanged, [this] {
+    if (!saveComputerAudioData()) return false;
+    audioErrorText.clear();
+    microphoneError = speakerError = cameraError = imageSizeError = imageFormatError = false;
+    return true;
+  });
+  saveArea(videoChanged, [this] {
+    if (!saveComputerVideoData()) return false;
+    cameraError = imageSizeError = imageFormatError = false;
+    return true;
+  });
   saveArea(conferenceSettingsChanged, [this] {
     if (!saveConferenceSettingsTab()) return false;
     conferenceSettingsErrorText.clear();
@@ -531,8 +542,6 @@ void PreferencesDialog::on_saveButton_clicked() {
     saveScreenSharingTab();
     return true;
   });
-  saveArea(audioChanged, [this] { return saveComputerAudioData(); });
-  saveArea(videoChanged, [this] { return saveComputerVideoData(); });
 
   if (failed) {
     updateSaveState();

@@ -17,6 +17,7 @@ class AlertDialog;
 class AudioPlayer;
 class AudioRecorder;
 class BackgroundPreview;
+class BackgroundStrip;
 class QGraphicsPixmapItem;
 class CrashLogReporter;
 class CustomGraphicsView;
@@ -358,6 +359,7 @@ class PreferencesDialog : public PreferencesWindow {
   bool speakerError = false;
   bool cameraError = false;
   bool imageSizeError = false;
+  bool imageFormatError = false;  // the chosen own picture is not a picture
   bool cameraFormatError = false;
 
   PreferencesMeetingState meeting;
@@ -396,10 +398,7 @@ class PreferencesDialog : public PreferencesWindow {
                               int height);
   void on_invalidCameraFormat();
   void on_invalidPreviewCameraFormat();
-  void on_graphicsViewMousePress(CustomGraphicsView *view);
   void on_listImageItemClicked(QListWidgetItem *item);
-  void on_leftArrowBtnClicked(bool clicked);
-  void on_rightArrowBtnClicked(bool clicked);
   void updateAudioSetupErrorMessage(eDeviceErrorType errorDevice, bool setError, bool noDeviceAvailError);
 
  public:
@@ -441,8 +440,6 @@ class PreferencesDialog : public PreferencesWindow {
   void showPreviewFrame(const QSharedPointer<unsigned char> &pixels, int width, int height);
   void invalidCameraFormat();
   void setupBackgroundImageList();
-  void addBackgroundTile(int row, const QString &path);
-  bool chooseCustomBackground(bool *changed);
   DeviceErrorFlags audioVideoErrors() const;
   AudioVideoPage audioVideoPage() const;
   AudioVideoStored audioVideoStored() const;
@@ -456,10 +453,7 @@ class PreferencesDialog : public PreferencesWindow {
   QString savedBackgroundImage;
   QString backgroundType;
   QString backgroundImage;
-  QListWidget *backgroundList = nullptr;
-  QPushButton *leftArrowButton = nullptr;
-  QPushButton *rightArrowButton = nullptr;
-  int selectedBackgroundRow = -1;
+  BackgroundStrip *backgroundStrip = nullptr;
   bool reinitializeBackground = false;
   bool customPictureTaken = false;  // an own picture was taken since the last Save
   std::unique_ptr<BackgroundPreview> backgroundPreview;

@@ -13,6 +13,7 @@
 #include "shell/apppaths.h"
 #include "shell/settingsstores.h"
 #include "shell/writelog.h"
+#include "videowindows/backgroundstrip.h"
 
 DeviceErrorFlags PreferencesDialog::audioVideoErrors() const {
   DeviceErrorFlags errors;
@@ -20,6 +21,7 @@ DeviceErrorFlags PreferencesDialog::audioVideoErrors() const {
   errors.speaker = speakerError;
   errors.camera = cameraError;
   errors.imageSizeWarning = imageSizeError;
+  errors.imageUnreadable = imageFormatError;
   errors.cameraUnsupported = cameraFormatError;
   return errors;
 }
@@ -27,7 +29,7 @@ DeviceErrorFlags PreferencesDialog::audioVideoErrors() const {
 void PreferencesDialog::updateAudioSetupErrorMessage(eDeviceErrorType errorDevice, bool setError,
                                                      bool noDeviceAvailError) {
   const DeviceErrorFlags errors = audioVideoErrors();
-  const bool anyError = errors.anyDevice() || errors.imageSizeWarning;
+  const bool anyError = errors.anyDevice() || errors.pictureRefused();
   if (!anyError) {
     audioErrorText.clear();
     if (ui->errorBannerLbl->isVisible()) {

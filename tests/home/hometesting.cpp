@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -111,6 +112,34 @@ void pickDevice(QWidget *dialog, const char *arrow, const char *list, const QStr
 void pickAudioDevices(QWidget *settingsDialog, const QString &microphone, const QString &speakers) {
   pickDevice(settingsDialog, "micArrowButton", "micListWidget", microphone);
   pickDevice(settingsDialog, "spkArrowButton", "spkListWidget", speakers);
+}
+
+bool enterMeetingWithoutAudio(const QString &user, const QString &password, int timeoutMs) {
+  QWidget *signIn = nullptr;
+  if (!QTest::qWaitFor([&] { return (signIn = visibleWindow("Loginscreen")) != nullptr; }, timeoutMs)) return false;
+  QTest::keyClicks(signIn->findChild<QLineEdit *>("userNameEdit"), user);
+  auto *passwordEdit = signIn->findChild<QLineEdit *>("passwordEdit");
+  QTest::keyClicks(passwordEdit, password);
+  QTest::keyClick(passwordEdit, Qt::Key_Return);
+  QWidget *choice = nullptr;
+  const bool asked = QTest::qWaitFor(
+      [&] {
+        if (QWidget *tour = visibleWindow("QuickTourDialog"))
+          QTest::mouseClick(tour->findChild<QPushButton *>("closeButton"), Qt::LeftButton);
+        return (choice = visibleWindow("VoiceConnection")) != nullptr;
+      },
+      timeoutMs);
+  if (!asked) return false;
+  QTest::mouseClick(choice->findChild<QPushButton *>("joinWithoutAudio"), Qt::LeftButton);
+  return QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, timeoutMs);
+}
+
+QWidget *openPreferences(QWidget *opener, const char *button, int timeoutMs) {
+  QTest::mouseClick(opener->findChild<QPushButton *>(button), Qt::LeftButton);
+  QWidget *dialog = nullptr;
+  if (!QTest::qWaitFor([&] { return (dialog = visibleWindow("PreferencesDialog")) != nullptr; }, timeoutMs))
+    return nullptr;
+  return QTest::qWaitForWindowExposed(dialog, timeoutMs) ? dialog : nullptr;
 }
 
 }  // namespace HomeTesting

@@ -67,6 +67,15 @@ class ChatAnswerer : public QObject {
 // computer audio settings dialog, as a user clicks them.
 void pickAudioDevices(QWidget *settingsDialog, const QString &microphone, const QString &speakers);
 
+// Signs in on the sign-in window as the user types, closes the quick tour
+// whenever it shows, and answers "Ready to join?" without audio; true once
+// no modal window is left.
+bool enterMeetingWithoutAudio(const QString &user, const QString &password, int timeoutMs);
+
+// Clicks the window's preferences button and returns the preferences
+// dialog once it is shown, or null.
+QWidget *openPreferences(QWidget *opener, const char *button, int timeoutMs);
+
 // Acts once on a window as soon as find() returns it, looking from a
 // timer: a window run modally (exec) holds the test's own code in its nested
 // event loop until it ends, so it is answered from there.

@@ -57,14 +57,7 @@ class TestHomePreferences : public QObject {
   std::unique_ptr<TestHomeBar> m_bar;
 
   // Opens the dialog from the bar's button as a user does.
-  QWidget *openPreferences() {
-    QTest::mouseClick(child<QPushButton>(m_bar.get(), "PreferencesButton"), Qt::LeftButton);
-    QWidget *dialog = nullptr;
-    if (!QTest::qWaitFor([&] { return (dialog = visibleWindow("PreferencesDialog")) != nullptr; }, kWaitMs))
-      return nullptr;
-    QTest::qWaitForWindowExposed(dialog);
-    return dialog;
-  }
+  QWidget *openPreferences() { return HomeTesting::openPreferences(m_bar.get(), "PreferencesButton", kWaitMs); }
 
   void click(QWidget *dialog, const char *button) {
     QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
@@ -79,19 +72,8 @@ class TestHomePreferences : public QObject {
     PreferencesDialog::registerWithHomeWindow();
     m_bar = std::make_unique<TestHomeBar>();
     m_bar->show();
-    QWidget *signIn = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (signIn = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
-    QTest::keyClicks(child<QLineEdit>(signIn, "userNameEdit"), ControllerTesting::kDemoUser);
-    QTest::keyClicks(child<QLineEdit>(signIn, "passwordEdit"), ControllerTesting::kDemoPassword);
-    QTest::keyClick(child<QLineEdit>(signIn, "passwordEdit"), Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>(m_bar.get(), "MeetingID")->text().isEmpty(), kWaitMs);
-    QWidget *tour = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (tour = visibleWindow("QuickTourDialog")) != nullptr; }, kWaitMs));
-    QTest::mouseClick(child<QPushButton>(tour, "closeButton"), Qt::LeftButton);
-    QWidget *audioChoice = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (audioChoice = visibleWindow("VoiceConnection")) != nullptr; }, kWaitMs));
-    QTest::mouseClick(child<QPushButton>(audioChoice, "joinWithoutAudio"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+    QVERIFY(enterMeetingWithoutAudio(ControllerTesting::kDemoUser, ControllerTesting::kDemoPassword, kWaitMs));
+    QVERIFY(PlixConference::getInstance()->isInMeeting());
   }
 
   void cleanupTestCase() { m_bar.reset(); }
