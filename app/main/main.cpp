@@ -7,6 +7,7 @@
 #include "preferences/preferencesdialog.h"
 #include "session/plixconference.h"
 #include "sharingwindows/mainwindow.h"
+#include "shell/qhotkey.h"
 #include "shell/startup.h"
 
 int main(int argc, char **argv) {
@@ -20,6 +21,6 @@ int main(int argc, char **argv) {
   windows.createHomeWindow = [] { return new PlixConferenceHomeDialog(nullptr); };
   windows.createRemotePresenterWindow = [] { return new MainWindow(nullptr); };
   windows.createAlert = [] { return new AlertDialog(nullptr); };
-  windows.sessionController = [] { return PlixConference::getInstance(); };
+  windows.bindHotKeyRequests = [] { QHotkey::setRegisterRequestSource(PlixConference::getInstance()); };
   return plixConferenceMain(argc, argv, windows);
 }

@@ -98,6 +98,8 @@ void PlixConference::createAreas() {
   m_downloads = new DownloadsArea(m_operations, m_chatOperations, this);
   connect(m_downloads, &DownloadsArea::sig_downloadEnded, this, [this] { m_requestInProgress = false; });
   connect(m_downloads, &DownloadsArea::sig_versionFileDownloaded, this, &C::sig_versionFileDownloaded);
+  connect(m_downloads, &DownloadsArea::sig_versionFileDownloaded, &m_downloadNotices,
+          &DownloadNotices::sig_versionFileDownloaded);
   connect(m_downloads, &DownloadsArea::sig_latestSetupDownloaded, this, &C::sig_latestSetupDownloaded);
   connect(m_downloads, &DownloadsArea::sig_crashLogSent, this, &C::sig_crashLogSent);
 

@@ -341,7 +341,7 @@ class PlixConference : public QObject, public FileDownloader {
   void setSetupDownloadFlag(bool setupDownload) override;
   // Makes a running download end early; its completion follows as usual.
   void fileDownloadAbort() override;
-  QObject *downloadNotifier() override { return this; }
+  DownloadNotices *downloadNotifier() override { return &m_downloadNotices; }
   // Uploads a zipped log package (needs the main REST binding: after a
   // sign-in or a download); sig_crashLogSent follows, with HTTP status 0
   // when the upload was refused (no binding, or another upload runs).
@@ -754,6 +754,7 @@ class PlixConference : public QObject, public FileDownloader {
   // The areas (see the class comment).
   ComputerAudioArea *m_audio;
   DownloadsArea *m_downloads;
+  DownloadNotices m_downloadNotices;
   MeetingPollArea *m_poll;
   ParticipantsArea *m_participants;
   PresenterArea *m_presenter;

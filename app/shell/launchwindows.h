@@ -75,8 +75,8 @@ struct LaunchWindows {
   std::function<HomeLaunchWindow *()> createHomeWindow;
   std::function<RemotePresenterLaunchWindow *()> createRemotePresenterWindow;
   std::function<LaunchAlert *()> createAlert;
-  // The session controller (its accessor), whose register requests
-  // "sig_registerHotKey(bool)" the hot keys follow. Asked for when the hot
-  // keys are made, so the controller exists from then on. Optional.
-  std::function<QObject *()> sessionController;
+  // Binds the hot keys to the session controller's register requests
+  // (QHotkey::setRegisterRequestSource). Called when the hot keys are made,
+  // so the controller exists from then on. Optional.
+  std::function<void()> bindHotKeyRequests;
 };

@@ -50,9 +50,21 @@ QKeySequence QHotkey::shortcut() const {
   return QKeySequence(int(m_keyCode) | int(m_modifiers));
 }
 
-bool QHotkey::setRegisterRequestSource(QObject *source) {
+QObject *QHotkey::requestRelay() { return QHotkeyPrivate::getInstance(); }
+
+void QHotkey::keepRequestBinding(const QMetaObject::Connection &binding) {
+  if (QHotkeyPrivate *relay = QHotkeyPrivate::getInstance()) relay->keepRequestBinding(binding);
+}
+
+void QHotkey::relayRegisterRequest(bool registerFlag) {
+  if (QHotkeyPrivate *relay = QHotkeyPrivate::getInstance()) emit relay->sig_registerHotKey(registerFlag);
+}
+
+bool QHotkey::setRegisterRequestSource(std::nullptr_t) {
   QHotkeyPrivate *relay = QHotkeyPrivate::getInstance();
-  return relay && relay->setRegisterRequestSource(source);
+  if (!relay) return false;
+  relay->keepRequestBinding(QMetaObject::Connection());
+  return true;
 }
 
 bool QHotkey::setRegistered(bool registered) {
@@ -199,15 +211,9 @@ QHotkey::NativeShortcut QHotkeyPrivate::nativeShortcutInvoked(Qt::Key keycode,
   return QHotkey::NativeShortcut();
 }
 
-bool QHotkeyPrivate::setRegisterRequestSource(QObject *source) {
-  if (m_requestSource) disconnect(m_requestSource, nullptr, this, nullptr);
-  m_requestSource = nullptr;
-  if (!source) return true;
-  // By name: the source is the session controller, a type above the shell.
-  if (!connect(source, SIGNAL(sig_registerHotKey(bool)), this, SIGNAL(sig_registerHotKey(bool))))
-    return false;
-  m_requestSource = source;
-  return true;
+void QHotkeyPrivate::keepRequestBinding(const QMetaObject::Connection &binding) {
+  disconnect(m_requestBinding);
+  m_requestBinding = binding;
 }
 
 quint32 QHotkeyPrivate::toNativeKeycode(Qt::Key keycode, bool &ok) {

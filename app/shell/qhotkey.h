@@ -3,6 +3,8 @@
 #include <QKeySequence>
 #include <QObject>
 
+#include <cstddef>
+
 // A global hot key: a keyboard shortcut that fires activated() wherever the
 // keyboard focus is, also in other programs. Several hot keys may hold the
 // same shortcut; the window system is asked for it once and every one of
@@ -53,11 +55,19 @@ class QHotkey : public QObject {
   NativeShortcut currentNativeShortcut() const { return m_nativeShortcut; }
 
   // Binds every hot key, present and future, to the register requests of
-  // source, an object with the signal "sig_registerHotKey(bool)" (the session
+  // source, an object with the signal sig_registerHotKey(bool) (the session
   // controller): true registers the Esc hot key, false unregisters it.
-  // Replaces the previous source; null unbinds. False, after Qt's warning,
-  // when source has no such signal.
-  static bool setRegisterRequestSource(QObject *source);
+  // Replaces the previous source. False once the hot keys are gone (after
+  // main returned).
+  template <typename Source>
+  static bool setRegisterRequestSource(Source *source) {
+    QObject *relay = requestRelay();
+    if (!relay) return false;
+    keepRequestBinding(connect(source, &Source::sig_registerHotKey, relay, &QHotkey::relayRegisterRequest));
+    return true;
+  }
+  // Unbinds the register requests.
+  static bool setRegisterRequestSource(std::nullptr_t);
 
  public slots:
   // True when the hot key ends up in the asked state.
@@ -88,6 +98,13 @@ class QHotkey : public QObject {
 
  private:
   friend class QHotkeyPrivate;
+
+  // The object the register requests are bound to; null after main returned.
+  static QObject *requestRelay();
+  // Keeps binding as the only one, dropping the one before.
+  static void keepRequestBinding(const QMetaObject::Connection &binding);
+  // Relays a register request to every hot key.
+  static void relayRegisterRequest(bool registerFlag);
 
   bool addShortcut();
   bool removeShortcut();

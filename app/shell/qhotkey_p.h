@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QMultiHash>
-#include <QPointer>
 
 #include "shell/qhotkey.h"
 
@@ -38,8 +37,8 @@ class QHotkeyPrivate : public QObject {
   Q_INVOKABLE QHotkey::NativeShortcut nativeShortcutInvoked(Qt::Key keycode,
                                                             Qt::KeyboardModifiers modifiers);
 
-  // See QHotkey::setRegisterRequestSource().
-  bool setRegisterRequestSource(QObject *source);
+  // Keeps the binding of the register requests, dropping the one before.
+  void keepRequestBinding(const QMetaObject::Connection &binding);
 
  signals:
   // The source's register request, relayed to every hot key.
@@ -57,5 +56,5 @@ class QHotkeyPrivate : public QObject {
   Platform::HotKeyService *m_service;
   QHash<quint64, QHotkey::NativeShortcut> m_mapping;  // (key << 32 | modifiers)
   QMultiHash<QHotkey::NativeShortcut, QHotkey *> m_shortcuts;
-  QPointer<QObject> m_requestSource;
+  QMetaObject::Connection m_requestBinding;
 };

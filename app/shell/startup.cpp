@@ -81,7 +81,7 @@ int plixConferenceMain(int argc, char **argv, const LaunchWindows &windows) {
 
   if (!dispatchLaunchMode(args)) (new AppLaunchTimer())->start();
 
-  if (windows.sessionController) QHotkey::setRegisterRequestSource(windows.sessionController());
+  if (windows.bindHotKeyRequests) windows.bindHotKeyRequests();
   auto escapeHotKey = std::make_unique<QHotkey>(QKeySequence("esc"), false);
   QObject::connect(escapeHotKey.get(), &QHotkey::activated, hotKeyHandler, &AppHotKeyHandler::onESCKeyPressed);
   auto hideHotKey = std::make_unique<QHotkey>(QKeySequence("Ctrl+Shift+S"), true);

@@ -29,9 +29,8 @@ void VersionController::checkVersion() {
   const QString url = ConfigFileParser::getInstance()->getConfigElementsValue("QuorvantisSettings", "XMLURL");
   m_localPath = AppPaths::newDownloadFile(versionFileName(url));
   // Once, however often the check is started: one download, one answer.
-  // By name: the notifier is the session controller, a type above the shell.
-  connect(m_downloader->downloadNotifier(), SIGNAL(sig_versionFileDownloaded(int)), this,
-          SLOT(on_xmlFileDownloadComplete(int)), Qt::UniqueConnection);
+  connect(m_downloader->downloadNotifier(), &DownloadNotices::sig_versionFileDownloaded, this,
+          &VersionController::on_xmlFileDownloadComplete, Qt::UniqueConnection);
   // An earlier installer download must not take this completion.
   m_downloader->setSetupDownloadFlag(false);
   m_downloader->fileDownload(url, m_localPath);
@@ -39,8 +38,8 @@ void VersionController::checkVersion() {
 
 void VersionController::on_xmlFileDownloadComplete(int httpStatus) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_xmlFileDownloadComplete");
-  disconnect(m_downloader->downloadNotifier(), SIGNAL(sig_versionFileDownloaded(int)), this,
-             SLOT(on_xmlFileDownloadComplete(int)));
+  disconnect(m_downloader->downloadNotifier(), &DownloadNotices::sig_versionFileDownloaded, this,
+             &VersionController::on_xmlFileDownloadComplete);
   if (httpStatus != 200 && httpStatus != 204) {
     TRACE_LOG(LOG_SEVERITY_WARNING, "versioninfo.xml download failed");
     QFile::remove(m_localPath);

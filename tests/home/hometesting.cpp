@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "chatwindows/chatdialog.h"
+#include "controllertesting.h"
 #include "home/alertdialog.h"
 #include "session/plixconference.h"
 #include "testsupport.h"
@@ -75,6 +76,53 @@ QWidget *visibleWindow(const char *className) {
   return nullptr;
 }
 
+QWidget *waitForWindow(const char *className, int timeoutMs) {
+  QWidget *window = nullptr;
+  if (!QTest::qWaitFor([&] { return (window = visibleWindow(className)) != nullptr; }, timeoutMs)) {
+    qWarning("no %s showed", className);
+    return nullptr;
+  }
+  return QTest::qWaitForWindowExposed(window, timeoutMs) ? window : nullptr;
+}
+
+QWidget *typeDemoAccount(int timeoutMs) {
+  QWidget *signIn = waitForWindow("Loginscreen", timeoutMs);
+  if (!signIn) return nullptr;
+  auto *user = signIn->findChild<QLineEdit *>("userNameEdit");
+  auto *password = signIn->findChild<QLineEdit *>("passwordEdit");
+  user->clear();
+  password->clear();
+  QTest::keyClicks(user, ControllerTesting::kDemoUser);
+  QTest::keyClicks(password, ControllerTesting::kDemoPassword);
+  return signIn;
+}
+
+bool signInToTheMeeting(QWidget *bar, int timeoutMs) {
+  QWidget *signIn = typeDemoAccount(timeoutMs);
+  if (!signIn) return false;
+  QTest::keyClick(signIn->findChild<QLineEdit *>("passwordEdit"), Qt::Key_Return);
+  auto *meeting = bar->findChild<QLabel *>("MeetingID");
+  if (QTest::qWaitFor([&] { return !meeting->text().isEmpty(); }, timeoutMs)) return true;
+  qWarning("the bar shows no meeting after sign-in");
+  return false;
+}
+
+bool clickInWindow(const char *className, const char *button, int timeoutMs) {
+  QWidget *window = waitForWindow(className, timeoutMs);
+  if (!window) return false;
+  QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
+  return true;
+}
+
+bool closeQuickTour(int timeoutMs) { return clickInWindow("QuickTourDialog", "closeButton", timeoutMs); }
+
+bool joinWithoutAudio(int timeoutMs) {
+  if (!clickInWindow("VoiceConnection", "joinWithoutAudio", timeoutMs)) return false;
+  if (QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, timeoutMs)) return true;
+  qWarning("a modal window is still open after joining without audio");
+  return false;
+}
+
 bool saveScreenshot(QWidget *window, const QString &folder, const QString &name) {
   const QImage own = window->grab().toImage();
   QImage shot(own.size() + QSize(40, 40), QImage::Format_ARGB32);
@@ -112,34 +160,6 @@ void pickDevice(QWidget *dialog, const char *arrow, const char *list, const QStr
 void pickAudioDevices(QWidget *settingsDialog, const QString &microphone, const QString &speakers) {
   pickDevice(settingsDialog, "micArrowButton", "micListWidget", microphone);
   pickDevice(settingsDialog, "spkArrowButton", "spkListWidget", speakers);
-}
-
-bool enterMeetingWithoutAudio(const QString &user, const QString &password, int timeoutMs) {
-  QWidget *signIn = nullptr;
-  if (!QTest::qWaitFor([&] { return (signIn = visibleWindow("Loginscreen")) != nullptr; }, timeoutMs)) return false;
-  QTest::keyClicks(signIn->findChild<QLineEdit *>("userNameEdit"), user);
-  auto *passwordEdit = signIn->findChild<QLineEdit *>("passwordEdit");
-  QTest::keyClicks(passwordEdit, password);
-  QTest::keyClick(passwordEdit, Qt::Key_Return);
-  QWidget *choice = nullptr;
-  const bool asked = QTest::qWaitFor(
-      [&] {
-        if (QWidget *tour = visibleWindow("QuickTourDialog"))
-          QTest::mouseClick(tour->findChild<QPushButton *>("closeButton"), Qt::LeftButton);
-        return (choice = visibleWindow("VoiceConnection")) != nullptr;
-      },
-      timeoutMs);
-  if (!asked) return false;
-  QTest::mouseClick(choice->findChild<QPushButton *>("joinWithoutAudio"), Qt::LeftButton);
-  return QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, timeoutMs);
-}
-
-QWidget *openPreferences(QWidget *opener, const char *button, int timeoutMs) {
-  QTest::mouseClick(opener->findChild<QPushButton *>(button), Qt::LeftButton);
-  QWidget *dialog = nullptr;
-  if (!QTest::qWaitFor([&] { return (dialog = visibleWindow("PreferencesDialog")) != nullptr; }, timeoutMs))
-    return nullptr;
-  return QTest::qWaitForWindowExposed(dialog, timeoutMs) ? dialog : nullptr;
 }
 
 }  // namespace HomeTesting

@@ -48,9 +48,9 @@ class AlertAnswerer : public QObject {
   bool m_decline;
 };
 
-// Stands in for the chat panel's start and end until the chat panel is
-// built: chat is up right after the bar entered a meeting, and down once
-// the bar has torn its chat panel down, as the chat panel reports them
+// Plays the chat panel's start and end for tests that do not build the
+// chat windows: chat is up right after the bar entered a meeting, and down
+// once the bar has torn its chat panel down, as the chat panel reports them
 // through the session controller.
 class ChatAnswerer : public QObject {
   Q_OBJECT
@@ -66,15 +66,6 @@ class ChatAnswerer : public QObject {
 // Picks the microphone and the speakers, by their whole names, in the
 // computer audio settings dialog, as a user clicks them.
 void pickAudioDevices(QWidget *settingsDialog, const QString &microphone, const QString &speakers);
-
-// Signs in on the sign-in window as the user types, closes the quick tour
-// whenever it shows, and answers "Ready to join?" without audio; true once
-// no modal window is left.
-bool enterMeetingWithoutAudio(const QString &user, const QString &password, int timeoutMs);
-
-// Clicks the window's preferences button and returns the preferences
-// dialog once it is shown, or null.
-QWidget *openPreferences(QWidget *opener, const char *button, int timeoutMs);
 
 // Acts once on a window as soon as find() returns it, looking from a
 // timer: a window run modally (exec) holds the test's own code in its nested
@@ -94,8 +85,28 @@ class ModalHandler : public QObject {
   bool m_handled = false;
 };
 
+// How long a road step waits for the program by default.
+constexpr int kRoadWaitMs = 20000;
+
 // The visible top-level widget of the class, or null.
 QWidget *visibleWindow(const char *className);
+// The top-level widget of the class once it is visible and exposed; null
+// when it did not show within the wait.
+QWidget *waitForWindow(const char *className, int timeoutMs = kRoadWaitMs);
+
+// Waits for the sign-in window and types the demo account into it, as the
+// user does; returns the window, or null when it never showed.
+QWidget *typeDemoAccount(int timeoutMs = kRoadWaitMs);
+// Signs in with the demo account (sent with Return) and waits until the bar
+// shows the meeting it entered.
+bool signInToTheMeeting(QWidget *bar, int timeoutMs = kRoadWaitMs);
+// Clicks a button of the window of that class once it shows.
+bool clickInWindow(const char *className, const char *button, int timeoutMs = kRoadWaitMs);
+// Closes the quick tour that the first sign-in opens.
+bool closeQuickTour(int timeoutMs = kRoadWaitMs);
+// Answers "Ready to join?" without audio and waits until no modal window
+// is left.
+bool joinWithoutAudio(int timeoutMs = kRoadWaitMs);
 // The visible alert with this description, or null.
 AlertDialog *visibleAlert(const QString &description);
 

@@ -138,22 +138,13 @@ class HomeChatTest : public QObject {
     SharedDialogServices::useProgramServices();
     m_bar = std::make_unique<TestHomeBar>();
     m_bar->show();
-    QWidget *signIn = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (signIn = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
-    QTest::keyClicks(signIn->findChild<QLineEdit *>("userNameEdit"), ControllerTesting::kDemoUser);
-    QTest::keyClicks(signIn->findChild<QLineEdit *>("passwordEdit"), ControllerTesting::kDemoPassword);
-    QTest::keyClick(signIn->findChild<QLineEdit *>("passwordEdit"), Qt::Key_Return);
+    QVERIFY(signInToTheMeeting(m_bar.get()));
     QTRY_COMPARE_WITH_TIMEOUT(m_bar->findChild<QLabel *>("MeetingID")->text(), QString("555-0100-001"), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT((m_panel = m_bar->findChild<ChatDialog *>()) != nullptr, kWaitMs);
     // The first sign-in opens the quick tour, then the choice of audio: both are modal and keep the
     // pointer from the panel's rows until the user closes them (the meeting is joined without audio).
-    QWidget *tour = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (tour = visibleWindow("QuickTourDialog")) != nullptr; }, kWaitMs));
-    QTest::mouseClick(tour->findChild<QPushButton *>("closeButton"), Qt::LeftButton);
-    QWidget *audioChoice = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (audioChoice = visibleWindow("VoiceConnection")) != nullptr; }, kWaitMs));
-    QTest::mouseClick(audioChoice->findChild<QPushButton *>("joinWithoutAudio"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+    QVERIFY(closeQuickTour());
+    QVERIFY(joinWithoutAudio());
   }
 
   void cleanupTestCase() { m_bar.reset(); }

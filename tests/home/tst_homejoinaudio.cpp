@@ -67,10 +67,8 @@ class HomeJoinAudioTest : public QObject {
   std::unique_ptr<TestHomeBar> m_bar;
 
   void signIn() {
-    QWidget *signInWindow = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (signInWindow = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
-    QTest::keyClicks(child<QLineEdit>(signInWindow, "userNameEdit"), ControllerTesting::kDemoUser);
-    QTest::keyClicks(child<QLineEdit>(signInWindow, "passwordEdit"), ControllerTesting::kDemoPassword);
+    QWidget *signInWindow = typeDemoAccount(kWaitMs);
+    QVERIFY(signInWindow);
     QTest::keyClick(child<QLineEdit>(signInWindow, "passwordEdit"), Qt::Key_Return);
   }
 

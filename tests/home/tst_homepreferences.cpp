@@ -57,7 +57,10 @@ class TestHomePreferences : public QObject {
   std::unique_ptr<TestHomeBar> m_bar;
 
   // Opens the dialog from the bar's button as a user does.
-  QWidget *openPreferences() { return HomeTesting::openPreferences(m_bar.get(), "PreferencesButton", kWaitMs); }
+  QWidget *openPreferences() {
+    QTest::mouseClick(child<QPushButton>(m_bar.get(), "PreferencesButton"), Qt::LeftButton);
+    return waitForWindow("PreferencesDialog", kWaitMs);
+  }
 
   void click(QWidget *dialog, const char *button) {
     QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
@@ -72,8 +75,9 @@ class TestHomePreferences : public QObject {
     PreferencesDialog::registerWithHomeWindow();
     m_bar = std::make_unique<TestHomeBar>();
     m_bar->show();
-    QVERIFY(enterMeetingWithoutAudio(ControllerTesting::kDemoUser, ControllerTesting::kDemoPassword, kWaitMs));
-    QVERIFY(PlixConference::getInstance()->isInMeeting());
+    QVERIFY(signInToTheMeeting(m_bar.get()));
+    QVERIFY(closeQuickTour());
+    QVERIFY(joinWithoutAudio());
   }
 
   void cleanupTestCase() { m_bar.reset(); }

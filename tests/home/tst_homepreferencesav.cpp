@@ -122,7 +122,8 @@ class TestHomePreferencesAudioVideo : public QObject {
   // Opens the dialog from the bar's button and shows the Audio & Video
   // Setup page, as a user does.
   PreferencesDialog *openAudioVideoPage() {
-    QWidget *dialog = openPreferences(m_bar.get(), "PreferencesButton", kWaitMs);
+    QTest::mouseClick(child<QPushButton>(m_bar.get(), "PreferencesButton"), Qt::LeftButton);
+    QWidget *dialog = waitForWindow("PreferencesDialog", kWaitMs);
     if (!dialog) return nullptr;
     QTest::mouseClick(child<QPushButton>(dialog, "tabAudioSetup"), Qt::LeftButton);
     if (!QTest::qWaitFor([&] { return child<QFrame>(dialog, "audioFrame")->isVisible(); }, kWaitMs)) return nullptr;
@@ -189,7 +190,8 @@ class TestHomePreferencesAudioVideo : public QObject {
     SettingsStores::open(SettingsStores::kUserStore)->setValue("ShowQuickTourOnStart", false);
     m_bar = std::make_unique<TestHomeBar>();
     m_bar->show();
-    QVERIFY(enterMeetingWithoutAudio(ControllerTesting::kDemoUser, ControllerTesting::kDemoPassword, kWaitMs));
+    QVERIFY(signInToTheMeeting(m_bar.get()));
+    QVERIFY(joinWithoutAudio());
     QVERIFY(PlixConference::getInstance()->isInMeeting());
   }
 

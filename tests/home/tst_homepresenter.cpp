@@ -93,12 +93,9 @@ class TestHomePresenter : public QObject {
     SettingsStores::open(SettingsStores::kUserStore)->setValue("ShowQuickTourOnStart", false);
     m_bar = std::make_unique<TestHomeBar>();
     m_bar->show();
-    QWidget *signIn = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (signIn = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
-    QVERIFY(QTest::qWaitForWindowExposed(signIn));
+    QWidget *signIn = typeDemoAccount(kWaitMs);
+    QVERIFY(signIn);
     QSignalSpy entered(PlixConference::getInstance(), &PlixConference::sig_loginComplete);
-    QTest::keyClicks(child<QLineEdit>(signIn, "userNameEdit"), ControllerTesting::kDemoUser);
-    QTest::keyClicks(child<QLineEdit>(signIn, "passwordEdit"), ControllerTesting::kDemoPassword);
     QVERIFY(saveScreenshot(signIn, "presenter", "signin"));
     QTest::mouseClick(child<QPushButton>(signIn, "loginButton"), Qt::LeftButton);
     QVERIFY(entered.wait(kWaitMs));
@@ -212,7 +209,7 @@ class TestHomePresenter : public QObject {
       local.mouseLeftClick();
       QVERIFY(QTest::qWaitForWindowActive(&notes));
       local.GenerateKey("x", 1);
-      QTest::qWaitFor([&] { return notes.toPlainText() != QString("hi !@Z"); }, 3000);
+      (void)QTest::qWaitFor([&] { return notes.toPlainText() != QString("hi !@Z"); }, 3000);
     }
     QCOMPARE(notes.toPlainText(), QString("hi !@Zx"));
     QVERIFY(!participantTypes(keyEvent("y", KEYDOWN)));

@@ -125,20 +125,10 @@ class TestHomeRemoteControl : public QObject {
   void signInEntersTheMeeting() {
     m_bar = std::make_unique<TestHomeBar>();
     m_bar->show();
-    QWidget *signIn = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (signIn = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
-    QTest::keyClicks(child<QLineEdit>(signIn, "userNameEdit"), ControllerTesting::kDemoUser);
-    QTest::keyClicks(child<QLineEdit>(signIn, "passwordEdit"), ControllerTesting::kDemoPassword);
-    QTest::keyClick(child<QLineEdit>(signIn, "passwordEdit"), Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>(m_bar.get(), "MeetingID")->text().isEmpty(), kWaitMs);
+    QVERIFY(signInToTheMeeting(m_bar.get()));
     QTRY_VERIFY_WITH_TIMEOUT((m_panel = m_bar->findChild<ChatDialog *>()) != nullptr, kWaitMs);
-    QWidget *tour = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (tour = visibleWindow("QuickTourDialog")) != nullptr; }, kWaitMs));
-    QTest::mouseClick(child<QPushButton>(tour, "closeButton"), Qt::LeftButton);
-    QWidget *audioChoice = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (audioChoice = visibleWindow("VoiceConnection")) != nullptr; }, kWaitMs));
-    QTest::mouseClick(child<QPushButton>(audioChoice, "joinWithoutAudio"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+    QVERIFY(closeQuickTour());
+    QVERIFY(joinWithoutAudio());
     m_selfId = QString::number(PlixConference::getInstance()->getSelfParticipantId());
 
     m_paula = std::make_unique<ControllerTesting::ServiceClient>(m_control);

@@ -54,12 +54,6 @@ void click(QWidget *window, const char *button) {
   QTest::mouseClick(target, Qt::LeftButton);
 }
 
-QWidget *waitForWindow(const char *className) {
-  QWidget *window = nullptr;
-  if (!QTest::qWaitFor([&] { return (window = visibleWindow(className)) != nullptr; }, kMeetingWaitMs)) return nullptr;
-  return QTest::qWaitForWindowExposed(window) ? window : nullptr;
-}
-
 AlertDialog *waitForAlert(const QString &description) {
   AlertDialog *found = nullptr;
   (void)QTest::qWaitFor([&] { return (found = visibleAlert(description)) != nullptr; }, kMeetingWaitMs);
@@ -114,15 +108,9 @@ class HomeRoadTest : public QObject {
 
   // Types the demo user's name and password into the sign-in window and sends them.
   void typeCredentials() {
-    QWidget *signIn = waitForWindow("Loginscreen");
+    QWidget *signIn = typeDemoAccount();
     QVERIFY(signIn);
-    auto *user = child<QLineEdit>(signIn, "userNameEdit");
-    auto *password = child<QLineEdit>(signIn, "passwordEdit");
-    user->clear();
-    password->clear();
-    QTest::keyClicks(user, ControllerTesting::kDemoUser);
-    QTest::keyClicks(password, ControllerTesting::kDemoPassword);
-    QTest::keyClick(password, Qt::Key_Return);
+    QTest::keyClick(child<QLineEdit>(signIn, "passwordEdit"), Qt::Key_Return);
   }
 
   // The call selection that follows the entry into the meeting, answered

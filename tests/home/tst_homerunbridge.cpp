@@ -137,10 +137,8 @@ class HomeRunBridgeTest : public QObject {
     m_bar = std::make_unique<TestHomeBar>();
     m_bar->show();
     SettingsStores::open(SettingsStores::kUserStore)->setValue("ShowQuickTourOnStart", false);
-    QWidget *signInWindow = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (signInWindow = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
-    QTest::keyClicks(child<QLineEdit>(signInWindow, "userNameEdit"), ControllerTesting::kDemoUser);
-    QTest::keyClicks(child<QLineEdit>(signInWindow, "passwordEdit"), ControllerTesting::kDemoPassword);
+    QWidget *signInWindow = typeDemoAccount(kWaitMs);
+    QVERIFY(signInWindow);
     QVERIFY(saveScreenshot(signInWindow, "runbridge", "sign-in"));
     QTest::keyClick(child<QLineEdit>(signInWindow, "passwordEdit"), Qt::Key_Return);
   }

@@ -114,11 +114,7 @@ class TestHomeSharing : public QObject {
 
   SharingOptionsDialog *openPicker() {
     QTest::mouseClick(child<QPushButton>(m_bar.get(), "PlayButton"), Qt::LeftButton);
-    QWidget *picker = nullptr;
-    if (!QTest::qWaitFor([&] { return (picker = visibleWindow("SharingOptionsDialog")) != nullptr; }, kWaitMs))
-      return nullptr;
-    QTest::qWaitForWindowExposed(picker);
-    return qobject_cast<SharingOptionsDialog *>(picker);
+    return qobject_cast<SharingOptionsDialog *>(waitForWindow("SharingOptionsDialog", kWaitMs));
   }
 
   bool shareFromPicker(SharingOptionsDialog *picker, const QString &title) {
@@ -205,12 +201,9 @@ class TestHomeSharing : public QObject {
   void signInEntersTheMeeting() {
     m_bar = std::make_unique<TestHomeBar>();
     m_bar->show();
-    QWidget *signIn = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (signIn = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
-    QVERIFY(QTest::qWaitForWindowExposed(signIn));
+    QWidget *signIn = typeDemoAccount(kWaitMs);
+    QVERIFY(signIn);
     QSignalSpy entered(PlixConference::getInstance(), &PlixConference::sig_loginComplete);
-    QTest::keyClicks(child<QLineEdit>(signIn, "userNameEdit"), ControllerTesting::kDemoUser);
-    QTest::keyClicks(child<QLineEdit>(signIn, "passwordEdit"), ControllerTesting::kDemoPassword);
     QTest::mouseClick(child<QPushButton>(signIn, "loginButton"), Qt::LeftButton);
     QVERIFY(entered.wait(kWaitMs));
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("Loginscreen"), kWaitMs);

@@ -129,19 +129,9 @@ class TestHomeVideo : public QObject {
   void signInEntersTheMeeting() {
     m_bar = std::make_unique<TestHomeBar>();
     m_bar->show();
-    QWidget *signIn = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (signIn = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
-    QTest::keyClicks(child<QLineEdit>(signIn, "userNameEdit"), ControllerTesting::kDemoUser);
-    QTest::keyClicks(child<QLineEdit>(signIn, "passwordEdit"), ControllerTesting::kDemoPassword);
-    QTest::mouseClick(child<QPushButton>(signIn, "loginButton"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>(m_bar.get(), "MeetingID")->text().isEmpty(), kWaitMs);
-    QWidget *tour = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (tour = visibleWindow("QuickTourDialog")) != nullptr; }, kWaitMs));
-    QTest::mouseClick(child<QPushButton>(tour, "closeButton"), Qt::LeftButton);
-    QWidget *audioChoice = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (audioChoice = visibleWindow("VoiceConnection")) != nullptr; }, kWaitMs));
-    QTest::mouseClick(child<QPushButton>(audioChoice, "joinWithoutAudio"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+    QVERIFY(signInToTheMeeting(m_bar.get()));
+    QVERIFY(closeQuickTour());
+    QVERIFY(joinWithoutAudio());
     QVERIFY(saveScreenshot(m_bar.get(), "video", "homebar-in-meeting"));
   }
 

@@ -68,11 +68,8 @@ class RoadLogSendingTest : public QObject {
     // Signing in.
     m_bar = std::make_unique<TestHomeBar>();
     m_bar->show();
-    QWidget *signIn = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (signIn = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
-    QVERIFY(QTest::qWaitForWindowExposed(signIn));
-    QTest::keyClicks(child<QLineEdit>(signIn, "userNameEdit"), ControllerTesting::kDemoUser);
-    QTest::keyClicks(child<QLineEdit>(signIn, "passwordEdit"), ControllerTesting::kDemoPassword);
+    QWidget *signIn = typeDemoAccount(kWaitMs);
+    QVERIFY(signIn);
     QVERIFY(saveScreenshot(signIn, "logsending", "1-signin"));
     QTest::mouseClick(child<QPushButton>(signIn, "loginButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("Loginscreen"), kWaitMs);

@@ -290,13 +290,10 @@ void TestHotkeys::registerRequestSwitchesEscOnly() {
   emit next.sig_registerHotKey(true);
   QVERIFY(escape.isRegistered());
 
-  // An object without the signal binds nothing.
-  QObject unrelated;
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No such signal"));
-  QVERIFY(!QHotkey::setRegisterRequestSource(&unrelated));
+  // Unbound, requests reach no hot key.
+  QVERIFY(QHotkey::setRegisterRequestSource(nullptr));
   emit next.sig_registerHotKey(false);
   QVERIFY(escape.isRegistered());
-  QVERIFY(QHotkey::setRegisterRequestSource(nullptr));
 }
 
 QTEST_MAIN(TestHotkeys)
