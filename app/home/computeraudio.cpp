@@ -18,6 +18,7 @@
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
 #include "shell/writelog.h"
+#include "videowindows/backgroundstrip.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ ComputerAudio::ComputerAudio(QWidget *parent, bool isAudioCall, bool isVideoCall
     initialBackgroundImage = store->value("BackgroundReplacementImage").toString();
     cameraId = store->value("CameraID").toString();
   }
+  // An own picture tried here and not kept goes back to this copy.
+  keepCustomBackgroundCopy();
   connectCamera();
   if (videoCall && !videoFrame->isHidden()) restoreSavedCamera();
   if (!videoOnly) checkSavedDevices();
@@ -564,6 +567,7 @@ void ComputerAudio::on_cancelButton_clicked() {
     store->setValue("BackgroundReplacementType", initialBackgroundType);
     store->setValue("BackgroundReplacementImage", initialBackgroundImage);
   }
+  restoreCustomBackground();
   hideErrorMessage();
   stopSoundTest();
   stopCamera();

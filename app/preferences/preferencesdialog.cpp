@@ -31,6 +31,7 @@
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
 #include "shell/writelog.h"
+#include "videowindows/backgroundstrip.h"
 
 namespace {
 

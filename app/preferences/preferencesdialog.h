@@ -408,8 +408,6 @@ class PreferencesDialog : public PreferencesWindow {
   void checkVideoSettingsChanged(bool forceChanged);
   bool saveComputerAudioData();
   bool saveComputerVideoData();
-  // Puts back the own background picture copied when the dialog opened.
-  void restoreCustomBackground();
 
  private:
   void connectAudioVideoPage();

@@ -183,10 +183,7 @@ void PreferencesDialog::setupBackgroundImageList() {
   auto store = SettingsStores::open(SettingsStores::kUserStore);
   savedBackgroundType = backgroundType = store->value("BackgroundReplacementType").toString();
   savedBackgroundImage = backgroundImage = store->value("BackgroundReplacementImage").toString();
-  if (QFile::exists(customBackgroundFile())) {
-    QFile::remove(customBackgroundBackupFile());
-    QFile::copy(customBackgroundFile(), customBackgroundBackupFile());
-  }
+  keepCustomBackgroundCopy();
   const BackgroundStrip::Choice chosen = backgroundStrip->load(savedBackgroundType, savedBackgroundImage);
   if (!chosen.type.isEmpty()) {
     store->setValue("BackgroundReplacementType", chosen.type);
@@ -195,14 +192,6 @@ void PreferencesDialog::setupBackgroundImageList() {
     backgroundImage = chosen.image;
   }
   backgroundPreview->choose(backgroundType, pictureOfSetting(backgroundImage));
-}
-
-// An own picture chosen on an earlier opening but not saved gives way to
-// the copy made then.
-void PreferencesDialog::restoreCustomBackground() {
-  if (!QFile::exists(customBackgroundFile()) || !QFile::exists(customBackgroundBackupFile())) return;
-  QFile::remove(customBackgroundFile());
-  QFile::copy(customBackgroundBackupFile(), customBackgroundFile());
 }
 
 void PreferencesDialog::on_listImageItemClicked(QListWidgetItem *item) {

@@ -76,6 +76,18 @@ bool replaceFile(const QString &source, const QString &target) {
 QString customBackgroundFile() { return AppPaths::userDataFolder() + "/custom-bg.png"; }
 QString customBackgroundBackupFile() { return AppPaths::userDataFolder() + "/custom-bg-bk.png"; }
 
+void keepCustomBackgroundCopy() {
+  if (!QFile::exists(customBackgroundFile())) return;
+  QFile::remove(customBackgroundBackupFile());
+  QFile::copy(customBackgroundFile(), customBackgroundBackupFile());
+}
+
+void restoreCustomBackground() {
+  if (!QFile::exists(customBackgroundFile()) || !QFile::exists(customBackgroundBackupFile())) return;
+  QFile::remove(customBackgroundFile());
+  QFile::copy(customBackgroundBackupFile(), customBackgroundFile());
+}
+
 BackgroundStrip::BackgroundStrip(QFrame *frame, QWidget *tileParent, const Look &look, QObject *parent)
     : QObject(parent), m_look(look) {
   auto *layout = new QHBoxLayout(frame);

@@ -18,6 +18,13 @@ class QWidget;
 QString customBackgroundFile();
 QString customBackgroundBackupFile();
 
+// Copies the own picture, when there is one, to the backup file: a window
+// that lets the user try pictures calls it when it opens...
+void keepCustomBackgroundCopy();
+// ...and this when it is left without keeping the choice: the picture goes
+// back to that copy (the copy stays).
+void restoreCustomBackground();
+
 // The strip of background choices under a camera preview, laid out on a
 // frame between two scroll arrows: no replacement, blur, the stock pictures
 // of the program's "resource/bgrp/assets" folder, the user's own picture

@@ -3,7 +3,7 @@
 // PulseAudio daemon with null devices: the user enters the meeting, opens
 // Preferences from the bar and finds the sound server's devices in the
 // page's lists, which follow a device plugged in and pulled out while the
-// page is open; the microphone meter moves, the speaker test plays on the
+// page is open (the chosen speaker pulled out is named in the banner); the microphone meter moves, the speaker test plays on the
 // chosen speaker and ends by itself, and the choices are saved to be
 // remembered. Then the
 // camera preview shows each background through the segmentation library on
@@ -115,9 +115,14 @@ class TestHomePreferencesAudioVideo : public QObject {
   Q_OBJECT
 
   PulseAudioServer m_pulse;
+  int m_speakersModule = -1;
   EngineControl m_control;
   VideoControl m_video;
   std::unique_ptr<TestHomeBar> m_bar;
+
+  int loadSpeakers() {
+    return m_pulse.loadModule({"module-null-sink", "sink_name=roadspeakers", pulseDeviceProperty("sink", kSpeakers)});
+  }
 
   // Opens the dialog from the bar's button and shows the Audio & Video
   // Setup page, as a user does.
@@ -172,8 +177,7 @@ class TestHomePreferencesAudioVideo : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(m_pulse.start(TestSupport::sandbox() + "/pulse"));
-    QVERIFY(m_pulse.loadModule({"module-null-sink", "sink_name=roadspeakers", pulseDeviceProperty("sink", kSpeakers)}) >=
-            0);
+    QVERIFY((m_speakersModule = loadSpeakers()) >= 0);
     QVERIFY(m_pulse.loadModule({"module-sine-source", "source_name=roadmicrophone", "frequency=440",
                                 pulseDeviceProperty("source", kMicrophone)}) >= 0);
     QVERIFY(ControllerTesting::prepare(m_control));
@@ -218,6 +222,16 @@ class TestHomePreferencesAudioVideo : public QObject {
         m_pulse.loadModule({"module-null-sink", "sink_name=roadheadset", pulseDeviceProperty("sink", kHeadset)});
     QVERIFY(headset >= 0);
     QTRY_VERIFY_WITH_TIMEOUT(listed(speakers).contains(kHeadset), kWaitMs);
+    // The chosen speaker pulled out, while the headset is there, and
+    // plugged in again.
+    auto *banner = child<QLabel>(dialog, "errorBannerLbl");
+    QVERIFY(m_pulse.unloadModule(m_speakersModule));
+    QTRY_COMPARE_WITH_TIMEOUT(banner->text(), QString("Selected Speaker is not available"), kWaitMs);
+    QVERIFY(banner->isVisible());
+    QVERIFY(!child<QPushButton>(dialog, "playButton")->isEnabled());
+    QVERIFY(saveScreenshot(dialog, kFolder, "speaker-pulled-out"));
+    QVERIFY((m_speakersModule = loadSpeakers()) >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!banner->isVisible(), kWaitMs);
     QVERIFY(m_pulse.unloadModule(headset));
     QTRY_VERIFY_WITH_TIMEOUT(!listed(speakers).contains(kHeadset), kWaitMs);
     QVERIFY(listed(speakers).contains(kSpeakers));
