@@ -440,6 +440,7 @@ void PreferencesDialog::updateSaveState() {
                                                      {ui->connectionPwdEdit, passwordError}};
       for (const auto &field : fields) field.first->setStyleSheet(field.second ? kErrorFieldStyle : kNormalFieldStyle);
     }
+    if (ui->audioFrame->isVisible()) markAudioVideoErrors();
   } else {
     hideErrorBanner();
   }
@@ -481,6 +482,7 @@ void PreferencesDialog::hideErrorBanner() {
     for (QLineEdit *edit : {ui->connectionHostEdit, ui->connectionPortEdit, ui->connectionUserNameEdit,
                             ui->connectionPwdEdit})
       edit->setStyleSheet(kNormalFieldStyle);
+  if (ui->audioFrame->isVisible()) clearAudioVideoMarks();
 }
 
 void PreferencesDialog::updateTabAccessMessage() {

@@ -152,6 +152,10 @@ class PreferencesDialog : public PreferencesWindow {
   // case): the session controller. Tests of the dialog fill it.
   static std::function<PreferencesMeetingState()> &meetingStateSource();
 
+  // The look of a device box (and of the proxy type box): white with a
+  // grey border, or red while its device is missing.
+  static QString deviceBoxStyle(bool error);
+
   void showPreloader() override;
   bool isProfileFrameVisible() const override;
   void centerOnScreen() override;
@@ -438,6 +442,11 @@ class PreferencesDialog : public PreferencesWindow {
   void showPreviewFrame(const QSharedPointer<unsigned char> &pixels, int width, int height);
   void invalidCameraFormat();
   void setupBackgroundImageList();
+  // The banner's marks on the page: the device boxes of missing devices in
+  // red, their meters at rest, Play and the camera picture to match; or
+  // all in their normal look.
+  void markAudioVideoErrors();
+  void clearAudioVideoMarks();
   DeviceErrorFlags audioVideoErrors() const;
   AudioVideoPage audioVideoPage() const;
   AudioVideoStored audioVideoStored() const;

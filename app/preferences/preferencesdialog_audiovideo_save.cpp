@@ -32,10 +32,7 @@ void PreferencesDialog::updateAudioSetupErrorMessage(eDeviceErrorType errorDevic
   const bool anyError = errors.anyDevice() || errors.pictureRefused();
   if (!anyError) {
     audioErrorText.clear();
-    if (ui->errorBannerLbl->isVisible()) {
-      hideErrorBanner();
-      if (ui->audioFrame->isVisible()) ui->playButton->setEnabled(true);
-    }
+    hideErrorBanner();
   }
   // Set: the text follows the flags alone. Cleared: a text naming the
   // device that came back with others loses it; both audio devices at once
@@ -45,6 +42,31 @@ void PreferencesDialog::updateAudioSetupErrorMessage(eDeviceErrorType errorDevic
   else if (!setError && errorDevice != eMicrophoneSpeakerDevice)
     audioErrorText = DeviceMessages::withoutDevice(audioErrorText, errorDevice);
   updateSaveState();
+}
+
+void PreferencesDialog::markAudioVideoErrors() {
+  ui->microphonePushButton->setStyleSheet(deviceBoxStyle(microphoneError));
+  if (microphoneError) setLevelImage(ui->microphoneLevel, 0);
+  ui->speakerPushButton->setStyleSheet(deviceBoxStyle(speakerError));
+  if (speakerError) {
+    setPlayButtonLook(false);
+    setLevelImage(ui->speakerLevel, 0);
+  }
+  ui->playButton->setEnabled(!speakerError);
+  ui->cameraPushButton->setStyleSheet(deviceBoxStyle(cameraError));
+  if (cameraError) {
+    stopCameraStartingAnimation();
+    ui->noCameraLabel->show();
+    ui->noCameraLabel->raise();
+  } else {
+    ui->noCameraLabel->hide();
+  }
+}
+
+void PreferencesDialog::clearAudioVideoMarks() {
+  ui->playButton->setEnabled(true);
+  for (QPushButton *box : {ui->microphonePushButton, ui->speakerPushButton, ui->cameraPushButton})
+    box->setStyleSheet(deviceBoxStyle(false));
 }
 
 AudioVideoPage PreferencesDialog::audioVideoPage() const {

@@ -229,9 +229,12 @@ class TestHomePreferencesAudioVideo : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(banner->text(), QString("Selected Speaker is not available"), kWaitMs);
     QVERIFY(banner->isVisible());
     QVERIFY(!child<QPushButton>(dialog, "playButton")->isEnabled());
+    auto *speakerBox = child<QPushButton>(dialog, "speakerPushButton");
+    QVERIFY(speakerBox->styleSheet().contains("#ee4b82"));
     QVERIFY(saveScreenshot(dialog, kFolder, "speaker-pulled-out"));
     QVERIFY((m_speakersModule = loadSpeakers()) >= 0);
     QTRY_VERIFY_WITH_TIMEOUT(!banner->isVisible(), kWaitMs);
+    QVERIFY(!speakerBox->styleSheet().contains("#ee4b82"));
     QVERIFY(m_pulse.unloadModule(headset));
     QTRY_VERIFY_WITH_TIMEOUT(!listed(speakers).contains(kHeadset), kWaitMs);
     QVERIFY(listed(speakers).contains(kSpeakers));

@@ -115,6 +115,11 @@ class PreferencesAudioVideoTest : public QObject {
     QVERIFY(!ui().playButton->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(ui().errorBannerLbl->isVisible(), kWaitMs);
     QCOMPARE(ui().errorBannerLbl->text(), m_dialog->audioErrorText);
+    // The missing devices' boxes are marked red; the camera's is not.
+    QVERIFY(ui().microphonePushButton->styleSheet().contains("#ee4b82"));
+    QVERIFY(ui().speakerPushButton->styleSheet().contains("#ee4b82"));
+    QVERIFY(!ui().cameraPushButton->styleSheet().contains("#ee4b82"));
+    QCOMPARE(ui().playButton->toolTip(), QString("Play"));
     QVERIFY(HomeTesting::saveScreenshot(m_dialog.get(), "preferences", "audio-video-no-devices"));
     // Save is refused while a sound device is missing.
     QVERIFY(!m_dialog->saveComputerAudioData());
