@@ -245,11 +245,15 @@ class TestHomePreferencesAudioVideo : public QObject {
 
     auto *play = child<QPushButton>(dialog, "playButton");
     QVERIFY(play->isEnabled());
+    TestSupport::TraceCapture trace;
     QTest::mouseClick(play, Qt::LeftButton);
     QCOMPARE(play->toolTip(), QString("Stop"));
-    QTRY_COMPARE_WITH_TIMEOUT(PulseAudioServer::deviceOfStream("sink"), QString("roadspeakers"), kWaitMs);
     QVERIFY(saveScreenshot(dialog, kFolder, "sound-test-playing"));
+    // The player took the sound server's sink of that whole name and played
+    // the sound to its end.
+    QTRY_VERIFY_WITH_TIMEOUT(trace.contains("Selected Output Device - roadspeakers [" + kSpeakers + "]"), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(play->toolTip(), QString("Play"), kWaitMs);
+    QVERIFY(trace.contains("Audio playback completed"));
     QVERIFY(!dialog->audioPlayer);
 
     auto *remember = child<QCheckBox>(dialog, "rememberAVSetting");
