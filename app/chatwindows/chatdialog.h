@@ -32,7 +32,17 @@ class QVBoxLayout;
 class RemoveParticipantConfirmation;
 class RemoteControlInterface;
 class RemoteSharingProgressDialog;
-struct RemoteControlPromptLook;
+
+// Title, icon, text, buttons and height (0: the alert's own) of a prompt
+// of the panel.
+struct ChatPromptLook {
+  enum class Buttons { OneButton, None, Preloader, PreloaderWithoutClose };
+  const char *title;
+  AlertImageType image;
+  const char *text;
+  Buttons buttons;
+  int height = 0;
+};
 
 // The meeting's side panel: the participant list above and the chat below,
 // two Qt Quick views over the panel's list models, with the chat input
@@ -257,9 +267,6 @@ class ChatDialog : public QDialog {
   void connectMessages();
   void connectFiles();
   void connectRemoteControl();
-  void showRemoteControlPrompt(QPointer<QDialog> &prompt, const RemoteControlPromptLook &look,
-                               void (ChatDialog::*closing)());
-  void closeRemoteControlPrompt(QPointer<QDialog> &prompt);
   void attachFile(const QString &path);
   void setAttachment(const QFileInfo &file);
   Chat_Message fileMessage(const QString &fileId) const;
@@ -279,17 +286,10 @@ class ChatDialog : public QDialog {
   void closeLegend();
   // One tick of a header flash; count and flag belong to that header.
   void flashTick(QFrame *frame, QTimer *&timer, bool &on, int &count, const char *lit, const char *plain);
-  // Prompts: shown (made once, reused while open) and closed (dropped).
-  enum class PromptButtons { OneButton, None, Preloader, PreloaderWithoutClose };
-  struct PromptLook {
-    const char *title;
-    AlertImageType image;
-    const char *text;
-    PromptButtons buttons;
-    int height;
-  };
   void connectPresenterRole();
-  void showPrompt(QPointer<QDialog> &prompt, const PromptLook &look, void (ChatDialog::*closing)());
+  // Prompts: shown (made once, reused while open; a one-button prompt's
+  // answers go to closing) and closed (dropped).
+  void showPrompt(QPointer<QDialog> &prompt, const ChatPromptLook &look, void (ChatDialog::*closing)());
   void closePrompt(QPointer<QDialog> &prompt);
   QString participantName(int participantId) const;
 

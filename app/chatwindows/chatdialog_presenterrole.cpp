@@ -4,8 +4,27 @@
 #include "chatwindows/chatdialog.h"
 #include "session/plixconference.h"
 #include "sharingwindows/presenterroleinterface.h"
-#include "shell/launchmodes.h"
 #include "shell/writelog.h"
+
+namespace {
+
+using Buttons = ChatPromptLook::Buttons;
+
+const ChatPromptLook kAlreadyPassed{"Warning", AlertImageType::Warning, "Presenter Role is already passed on...",
+                                    Buttons::OneButton};
+const ChatPromptLook kPassing{"Info", AlertImageType::Presenter, "Passing Presenter Role.\nPlease wait... ",
+                              Buttons::Preloader};
+const ChatPromptLook kPassedOn{"Confirmed", AlertImageType::Presenting, "Presenter Role passed on.", Buttons::None,
+                               129};
+const ChatPromptLook kDeclined{"Participant Declined", AlertImageType::PresenterReturn,
+                               "Your invitation to present was declined.\nYou are still the presenter in this meeting.",
+                               Buttons::OneButton};
+const ChatPromptLook kReturned{"Presenter Role Returned", AlertImageType::Presenting,
+                               "Presenter rights for this meeting have been passed back to you.", Buttons::OneButton};
+const ChatPromptLook kRevoking{"Info", AlertImageType::PresenterReturn, "Revoking Presenter Role.\nPlease wait... ",
+                               Buttons::PreloaderWithoutClose};
+
+}  // namespace
 
 void ChatDialog::connectPresenterRole() {
   presenterRoleInterface = PresenterRoleInterface::getInstance();
@@ -26,52 +45,6 @@ void ChatDialog::connectPresenterRole() {
   connect(controller, &PlixConference::sig_passPresenter, this, &D::on_passPresenterRole);
 }
 
-// --- Prompts ---------------------------------------------------------------------------------------
-
-void ChatDialog::showPrompt(QPointer<QDialog> &prompt, const PromptLook &look, void (ChatDialog::*closing)()) {
-  LaunchAlert *alert = nullptr;
-  if (prompt) {
-    alert = dynamic_cast<LaunchAlert *>(prompt.data());
-  } else {
-    const auto &createAlert = LaunchState::instance().windows.createAlert;
-    if (!createAlert) {
-      TRACE_LOG(LOG_SEVERITY_WARNING, "%s", look.text);
-      return;
-    }
-    alert = createAlert();
-    prompt = alert->launchDialog();
-    prompt->setParent(this, prompt->windowFlags());
-    alert->setPanelHeight(look.height);
-    if (closing) {
-      connect(prompt, &QDialog::accepted, this, closing);
-      connect(prompt, &QDialog::rejected, this, closing);
-    }
-  }
-  if (!alert) return;
-  alert->setTitle(look.title);
-  alert->setDisplayImage(look.image);
-  alert->setDescription(look.text);
-  switch (look.buttons) {
-    case PromptButtons::OneButton: alert->setSingleButtonMode(true); break;
-    case PromptButtons::None: alert->hideAllButtons(true); break;
-    case PromptButtons::Preloader: alert->showPreloader(true); break;
-    case PromptButtons::PreloaderWithoutClose: alert->showPreloader(false); break;
-  }
-  prompt->show();
-  prompt->raise();
-}
-
-// Hidden before it closes, so that closing never answers the prompt.
-void ChatDialog::closePrompt(QPointer<QDialog> &prompt) {
-  if (!prompt) return;
-  QDialog *closing = prompt.data();
-  prompt = nullptr;
-  closing->disconnect(this);
-  closing->hide();
-  closing->close();
-  closing->deleteLater();
-}
-
 // --- Passing the role ------------------------------------------------------------------------------
 
 void ChatDialog::on_passPresenterRole(int participantId) {
@@ -83,10 +56,7 @@ void ChatDialog::on_passPresenterRole(int participantId) {
       break;
     case 1:
       TRACE_LOG(LOG_SEVERITY_INFO, "Presenter Role is already passed on");
-      showPrompt(presenterRoleAlreadyPassedPrompt,
-                 {"Warning", AlertImageType::Warning, "Presenter Role is already passed on...",
-                  PromptButtons::OneButton, 0},
-                 &ChatDialog::on_okRoleAlreadyPassed);
+      showPrompt(presenterRoleAlreadyPassedPrompt, kAlreadyPassed, &ChatDialog::on_okRoleAlreadyPassed);
       break;
     default: break;
   }
@@ -97,10 +67,7 @@ void ChatDialog::on_okRoleAlreadyPassed() { closePrompt(presenterRoleAlreadyPass
 // --- The hand-over's prompts ------------------------------------------------------------------------
 
 void ChatDialog::on_presenterRoleRequestDialog() {
-  showPrompt(presenterRoleRequestPrompt,
-             {"Info", AlertImageType::Presenter, "Passing Presenter Role.\nPlease wait... ", PromptButtons::Preloader,
-              0},
-             nullptr);
+  showPrompt(presenterRoleRequestPrompt, kPassing, nullptr);
   if (presenterRoleRequestPrompt)
     connect(presenterRoleRequestPrompt, &QDialog::rejected, this, &ChatDialog::on_presenterRoleRequestCancelled,
             Qt::UniqueConnection);
@@ -113,9 +80,7 @@ void ChatDialog::on_closePresenterRoleRequestDialog() { closePrompt(presenterRol
 // The presenter's name: the meeting's current presenter, or, before the
 // service names one, the participant the role went to.
 void ChatDialog::on_displayAcceptPresenterMessage() {
-  showPrompt(presenterRoleAcceptedNotice,
-             {"Confirmed", AlertImageType::Presenting, "Presenter Role passed on.", PromptButtons::None, 129},
-             nullptr);
+  showPrompt(presenterRoleAcceptedNotice, kPassedOn, nullptr);
   if (const pConferenceInfo info = controller->getConferenceInfo()) {
     const QString name = participantName(info->presenterId ? info->presenterId : info->presenterRoleParticipantId);
     if (!name.isEmpty()) presenterName = name;
@@ -139,20 +104,13 @@ QString ChatDialog::participantName(int participantId) const {
 void ChatDialog::on_closePresenterRoleAcceptDialog() { closePrompt(presenterRoleAcceptedNotice); }
 
 void ChatDialog::on_presenterRoleRejectDialog() {
-  showPrompt(presenterRoleRejectedPrompt,
-             {"Participant Declined", AlertImageType::PresenterReturn,
-              "Your invitation to present was declined.\nYou are still the presenter in this meeting.",
-              PromptButtons::OneButton, 0},
-             &ChatDialog::on_presenterRejectButtonPressed);
+  showPrompt(presenterRoleRejectedPrompt, kDeclined, &ChatDialog::on_presenterRejectButtonPressed);
 }
 
 void ChatDialog::on_presenterRejectButtonPressed() { closePrompt(presenterRoleRejectedPrompt); }
 
 void ChatDialog::on_presenterRoleStopDialog() {
-  showPrompt(presenterRoleReturnedPrompt,
-             {"Presenter Role Returned", AlertImageType::Presenting,
-              "Presenter rights for this meeting have been passed back to you.", PromptButtons::OneButton, 0},
-             &ChatDialog::on_presenterStopButtonPressed);
+  showPrompt(presenterRoleReturnedPrompt, kReturned, &ChatDialog::on_presenterStopButtonPressed);
 }
 
 void ChatDialog::on_presenterStopButtonPressed() { closePrompt(presenterRoleReturnedPrompt); }
@@ -160,10 +118,7 @@ void ChatDialog::on_presenterStopButtonPressed() { closePrompt(presenterRoleRetu
 // Over the video window the home window shows this notice instead.
 void ChatDialog::on_passingPresenterRoleStoppingDialog() {
   if (!presenterRoleStoppingPrompt && !controller->isVideoActive())
-    showPrompt(presenterRoleStoppingPrompt,
-               {"Info", AlertImageType::PresenterReturn, "Revoking Presenter Role.\nPlease wait... ",
-                PromptButtons::PreloaderWithoutClose, 0},
-               nullptr);
+    showPrompt(presenterRoleStoppingPrompt, kRevoking, nullptr);
   if (controller->isVideoActive()) emit sig_displayPresenterRoleStopping();
 }
 

@@ -35,7 +35,9 @@ void MeetingPoll::request(const char *requester, MeetingInterface *binding, cons
 }
 
 bool MeetingPoll::requestOnce(const char *requester, MeetingInterface *binding, const DetailsRequest &details) {
-  return m_call.start(requester, binding, details);
+  if (!m_call.start(requester, binding, details)) return false;
+  ++m_requestsAsked;
+  return true;
 }
 
 void MeetingPoll::abandon() {
@@ -75,6 +77,7 @@ void MeetingPoll::OnComplete_GetConferenceMeetingDetailsTimer(ConferenceInfo *re
   noteAnswer();
   std::unique_ptr<ConferenceInfo> record(result);
   m_ready = true;
+  m_answeredRequest = m_requestsAsked;  // one request at a time: the last one asked
   if (!record) return;
   // A failed answer carries no meeting: the windows keep the last good record.
   const ServerResponse response = record->response;

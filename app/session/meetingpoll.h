@@ -30,6 +30,11 @@ class MeetingPoll : public QObject {
   bool requestOnce(const char *requester, MeetingInterface *binding, const DetailsRequest &details);
   // Forgets the outstanding request: its answer will not come.
   void abandon();
+  // Requests are numbered from 1 in the order they are asked. The count
+  // asked so far, and the number of the request whose answer sig_Details
+  // reports (0 before the first).
+  quint64 requestsAsked() const { return m_requestsAsked; }
+  quint64 answeredRequest() const { return m_answeredRequest; }
 
  signals:
   // The meeting's details (status 1 or 16).
@@ -43,6 +48,8 @@ class MeetingPoll : public QObject {
   void noteAnswer();
 
   bool m_ready = true;
+  quint64 m_requestsAsked = 0;
+  quint64 m_answeredRequest = 0;
   int m_unansweredCount = 0;
   // Pacing: the time of the last answer, and the average request interval
   // over a statistics window.

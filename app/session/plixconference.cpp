@@ -270,6 +270,12 @@ void PlixConference::initMeetingState() {
 
 pConferenceInfo PlixConference::getConferenceInfo() const { return m_operations->getPConferenceInfo(); }
 
+quint64 PlixConference::meetingDetailsAsked() const { return m_operations->meetingDetailsAsked(); }
+
+bool PlixConference::isConferenceInfoAskedAfter(quint64 asked) const {
+  return m_operations->meetingRecordRequest() > asked;
+}
+
 bool PlixConference::getListenNodeStopped() const { return m_operations->isListenStopped(); }
 
 bool PlixConference::isNetworkAvailable() { return NetworkInterface::getInstance()->isNetworkAvailable(); }

@@ -115,6 +115,12 @@ class PlixConference : public QObject, public FileDownloader {
   // The current meeting record (owned by the operations object); null
   // before the first account or meeting details.
   pConferenceInfo getConferenceInfo() const;
+  // The meeting-details requests asked so far; the current record is newer
+  // than such a count when its own request was asked after it. A record
+  // asked for before a message was confirmed may still show the service
+  // as it was before that message.
+  quint64 meetingDetailsAsked() const;
+  bool isConferenceInfoAskedAfter(quint64 asked) const;
   bool getListenNodeStopped() const;
   // True from the completed sign-in into a meeting until it is left.
   bool isLoggedIn() const { return m_inMeeting; }

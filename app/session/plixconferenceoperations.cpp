@@ -97,6 +97,7 @@ void PlixConferenceOperations::takeRecord(const ConferenceInfo *record) {
   if (!record) return;
   m_conferenceInfo = *record;
   m_currentInfo = &m_conferenceInfo;
+  m_recordRequest = 0;
 }
 
 void PlixConferenceOperations::setSigningOut() { m_signingOut = true; }

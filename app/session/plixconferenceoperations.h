@@ -52,6 +52,11 @@ class PlixConferenceOperations : public QObject {
 
   // The record of the last account or meeting details taken; null before.
   pConferenceInfo getPConferenceInfo() const { return m_currentInfo; }
+  // The meeting-details requests asked so far, and the number of the one
+  // that fetched the current record (0: the record came another way). A
+  // record asked for before an event may predate it at the service.
+  quint64 meetingDetailsAsked() const;
+  quint64 meetingRecordRequest() const { return m_recordRequest; }
   int getSelfParticipantId() const { return m_selfParticipantId; }
   bool isListenStopped() const { return m_listenStopped; }
 
@@ -462,6 +467,7 @@ class PlixConferenceOperations : public QObject {
 
   ConferenceInfo m_conferenceInfo;
   pConferenceInfo m_currentInfo = nullptr;
+  quint64 m_recordRequest = 0;
   RestHandleConfig m_restConfig;
   RestHandleConfig m_viewerRestConfig;
   // Remote presenter: the viewer, the application and the last session asked for.

@@ -28,8 +28,11 @@ void PlixConferenceOperations::getConferenceCallMeetingDetails() {
   m_poll->requestOnce(__PRETTY_FUNCTION__, meetingBinding(), detailsRequest(true));
 }
 
+quint64 PlixConferenceOperations::meetingDetailsAsked() const { return m_poll->requestsAsked(); }
+
 void PlixConferenceOperations::onPollDetails(const ConferenceInfo &record) {
   takeRecord(&record);
+  m_recordRequest = m_poll->answeredRequest();
   if (m_currentInfo->properties.screenShareActive)
     m_sharingSessionToken = m_currentInfo->properties.sharingSessionToken;
   if (m_hostPresenceCheck && !hasMeetingParticipantInRole("Host")) {

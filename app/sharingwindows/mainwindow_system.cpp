@@ -22,9 +22,11 @@ void MainWindow::connectSessionEvents() {
   });
 }
 
-// The border goes with the share: it must not claim a share that stopped.
+// The border goes with the share, and the bar shows it paused: neither may
+// claim a share that stopped.
 void MainWindow::stopShareForSystemEvent() {
   on_screenSharingExit();
+  if (m_bar) m_bar->showSharePaused();
   m_controller->sendScreenShareStopMessage();
 }
 

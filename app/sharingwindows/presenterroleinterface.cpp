@@ -28,6 +28,8 @@ class ControllerSession : public PresenterRoleSession {
   void uninitViewer() override { m_controller->uninitViewer(); }
   void updateScreenSharingText(bool show) override { m_controller->updateScreenSharingText(show); }
   void endPresenterRole() override { m_controller->endPresenterRole(); }
+  quint64 recordsAsked() const override { return m_controller->meetingDetailsAsked(); }
+  bool isRecordAskedAfter(quint64 asked) const override { return m_controller->isConferenceInfoAskedAfter(asked); }
 
  private:
   PlixConference *m_controller;
@@ -243,8 +245,17 @@ void PresenterRoleInterface::followOtherShare(const ConferenceInfo &record, int 
 
 // --- The meeting record ------------------------------------------------------------------------
 
+// A record asked for before the last confirmation may show the service as
+// it was before the confirmed message (the poll's request and the post run
+// side by side): this side's own earlier message would then undo the
+// confirmed state, so such a record is passed over.
 void PresenterRoleInterface::on_UpdateMeetingDetails(pConferenceInfo pInfo) {
   if (!pInfo || m_awaitingConfirmation) return;
+  if (!m_session->isRecordAskedAfter(m_recordsAskedAtConfirmation)) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Presenter Role - record older than the confirmation of %d passed over",
+              int(m_state));
+    return;
+  }
   m_record = pInfo;
   presenterRoleStateHandler();
 }
@@ -326,6 +337,7 @@ void PresenterRoleInterface::on_presenterRolePassed(PresenterRoleState state) {
   const bool afterRefusal = m_state == PresenterRoleState_Reject && state == PresenterRoleState_Reset;
   setState(state);
   m_awaitingConfirmation = false;
+  m_recordsAskedAtConfirmation = m_session->recordsAsked();
   dropTimer(m_confirmationTimer);
   TRACE_LOG(LOG_SEVERITY_INFO, "on_presenterRolePassed = %d", int(state));
   if (state == PresenterRoleState_Request) {

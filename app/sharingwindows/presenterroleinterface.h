@@ -24,6 +24,10 @@ class PresenterRoleSession {
   virtual void uninitViewer() = 0;
   virtual void updateScreenSharingText(bool show) = 0;
   virtual void endPresenterRole() = 0;
+  // The meeting records asked for so far, and whether the latest record
+  // was asked for after that many.
+  virtual quint64 recordsAsked() const = 0;
+  virtual bool isRecordAskedAfter(quint64 asked) const = 0;
 };
 
 // The passing side of the presenter role: this user offers the role to
@@ -34,7 +38,8 @@ class PresenterRoleSession {
 // Messages go out through the session controller; the state follows only
 // the controller's confirmation of a posted message or the other side's
 // answer read from the meeting record, which is ignored while a posted
-// message waits for its confirmation. A message that is never confirmed
+// message waits for its confirmation, and afterwards until a record asked
+// for after the confirmation arrives. A message that is never confirmed
 // (the service refused it) ends that wait after a while, and an offer
 // whose answer cannot be confirmed is given up, so the hand-over never
 // stays stuck. The chat panel shows the prompts the signals ask for.
@@ -116,5 +121,6 @@ class PresenterRoleInterface : public QObject {
   bool m_handlerRunning = false;
   bool m_viewerRunning = false;
   QTimer *m_confirmationTimer = nullptr;
+  quint64 m_recordsAskedAtConfirmation = 0;
   pConferenceInfo m_record = nullptr;
 };

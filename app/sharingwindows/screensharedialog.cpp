@@ -136,6 +136,14 @@ void ScreenShareDialog::setSharingText(bool on) {
 
 void ScreenShareDialog::setHideButtonEnabled(bool enabled) { m_hideButton->setEnabled(enabled); }
 
+void ScreenShareDialog::showSharePaused() {
+  if (!m_presenterMode) return;
+  m_pauseState = false;
+  setButtonPicture(kPlayPicture);
+  setSharingText(false);
+  m_hideButton->setEnabled(true);
+}
+
 void ScreenShareDialog::on_screenSharingHide_clicked() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_screenSharingHide_clicked");
   screenSharingOnButtonAction();

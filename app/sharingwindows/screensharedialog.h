@@ -38,6 +38,10 @@ class ScreenShareDialog : public QDialog {
   // does nothing.
   void setUnhideFlag() { m_unhideFlag = true; }
   void setHideButtonEnabled(bool enabled);
+  // The remote presenter's share was stopped without the bar (a session
+  // lock, a switch away or sleep): the bar shows it paused, and its button
+  // starts the share again.
+  void showSharePaused();
 
   // The shared monitor's geometry; null when it is unknown.
   QRect sharedScreenGeometry() const;

@@ -84,8 +84,9 @@ struct VideoDialogUi {
 class VideoDialog : public QDialog, public VideoWindowGeometry {
   Q_OBJECT
  public:
-  // The bar tells the window the presenter role was taken back; nothing
-  // changes on screen, the event is only logged.
+  // The user takes the presenter role back from this window (the answer to
+  // the revoke question, or the bar on the window's behalf): the question
+  // closes, and a role that is with another participant comes back.
   void presenterRoleRevoke();
   enum ChatState { ChatOpen = 0, ChatClosed = 1, ChatClosedUnread = 2 };
 

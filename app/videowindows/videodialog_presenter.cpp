@@ -76,8 +76,7 @@ void VideoDialog::on_RoleRevokeButton_clicked() {
 
 void VideoDialog::on_AcceptButtonClicked() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_AcceptButtonClicked");
-  closePrompt(presenterRevokeDialog);
-  if (controller->isPresenterRolePassed()) controller->revokePresenterRole(false);
+  presenterRoleRevoke();
 }
 
 void VideoDialog::on_RejectButtonClicked() {
@@ -214,7 +213,14 @@ void VideoDialog::on_actualSize_clicked() {
   ui->videoViewFrame->setMainViewActualSize(actualSizeMode);
 }
 
-void VideoDialog::presenterRoleRevoke() { TRACE_LOG(LOG_SEVERITY_INFO, "presenter role revoked"); }
+// The question, when open, is answered by this: the role, when it is with
+// another participant, is taken back, and the share of this user is not
+// started afterwards.
+void VideoDialog::presenterRoleRevoke() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "presenterRoleRevoke");
+  closePrompt(presenterRevokeDialog);
+  if (controller->isPresenterRolePassed()) controller->revokePresenterRole(false);
+}
 
 // The viewer's remote-control state machine asks, the window answers.
 void VideoDialog::connectRemoteControl() {

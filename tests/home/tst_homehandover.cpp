@@ -198,9 +198,7 @@ class TestHomeHandover : public QObject {
   void acceptedAndWatched() {
     PlixConference *conference = PlixConference::getInstance();
     passFromTheRowMenu([] { return visibleAlert(kPassing) != nullptr; });
-    // Known fault: the cancelled offer's reset may still wait for a
-    // confirmation the program did not see, and no new offer goes out.
-    if (!awaitAlert(kPassing, "passing-accepted")) QSKIP("the last exchange still waits for its confirmation");
+    QVERIFY(awaitAlert(kPassing, "passing-accepted"));
     QVERIFY(participantAnswers("PresenterRoleAccept"));
     QVERIFY(awaitAlert(kPassedOn, "passed-on"));
     QVERIFY(!visibleAlert(kPassing));
@@ -230,7 +228,7 @@ class TestHomeHandover : public QObject {
   void takenBackAndOwnShareStarts() {
     PlixConference *conference = PlixConference::getInstance();
     QWidget *video = visibleWindow("VideoDialog");
-    if (!video) QSKIP("no share is being watched: the hand-over before did not go through");
+    QVERIFY(video);
     QTest::mouseClick(child<QPushButton>(video, "screenSharingButton"), Qt::LeftButton);
     AlertDialog *warning = awaitAlert(kRevokeWarning, "revoke-warning");
     QVERIFY(warning);
@@ -245,15 +243,10 @@ class TestHomeHandover : public QObject {
 
     QVERIFY(m_participant->endShare(ControllerTesting::kDemoMeetingId));
     QVERIFY(participantAnswers("PresenterRoleReset"));
-    // The answer ends the wait; should the service's confirmation of the
-    // STOP get lost, the stopping wait ends it.
-    QTRY_VERIFY_WITH_TIMEOUT(!visibleAlert(kRevoking), Timings::instance().presenterRoleStoppingWaitMs + kWaitMs);
+    // The answer ends the wait, well before the stopping wait would.
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleAlert(kRevoking), kWaitMs);
     QWidget *picker = nullptr;
-    // Known fault: now and then the service's confirmation of the STOP is
-    // not seen, the revoke ends through its stopping wait with the role
-    // still marked away, and the user's own share never comes up.
-    if (!QTest::qWaitFor([&] { return (picker = visibleWindow("SharingOptionsDialog")) != nullptr; }, kWaitMs))
-      QSKIP("the revoke ended without the STOP confirmed; the own share did not start");
+    QVERIFY(QTest::qWaitFor([&] { return (picker = visibleWindow("SharingOptionsDialog")) != nullptr; }, kWaitMs));
     QVERIFY(QTest::qWaitForWindowExposed(picker));
     QVERIFY(saveScreenshot(picker, "handover", "own-share-picker"));
     auto *table = child<QTableWidget>(picker, "tableWidget");

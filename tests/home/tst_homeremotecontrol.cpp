@@ -183,6 +183,7 @@ class TestHomeRemoteControl : public QObject {
         [&] { return (passed = visibleAlert("Remote control passed on.\n(Press Esc to regain control)")); },
         kWaitMs));
     QVERIFY(!visibleAlert("Requesting Remote Control \nSession. Please wait... "));
+    QCOMPARE(passed->height(), 129);  // a notice without buttons
     QVERIFY(saveScreenshot(passed, kFolder, "presenter-control-passed"));
 
     RemoteSharingProgressDialog *banner = nullptr;

@@ -121,6 +121,27 @@ class ControllerPollTest : public QObject {
     leaveMeeting();
   }
 
+  // A record counts as asked after a number of requests only when its own
+  // request came later: the answer held while the count was taken does
+  // not, the ones after it do.
+  void recordAgeFollowsItsRequest() {
+    enterMeeting();
+    m_control.qvstub_setGate(kDetails, 1);
+    QVERIFY(waitBlocked(m_control, kDetails));
+    const quint64 asked = m_controller->meetingDetailsAsked();
+    QVERIFY(asked > 0);
+    QList<bool> newer;
+    QMetaObject::Connection watching = connect(m_controller, &PlixConference::sig_updateMeetingDetails, this,
+                                               [&] { newer << m_controller->isConferenceInfoAskedAfter(asked); });
+    m_control.qvstub_setGate(kDetails, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(newer.size() >= 3, kMeetingWaitMs);
+    disconnect(watching);
+    QCOMPARE(newer.first(), false);
+    QVERIFY(!newer.mid(1).contains(false));
+    QVERIFY(m_controller->meetingDetailsAsked() > asked);
+    leaveMeeting();
+  }
+
   // Requests refused for want of a meeting do not stop the poll: once a
   // meeting is there, it asks again.
   void refusedRequestsDoNotStopThePoll() {

@@ -30,11 +30,16 @@ class FakeSession : public PresenterRoleSession {
   void uninitViewer() override { calls << "uninit viewer"; }
   void updateScreenSharingText(bool show) override { calls << QString("sharing text %1").arg(show); }
   void endPresenterRole() override { calls << "end role"; }
+  quint64 recordsAsked() const override { return asked; }
+  bool isRecordAskedAfter(quint64 count) const override { return recordRequest > count; }
 
   QStringList takeCalls() { return std::exchange(calls, {}); }
 
   QStringList calls;
   bool sharing = false;
+  // The meeting records asked for, and the one that fetched the record.
+  quint64 asked = 0;
+  quint64 recordRequest = 0;
   std::shared_ptr<ConferenceInfo> record = std::make_shared<ConferenceInfo>();
 };
 
@@ -48,8 +53,10 @@ class TestPresenterRoleInterface : public QObject {
   QStringList m_signals;
 
   // The meeting record the controller publishes: the other side's message,
-  // the meeting's share flag, and whether the peer is in the meeting.
-  void publish(int kind, int peer = kPeer, bool shared = false, bool peerPresent = true) {
+  // the meeting's share flag, and whether the peer is in the meeting. It
+  // answers a request asked now, or the earlier one given.
+  void publish(int kind, int peer = kPeer, bool shared = false, bool peerPresent = true, quint64 askedAs = 0) {
+    m_session->recordRequest = askedAs ? askedAs : ++m_session->asked;
     ConferenceInfo &record = *m_session->record;
     record.presenterRoleState = kind;
     record.presenterRoleParticipantId = kind == 0 ? 0 : peer;
@@ -67,6 +74,9 @@ class TestPresenterRoleInterface : public QObject {
   }
 
   void confirm(PresenterRoleState state) { m_role->on_presenterRolePassed(state); }
+
+  // A record request asked now, answered later.
+  quint64 askForRecord() { return ++m_session->asked; }
 
   QStringList takeSignals() { return std::exchange(m_signals, {}); }
 
@@ -240,6 +250,38 @@ class TestPresenterRoleInterface : public QObject {
     QCOMPARE(int(m_role->state()), after);
     QCOMPARE(m_session->takeCalls(), calls);
     QCOMPARE(takeSignals(), emitted);
+  }
+
+  // The poll's request and a post run side by side: a record asked for
+  // before the confirmation but delivered after it still shows this side's
+  // earlier message. It must not undo the confirmed state: a revoke would
+  // restart the viewer and fall back to "away", a withdrawn offer would
+  // stay "requested" and block the next one.
+  void recordOlderThanTheConfirmationIsPassedOver() {
+    Timings::instance().presenterRoleShareTickMs = 5;
+    handOver();
+    const quint64 beforeStop = askForRecord();
+    m_role->on_revokePresenterRole(true);
+    confirm(PresenterRoleState_Stop);
+    m_session->takeCalls();
+    publish(PresenterRoleState_Start, kPeer, true, true, beforeStop);
+    QCOMPARE(m_role->state(), PresenterRoleState_Stop);
+    QCOMPARE(m_session->takeCalls(), QStringList());  // no viewer started again
+    publish(PresenterRoleState_Reset, 0);
+    QCOMPARE(m_role->state(), PresenterRoleState_Reset);
+    QTRY_VERIFY(m_signals.contains("can share"));
+    takeSignals();
+
+    QCOMPARE(m_role->passPresenterRole(kPeerId), 2);
+    confirm(PresenterRoleState_Request);
+    const quint64 beforeCancel = askForRecord();
+    m_role->presenterRoleRequestCancel();
+    confirm(PresenterRoleState_Reset);
+    publish(PresenterRoleState_Request, kPeer, false, true, beforeCancel);
+    QCOMPARE(m_role->state(), PresenterRoleState_Reset);
+    m_session->takeCalls();
+    QCOMPARE(m_role->passPresenterRole(kPeerId), 2);
+    QCOMPARE(m_session->takeCalls(), QStringList{"post 1 to 7"});
   }
 
   // The reset that follows a refusal returns nothing to the user; any

@@ -136,11 +136,15 @@ class TestRemotePresenterRoad : public QObject {
     m_window->setWindowState(Qt::WindowNoState);
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isMinimized(), kWaitMs);
 
-    // Locking the session stops the share and tells the viewer.
+    // Locking the session stops the share and tells the viewer; the bar
+    // shows the share paused.
     m_logind.lockSession(true);
     QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareHandle(), 0, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_viewer->hasReceived("STATUS|SCREEN_SHARE_STOPPED"), kWaitMs);
     QTRY_VERIFY(!visibleNamed("shareBorderFrame"));
+    QVERIFY(m_window->sharingBar());
+    QCOMPARE(m_window->sharingBar()->findChild<QLabel *>("screenSharingText")->text(), QString("SCREEN SHARING OFF"));
+    QVERIFY(saveScreenshot(m_window->sharingBar(), kArtifacts, "sharing-bar-after-lock"));
     m_logind.lockSession(false);
 
     // Exit from the tray menu, as the user clicks it.

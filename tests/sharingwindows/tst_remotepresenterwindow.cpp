@@ -338,12 +338,16 @@ class TestRemotePresenterWindow : public QObject {
   }
 
   // Lock, a switch away from the session and sleep stop the share and tell
-  // the viewer; the others leave the share running.
+  // the viewer, and the bar shows the share paused, ready to start it
+  // again; the others leave the share running.
   void sessionEvents() {
     QFETCH(QString, event);
     QFETCH(bool, stopsShare);
     QVERIFY(launchToPicker());
     QVERIFY(shareFirstScreen());
+    QPointer<ScreenShareDialog> bar = m_window->sharingBar();
+    auto *barText = bar->findChild<QLabel *>("screenSharingText");
+    QCOMPARE(barText->text(), QString("SCREEN SHARING ON"));
     if (event == "lock") m_logind.lockSession(true);
     if (event == "inactive") m_logind.setSessionActive(false);
     if (event == "sleep") m_logind.announceSleep(true);
@@ -361,6 +365,15 @@ class TestRemotePresenterWindow : public QObject {
     if (event == "sleep") QTRY_COMPARE_WITH_TIMEOUT(m_logind.heldDelays(), 0u, kWaitMs);
     if (event == "inactive") m_logind.setSessionActive(true);
     if (event == "sleep") m_logind.announceSleep(false);
+    QVERIFY(bar);
+    QCOMPARE(barText->text(), QString(stopsShare ? "SCREEN SHARING OFF" : "SCREEN SHARING ON"));
+    if (stopsShare) {
+      auto *button = bar->findChild<QPushButton *>("screenSharingHide");
+      QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWaitMs);
+      QTest::mouseClick(button, Qt::LeftButton);
+      QTRY_VERIFY_WITH_TIMEOUT(m_window->sharePicker() && m_window->sharePicker()->isVisible(), kWaitMs);
+      QCOMPARE(m_share.qvstub_screenShareHandle(), 0);  // nothing stopped twice or started unasked
+    }
     QCOMPARE(m_window->quits, 0);
   }
 

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "session/plixconference.h"
 #include "videowindows/clickableviews.h"
 #include "videowindows/customgraphicsvideoview.h"
 #include "videowindows/videodialog.h"
@@ -245,6 +246,33 @@ class TestVideoWindow : public QObject {
     window->openPrompt()->accept();
     QCOMPARE(answered.size(), 1);
     QCOMPARE(answered.first().first().toBool(), true);
+  }
+
+  // Taking the role back from the window: only a role that is away is
+  // asked back, never with the own share to follow, and the question goes.
+  void presenterRoleRevoke_data() {
+    QTest::addColumn<bool>("passed");
+    QTest::addColumn<bool>("throughTheQuestion");
+    QTest::newRow("role away, question answered") << true << true;
+    QTest::newRow("role away, from the bar") << true << false;
+    QTest::newRow("role here") << false << true;
+  }
+  void presenterRoleRevoke() {
+    QFETCH(bool, passed);
+    QFETCH(bool, throughTheQuestion);
+    PlixConference *controller = PlixConference::getInstance();
+    controller->on_returnPresenterRole(passed ? PresenterRoleState_Start : PresenterRoleState_Reset);
+    QSignalSpy revoked(controller, &PlixConference::sig_revokePresenterRole);
+    window->on_RoleRevokeButton_clicked();
+    QVERIFY(window->openPrompt());
+    if (throughTheQuestion)
+      window->openPrompt()->accept();
+    else
+      window->presenterRoleRevoke();
+    QTRY_VERIFY(!window->openPrompt());
+    QCOMPARE(revoked.size(), passed ? 1 : 0);
+    if (passed) QCOMPARE(revoked.first().first().toBool(), false);
+    controller->on_returnPresenterRole(PresenterRoleState_Reset);
   }
 
   // The tile's menu by participant and state.
