@@ -18,6 +18,7 @@
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
 #include "shell/writelog.h"
+#include "videowindows/backgroundstrip.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ ComputerAudio::ComputerAudio(QWidget *parent, bool isAudioCall, bool isVideoCall
     initialBackgroundImage = store->value("BackgroundReplacementImage").toString();
     cameraId = store->value("CameraID").toString();
   }
+  // An own picture tried here and not kept goes back to this copy.
+  keepCustomBackgroundCopy();
   connectCamera();
   if (videoCall && !videoFrame->isHidden()) restoreSavedCamera();
   if (!videoOnly) checkSavedDevices();
@@ -564,6 +567,7 @@ void ComputerAudio::on_cancelButton_clicked() {
     store->setValue("BackgroundReplacementType", initialBackgroundType);
     store->setValue("BackgroundReplacementImage", initialBackgroundImage);
   }
+  restoreCustomBackground();
   hideErrorMessage();
   stopSoundTest();
   stopCamera();
@@ -586,7 +590,7 @@ void ComputerAudio::stopTimers() {
 // --- Banner ------------------------------------------------------------------------------
 
 void ComputerAudio::updateDeviceErrorMessage(eDeviceErrorType kind, bool setError, bool noDeviceAvailable) {
-  if (!errors.anyDevice() && !errors.imageSizeWarning) {
+  if (!errors.anyDevice() && !errors.pictureRefused()) {
     errorText.clear();
     hideErrorMessage();
     return;
@@ -608,7 +612,7 @@ void ComputerAudio::updateDeviceErrorMessage(eDeviceErrorType kind, bool setErro
 void ComputerAudio::displayErrorMessage() {
   const bool audioError = errors.microphone || errors.speaker;
   if (!audioError && !errors.camera) {
-    if (!errors.imageSizeWarning) {
+    if (!errors.pictureRefused()) {
       hideErrorMessage();
       return;
     }

@@ -12,7 +12,7 @@
 #include "shell/framelessdrag.h"
 
 class PlixConference;
-class CustomGraphicsView;
+class BackgroundStrip;
 class QCheckBox;
 class QGraphicsPixmapItem;
 class QGraphicsScene;
@@ -83,10 +83,7 @@ class ComputerAudio : public QDialog {
                        int width, int height);
   void on_cameraFailure(QString errorText);
   void on_invalidCameraFormat();
-  void on_leftArrowBtnClicked(bool checked);
-  void on_rightArrowBtnClicked(bool checked);
   void on_listImageItemClicked(QListWidgetItem *item);
-  void on_graphicsViewMousePress(CustomGraphicsView *view);
 
  protected:
   void mousePressEvent(QMouseEvent *event) override;
@@ -117,9 +114,6 @@ class ComputerAudio : public QDialog {
   void fillCameraList();
   QString elidedCameraName(const QString &name) const;
   void loadBackgroundImages();
-  void addBackgroundThumbnail(int row, const QString &path);
-  bool addCustomBackground();
-  void selectBackground(int row);
   void logDeviceLists();
   // Opens or closes one device list (the other lists close).
   void toggleDeviceList(DeviceSection &open, DeviceSection &other, bool isInput);
@@ -189,8 +183,5 @@ class ComputerAudio : public QDialog {
   QGraphicsPixmapItem *previewItem = nullptr;
   QLabel *startingLabel = nullptr;
   QMovie *loaderMovie = nullptr;
-  // Background strip: thumbnails in table order, -1 before a choice.
-  QListWidget *backgroundList = nullptr;
-  QPushButton *backgroundLeftArrow = nullptr, *backgroundRightArrow = nullptr;
-  int selectedBackgroundIndex = -1;
+  BackgroundStrip *backgroundStrip = nullptr;
 };

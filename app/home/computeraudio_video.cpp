@@ -4,64 +4,30 @@
 // strip, whose choice is written to the settings at once and re-read by the
 // running capture.
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMovie>
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
-#include <QStandardPaths>
 
 #include "home/computeraudio.h"
 #include "session/plixconference.h"
-#include "shell/apppaths.h"
 #include "shell/settingsstores.h"
 #include "shell/writelog.h"
-#include "videowindows/clickableviews.h"
+#include "videowindows/backgroundstrip.h"
 
 namespace {
 
-constexpr qint64 kCustomBackgroundLimit = 10485760;
 const char *kCameraNotAvailable = "CAMERA_NOT_AVAILABLE";
-
-// Position i of the strip shows entry i.
-const QStringList &backgroundImageNames() {
-  static const QStringList names = {"none.png",     "blur.png",         "confetti-bg.png",
-                                    "office-bg.png", "stars-bg.png",     "abstract-bg.png",
-                                    "wall-bg.png",  "custom-bg.png",    "custom.png"};
-  return names;
-}
-
-constexpr int kCustomRow = 7;
-
-QString assetsFolder() { return AppPaths::programFolder() + "/resource/bgrp" + "/assets/"; }
-
-// The user's own picture is kept with the user's data, not in the program's
-// folder; the settings name it by its absolute path.
-QString customBackgroundFile() { return AppPaths::userDataFolder() + "/custom-bg.png"; }
-
-QString backgroundFile(int position) {
-  return position == kCustomRow ? customBackgroundFile() : assetsFolder() + backgroundImageNames().at(position);
-}
-
-QString backgroundSetting(int position) {
-  return position == kCustomRow ? customBackgroundFile() : backgroundImageNames().at(position);
-}
 
 void writeBackground(const QString &type, const QString &image) {
   auto store = SettingsStores::open(SettingsStores::kUserStore);
   store->setValue("BackgroundReplacementType", type);
   store->setValue("BackgroundReplacementImage", image);
-}
-
-CustomGraphicsView *thumbnailOf(QListWidget *list, int row) {
-  return qobject_cast<CustomGraphicsView *>(list->itemWidget(list->item(row)));
 }
 
 QPushButton *arrowButton(QWidget *parent, const char *name, QSize size, const char *image) {
@@ -353,152 +319,45 @@ void ComputerAudio::applyVideoSelection(bool videoOn, int height) {
 
 // --- Background strip ------------------------------------------------------------------------------
 
-void ComputerAudio::addBackgroundThumbnail(int row, const QString &path) {
-  const QPixmap picture = QPixmap(path).scaled(85, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  auto *view = new CustomGraphicsView(backgroundList);
-  view->setFixedSize(85, 48);
-  view->setStyleSheet("border: none;");
-  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto *scene = new QGraphicsScene(view);
-  scene->addPixmap(picture);
-  scene->setSceneRect(0, 0, 85, 48);
-  view->setScene(scene);
-  auto *item = new QListWidgetItem();
-  item->setSizeHint(QSize(90, 48));
-  backgroundList->insertItem(row, item);
-  backgroundList->setItemWidget(item, view);
-  connect(view, &CustomGraphicsView::sig_mousePressEvent, this, &ComputerAudio::on_graphicsViewMousePress);
-}
-
 void ComputerAudio::loadBackgroundImages() {
-  auto *strip = new QFrame(videoFrame);
-  strip->setObjectName("backgroundStrip");
-  strip->setGeometry(0, 145, 402, 48);
-  strip->setVisible(backgroundEnabled);
-  auto *layout = new QHBoxLayout(strip);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(5);
-  backgroundLeftArrow = arrowButton(strip, "backgroundLeftArrow", QSize(15, 21), "ic_arrow_left_list.png");
-  backgroundLeftArrow->setEnabled(false);
-  backgroundRightArrow = arrowButton(strip, "backgroundRightArrow", QSize(10, 21), "ic_arrow_right_list.png");
-  backgroundList = new QListWidget(strip);
-  backgroundList->setObjectName("backgroundList");
-  backgroundList->setFixedSize(360, 48);
-  backgroundList->setFrameShape(QFrame::NoFrame);
-  backgroundList->setFlow(QListView::LeftToRight);
-  backgroundList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  backgroundList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  layout->addWidget(backgroundLeftArrow);
-  layout->addWidget(backgroundList);
-  layout->addWidget(backgroundRightArrow);
-  connect(backgroundLeftArrow, &QPushButton::clicked, this, &ComputerAudio::on_leftArrowBtnClicked);
-  connect(backgroundRightArrow, &QPushButton::clicked, this, &ComputerAudio::on_rightArrowBtnClicked);
-  connect(backgroundList, &QListWidget::itemClicked, this, &ComputerAudio::on_listImageItemClicked);
-
-  const QString type = initialBackgroundType, image = initialBackgroundImage;
-  const QStringList &names = backgroundImageNames();
-  for (int i = 0; i < names.size(); ++i) {
-    const QString path = backgroundFile(i);
-    if (!QFileInfo::exists(path)) continue;
-    const int row = backgroundList->count();
-    addBackgroundThumbnail(row, path);
-    bool chosen = false;
-    if (i == 0 && (type == "None" || type.isEmpty())) {
-      writeBackground("None", "none.png");
-      chosen = true;
-    } else if (i == 1 && type == "Blur") {
-      writeBackground("Blur", "blur.png");
-      chosen = true;
-    } else if (i > 1 && type == "Image" && image == backgroundSetting(i)) {
-      writeBackground("Image", backgroundSetting(i));
-      chosen = true;
-    }
-    if (!chosen) continue;
-    selectedBackgroundIndex = row;
-    setGraphicsViewSelected(thumbnailOf(backgroundList, row), true);
-  }
-}
-
-void ComputerAudio::on_leftArrowBtnClicked(bool) {
-  TRACE_LOG(LOG_SEVERITY_INFO, "on_leftArrowBtnClicked");
-  const int row = backgroundList->indexAt(QPoint(30, 30)).row();
-  if (row <= 0) return;
-  backgroundList->setCurrentRow(row - 1);
-  backgroundList->scrollToItem(backgroundList->item(row - 1), QAbstractItemView::PositionAtTop);
-  backgroundRightArrow->setEnabled(true);
-  if (row - 1 == 0) backgroundLeftArrow->setEnabled(false);
-}
-
-void ComputerAudio::on_rightArrowBtnClicked(bool) {
-  TRACE_LOG(LOG_SEVERITY_INFO, "on_rightArrowBtnClicked");
-  const int row = backgroundList->indexAt(QPoint(backgroundList->width() - 30, backgroundList->height() - 30)).row();
-  if (row < 0 || row >= backgroundList->count() - 1) return;
-  backgroundList->setCurrentRow(row + 1);
-  backgroundList->scrollToItem(backgroundList->item(row + 1), QAbstractItemView::PositionAtBottom);
-  backgroundLeftArrow->setEnabled(true);
-  if (row + 1 == backgroundList->count() - 1) backgroundRightArrow->setEnabled(false);
-}
-
-void ComputerAudio::on_graphicsViewMousePress(CustomGraphicsView *view) {
-  TRACE_LOG(LOG_SEVERITY_INFO, "on_graphicsViewMousePress");
-  for (int row = 0; row < backgroundList->count(); ++row) {
-    if (thumbnailOf(backgroundList, row) != view) continue;
-    on_listImageItemClicked(backgroundList->item(row));
-    return;
-  }
-}
-
-// The user's own picture: at most 10 MB, copied over the previous one; its
-// thumbnail takes row 7.
-bool ComputerAudio::addCustomBackground() {
-  const QString file = QFileDialog::getOpenFileName(
-      this, "Open Image", QStandardPaths::standardLocations(QStandardPaths::DesktopLocation).value(0),
-      "Image Files (*.png *.jpg *.jpeg)");
-  if (file.isEmpty()) return false;
-  if (QFileInfo(file).size() > kCustomBackgroundLimit) {
-    errors.imageSizeWarning = true;
-    updateDeviceErrorMessage(eCameraDevice, true, false);
-    return false;
-  }
-  if (backgroundList->count() == 9) delete backgroundList->takeItem(kCustomRow);
-  const QString target = customBackgroundFile();
-  QFile::remove(target);
-  QFile::copy(file, target);
-  writeBackground("Image", target);
-  addBackgroundThumbnail(kCustomRow, target);
-  backgroundRightArrow->setEnabled(true);
-  return true;
+  auto *frame = new QFrame(videoFrame);
+  frame->setObjectName("backgroundStrip");
+  frame->setGeometry(0, 145, 402, 48);
+  frame->setVisible(backgroundEnabled);
+  BackgroundStrip::Look look;
+  look.listSize = QSize(360, 48);
+  look.tileSize = QSize(85, 48);
+  look.itemSize = QSize(90, 48);
+  look.scaling = Qt::SmoothTransformation;
+  look.arrowStyle = "QPushButton { border: none; image: url(:/Images/images/%1); }";
+  look.leftImage = "ic_arrow_left_list.png";
+  look.rightImage = "ic_arrow_right_list.png";
+  look.leftSize = QSize(15, 21);
+  look.rightSize = QSize(10, 21);
+  backgroundStrip = new BackgroundStrip(frame, frame, look, this);
+  connect(backgroundStrip, &BackgroundStrip::sig_tilePressed, this, &ComputerAudio::on_listImageItemClicked);
+  connect(backgroundStrip->list(), &QListWidget::itemClicked, this, &ComputerAudio::on_listImageItemClicked);
+  const BackgroundStrip::Choice chosen = backgroundStrip->load(initialBackgroundType, initialBackgroundImage);
+  if (!chosen.type.isEmpty()) writeBackground(chosen.type, chosen.image);
 }
 
 void ComputerAudio::on_listImageItemClicked(QListWidgetItem *item) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_listImageItemClicked");
-  errors.imageSizeWarning = false;
-  updateDeviceErrorMessage(eCameraDevice, true, false);
-  int row = backgroundList->row(item);
-  const int count = backgroundList->count();
-  const bool addTile = (count == 9 && row == 8) || (count == 8 && row == 7);
-  bool added = false;
-  if (addTile) {
-    if (!addCustomBackground()) return;
-    added = true;
-    row = kCustomRow;
-  } else if (row == 0) {
-    writeBackground("None", "none.png");
-  } else if (row == 1) {
-    writeBackground("Blur", "blur.png");
-  } else if (row >= 0 && row < backgroundImageNames().size()) {
-    writeBackground("Image", backgroundSetting(row));
+  errors.imageSizeWarning = errors.imageUnreadable = false;
+  updateDeviceErrorMessage(ePictureFile, true, false);
+  int row = backgroundStrip->list()->row(item);
+  const bool added = backgroundStrip->isNewPictureTile(row);
+  if (added) {
+    if (!backgroundStrip->takeOwnPicture(this, &errors.imageSizeWarning, &errors.imageUnreadable)) {
+      if (errors.pictureRefused()) updateDeviceErrorMessage(ePictureFile, true, false);
+      return;
+    }
+    row = backgroundStrip->ownPictureRow();
   }
-  if (row != selectedBackgroundIndex || added) selectBackground(row);
-}
-
-void ComputerAudio::selectBackground(int row) {
-  if (selectedBackgroundIndex >= 0 && selectedBackgroundIndex < backgroundList->count() &&
-      selectedBackgroundIndex != row)
-    setGraphicsViewSelected(thumbnailOf(backgroundList, selectedBackgroundIndex), false);
-  backgroundList->setCurrentRow(row);
-  setGraphicsViewSelected(thumbnailOf(backgroundList, row), true);
-  selectedBackgroundIndex = row;
+  const BackgroundStrip::Choice choice = backgroundStrip->choiceOfRow(row);
+  if (choice.type.isEmpty()) return;
+  writeBackground(choice.type, choice.image);
+  if (row == backgroundStrip->selectedRow() && !added) return;
+  backgroundStrip->select(row);
   controller->changeBackgroundReplacementSettings();
 }

@@ -35,6 +35,7 @@ int bitOf(eDeviceErrorType device) {
     case eSpeakerDevice: return kSpeakerBit;
     case eCameraDevice: return kCameraBit;
     case eMicrophoneSpeakerDevice: return kMicrophoneBit | kSpeakerBit;
+    case ePictureFile: return 0;
   }
   return 0;
 }
@@ -44,7 +45,8 @@ int bitOf(eDeviceErrorType device) {
 QString compose(const DeviceErrorFlags &flags, bool noDeviceAvailable) {
   const int row = (flags.microphone ? kMicrophoneBit : 0) | (flags.speaker ? kSpeakerBit : 0) |
                   (flags.camera ? kCameraBit : 0);
-  if (row == 0) return flags.imageSizeWarning ? QString("Maximum limit [10 MB] on Image size exceeded") : QString();
+  if (row == 0 && flags.imageSizeWarning) return "Maximum limit [10 MB] on Image size exceeded";
+  if (row == 0) return flags.imageUnreadable ? QString("Selected file is not a PNG or JPEG picture") : QString();
   if (row == kCameraBit && !noDeviceAvailable && flags.cameraUnsupported) return "Selected camera is not supported";
   return noDeviceAvailable ? kWordings[row].none : kWordings[row].selected;
 }

@@ -9,6 +9,7 @@ enum eDeviceErrorType {
   eSpeakerDevice = 2,
   eCameraDevice = 3,
   eMicrophoneSpeakerDevice = 4,  // both audio devices at once
+  ePictureFile = 8,              // the background picture file
 };
 
 // Which devices of the computer-audio settings dialog are unavailable.
@@ -18,8 +19,10 @@ struct DeviceErrorFlags {
   bool camera = false;
   bool cameraUnsupported = false;  // the camera delivered frames the dialog cannot use
   bool imageSizeWarning = false;   // a background image was refused for its size
+  bool imageUnreadable = false;    // a background image was refused as no picture
 
   bool anyDevice() const { return microphone || speaker || camera; }
+  bool pictureRefused() const { return imageSizeWarning || imageUnreadable; }
 };
 
 // The texts of the settings dialog's error banner.
@@ -27,7 +30,8 @@ namespace DeviceMessages {
 
 // The message for the failed devices: "No ..." when no device of the kind
 // exists at all (noDeviceAvailable), else "Selected ... is not available".
-// With no device failing, the image-size warning or an empty text.
+// With no device failing, the image-size or unreadable-picture warning, or
+// an empty text.
 QString compose(const DeviceErrorFlags &flags, bool noDeviceAvailable);
 
 // The current message with one device that is available again taken out;

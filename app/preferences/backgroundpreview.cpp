@@ -27,8 +27,6 @@ BackgroundPreview::BackgroundPreview() = default;
 BackgroundPreview::~BackgroundPreview() = default;
 
 QString previewBackgroundFile() { return AppPaths::userDataFolder() + "/previewbackground.png"; }
-QString customBackgroundFile() { return AppPaths::userDataFolder() + "/custom-bg.png"; }
-QString customBackgroundBackupFile() { return AppPaths::userDataFolder() + "/custom-bg-bk.png"; }
 
 QString preparePreviewBackground(const QString &imagePath, int width, int height, const QString &target) {
   const QImage picture(imagePath);

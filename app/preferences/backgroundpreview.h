@@ -50,9 +50,3 @@ QString preparePreviewBackground(const QString &imagePath, int width, int height
 
 // Where the preview's prepared picture is written: a per-user file.
 QString previewBackgroundFile();
-
-// The user's own background picture, and the copy made when the dialog
-// opened that an unsaved choice goes back to: per-user files, never in the
-// program's folder. The settings name the picture by its path.
-QString customBackgroundFile();
-QString customBackgroundBackupFile();

@@ -31,6 +31,7 @@
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
 #include "shell/writelog.h"
+#include "videowindows/backgroundstrip.h"
 
 namespace {
 
@@ -407,7 +408,7 @@ void PreferencesDialog::clearValidation() {
   connectionErrorText.clear();
   securityErrorText.clear();
   hostError = portError = userNameError = passwordError = false;
-  microphoneError = speakerError = cameraError = imageSizeError = false;
+  microphoneError = speakerError = cameraError = imageSizeError = imageFormatError = false;
   audioChanged = videoChanged = securityChanged = conferenceSettingsChanged = false;
   connectionChanged = screenSharingChanged = profileChanged = false;
 }
@@ -439,6 +440,7 @@ void PreferencesDialog::updateSaveState() {
                                                      {ui->connectionPwdEdit, passwordError}};
       for (const auto &field : fields) field.first->setStyleSheet(field.second ? kErrorFieldStyle : kNormalFieldStyle);
     }
+    if (ui->audioFrame->isVisible()) markAudioVideoErrors();
   } else {
     hideErrorBanner();
   }
@@ -480,6 +482,7 @@ void PreferencesDialog::hideErrorBanner() {
     for (QLineEdit *edit : {ui->connectionHostEdit, ui->connectionPortEdit, ui->connectionUserNameEdit,
                             ui->connectionPwdEdit})
       edit->setStyleSheet(kNormalFieldStyle);
+  if (ui->audioFrame->isVisible()) clearAudioVideoMarks();
 }
 
 void PreferencesDialog::updateTabAccessMessage() {
@@ -510,6 +513,17 @@ void PreferencesDialog::on_saveButton_clicked() {
     else
       failed = true;
   };
+  saveArea(audioChanged, [this] {
+    if (!saveComputerAudioData()) return false;
+    audioErrorText.clear();
+    microphoneError = speakerError = cameraError = imageSizeError = imageFormatError = false;
+    return true;
+  });
+  saveArea(videoChanged, [this] {
+    if (!saveComputerVideoData()) return false;
+    cameraError = imageSizeError = imageFormatError = false;
+    return true;
+  });
   saveArea(conferenceSettingsChanged, [this] {
     if (!saveConferenceSettingsTab()) return false;
     conferenceSettingsErrorText.clear();
@@ -531,8 +545,6 @@ void PreferencesDialog::on_saveButton_clicked() {
     saveScreenSharingTab();
     return true;
   });
-  saveArea(audioChanged, [this] { return saveComputerAudioData(); });
-  saveArea(videoChanged, [this] { return saveComputerVideoData(); });
 
   if (failed) {
     updateSaveState();

@@ -17,6 +17,7 @@ class AlertDialog;
 class AudioPlayer;
 class AudioRecorder;
 class BackgroundPreview;
+class BackgroundStrip;
 class QGraphicsPixmapItem;
 class CrashLogReporter;
 class CustomGraphicsView;
@@ -150,6 +151,10 @@ class PreferencesDialog : public PreferencesWindow {
   // Where new dialogs take the meeting's state from; empty (the program's
   // case): the session controller. Tests of the dialog fill it.
   static std::function<PreferencesMeetingState()> &meetingStateSource();
+
+  // The look of a device box (and of the proxy type box): white with a
+  // grey border, or red while its device is missing.
+  static QString deviceBoxStyle(bool error);
 
   void showPreloader() override;
   bool isProfileFrameVisible() const override;
@@ -358,6 +363,7 @@ class PreferencesDialog : public PreferencesWindow {
   bool speakerError = false;
   bool cameraError = false;
   bool imageSizeError = false;
+  bool imageFormatError = false;  // the chosen own picture is not a picture
   bool cameraFormatError = false;
 
   PreferencesMeetingState meeting;
@@ -396,10 +402,7 @@ class PreferencesDialog : public PreferencesWindow {
                               int height);
   void on_invalidCameraFormat();
   void on_invalidPreviewCameraFormat();
-  void on_graphicsViewMousePress(CustomGraphicsView *view);
   void on_listImageItemClicked(QListWidgetItem *item);
-  void on_leftArrowBtnClicked(bool clicked);
-  void on_rightArrowBtnClicked(bool clicked);
   void updateAudioSetupErrorMessage(eDeviceErrorType errorDevice, bool setError, bool noDeviceAvailError);
 
  public:
@@ -409,8 +412,6 @@ class PreferencesDialog : public PreferencesWindow {
   void checkVideoSettingsChanged(bool forceChanged);
   bool saveComputerAudioData();
   bool saveComputerVideoData();
-  // Puts back the own background picture copied when the dialog opened.
-  void restoreCustomBackground();
 
  private:
   void connectAudioVideoPage();
@@ -441,8 +442,11 @@ class PreferencesDialog : public PreferencesWindow {
   void showPreviewFrame(const QSharedPointer<unsigned char> &pixels, int width, int height);
   void invalidCameraFormat();
   void setupBackgroundImageList();
-  void addBackgroundTile(int row, const QString &path);
-  bool chooseCustomBackground(bool *changed);
+  // The banner's marks on the page: the device boxes of missing devices in
+  // red, their meters at rest, Play and the camera picture to match; or
+  // all in their normal look.
+  void markAudioVideoErrors();
+  void clearAudioVideoMarks();
   DeviceErrorFlags audioVideoErrors() const;
   AudioVideoPage audioVideoPage() const;
   AudioVideoStored audioVideoStored() const;
@@ -456,10 +460,7 @@ class PreferencesDialog : public PreferencesWindow {
   QString savedBackgroundImage;
   QString backgroundType;
   QString backgroundImage;
-  QListWidget *backgroundList = nullptr;
-  QPushButton *leftArrowButton = nullptr;
-  QPushButton *rightArrowButton = nullptr;
-  int selectedBackgroundRow = -1;
+  BackgroundStrip *backgroundStrip = nullptr;
   bool reinitializeBackground = false;
   bool customPictureTaken = false;  // an own picture was taken since the last Save
   std::unique_ptr<BackgroundPreview> backgroundPreview;

@@ -12,11 +12,12 @@
 #include "preferences/preferencesdialog.h"
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
+#include "shell/timings.h"
 #include "shell/writelog.h"
+#include "videowindows/backgroundstrip.h"
 
 namespace {
 
-constexpr int kDeviceStatusPeriodMs = 1000;
 const char kCameraNotAvailable[] = "CAMERA_NOT_AVAILABLE";
 // The device lists show names shortened to their width; the whole name, the
 // one stored and matched, rides along.
@@ -130,7 +131,7 @@ void PreferencesDialog::releaseAudioVideoPage() {
 void PreferencesDialog::startDeviceStatusTimer() {
   deviceStatusTimer = new QTimer(this);
   connect(deviceStatusTimer, &QTimer::timeout, this, &PreferencesDialog::on_audioDeviceStatus);
-  deviceStatusTimer->start(kDeviceStatusPeriodMs);
+  deviceStatusTimer->start(Timings::instance().preferencesDeviceCheckMs);
 }
 
 void PreferencesDialog::stopDeviceStatusTimer() {

@@ -13,6 +13,7 @@
 #include "shell/apppaths.h"
 #include "shell/settingsstores.h"
 #include "shell/writelog.h"
+#include "videowindows/backgroundstrip.h"
 
 DeviceErrorFlags PreferencesDialog::audioVideoErrors() const {
   DeviceErrorFlags errors;
@@ -20,6 +21,7 @@ DeviceErrorFlags PreferencesDialog::audioVideoErrors() const {
   errors.speaker = speakerError;
   errors.camera = cameraError;
   errors.imageSizeWarning = imageSizeError;
+  errors.imageUnreadable = imageFormatError;
   errors.cameraUnsupported = cameraFormatError;
   return errors;
 }
@@ -27,13 +29,10 @@ DeviceErrorFlags PreferencesDialog::audioVideoErrors() const {
 void PreferencesDialog::updateAudioSetupErrorMessage(eDeviceErrorType errorDevice, bool setError,
                                                      bool noDeviceAvailError) {
   const DeviceErrorFlags errors = audioVideoErrors();
-  const bool anyError = errors.anyDevice() || errors.imageSizeWarning;
+  const bool anyError = errors.anyDevice() || errors.pictureRefused();
   if (!anyError) {
     audioErrorText.clear();
-    if (ui->errorBannerLbl->isVisible()) {
-      hideErrorBanner();
-      if (ui->audioFrame->isVisible()) ui->playButton->setEnabled(true);
-    }
+    hideErrorBanner();
   }
   // Set: the text follows the flags alone. Cleared: a text naming the
   // device that came back with others loses it; both audio devices at once
@@ -43,6 +42,31 @@ void PreferencesDialog::updateAudioSetupErrorMessage(eDeviceErrorType errorDevic
   else if (!setError && errorDevice != eMicrophoneSpeakerDevice)
     audioErrorText = DeviceMessages::withoutDevice(audioErrorText, errorDevice);
   updateSaveState();
+}
+
+void PreferencesDialog::markAudioVideoErrors() {
+  ui->microphonePushButton->setStyleSheet(deviceBoxStyle(microphoneError));
+  if (microphoneError) setLevelImage(ui->microphoneLevel, 0);
+  ui->speakerPushButton->setStyleSheet(deviceBoxStyle(speakerError));
+  if (speakerError) {
+    setPlayButtonLook(false);
+    setLevelImage(ui->speakerLevel, 0);
+  }
+  ui->playButton->setEnabled(!speakerError);
+  ui->cameraPushButton->setStyleSheet(deviceBoxStyle(cameraError));
+  if (cameraError) {
+    stopCameraStartingAnimation();
+    ui->noCameraLabel->show();
+    ui->noCameraLabel->raise();
+  } else {
+    ui->noCameraLabel->hide();
+  }
+}
+
+void PreferencesDialog::clearAudioVideoMarks() {
+  ui->playButton->setEnabled(true);
+  for (QPushButton *box : {ui->microphonePushButton, ui->speakerPushButton, ui->cameraPushButton})
+    box->setStyleSheet(deviceBoxStyle(false));
 }
 
 AudioVideoPage PreferencesDialog::audioVideoPage() const {

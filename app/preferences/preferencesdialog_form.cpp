@@ -42,9 +42,6 @@ const char kRadioLook[] =
     "QRadioButton::indicator:checked:disabled{image:url(:/Images/images/radio_active_disabled.png);}"
     "QRadioButton::indicator:unchecked:disabled{image:url(:/Images/images/radio_default_disabled.png);}"
     "QRadioButton:disabled{color:rgb(142,127,170);}";
-const char kDeviceBoxStyle[] =
-    "QPushButton{background-color:white;border:1px solid #dbd8e3;border-radius:3px;color:#8475a1;text-align:left;"
-    "padding-left:16px;}";
 const char kArrowStyle[] =
     "QPushButton{border:none;background-image:url(:/Images/images/arrow_dark.png);background-repeat:no-repeat;"
     "background-position:center center;}";
@@ -174,7 +171,7 @@ void buildConnectionPage(PreferencesForm &ui) {
   QFrame *page = ui.connectionFrame;
   ui.connectionSelect = button(page, "connectionSelect", {30, 30, 300, 36}, "Select Proxy");
   ui.connectionSelect->setFont(arialPixels(14));
-  ui.connectionSelect->setStyleSheet(kDeviceBoxStyle);
+  ui.connectionSelect->setStyleSheet(PreferencesDialog::deviceBoxStyle(false));
   ui.connectionComboFrame = frame(page, "connectionComboFrame", {304, 35, 21, 21}, "border:none;background:white;");
   ui.connectionDnArrow = button(page, "connectionDnArrow", {307, 40, 16, 16}, "Select Proxy");
   ui.connectionDnArrow->setStyleSheet(kArrowStyle);
@@ -274,7 +271,7 @@ void buildAudioVideoPage(PreferencesForm &ui) {
                           const QString &text = QString()) {
     QPushButton *widget = button(page, name, geometry, toolTip, text);
     widget->setFont(arialPixels(14, false, "ArialMT"));
-    widget->setStyleSheet(kDeviceBoxStyle);
+    widget->setStyleSheet(PreferencesDialog::deviceBoxStyle(false));
     return widget;
   };
   auto arrow = [page](const char *name, const QRect &geometry, const QString &toolTip) {
@@ -342,6 +339,12 @@ void buildSecurityPage(PreferencesForm &ui) {
 }
 
 }  // namespace
+
+QString PreferencesDialog::deviceBoxStyle(bool error) {
+  const char *colours = error ? "border:1px solid #ee4b82;border-radius:3px;color:#ee4b82;"
+                              : "border:1px solid #dbd8e3;border-radius:3px;color:#8475a1;";
+  return QString("QPushButton{background-color:white;%1text-align:left;padding-left:16px;}").arg(colours);
+}
 
 void PreferencesDialog::buildForm() {
   ui = new PreferencesForm();

@@ -92,6 +92,9 @@ struct Timings {
   int callMeAnswerWaitMs = 60000;
   // The sound devices are listed again at most this often.
   int audioDeviceRelistMs = 1000;
+  // Period of the preferences' device check while its audio and video page
+  // is shown.
+  int preferencesDeviceCheckMs = 1000;
   // Remote presenter: period of the viewer's meeting-details poll.
   int remotePresenterDetailsPollMs = 2000;
   // Remote control: how long the presenter shows the viewer's acceptance

@@ -20,9 +20,11 @@ struct Size {
 };
 
 // "Bright" networks: a 1x1 convolution whose person score is the mean of the
-// normalised colour and whose background score is 0, so pixels brighter than
-// mid-grey are the person. A third class (when asked for) scores the opposite.
-std::string brightGraph(Size size, int classes, const std::string &outputName) {
+// normalised colour plus the bias and whose background score is 0, so with
+// no bias pixels brighter than mid-grey are the person, and with a bias of
+// -0.9 only near-white ones. A third class (when asked for) scores the
+// opposite.
+std::string brightGraph(Size size, int classes, const std::string &outputName, float personBias = 0.0f) {
   GraphWriter g;
   g.placeholder("input", size.height, size.width, 3);
   std::vector<float> weights(3 * classes, 0.0f);  // HWIO [1, 1, 3, classes]
@@ -32,7 +34,9 @@ std::string brightGraph(Size size, int classes, const std::string &outputName) {
   }
   g.floatConst("logits/weights", {1, 1, 3, classes}, weights);
   g.conv2d("logits/Conv2D", "input", "logits/weights", 1);
-  g.floatConst("logits/biases", {classes}, std::vector<float>(classes, 0.0f));
+  std::vector<float> biases(classes, 0.0f);
+  biases[1] = personBias;
+  g.floatConst("logits/biases", {classes}, biases);
   g.biasAdd("logits/BiasAdd", "logits/Conv2D", "logits/biases");
   g.intConst(outputName + "/size", {size.height, size.width});
   g.resizeBilinear(outputName, "logits/BiasAdd", outputName + "/size");
@@ -117,6 +121,7 @@ int main(int argc, char **argv) {
   ok &= writeFile(dir + "three_class_" + rect.suffix() + ".pb",
                   brightGraph(rect, 3, "ResizeBilinear_1"));
   ok &= writeFile(dir + "wrong_name_" + rect.suffix() + ".pb", brightGraph(rect, 2, "Resize_out"));
+  ok &= writeFile(dir + "white_" + rect.suffix() + ".pb", brightGraph(rect, 2, "ResizeBilinear_1", -0.9f));
   ok &= writeFile(dir + "garbage.pb", std::string("\xff\xfe not a graph\x01", 16));
   ok &= writeFile(dir + "mobile_" + rect.suffix() + ".pb", mobileGraph(rect));
   ok &= writeFile(dir + "mobile_" + wide.suffix() + ".pb", mobileGraph(wide));

@@ -11,6 +11,7 @@
 // video call. Screenshots of every window reached go to the artifacts.
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGraphicsView>
 #include <QImage>
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSlider>
 #include <QtTest>
 
 #include <memory>
@@ -37,6 +39,8 @@
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
 #include "videocontrol.h"
+#include "testsupport.h"
+#include "videowindows/backgroundstrip.h"
 #include "videowindows/customgraphicsvideoview.h"
 #include "videowindows/videodialog.h"
 
@@ -163,6 +167,52 @@ class TestHomeVideo : public QObject {
     QTest::mouseClick(child<QPushButton>(settings, "cancelButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("ComputerAudio"), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kWaitMs);
+  }
+
+  // An own picture tried in the settings dialog and left with Cancel: the
+  // picture and the background choice go back to what they were.
+  void settingsDialogPutsTheOwnPictureBack() {
+    QImage saved(170, 96, QImage::Format_RGB32);
+    saved.fill(Qt::red);
+    QVERIFY(saved.save(customBackgroundFile()));
+    {
+      auto store = SettingsStores::open(SettingsStores::kUserStore);
+      store->setValue("BackgroundReplacementType", "Image");
+      store->setValue("BackgroundReplacementImage", customBackgroundFile());
+    }
+    const QString tried = TestSupport::sandbox() + "/tried.png";
+    QImage other(saved);
+    other.fill(Qt::blue);
+    QVERIFY(other.save(tried));
+    QTest::mouseClick(child<QPushButton>(m_bar.get(), "VideoButton"), Qt::LeftButton);
+    QWidget *settings = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (settings = visibleWindow("ComputerAudio")) != nullptr; }, kWaitMs));
+    QSlider *videoSwitch = child<QSlider>(settings, "videoSelectionSwitch");
+    if (videoSwitch->isVisible() && videoSwitch->value() == 0) videoSwitch->setValue(1);
+    QListWidget *backgrounds = child<QListWidget>(settings, "backgroundList");
+    QTRY_VERIFY(backgrounds->isVisible());
+    QCOMPARE(backgrounds->count(), 6);  // the own picture's tile before the last
+    ModalHandler answer([] { return visibleWindow("QFileDialog"); },
+                        [&](QWidget *files) {
+                          auto *name = child<QLineEdit>(files, "fileNameEdit");
+                          name->setText(tried);
+                          QTest::keyClick(name, Qt::Key_Return);
+                          if (files->isVisible()) static_cast<QDialog *>(files)->reject();
+                        });
+    QListWidgetItem *last = backgrounds->item(backgrounds->count() - 1);
+    backgrounds->scrollToItem(last);
+    QTest::mouseClick(qobject_cast<QGraphicsView *>(backgrounds->itemWidget(last))->viewport(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(answer.handled() && !visibleWindow("QFileDialog"), kWaitMs);
+    QCOMPARE(QImage(customBackgroundFile()).pixelColor(0, 0), QColor(Qt::blue));
+    QTest::mouseClick(child<QPushButton>(settings, "cancelButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("ComputerAudio"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kWaitMs);
+    QCOMPARE(QImage(customBackgroundFile()).pixelColor(0, 0), QColor(Qt::red));
+    auto store = SettingsStores::open(SettingsStores::kUserStore);
+    QCOMPARE(store->value("BackgroundReplacementImage").toString(), customBackgroundFile());
+    store->setValue("BackgroundReplacementType", "None");
+    store->setValue("BackgroundReplacementImage", "none.png");
+    QFile::remove(customBackgroundFile());
   }
 
   // The own video starts: the video window takes the bar's place with the

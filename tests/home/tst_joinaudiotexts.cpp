@@ -17,6 +17,7 @@ DeviceErrorFlags flags(const QString &failing) {
   result.camera = failing.contains('C');
   result.cameraUnsupported = failing.contains('U');
   result.imageSizeWarning = failing.contains('W');
+  result.imageUnreadable = failing.contains('P');
   return result;
 }
 
@@ -32,7 +33,9 @@ class JoinAudioTextsTest : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("nothing") << "" << true << "";
     QTest::newRow("only the image warning") << "W" << false << "Maximum limit [10 MB] on Image size exceeded";
+    QTest::newRow("only a file that is no picture") << "P" << false << "Selected file is not a PNG or JPEG picture";
     QTest::newRow("a device wins over the warning") << "MW" << false << "Selected Microphone is not available";
+    QTest::newRow("a device wins over the refused file") << "CP" << false << "Selected camera is not available";
     QTest::newRow("no camera") << "C" << true << "No camera is available";
     QTest::newRow("unsupported camera") << "CU" << false << "Selected camera is not supported";
     QTest::newRow("unsupported camera, none at all") << "CU" << true << "No camera is available";

@@ -10,6 +10,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
 #include "testsupport.h"
+#include "videowindows/backgroundstrip.h"
 #include "videowindows/clickableviews.h"
 
 namespace {
@@ -80,7 +82,7 @@ class PreferencesAudioVideoTest : public QObject {
   PreferencesForm &ui() { return *m_dialog->ui; }
 
   void clickTile(int row) {
-    QListWidget *strip = m_dialog->backgroundList;
+    QListWidget *strip = m_dialog->backgroundStrip->list();
     auto *tile = qobject_cast<QGraphicsView *>(strip->itemWidget(strip->item(row)));
     QVERIFY(tile);
     strip->scrollToItem(strip->item(row));
@@ -113,6 +115,11 @@ class PreferencesAudioVideoTest : public QObject {
     QVERIFY(!ui().playButton->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(ui().errorBannerLbl->isVisible(), kWaitMs);
     QCOMPARE(ui().errorBannerLbl->text(), m_dialog->audioErrorText);
+    // The missing devices' boxes are marked red; the camera's is not.
+    QVERIFY(ui().microphonePushButton->styleSheet().contains("#ee4b82"));
+    QVERIFY(ui().speakerPushButton->styleSheet().contains("#ee4b82"));
+    QVERIFY(!ui().cameraPushButton->styleSheet().contains("#ee4b82"));
+    QCOMPARE(ui().playButton->toolTip(), QString("Play"));
     QVERIFY(HomeTesting::saveScreenshot(m_dialog.get(), "preferences", "audio-video-no-devices"));
     // Save is refused while a sound device is missing.
     QVERIFY(!m_dialog->saveComputerAudioData());
@@ -122,8 +129,8 @@ class PreferencesAudioVideoTest : public QObject {
   // again; only Save writes the choice.
   void backgroundChoiceIsAPendingChange() {
     open();
-    QCOMPARE(m_dialog->backgroundList->count(), 8);
-    QCOMPARE(m_dialog->selectedBackgroundRow, 0);
+    QCOMPARE(m_dialog->backgroundStrip->list()->count(), 8);
+    QCOMPARE(m_dialog->backgroundStrip->selectedRow(), 0);
     clickTile(1);
     QCOMPARE(m_dialog->backgroundType, QString("Blur"));
     QVERIFY(m_dialog->videoChanged);
@@ -185,14 +192,80 @@ class PreferencesAudioVideoTest : public QObject {
     store("BackgroundReplacementType", "Image");
     store("BackgroundReplacementImage", customBackgroundFile());
     open();
-    QCOMPARE(m_dialog->backgroundList->count(), 9);
-    QCOMPARE(m_dialog->selectedBackgroundRow, 7);
+    QCOMPARE(m_dialog->backgroundStrip->list()->count(), 9);
+    QCOMPARE(m_dialog->backgroundStrip->selectedRow(), 7);
     QVERIFY(HomeTesting::saveScreenshot(m_dialog.get(), "preferences", "audio-video-own-picture"));
     QVERIFY(QFile::remove(customBackgroundFile()));
     QVERIFY(writePicture(customBackgroundFile(), Qt::blue));
     QTest::mouseClick(ui().cancelButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(QImage(customBackgroundFile()).pixelColor(0, 0), QColor(Qt::red), kWaitMs);
     QVERIFY(QFile::exists(customBackgroundBackupFile()));
+  }
+
+  // The own picture taken through the file dialog: an accepted picture
+  // counts as a change even at the same byte size; cancelling changes
+  // nothing; a file that is no picture or is over 10 MB is named in the
+  // banner and the earlier picture stays. Leaving without saving puts the
+  // saved picture back in every case.
+  void ownPictureFromTheFileDialog_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("banner");
+    QTest::newRow("same-size picture") << "picture" << true << QString();
+    QTest::newRow("cancelled") << "" << false << QString();
+    QTest::newRow("not a picture") << "text" << false << "Selected file is not a PNG or JPEG picture";
+    QTest::newRow("over 10 MB") << "huge" << false << "Maximum limit [10 MB] on Image size exceeded";
+  }
+  void ownPictureFromTheFileDialog() {
+    QFETCH(QString, kind);
+    QFETCH(bool, taken);
+    QFETCH(QString, banner);
+    QVERIFY(writePicture(customBackgroundFile(), Qt::red));
+    QFile saved(customBackgroundFile());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray savedBytes = saved.readAll();
+    store("BackgroundReplacementType", "Image");
+    store("BackgroundReplacementImage", customBackgroundFile());
+    const QString chosen = TestSupport::sandbox() + "/chosen.png";
+    QFile::remove(chosen);
+    if (kind == "picture") {
+      QVERIFY(writePicture(chosen, Qt::green));
+      QCOMPARE(QFileInfo(chosen).size(), QFileInfo(customBackgroundFile()).size());
+    } else if (kind == "text") {
+      QFile text(chosen);
+      QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a picture\n") > 0);
+    } else if (kind == "huge") {
+      QFile huge(chosen);
+      QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(10485761));
+    }
+    open();
+    QCOMPARE(m_dialog->backgroundStrip->list()->count(), 9);
+    QCOMPARE(m_dialog->backgroundStrip->selectedRow(), 7);
+    HomeTesting::ModalHandler answer([] { return HomeTesting::visibleWindow("QFileDialog"); },
+                                     [&](QWidget *dialog) {
+                                       if (kind.isEmpty()) {
+                                         QTest::keyClick(dialog, Qt::Key_Escape);
+                                         return;
+                                       }
+                                       auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+                                       name->setText(chosen);
+                                       QTest::keyClick(name, Qt::Key_Return);
+                                     });
+    clickTile(8);
+    QVERIFY(answer.handled());
+    QTRY_VERIFY(!HomeTesting::visibleWindow("QFileDialog"));
+    QCOMPARE(m_dialog->videoChanged, taken);
+    QCOMPARE(ui().saveButton->isEnabled(), taken);
+    QCOMPARE(m_dialog->audioErrorText, banner);
+    QCOMPARE(ui().errorBannerLbl->isVisible(), !banner.isEmpty());
+    QCOMPARE(m_dialog->backgroundStrip->list()->count(), 9);
+    QCOMPARE(m_dialog->backgroundStrip->selectedRow(), 7);
+    QCOMPARE(QImage(customBackgroundFile()).pixelColor(0, 0), taken ? QColor(Qt::green) : QColor(Qt::red));
+    QTest::mouseClick(ui().cancelButton, Qt::LeftButton);
+    QFile kept(customBackgroundFile());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), savedBytes);
+    QCOMPARE(stored("BackgroundReplacementImage").toString(), customBackgroundFile());
   }
 
   // The lists show names shortened to their width; the choice and Save

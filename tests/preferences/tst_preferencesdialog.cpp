@@ -407,10 +407,13 @@ class PreferencesDialogTest : public QObject {
     QCOMPARE(dialog.meetingCustomInfo.passwordFlag, saveMessage.isEmpty() ? 1 : 0);
   }
 
-  // Two pages failing: the summary names both, in a smaller font; the
-  // area after the failing one keeps its pending mark.
+  // Two pages failing: the summary names both, in a smaller font. Save
+  // runs the areas in order: the audio devices before the failing
+  // Connection page are saved, the areas after it keep their pending mark.
   void validationSummary() {
     PreferencesDialog &dialog = open(InMeeting);
+    ui().microphonePushButton->setText("Road Microphone");
+    dialog.audioChanged = true;
     QTest::mouseClick(ui().tabConnectionButton, Qt::LeftButton);
     chooseProxy("HTTP");
     QTest::mouseClick(ui().tabSecurityButton, Qt::LeftButton);
@@ -420,7 +423,10 @@ class PreferencesDialogTest : public QObject {
     tick(ui().profileHighDPIScaleChk);
     clickSave();
     QCOMPARE(dialog.connectionErrorText, QString("Host and/or Port cannot be Empty"));
-    QVERIFY(dialog.profileChanged && dialog.securityChanged);
+    QVERIFY(!dialog.audioChanged);
+    QCOMPARE(SettingsStores::open(SettingsStores::kUserStore)->value("MicDevName").toString(),
+             QString("Road Microphone"));
+    QVERIFY(dialog.connectionChanged && dialog.profileChanged && dialog.securityChanged);
     QVERIFY(ui().errorFrame->isHidden());  // the failing page is not the one shown
     dialog.securityErrorText = "Password cannot be empty";
     dialog.updateSaveState();

@@ -1,0 +1,250 @@
+#include "videowindows/backgroundstrip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include "shell/apppaths.h"
+#include "shell/writelog.h"
+#include "videowindows/clickableviews.h"
+
+namespace {
+
+// The strip's entries in their order; each tile keeps its entry.
+const QStringList &backgroundImageNames() {
+  static const QStringList names = {"none.png",      "blur.png",     "confetti-bg.png",
+                                    "office-bg.png", "stars-bg.png", "abstract-bg.png",
+                                    "wall-bg.png",   "custom-bg.png", "custom.png"};
+  return names;
+}
+
+constexpr int kOwnPictureEntry = 7;
+constexpr int kNewPictureEntry = 8;
+constexpr int kEntryRole = Qt::UserRole;
+
+QString assetsFolder() { return AppPaths::programFolder() + "/resource/bgrp/assets/"; }
+
+QString pictureOfEntry(int entry) {
+  return entry == kOwnPictureEntry ? customBackgroundFile()
+                                                  : assetsFolder() + backgroundImageNames().at(entry);
+}
+
+// The value stored as BackgroundReplacementImage for an entry.
+QString settingOfEntry(int entry) {
+  return entry == kOwnPictureEntry ? customBackgroundFile() : backgroundImageNames().at(entry);
+}
+
+QPushButton *arrowButton(QWidget *parent, const char *name, QSize size, const QString &style) {
+  auto *button = new QPushButton(parent);
+  button->setObjectName(name);
+  button->setFixedSize(size);
+  button->setFlat(true);
+  button->setStyleSheet(style);
+  return button;
+}
+
+bool isPicture(const QString &file) {
+  QImageReader reader(file);
+  reader.setDecideFormatFromContent(true);
+  QImage picture;
+  return reader.read(&picture) && !picture.isNull();
+}
+
+// Copies source over target only once the copy is whole.
+bool replaceFile(const QString &source, const QString &target) {
+  const QString partial = target + ".part";
+  QFile::remove(partial);
+  if (!QFile::copy(source, partial)) {
+    QFile::remove(partial);
+    return false;
+  }
+  QFile::remove(target);
+  return QFile::rename(partial, target);
+}
+
+}  // namespace
+
+QString customBackgroundFile() { return AppPaths::userDataFolder() + "/custom-bg.png"; }
+QString customBackgroundBackupFile() { return AppPaths::userDataFolder() + "/custom-bg-bk.png"; }
+
+void keepCustomBackgroundCopy() {
+  if (!QFile::exists(customBackgroundFile())) return;
+  QFile::remove(customBackgroundBackupFile());
+  QFile::copy(customBackgroundFile(), customBackgroundBackupFile());
+}
+
+void restoreCustomBackground() {
+  if (!QFile::exists(customBackgroundFile()) || !QFile::exists(customBackgroundBackupFile())) return;
+  QFile::remove(customBackgroundFile());
+  QFile::copy(customBackgroundBackupFile(), customBackgroundFile());
+}
+
+BackgroundStrip::BackgroundStrip(QFrame *frame, QWidget *tileParent, const Look &look, QObject *parent)
+    : QObject(parent), m_look(look) {
+  auto *layout = new QHBoxLayout(frame);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(5);
+  m_list = new QListWidget(tileParent);
+  m_list->setObjectName("backgroundList");
+  m_list->setFlow(QListView::LeftToRight);
+  m_list->setWrapping(false);
+  m_list->setFrameShape(QFrame::NoFrame);
+  m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_list->setFixedSize(look.listSize);
+  m_leftArrow = arrowButton(frame, "leftArrowButton", look.leftSize, look.arrowStyle.arg(look.leftImage));
+  m_leftArrow->setEnabled(false);
+  m_rightArrow = arrowButton(frame, "rightArrowButton", look.rightSize, look.arrowStyle.arg(look.rightImage));
+  layout->addWidget(m_leftArrow);
+  layout->addWidget(m_list);
+  layout->addWidget(m_rightArrow);
+  connect(m_leftArrow, &QPushButton::clicked, this, &BackgroundStrip::on_leftArrowBtnClicked);
+  connect(m_rightArrow, &QPushButton::clicked, this, &BackgroundStrip::on_rightArrowBtnClicked);
+}
+
+void BackgroundStrip::addTile(int row, int entry) {
+  const QPixmap picture = QPixmap(pictureOfEntry(entry)).scaled(m_look.tileSize, Qt::IgnoreAspectRatio, m_look.scaling);
+  auto *view = new CustomGraphicsView(m_list);
+  view->setFixedSize(m_look.tileSize);
+  view->setStyleSheet("border: none;");
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto *scene = new QGraphicsScene(view);
+  scene->addPixmap(picture)->setPos(0, 0);
+  scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(m_look.tileSize)));
+  view->setScene(scene);
+  auto *item = new QListWidgetItem();
+  item->setData(kEntryRole, entry);
+  item->setSizeHint(m_look.itemSize);
+  m_list->insertItem(row, item);
+  m_list->setItemWidget(item, view);
+  connect(view, &CustomGraphicsView::sig_mousePressEvent, this, &BackgroundStrip::on_graphicsViewMousePress);
+}
+
+CustomGraphicsView *BackgroundStrip::tileOf(int row) const {
+  return qobject_cast<CustomGraphicsView *>(m_list->itemWidget(m_list->item(row)));
+}
+
+int BackgroundStrip::entryOfRow(int row) const {
+  const QListWidgetItem *item = m_list->item(row);
+  return item ? item->data(kEntryRole).toInt() : -1;
+}
+
+int BackgroundStrip::rowOfEntry(int entry) const {
+  for (int row = 0; row < m_list->count(); ++row)
+    if (entryOfRow(row) == entry) return row;
+  return -1;
+}
+
+BackgroundStrip::Choice BackgroundStrip::load(const QString &savedType, const QString &savedImage) {
+  Choice chosen;
+  for (int entry = 0; entry < backgroundImageNames().size(); ++entry) {
+    if (!QFile::exists(pictureOfEntry(entry))) continue;
+    const int row = m_list->count();
+    addTile(row, entry);
+    QString kind;
+    if (entry == 0 && (savedType == "None" || savedType.isEmpty())) kind = "None";
+    if (entry == 1 && savedType == "Blur") kind = "Blur";
+    if (entry > 1 && savedType == "Image" && savedImage == settingOfEntry(entry)) kind = "Image";
+    if (kind.isEmpty()) continue;
+    select(row);
+    chosen = {kind, settingOfEntry(entry)};
+  }
+  return chosen;
+}
+
+bool BackgroundStrip::isNewPictureTile(int row) const { return entryOfRow(row) == kNewPictureEntry; }
+
+int BackgroundStrip::ownPictureRow() const { return rowOfEntry(kOwnPictureEntry); }
+
+BackgroundStrip::Choice BackgroundStrip::choiceOfRow(int row) const {
+  const int entry = entryOfRow(row);
+  if (entry < 0 || entry == kNewPictureEntry) return {};
+  if (entry == 0) return {"None", "none.png"};
+  if (entry == 1) return {"Blur", "blur.png"};
+  return {"Image", settingOfEntry(entry)};
+}
+
+bool BackgroundStrip::takeOwnPicture(QWidget *dialogParent, bool *tooLarge, bool *notAPicture) {
+  // Qt's own dialog, the same on every desktop. It opens on the desktop
+  // folder, or the home folder where there is none (a missing folder
+  // would be offered as the file name).
+  const QString desktop = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation).value(0);
+  QPointer<QFileDialog> dialog = new QFileDialog(dialogParent, "Open Image",
+                                                 QDir(desktop).exists() ? desktop : QDir::homePath(),
+                                                 "Image Files (*.png *.jpg *.jpeg)");
+  dialog->setObjectName("ownPictureDialog");
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  const bool accepted = dialog->exec() == QDialog::Accepted;
+  if (!dialog) return false;  // the parent went away meanwhile
+  const QString file = accepted ? dialog->selectedFiles().value(0) : QString();
+  delete dialog;
+  if (file.isEmpty()) return false;
+  *tooLarge = QFileInfo(file).size() > kPictureSizeLimit;
+  *notAPicture = !*tooLarge && (!isPicture(file) || !replaceFile(file, customBackgroundFile()));
+  if (*tooLarge || *notAPicture) {
+    TRACE_LOG(LOG_SEVERITY_WARNING, "Background picture refused: %s", qUtf8Printable(file));
+    return false;
+  }
+  // The new picture's tile takes the place of the earlier one, just before
+  // the tile that takes pictures.
+  const int earlier = ownPictureRow();
+  if (earlier >= 0) {
+    if (m_selectedRow > earlier) --m_selectedRow;
+    else if (m_selectedRow == earlier) m_selectedRow = -1;
+    delete m_list->takeItem(earlier);
+  }
+  const int row = rowOfEntry(kNewPictureEntry) >= 0 ? rowOfEntry(kNewPictureEntry) : m_list->count();
+  if (m_selectedRow >= row) ++m_selectedRow;
+  addTile(row, kOwnPictureEntry);
+  m_rightArrow->setEnabled(true);
+  return true;
+}
+
+void BackgroundStrip::select(int row) {
+  if (m_selectedRow >= 0 && m_selectedRow < m_list->count() && m_selectedRow != row)
+    setGraphicsViewSelected(tileOf(m_selectedRow), false);
+  m_list->setCurrentRow(row);
+  setGraphicsViewSelected(tileOf(row), true);
+  m_selectedRow = row;
+}
+
+void BackgroundStrip::on_graphicsViewMousePress(CustomGraphicsView *view) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_graphicsViewMousePress");
+  for (int row = 0; row < m_list->count(); ++row) {
+    if (tileOf(row) != view) continue;
+    emit sig_tilePressed(m_list->item(row));
+    return;
+  }
+}
+
+void BackgroundStrip::on_leftArrowBtnClicked(bool) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_leftArrowBtnClicked");
+  const int row = m_list->indexAt(QPoint(30, 30)).row();
+  if (row < 1) return;
+  m_list->setCurrentRow(row - 1);
+  m_list->scrollToItem(m_list->item(row - 1), QAbstractItemView::PositionAtTop);
+  m_rightArrow->setEnabled(true);
+  if (row == 1) m_leftArrow->setEnabled(false);
+}
+
+void BackgroundStrip::on_rightArrowBtnClicked(bool) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_rightArrowBtnClicked");
+  const int row = m_list->indexAt(QPoint(m_list->width() - 30, m_list->height() - 30)).row();
+  if (row < 0 || row >= m_list->count() - 1) return;
+  m_list->setCurrentRow(row + 1);
+  m_list->scrollToItem(m_list->item(row + 1), QAbstractItemView::PositionAtBottom);
+  m_leftArrow->setEnabled(true);
+  if (row + 2 == m_list->count()) m_rightArrow->setEnabled(false);
+}
