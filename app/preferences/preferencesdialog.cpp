@@ -397,7 +397,7 @@ void PreferencesDialog::showIdleLook() {
   ui->confirmationLabel->hide();
 }
 
-bool PreferencesDialog::anyChangePending() const {
+bool PreferencesDialog::hasUnsavedChanges() const {
   return audioChanged || videoChanged || securityChanged || conferenceSettingsChanged || connectionChanged ||
          screenSharingChanged || profileChanged;
 }
@@ -464,7 +464,7 @@ void PreferencesDialog::updateSaveState() {
     ui->confirmationLabel->clear();
     ui->confirmationLabel->hide();
   }
-  if (!anyChangePending()) showIdleLook();
+  if (!hasUnsavedChanges()) showIdleLook();
   else if (failing.isEmpty()) {
     ui->confirmationLabel->setText("Do you want to Save changes or Cancel?");
     ui->confirmationLabel->show();
@@ -503,7 +503,7 @@ void PreferencesDialog::updateTabAccessMessage() {
 // --- Save, Cancel, closing --------------------------------------------------------------------
 
 void PreferencesDialog::on_saveButton_clicked() {
-  const bool anyPending = anyChangePending();
+  const bool anyPending = hasUnsavedChanges();
   bool failed = false;
   // Each pending area in turn; the first failure stops the run.
   auto saveArea = [&failed](bool &pending, const std::function<bool()> &save) {
@@ -587,7 +587,7 @@ void PreferencesDialog::on_cancelButton_clicked() {
 
 void PreferencesDialog::on_closeButton_clicked() {
   if (closing) return;
-  if (!ui->saveButton->isEnabled() && !anyChangePending()) {
+  if (!ui->saveButton->isEnabled() && !hasUnsavedChanges()) {
     closeDialog();
     return;
   }

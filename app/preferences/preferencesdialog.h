@@ -271,7 +271,7 @@ class PreferencesDialog : public PreferencesWindow {
   void showIdleLook();
   void closeDialog();
   void loadPages();
-  bool anyChangePending() const;
+  bool hasUnsavedChanges() const;
   void clearValidation();
 
   // Form (preferencesdialog_form.cpp).
