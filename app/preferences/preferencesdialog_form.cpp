@@ -71,21 +71,23 @@ QLabel *label(QWidget *parent, const char *name, const QRect &geometry, const QS
   return widget;
 }
 
-QCheckBox *checkBox(QWidget *parent, const char *name, const QRect &geometry, const QString &text) {
-  auto *widget = place(new QCheckBox(text, parent), name, geometry);
+// A check box or radio button in the pages' option look.
+template <typename Option>
+Option *option(QWidget *parent, const char *name, const QRect &geometry, const QString &text, const QString &look) {
+  auto *widget = place(new Option(text, parent), name, geometry);
   widget->setFont(arialPixels(14));
   widget->setFocusPolicy(Qt::NoFocus);
-  widget->setStyleSheet(QString(kCheckBoxLook).arg(kOptionColour));
+  widget->setStyleSheet(look);
   return widget;
+}
+
+QCheckBox *checkBox(QWidget *parent, const char *name, const QRect &geometry, const QString &text) {
+  return option<QCheckBox>(parent, name, geometry, text, QString(kCheckBoxLook).arg(kOptionColour));
 }
 
 QRadioButton *radio(QWidget *parent, const char *name, const QRect &geometry, const QString &text,
                     const QString &colour = kOptionColour) {
-  auto *widget = place(new QRadioButton(text, parent), name, geometry);
-  widget->setFont(arialPixels(14));
-  widget->setFocusPolicy(Qt::NoFocus);
-  widget->setStyleSheet(QString(kRadioLook).arg(colour));
-  return widget;
+  return option<QRadioButton>(parent, name, geometry, text, QString(kRadioLook).arg(colour));
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QRect &geometry, const QString &toolTip,
