@@ -28,10 +28,10 @@ std::unique_ptr<InputInjector> chooseInjector() {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
     reason = "no X11 display";
   } else if (std::unique_ptr<InputInjector> x11 = X11InputInjector::open(&reason)) {
-    PLATFORM_LOG(2, "Platform::inputInjector", "Input injection: XTest on display %s", qgetenv("DISPLAY").constData());
+    PLATFORM_LOG(2, "Input injection: XTest on display %s", qgetenv("DISPLAY").constData());
     return x11;
   }
-  PLATFORM_LOG(2, "Platform::inputInjector", "Input injection: none (%s)", reason.constData());
+  PLATFORM_LOG(2, "Input injection: none (%s)", reason.constData());
   return std::make_unique<NoneInputInjector>(reason);
 }
 

@@ -70,7 +70,7 @@ class ScreenSaverRequest : public KeepAwake::Request {
     request << m_cookie;
     if (callService(QDBusConnection::sessionBus(), request, &whyNot).type() != QDBusMessage::ReplyMessage &&
         !whyNot.isEmpty())
-      PLATFORM_LOG(3, "KeepAwake::release", "UnInhibit failed: %s", whyNot.constData());
+      PLATFORM_LOG(3, "UnInhibit failed: %s", whyNot.constData());
   }
   QString holder() const override { return "screensaver"; }
 
@@ -105,13 +105,13 @@ bool KeepAwake::hold(const QString &why) {
     logUnavailableOnce("Keeping the computer awake", whyNot.constData());
     return false;
   }
-  PLATFORM_LOG(2, "KeepAwake::hold", "Kept awake by %s", m_request->holder().toUtf8().constData());
+  PLATFORM_LOG(2, "Kept awake by %s", m_request->holder().toUtf8().constData());
   return true;
 }
 
 void KeepAwake::release() {
   if (!m_request) return;
-  PLATFORM_LOG(2, "KeepAwake::release", "Released the request of %s", m_request->holder().toUtf8().constData());
+  PLATFORM_LOG(2, "Released the request of %s", m_request->holder().toUtf8().constData());
   m_request.reset();
 }
 

@@ -46,7 +46,7 @@ void logUnavailableOnce(const char *feature, const char *reason) {
     std::lock_guard<std::mutex> lock(g_unavailableMutex);
     if (!g_reportedUnavailable.insert(feature).second) return;
   }
-  PLATFORM_LOG(2, "Platform::unavailable", "%s is unavailable: %s", feature, reason);
+  PLATFORM_LOG(2, "%s is unavailable: %s", feature, reason);
 }
 
 }  // namespace Platform

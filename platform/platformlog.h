@@ -5,7 +5,8 @@
 // without a sink they are dropped. Callable from any thread.
 namespace Platform {
 
-// Same shape and levels as the program's trace log (1 debug .. 4 error).
+// Same shape and levels as the program's trace log (1 debug .. 4 error);
+// function is the caller's signature as the compiler spells it.
 typedef void (*LogSink)(int severity, const char *file, const char *function, int line,
                         const char *text);
 
@@ -20,5 +21,6 @@ void logUnavailableOnce(const char *feature, const char *reason);
 
 }  // namespace Platform
 
-#define PLATFORM_LOG(severity, function, ...) \
-  Platform::log((severity), __FILE__, (function), __LINE__, __VA_ARGS__)
+// The calling function's signature goes along; the sink shortens it to its
+// qualified name.
+#define PLATFORM_LOG(severity, ...) Platform::log((severity), __FILE__, __PRETTY_FUNCTION__, __LINE__, __VA_ARGS__)

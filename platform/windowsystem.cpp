@@ -23,12 +23,12 @@ std::unique_ptr<WindowSystem> chooseWindowSystem() {
   if (reason.isEmpty()) {
     std::unique_ptr<X11WindowSystem> x11 = X11WindowSystem::open(&reason);
     if (x11) {
-      PLATFORM_LOG(2, "Platform::windowSystem", "Window services: X11 on display %s",
+      PLATFORM_LOG(2, "Window services: X11 on display %s",
                    qgetenv("DISPLAY").constData());
       return x11;
     }
   }
-  PLATFORM_LOG(2, "Platform::windowSystem", "Window services: none (%s)", reason.constData());
+  PLATFORM_LOG(2, "Window services: none (%s)", reason.constData());
   return std::unique_ptr<WindowSystem>(new NoneWindowSystem(reason));
 }
 

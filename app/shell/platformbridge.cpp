@@ -7,9 +7,9 @@ namespace PlatformBridge {
 
 namespace {
 
-void forwardToTraceLog(int severity, const char *file, const char *function, int line,
+void forwardToTraceLog(int severity, const char *file, const char *prettyFunction, int line,
                        const char *text) {
-  writeLog(severity, file, function, line, "%s", text);
+  writeTrace(severity, file, prettyFunction, line, "%s", text);
 }
 
 }  // namespace

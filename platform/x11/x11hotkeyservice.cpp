@@ -183,7 +183,7 @@ void X11HotKeyService::readEvents() {
     }
   }
   if (xcb_connection_has_error(c)) {
-    PLATFORM_LOG(3, "X11HotKeyService::readEvents", "Hot keys stopped: the X server went away");
+    PLATFORM_LOG(3, "Hot keys stopped: the X server went away");
     m_notifier->setEnabled(false);
   }
 }

@@ -25,7 +25,7 @@ X11MonitorWatcher *X11MonitorWatcher::create(QObject *parent, int pollMs) {
   std::unique_ptr<X11Connection> connection = X11Connection::open(&error);
   uint8_t eventBase = 0;
   if (!connection || !hasRandr15(connection->connection(), &eventBase)) {
-    PLATFORM_LOG(2, "X11MonitorWatcher::create", "Monitor changes are not watched: %s",
+    PLATFORM_LOG(2, "Monitor changes are not watched: %s",
                  connection ? "the X server lacks RandR 1.5" : error.constData());
     return nullptr;
   }
@@ -65,7 +65,7 @@ bool X11MonitorWatcher::takeEvents() {
                   type == m_randrEventBase + XCB_RANDR_NOTIFY;
   }
   if (xcb_connection_has_error(m_x11->connection()) && m_poll->isActive()) {
-    PLATFORM_LOG(3, "X11MonitorWatcher::takeEvents", "Monitor watch stopped: the X server went away");
+    PLATFORM_LOG(3, "Monitor watch stopped: the X server went away");
     m_notifier->setEnabled(false);
     m_poll->stop();
   }

@@ -46,12 +46,12 @@ X11MouseHook *X11MouseHook::create(QObject *parent) {
   std::unique_ptr<X11Connection> connection = X11Connection::open(&error);
   uint8_t opcode = 0;
   if (!connection) {
-    PLATFORM_LOG(3, "X11MouseHook::create", "No mouse hook: %s", error.constData());
+    PLATFORM_LOG(3, "No mouse hook: %s", error.constData());
     return nullptr;
   }
   if (!hasXInput22(connection->connection(), &opcode) ||
       !selectRawPointerEvents(connection->connection(), connection->root())) {
-    PLATFORM_LOG(3, "X11MouseHook::create", "No mouse hook: the X server lacks XInput 2.2");
+    PLATFORM_LOG(3, "No mouse hook: the X server lacks XInput 2.2");
     return nullptr;
   }
   return new X11MouseHook(std::move(connection), opcode, parent);
@@ -92,7 +92,7 @@ void X11MouseHook::readEvents() {
     }
   }
   if (xcb_connection_has_error(m_x11->connection())) {
-    PLATFORM_LOG(3, "X11MouseHook::readEvents", "Mouse hook stopped: the X server went away");
+    PLATFORM_LOG(3, "Mouse hook stopped: the X server went away");
     m_notifier->setEnabled(false);
   }
 }
