@@ -79,7 +79,7 @@ void SessionEvents::sleepMayGoOn() { m_delay.reset(); }
 
 void SessionEvents::onPrepareForSleep(bool sleeping) {
   if (sleeping) {
-    emit suspending();
+    emit goingToSleep();
     return;
   }
   takeSleepDelay();

@@ -29,7 +29,7 @@ class SessionEvents : public QObject {
   void sleepMayGoOn();
 
  signals:
-  void suspending();
+  void goingToSleep();
   void resumed();
   void locked();
   void unlocked();

@@ -182,7 +182,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
 
   // --- System, network and server events (_events.cpp) ----------------------------
   // The computer announces sleep (logind).
-  void on_systemSuspending();
+  void on_systemGoingToSleep();
   void on_networkChanged(bool available, bool addressChanged);
   void on_networkDialogClose();
   void on_checkNetworkConnection();

@@ -26,7 +26,7 @@ const char kNoInternetText[] = "Unable to connect to the Internet.\nPlease check
 using H = PlixConferenceHomeDialog;
 
 void PlixConferenceHomeDialog::connectSystemEvents() {
-  connect(&systemEvents, &Platform::SessionEvents::suspending, this, &H::on_systemSuspending);
+  connect(&systemEvents, &Platform::SessionEvents::goingToSleep, this, &H::on_systemGoingToSleep);
   connect(&systemEvents, &Platform::SessionEvents::resumed, this, &H::on_handleWakeupMode);
   connect(&systemEvents, &Platform::SessionEvents::locked, this, &H::on_handleLockScreen);
   connect(&systemEvents, &Platform::SessionEvents::sessionActiveChanged, this, [this](bool active) {
@@ -59,7 +59,7 @@ void PlixConferenceHomeDialog::stopCheckTimer(QPointer<QTimer> &timer) {
 
 // The computer announces sleep: a signed-in user leaves the meeting first
 // (the SIP stack stays); the sleep waits until the server confirmed it.
-void PlixConferenceHomeDialog::on_systemSuspending() {
+void PlixConferenceHomeDialog::on_systemGoingToSleep() {
   TRACE_LOG(LOG_SEVERITY_INFO, "PBT_APMSUSPEND");
   if (!networkConnected) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Network is not active");

@@ -10,7 +10,7 @@
 
 void MainWindow::connectSessionEvents() {
   using E = Platform::SessionEvents;
-  connect(&m_systemEvents, &E::suspending, this, &MainWindow::on_handleSleepMode);
+  connect(&m_systemEvents, &E::goingToSleep, this, &MainWindow::on_handleSleepMode);
   connect(&m_systemEvents, &E::resumed, this, &MainWindow::on_handleWakeupMode);
   connect(&m_systemEvents, &E::locked, this, &MainWindow::on_handleLockScreen);
   connect(&m_systemEvents, &E::unlocked, this, [] { TRACE_LOG(LOG_SEVERITY_INFO, "WTS_SESSION_UNLOCK"); });

@@ -148,7 +148,7 @@ class VideoFrame : public QFrame {
   int getPresenterKey() const { return presenterKey; }
   bool isPresenterTilePresent() const { return presenterTilePresent; }
   bool isGridActive() const { return gridActive; }
-  bool isGridPending() const { return gridPending; }
+  bool awaitsGrid() const { return gridPending; }
   bool isCarouselAtBottom() const { return carouselAtBottom; }
   int getVideoParticipantCount() const { return videoParticipantCount; }
   const QMap<int, bool> &getSubscriptions() const { return subscriptions; }

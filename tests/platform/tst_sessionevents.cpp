@@ -24,7 +24,7 @@ class TestSessionEvents : public QObject {
   // ready for sleep, and taken again after the wake-up.
   void sleepAndWakeUp() {
     Platform::SessionEvents events;
-    QSignalSpy suspending(&events, &Platform::SessionEvents::suspending);
+    QSignalSpy goingToSleep(&events, &Platform::SessionEvents::goingToSleep);
     QSignalSpy resumed(&events, &Platform::SessionEvents::resumed);
     QVERIFY(events.holdsSleepDelay());
     QTRY_COMPARE(m_logind.heldDelays(), 1u);
@@ -32,7 +32,7 @@ class TestSessionEvents : public QObject {
     QVERIFY(m_logind.lastRequest().endsWith("|delay"));
 
     m_logind.announceSleep(true);
-    QTRY_COMPARE(suspending.size(), 1);
+    QTRY_COMPARE(goingToSleep.size(), 1);
     QCOMPARE(resumed.size(), 0);
     QCOMPARE(m_logind.heldDelays(), 1u);  // the computer waits for the program
     events.sleepMayGoOn();
@@ -40,7 +40,7 @@ class TestSessionEvents : public QObject {
 
     m_logind.announceSleep(false);
     QTRY_COMPARE(resumed.size(), 1);
-    QCOMPARE(suspending.size(), 1);
+    QCOMPARE(goingToSleep.size(), 1);
     QTRY_COMPARE(m_logind.heldDelays(), 1u);
   }
 

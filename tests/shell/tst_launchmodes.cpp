@@ -112,7 +112,7 @@ class TestLaunchModes : public QObject {
   void parkedRemotePresenterResumes();
   void parkedSingleSignOnResumes();
   void legacyParkedSessionIsMigratedAndResumes();
-  void legacyStoresUntouchedWhileCurrentUpdatePending();
+  void legacyStoresUntouchedWhileCurrentUpdateWaits();
   void updateWithoutParkedModeFallsBackToTimer();
   void urlOpenEventPicksModeAfterWait();
   void urlOpenEventAfterLaunchShowsAlert();
@@ -302,7 +302,7 @@ void TestLaunchModes::legacyParkedSessionIsMigratedAndResumes() {
   QCOMPARE(store(SettingsStores::kTempStore)->value("ProxyHost").toString(), QString("legacy-proxy"));
 }
 
-void TestLaunchModes::legacyStoresUntouchedWhileCurrentUpdatePending() {
+void TestLaunchModes::legacyStoresUntouchedWhileCurrentUpdateWaits() {
   auto legacy = store(SettingsStores::kLegacyTempStore);
   legacy->setValue("AutoUpdateComplete", 1);
   legacy->setValue("SessionID", "legacy-session");

@@ -150,7 +150,7 @@ class TestVideoFrame : public QObject {
     QCOMPARE(frame->getMainView()->getParticipant().attendeePin, 102);
     QCOMPARE(frame->getCarouselList()->count(), 10);
     QVERIFY(!pinsOf(frame->getCarouselList()).contains(102));
-    QVERIFY(frame->isGridPending());
+    QVERIFY(frame->awaitsGrid());
     QVERIFY(!frame->getGridAction());
     // The strip is wider than its list: the far tiles hold no viewer.
     const QMap<int, bool> &subscribed = frame->getSubscriptions();
