@@ -349,6 +349,37 @@ class TestVideoWindow : public QObject {
     QVERIFY(!tile.isLoaderShown());
   }
 
+  // The first frames replace the placeholder on screen, also when they fill
+  // the tile exactly as the placeholder did (the user's own 16:9 camera in
+  // its 16:9 tile, a 4:3 one in a 4:3 tile), and after the loader.
+  void framesReplaceThePlaceholder_data() {
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QSize>("tileSize");
+    QTest::addColumn<bool>("loader");
+    QTest::newRow("16:9 in 16:9") << QSize(640, 360) << QSize(384, 216) << false;
+    QTest::newRow("4:3 in 4:3") << QSize(640, 480) << QSize(288, 216) << false;
+    QTest::newRow("after the loader") << QSize(640, 360) << QSize(384, 216) << true;
+    QTest::newRow("4:3 in 16:9") << QSize(640, 480) << QSize(384, 216) << false;
+  }
+  void framesReplaceThePlaceholder() {
+    QFETCH(QSize, frame);
+    QFETCH(QSize, tileSize);
+    QFETCH(bool, loader);
+    CustomGraphicsVideoView tile(nullptr);
+    tile.setFixedSize(tileSize);
+    tile.setAspectSize(tileSize.width(), tileSize.height());
+    tile.setParticipant(participant(1, true, "Host"), false, {}, 1);
+    tile.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tile));
+    if (loader) tile.showLoader();
+    auto picture = QSharedPointer<QImage>::create(frame, QImage::Format_ARGB32_Premultiplied);
+    picture->fill(QColor(0, 200, 0));
+    for (int n = 0; n < 3; ++n) tile.displayVideoFrame(frame.width(), frame.height(), picture, false);
+    QCOMPARE(tile.getContentKind(), int(CustomGraphicsVideoView::Frame));
+    const QImage shown = tile.grab().toImage();
+    QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(0, 200, 0));
+  }
+
   // Border types.
   void tileBorders_data() {
     QTest::addColumn<int>("type");
