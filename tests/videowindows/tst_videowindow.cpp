@@ -4,6 +4,7 @@
 // fed by the panel's events, local frames, presenter mode and the prompts;
 // the tile's menu, borders, placeholders and loader; the clickable views.
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +140,52 @@ class TestVideoWindow : public QObject {
     emit controller->sig_audioCallFailedInVideoCall();
     QCOMPARE(window->getAudioCallState(), 7);
     QVERIFY(window->form().audioCallButton->styleSheet().contains("ic_nav_voip_dis.png"));
+  }
+
+  // One participant with video: the user's own tile alone sits small in the
+  // bottom-right corner, clear of the meeting information; someone else's
+  // is shown large in the middle.
+  void oneVideoTile_data() {
+    QTest::addColumn<bool>("own");
+    QTest::newRow("own video alone") << true;
+    QTest::newRow("another's video alone") << false;
+  }
+  void oneVideoTile() {
+    QFETCH(bool, own);
+    VideoFrame *grid = window->videoFrame();
+    const Conf_Meeting_Participant p = participant(1, true, own ? "Host" : "Attendee");
+    window->on_NewParticipantJoin(participant(1, false, own ? "Host" : "Attendee"));
+    window->on_VideoCapableParticipantFound({}, p);
+    QCOMPARE(grid->getLayoutMode(), 0);
+    QApplication::processEvents();
+    CustomGraphicsVideoView *tile = grid->tileFor(101);
+    QVERIFY(tile && tile->isVisible());
+    const QRect inGrid(tile->mapTo(grid, QPoint(0, 0)), tile->size());
+    const QRect box = window->form().meetingInfoFrame->geometry();
+    QVERIFY(window->form().meetingInfoFrame->isVisible());
+    if (own) {
+      QCOMPARE(tile->size(), QSize(288, 216));
+      QVERIFY2(!inGrid.intersects(box), "the own tile lies under the meeting information");
+      QVERIFY(grid->width() - inGrid.right() < 40 && grid->height() - inGrid.bottom() < 40);
+    } else {
+      QCOMPARE(tile->size(), QSize(672, 504));
+      QVERIFY(qAbs(inGrid.center().x() - grid->width() / 2) < 20);
+    }
+  }
+
+  // Someone leaving lays the grid out anew; the meeting information stays
+  // on top of it, where the user sees it.
+  void meetingBoxStaysOnTopOfTheGrid() {
+    VideoFrame *grid = window->videoFrame();
+    window->on_NewParticipantJoin(participant(1, false, "Host"));
+    window->on_NewParticipantJoin(participant(2, false));
+    window->on_VideoCapableParticipantFound({}, participant(1, true, "Host"));
+    window->on_ParticipantLeave(participant(2, false));
+    QApplication::processEvents();
+    QFrame *box = window->form().meetingInfoFrame;
+    QVERIFY(box->isVisible());
+    QWidget *top = grid->childAt(box->geometry().center());
+    QVERIFY2(top == box || box->isAncestorOf(top), top ? top->metaObject()->className() : "nothing");
   }
 
   // A topic shaped like markup is neither shown nor taken; a plain one is
