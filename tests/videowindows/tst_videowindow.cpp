@@ -4,14 +4,20 @@
 // fed by the panel's events, local frames, presenter mode and the prompts;
 // the tile's menu, borders, placeholders and loader; the clickable views.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
 
 #include "session/plixconference.h"
 #include "videowindows/clickableviews.h"
@@ -186,6 +192,39 @@ class TestVideoWindow : public QObject {
     QVERIFY(box->isVisible());
     QWidget *top = grid->childAt(box->geometry().center());
     QVERIFY2(top == box || box->isAncestorOf(top), top ? top->metaObject()->className() : "nothing");
+  }
+
+  // After a modal alert over the window closes, Return, Enter, Space and
+  // Escape press none of the window's buttons and do not hide it; the
+  // keyboard focus is on no button.
+  void keysAfterAnAlertPressNothing() {
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (auto signal : {&VideoDialog::sig_audioConferenceButtonClicked, &VideoDialog::sig_conferenceRecordButtonClicked,
+                        &VideoDialog::sig_inviteParticipantButtonClicked, &VideoDialog::sig_preferencesButtonClicked,
+                        &VideoDialog::sig_meetingLockButtonClicked, &VideoDialog::sig_chatButtonOnVideoCallScreen,
+                        &VideoDialog::sig_startVideoCall, &VideoDialog::sig_closeVideoCallingScreen})
+      spies.push_back(std::make_unique<QSignalSpy>(window, signal));
+    auto *alert = new QDialog(window);
+    auto *ok = new QPushButton("OK", alert);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, alert, &QDialog::accept);
+    QTimer::singleShot(0, alert, [alert] {
+      QVERIFY(QTest::qWaitForWindowActive(alert));
+      QTest::keyClick(alert, Qt::Key_Return);
+    });
+    QCOMPARE(alert->exec(), int(QDialog::Accepted));
+    delete alert;  // as the program's alerts go once answered
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *focused = QApplication::focusWidget();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, key);
+      QVERIFY2(window->isVisible(), qPrintable(QKeySequence(key).toString()));
+      QVERIFY2(!window->form().lockFrame->isVisible(), qPrintable(QKeySequence(key).toString()));
+      for (const auto &spy : spies) QCOMPARE(spy->size(), 0);
+    }
+    QVERIFY2(!qobject_cast<QAbstractButton *>(focused), focused ? focused->metaObject()->className() : "");
   }
 
   // A topic shaped like markup is neither shown nor taken; a plain one is
