@@ -347,10 +347,13 @@ void PlixConferenceHomeDialog::endAudioCall() {
                         (animation && audioButtonShows("computer_audio.png"));
   const bool phone = audioButtonShows("phone_audio_connected.png") || audioButtonShows("phone_audio_muted.png") ||
                      (animation && audioButtonShows("phone_audio.png"));
-  const QString hostLine = QString::number(conference->getHostParticipant());
+  // Without a conference line of the host's own (0) there is no line to
+  // unmute or hang up; the service would refuse either.
+  const int hostParticipant = conference->getHostParticipant();
+  const QString hostLine = QString::number(hostParticipant);
   if (computer || phone) {
     if (conferenceAudioMuted) {
-      conference->muteUnmute(hostLine, false, eMuteOneParticipant);
+      if (hostParticipant != 0) conference->muteUnmute(hostLine, false, eMuteOneParticipant);
       on_updateAudioIcon(computer ? eIconComputerConnected : eIconPhoneConnected);
       conference->localMicrophoneMute(false);
       conferenceAudioMuted = false;
@@ -360,7 +363,7 @@ void PlixConferenceHomeDialog::endAudioCall() {
       if (!conference->isScreenShareActive() && !conference->isVideoActive()) disableSleepTimer->stop();
       conference->hangupAudioCall();
     }
-    conference->hangUpParticipant(hostLine);
+    if (hostParticipant != 0) conference->hangUpParticipant(hostLine);
   }
   audioIconAnimated = false;
   joinByPhoneSelected = false;

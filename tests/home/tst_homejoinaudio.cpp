@@ -2,10 +2,10 @@
 // sign in against the engine's simulated service, answer "Ready to join?"
 // with computer audio, pick the devices of a private PulseAudio daemon in
 // the settings dialog and connect to a SIP bridge behind a TLS front. The
-// bridge refuses the first call (retry alert), takes the second; the audio
-// button shows connecting, connected and, once the line is muted in the
-// conference, muted; the hang-up options end the call. The phone road opens
-// the dial-in dialog. Screenshots of every window are kept.
+// bridge refuses the first call (the retry alert, alone), takes the second;
+// the audio button shows connecting, connected and, once the line is muted
+// in the conference, muted; the hang-up options end the call. The phone road
+// opens the dial-in dialog. Screenshots of every window are kept.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +137,19 @@ class HomeJoinAudioTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return (retry = visibleWindow("AlertDialog")) != nullptr; }, kWaitMs));
     QCOMPARE(child<QLabel>(retry, "alertTitle")->text(), QString("Your connection has failed"));
     QVERIFY(audioButtonLook(m_bar.get()).contains("computer_audio_disconnected"));
+    // The user has no conference line of the bar's own to hang up: nothing
+    // is hung up, and after two more meeting records the retry alert is
+    // still the only one.
+    for (int record = 0; record < 2; ++record) {
+      QSignalSpy details(PlixConference::getInstance(), &PlixConference::sig_updateMeetingDetails);
+      QVERIFY(details.wait(kWaitMs));
+    }
+    QStringList alerts;
+    for (QWidget *window : QApplication::topLevelWidgets())
+      if (window->isVisible() && window->inherits("AlertDialog"))
+        alerts << child<QLabel>(window, "alertTitle")->text() + ": " + child<QLabel>(window, "description")->text();
+    QVERIFY2(alerts.size() == 1, qPrintable(alerts.join(" | ")));
+    QCOMPARE(ControllerTesting::callArguments(m_control, "HangUpParticipant"), QStringList());
     QVERIFY(saveScreenshot(retry, "joinaudio", "retry-alert"));
     QVERIFY(saveScreenshot(m_bar.get(), "joinaudio", "homebar-call-failed"));
 
