@@ -323,10 +323,7 @@ void PlixConferenceHomeDialog::startVOIPAudioCall(bool audio, bool video) {
       computerAudioSeenConnected = false;
       audioFailed = true;
     } else {
-      if (!disableSleepTimer->isActive()) {
-        wallPaper.keepDisplayOn();
-        disableSleepTimer->start();
-      }
+      keepAwakeFor(WallPaper::AwakeNeed::Call);
       TRACE_LOG(LOG_SEVERITY_INFO, "Microphone - ");
       conference->displayDeviceInformation(micId);
       TRACE_LOG(LOG_SEVERITY_INFO, "Speaker - ");
@@ -360,7 +357,7 @@ void PlixConferenceHomeDialog::endAudioCall() {
     }
     if (computer) {
       TRACE_LOG(LOG_SEVERITY_INFO, "getComputerAudioCallState - %d", int(conference->getComputerAudioState()));
-      if (!conference->isScreenShareActive() && !conference->isVideoActive()) disableSleepTimer->stop();
+      stopKeepingAwakeFor(WallPaper::AwakeNeed::Call);
       conference->hangupAudioCall();
     }
     if (hostParticipant != 0) conference->hangUpParticipant(hostLine);
