@@ -405,6 +405,12 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void leaveChat(bool withNetwork);
   void destroyChatDialog();
   void closeMeetingPopups();
+  // Keeping the computer awake, the one way for a call, a share and video:
+  // need takes its part of the keep-awake request (renewed every keep-awake
+  // period while any need holds) and gives it back; the request ends with
+  // the last need, or with the meeting (stopKeepingAwake).
+  void keepAwakeFor(WallPaper::AwakeNeed need);
+  void stopKeepingAwakeFor(WallPaper::AwakeNeed need);
   void stopKeepingAwake();
   // Events (_events.cpp).
   void connectSystemEvents();

@@ -324,10 +324,7 @@ void PlixConferenceHomeDialog::startVOIPAudioCall(bool audio, bool video) {
       computerAudioSeenConnected = false;
       audioFailed = true;
     } else {
-      if (!disableSleepTimer->isActive()) {
-        wallPaper.keepDisplayOn();
-        disableSleepTimer->start();
-      }
+      keepAwakeFor(WallPaper::AwakeNeed::Call);
       TRACE_LOG(LOG_SEVERITY_INFO, "Microphone - ");
       conference->displayDeviceInformation(micId);
       TRACE_LOG(LOG_SEVERITY_INFO, "Speaker - ");
@@ -348,20 +345,23 @@ void PlixConferenceHomeDialog::endAudioCall() {
                         (animation && audioButtonShows("computer_audio.png"));
   const bool phone = audioButtonShows("phone_audio_connected.png") || audioButtonShows("phone_audio_muted.png") ||
                      (animation && audioButtonShows("phone_audio.png"));
-  const QString hostLine = QString::number(conference->getHostParticipant());
+  // Without a conference line of the host's own (0) there is no line to
+  // unmute or hang up; the service would refuse either.
+  const int hostParticipant = conference->getHostParticipant();
+  const QString hostLine = QString::number(hostParticipant);
   if (computer || phone) {
     if (conferenceAudioMuted) {
-      conference->muteUnmute(hostLine, false, eMuteOneParticipant);
+      if (hostParticipant != 0) conference->muteUnmute(hostLine, false, eMuteOneParticipant);
       on_updateAudioIcon(computer ? eIconComputerConnected : eIconPhoneConnected);
       conference->localMicrophoneMute(false);
       conferenceAudioMuted = false;
     }
     if (computer) {
       TRACE_LOG(LOG_SEVERITY_INFO, "getComputerAudioCallState - %d", int(conference->getComputerAudioState()));
-      if (!conference->isScreenShareActive() && !conference->isVideoActive()) disableSleepTimer->stop();
+      stopKeepingAwakeFor(WallPaper::AwakeNeed::Call);
       conference->hangupAudioCall();
     }
-    conference->hangUpParticipant(hostLine);
+    if (hostParticipant != 0) conference->hangUpParticipant(hostLine);
   }
   audioIconAnimated = false;
   joinByPhoneSelected = false;

@@ -191,7 +191,7 @@ void PlixConferenceHomeDialog::on_networkChanged(bool available, bool addressCha
   if (isSharing() && !meetingQuit) screenShareResume();
   const ComputerAudioState audio = conference->getComputerAudioState();
   if (audio == eComputerAudioHangupFailed) {
-    if (!isSharing() && !conference->isVideoActive()) stopKeepingAwake();
+    stopKeepingAwakeFor(WallPaper::AwakeNeed::Call);
     conference->hangupAudioCall();
     conference->hangUpParticipant(QString::number(conference->getHostParticipant()));
   }

@@ -24,6 +24,7 @@
 #include "home/preferenceswindow.h"
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
+#include "shell/timings.h"
 #include "shell/writelog.h"
 #include "videowindows/videodialog.h"
 
@@ -252,8 +253,8 @@ void PlixConferenceHomeDialog::cleanUpPlixConferenceWhenNoNetwork() {
 }
 
 // A running computer-audio call is hung up; otherwise the SIP stack is torn
-// down (kept during sleep handling unless there is no network). The keep-awake
-// request goes with the call unless sharing or own video still need it.
+// down (kept during sleep handling unless there is no network). The call's
+// keep-awake need goes with it.
 void PlixConferenceHomeDialog::leaveComputerAudio(bool withoutNetwork) {
   if (conference->isVoipEnabled() || conference->isAudioEnabled()) {
     const ComputerAudioState state = conference->getComputerAudioState();
@@ -261,7 +262,7 @@ void PlixConferenceHomeDialog::leaveComputerAudio(bool withoutNetwork) {
     const bool hangUp = state == eComputerAudioConnecting || state == eComputerAudioConnected ||
                         (!withoutNetwork && state == eComputerAudioHangupFailed);
     if (hangUp) {
-      if (!isSharing() && !conference->isVideoActive()) stopKeepingAwake();
+      stopKeepingAwakeFor(WallPaper::AwakeNeed::Call);
       conference->hangupAudioCall();
     } else if (withoutNetwork || sleepModeActive != 1) {
       if (!withoutNetwork) closeComputerAudioDialogs();
@@ -271,9 +272,19 @@ void PlixConferenceHomeDialog::leaveComputerAudio(bool withoutNetwork) {
   on_updateAudioIcon(AudioConferencing::eIconNoAudio);
 }
 
+void PlixConferenceHomeDialog::keepAwakeFor(WallPaper::AwakeNeed need) {
+  wallPaper.keepDisplayOn(need);
+  if (!disableSleepTimer->isActive()) disableSleepTimer->start(Timings::instance().homeKeepAwakePeriodMs);
+}
+
+void PlixConferenceHomeDialog::stopKeepingAwakeFor(WallPaper::AwakeNeed need) {
+  wallPaper.allowDisplayOff(need);
+  if (!wallPaper.isKeepingDisplayOn()) disableSleepTimer->stop();
+}
+
 void PlixConferenceHomeDialog::stopKeepingAwake() {
-  disableSleepTimer->stop();
   wallPaper.allowDisplayOff();
+  disableSleepTimer->stop();
 }
 
 // The meeting's pop-ups, labels and dialogs go; the presence shows offline.

@@ -173,10 +173,7 @@ void PlixConferenceHomeDialog::screenShareStart() {
     wallPaper.setPlixConferenceBackground();
   }
   if (userSetting("DisableAeroTheme").toBool()) utilities->disableDesktopComposition();
-  if (disableSleepTimer && !disableSleepTimer->isActive()) {
-    wallPaper.keepDisplayOn();
-    disableSleepTimer->start(60000);
-  }
+  keepAwakeFor(WallPaper::AwakeNeed::Sharing);
   shareErrorAlertShown = false;
   conference->screenShareStart();
   if (!screenShareDialog && !videoDialog) {
@@ -243,9 +240,7 @@ void PlixConferenceHomeDialog::on_sessionEnded(bool ended, bool notify) {
   if (notify) showGenericToast("SCREEN SHARING STOPPED", "Your screen is not being shown.");
   if (userSetting("DisableDesktopBackground").toBool()) wallPaper.setOSBackground();
   if (userSetting("DisableAeroTheme").toBool()) utilities->enableDesktopComposition();
-  if (conference->getComputerAudioState() != eComputerAudioConnected && !conference->isVideoActive() &&
-      disableSleepTimer)
-    disableSleepTimer->stop();
+  stopKeepingAwakeFor(WallPaper::AwakeNeed::Sharing);
   shareBorder()->remove();
   refreshShareButton();
   if (screenShareDialog) {

@@ -117,10 +117,7 @@ void PlixConferenceHomeDialog::on_videoCallStarted() {
     cameraList = conference->getCameraList();
     cameraCheckTimer->start(Timings::instance().videoCameraCheckMs);
   }
-  if (!disableSleepTimer->isActive()) {
-    wallPaper.keepDisplayOn();
-    disableSleepTimer->start(Timings::instance().homeKeepAwakePeriodMs);
-  }
+  keepAwakeFor(WallPaper::AwakeNeed::Video);
 }
 
 void PlixConferenceHomeDialog::connectVideoWindow() {
@@ -148,6 +145,7 @@ void PlixConferenceHomeDialog::on_stopVideoCall() {
     cameraCheckTimer->deleteLater();
     cameraCheckTimer.clear();
   }
+  stopKeepingAwakeFor(WallPaper::AwakeNeed::Video);
   if (!videoDialog) return;
   if (videoDialog->getVideoCallState() != 3) resetVideoButtonLook();
   videoDialog->removeChatFromVideo();
@@ -185,7 +183,7 @@ void PlixConferenceHomeDialog::on_closeVideoPresenterRole() { on_stopVideoCall()
 
 void PlixConferenceHomeDialog::on_destroyVideoCallingScreen() {
   if (videoDialog && videoDialog->getVideoCallState() != 3) on_stopVideoCall();
-  if (!isSharing() && conference->getComputerAudioState() != eComputerAudioConnected) stopKeepingAwake();
+  stopKeepingAwakeFor(WallPaper::AwakeNeed::Video);
 }
 
 void PlixConferenceHomeDialog::toggleChatPanel() {

@@ -9,6 +9,13 @@
 #include "session/plixconferenceoperations.h"
 #include "shell/writelog.h"
 
+namespace {
+
+// The service's status for a participant or line it does not know.
+constexpr int kInvalidParticipantStatus = 5;
+
+}  // namespace
+
 bool PlixConferenceOperations::acceptServerResponse(const ServerResponse &response, const char *completion,
                                                     bool reportFailure) {
   if (completion) {
@@ -88,10 +95,15 @@ bool PlixConferenceOperations::hangUpParticipant(QString participantId) {
   });
 }
 
+// A line the service no longer knows ("Invalid Meeting Participant") has
+// already gone: the hang-up is done, and no alert says otherwise.
 void PlixConferenceOperations::OnComplete_HangUpParticipant(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__))
-    emit sig_HangUpParticipantComplete(response);
+  const bool lineGone =
+      OperationRequest::isHttpSuccess(response.httpStatus) && response.status == kInvalidParticipantStatus;
+  if (!acceptServerResponse(response, __PRETTY_FUNCTION__, !lineGone) && !lineGone) return;
+  if (lineGone) TRACE_LOG(LOG_SEVERITY_INFO, "hangUpParticipant: the line had already gone");
+  emit sig_HangUpParticipantComplete(response);
 }
 
 // Shares the running request and the completion of the user's own leaving.

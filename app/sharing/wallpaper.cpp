@@ -73,6 +73,7 @@ bool WallPaper::copyCurrentWallpaper(std::string &copyPath) {
 }
 
 bool WallPaper::setPlixConferenceBackground() {
+  keepDisplayOn(AwakeNeed::Sharing);
   Platform::DesktopSettings *settings = desktop();
   if (!settings) return false;
   // A share that starts again keeps what the first one recorded.
@@ -103,6 +104,7 @@ bool WallPaper::setPlixConferenceBackground() {
 }
 
 bool WallPaper::setOSBackground() {
+  allowDisplayOff(AwakeNeed::Sharing);
   Platform::DesktopSettings *settings = desktop();
   if (!settings) return false;
   bool restored = true;
@@ -128,8 +130,23 @@ QString WallPaper::restorableUri(const QString &recordedUri) const {
   return copyOfIt && QFileInfo(copy).isFile() ? uriOfPath(copy) : recordedUri;
 }
 
-void WallPaper::keepDisplayOn() { m_keepAwake->hold("A meeting is running"); }
+void WallPaper::keepDisplayOn(AwakeNeed need) {
+  m_awakeNeeds |= int(need);
+  keepDisplayOn();
+}
 
-void WallPaper::allowDisplayOff() { m_keepAwake->release(); }
+void WallPaper::keepDisplayOn() {
+  if (m_awakeNeeds != 0) m_keepAwake->hold("A meeting is running");
+}
 
-bool WallPaper::isKeepingDisplayOn() const { return m_keepAwake->isHeld(); }
+void WallPaper::allowDisplayOff(AwakeNeed need) {
+  m_awakeNeeds &= ~int(need);
+  if (m_awakeNeeds == 0) m_keepAwake->release();
+}
+
+void WallPaper::allowDisplayOff() {
+  m_awakeNeeds = 0;
+  m_keepAwake->release();
+}
+
+bool WallPaper::isKeepingDisplayOn() const { return m_awakeNeeds != 0; }

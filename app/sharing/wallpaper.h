@@ -31,20 +31,32 @@ class WallPaper {
   // becomes the copy's path. False when there is no picture to copy.
   bool copyCurrentWallpaper(std::string &copyPath);
   // Records the user's wallpaper, placement and screen saver, switches the
-  // screen saver off and applies the plain background. False when the
-  // background could not be applied (the switch that happened stays
-  // recorded).
+  // screen saver off, keeps the computer awake for the share and applies
+  // the plain background. False when the background could not be applied
+  // (the switch that happened stays recorded).
   bool setPlixConferenceBackground();
   // Puts back what setPlixConferenceBackground changed: the user's picture
   // (or its copy when the original is gone), its placement and the screen
-  // saver. False when nothing was recorded or a write failed.
+  // saver, and gives the share's keep-awake need back. False when nothing
+  // was recorded or a write failed.
   bool setOSBackground();
 
-  // Keeps the computer and the display awake until allowDisplayOff(); a
-  // repeated call keeps the one request.
+  // What keeps the computer and the display awake: a call, a share (the
+  // plain background takes this need and putting the user's back gives it
+  // back) or camera video. Each need is taken and given back on its own; the
+  // request to the system lasts while any need does.
+  enum class AwakeNeed { Call = 1, Sharing = 2, Video = 4 };
+
+  // Takes need (again: nothing changes) and keeps the computer awake.
+  void keepDisplayOn(AwakeNeed need);
+  // Takes the request to the system again while a need holds, for when the
+  // system's services did not answer before.
   void keepDisplayOn();
-  // Gives the keep-awake request back.
+  // Gives need back; the request to the system ends with the last need.
+  void allowDisplayOff(AwakeNeed need);
+  // Gives every need back.
   void allowDisplayOff();
+  // True while any need holds.
   bool isKeepingDisplayOn() const;
 
   // The private folder of the copies.
@@ -74,4 +86,5 @@ class WallPaper {
   std::unique_ptr<Platform::DesktopSettings> m_desktop;
   bool m_desktopOpened = false;
   std::unique_ptr<Platform::KeepAwake> m_keepAwake;
+  int m_awakeNeeds = 0;  // AwakeNeed bits
 };

@@ -2,10 +2,12 @@
 // sign in against the engine's simulated service, answer "Ready to join?"
 // with computer audio, pick the devices of a private PulseAudio daemon in
 // the settings dialog and connect to a SIP bridge behind a TLS front. The
-// bridge refuses the first call (retry alert), takes the second; the audio
-// button shows connecting, connected and, once the line is muted in the
-// conference, muted; the hang-up options end the call. The phone road opens
-// the dial-in dialog. Screenshots of every window are kept.
+// bridge refuses the first call (the retry alert, alone), takes the second;
+// the audio button shows connecting, connected and, once the line is muted
+// in the conference, muted; the hang-up options end the call. The computer
+// is kept awake (at a stand-in for logind) while a call runs, and no longer
+// once it has failed or ended. The phone road opens the dial-in dialog.
+// Screenshots of every window are kept.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include "home/alertdialog.h"
 #include "audio/pjsipwrapper.h"
 #include "controllertesting.h"
+#include "fakenetworkmanager.h"
 #include "home/shareddialogservices.h"
 #include "hometesting.h"
 #include "session/plixconference.h"
@@ -60,11 +63,16 @@ class HomeJoinAudioTest : public QObject {
   Q_OBJECT
 
   EngineControl m_control;
+  FakeLogind m_logind;
   PulseAudioServer m_pulse;
   TestCertificates m_certificates;
   KamailioFront m_front;
   BridgeHelper m_bridge;
   std::unique_ptr<TestHomeBar> m_bar;
+
+  // The keep-awake requests logind holds (its sleep delay locks are the
+  // bar's own notice of sleep, not keep-awake).
+  uint keptAwake() { return m_logind.held() - m_logind.heldDelays(); }
 
   void signIn() {
     QWidget *signInWindow = typeDemoAccount(kWaitMs);
@@ -74,6 +82,8 @@ class HomeJoinAudioTest : public QObject {
 
  private slots:
   void initTestCase() {
+    FakeNetworkManager::useSessionBusAsSystemBus();
+    QVERIFY(m_logind.start());
     const QString sandbox = TestSupport::sandbox();
     QVERIFY(m_pulse.start(sandbox + "/pulse"));
     QVERIFY(m_pulse.loadModule({"module-null-sink", "sink_name=speakers",
@@ -137,6 +147,21 @@ class HomeJoinAudioTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return (retry = visibleWindow("AlertDialog")) != nullptr; }, kWaitMs));
     QCOMPARE(child<QLabel>(retry, "alertTitle")->text(), QString("Your connection has failed"));
     QVERIFY(audioButtonLook(m_bar.get()).contains("computer_audio_disconnected"));
+    // The user has no conference line of the bar's own to hang up: nothing
+    // is hung up, and after two more meeting records the retry alert is
+    // still the only one.
+    for (int record = 0; record < 2; ++record) {
+      QSignalSpy details(PlixConference::getInstance(), &PlixConference::sig_updateMeetingDetails);
+      QVERIFY(details.wait(kWaitMs));
+    }
+    QStringList alerts;
+    for (QWidget *window : QApplication::topLevelWidgets())
+      if (window->isVisible() && window->inherits("AlertDialog"))
+        alerts << child<QLabel>(window, "alertTitle")->text() + ": " + child<QLabel>(window, "description")->text();
+    QVERIFY2(alerts.size() == 1, qPrintable(alerts.join(" | ")));
+    QCOMPARE(ControllerTesting::callArguments(m_control, "HangUpParticipant"), QStringList());
+    // The failed call keeps the computer awake no longer.
+    QTRY_COMPARE(keptAwake(), 0u);
     QVERIFY(saveScreenshot(retry, "joinaudio", "retry-alert"));
     QVERIFY(saveScreenshot(m_bar.get(), "joinaudio", "homebar-call-failed"));
 
@@ -150,6 +175,7 @@ class HomeJoinAudioTest : public QObject {
     QVERIFY(!m_bridge.waitForLine("INVITE", kWaitMs).isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(int(PlixConference::getInstance()->getComputerAudioState()),
                               int(eComputerAudioConnected), kWaitMs);
+    QTRY_COMPARE(keptAwake(), 1u);
     ControllerTesting::ServiceClient bridgeLeg(m_control);
     QVERIFY(bridgeLeg.signIn(ControllerTesting::kDemoUser, ControllerTesting::kDemoPassword));
     QVERIFY(bridgeLeg.dialIn(ControllerTesting::kDemoMeetingId, "sip:bridge"));
@@ -199,6 +225,8 @@ class HomeJoinAudioTest : public QObject {
                              kWaitMs);
     QVERIFY(!m_bridge.waitForLine("STATE 14", kWaitMs).isEmpty());  // the bridge's call ended
     QVERIFY(PlixConference::getInstance()->isLoggedIn());
+    // The call has ended, the meeting has not: the computer may sleep again.
+    QTRY_COMPARE(keptAwake(), 0u);
   }
 
   void phoneRoadShowsTheDialInNumbers() {

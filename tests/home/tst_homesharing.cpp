@@ -9,7 +9,8 @@
 // second of the two monitor tiles and shares it (its border, frames of its
 // size and content), then loses that monitor, which ends the share with its
 // notice; records and stops recording, locks and unlocks the meeting from
-// the bar. Screenshots of every window reached go to the artifacts.
+// the bar. Each share keeps the computer awake (at a stand-in for logind)
+// until it ends. Screenshots of every window reached go to the artifacts.
 
 #include <QFile>
 #include <QImage>
@@ -26,6 +27,7 @@
 
 #include "controllertesting.h"
 #include "enginecontrol.h"
+#include "fakenetworkmanager.h"
 #include "home/shareddialogservices.h"
 #include "hometesting.h"
 #include "randrmonitors.h"
@@ -121,6 +123,7 @@ class TestHomeSharing : public QObject {
   Q_OBJECT
 
   EngineControl m_control;
+  FakeLogind m_logind;
   ScreenShareControl m_share;
   std::unique_ptr<TestHomeBar> m_bar;
   std::unique_ptr<AlertAnswerer> m_answerer;
@@ -175,7 +178,12 @@ class TestHomeSharing : public QObject {
                               kWaitMs);
   }
 
+  // The keep-awake requests logind holds (its sleep delay locks are the
+  // bar's own notice of sleep, not keep-awake).
+  uint keptAwake() { return m_logind.held() - m_logind.heldDelays(); }
+
   void stopSharing() {
+    QCOMPARE(keptAwake(), 1u);
     QSignalSpy ended(PlixConference::getInstance(), &PlixConference::sig_sessionEnded);
     QPushButton *play = child<QPushButton>(m_bar.get(), "PlayButton");
     QCOMPARE(play->toolTip(), QString("Stop Sharing"));
@@ -185,11 +193,15 @@ class TestHomeSharing : public QObject {
     QTRY_VERIFY(!visibleNamed("shareBorderFrame"));
     QTRY_VERIFY(!visibleWindow("ScreenShareDialog"));
     QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareHandle(), 0, kWaitMs);
+    // No call or video runs: the computer may sleep again.
+    QTRY_COMPARE(keptAwake(), 0u);
   }
 
  private slots:
   void initTestCase() {
     qputenv("GSETTINGS_BACKEND", "memory");
+    FakeNetworkManager::useSessionBusAsSystemBus();
+    QVERIFY(m_logind.start());
     Timings::instance().monitorPollMs = 100;
     QVERIFY(ControllerTesting::prepare(m_control));
     QVERIFY(m_share.resolve(m_control.library()));
@@ -348,6 +360,7 @@ class TestHomeSharing : public QObject {
     QVERIFY(shareFromPicker(picker, "Screen 2"));
     QCOMPARE(SettingsStores::open(SettingsStores::kUserStore)->value("MonitorID").toInt(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(visibleGeometry("shareBorderFrame"), right, kWaitMs);
+    QCOMPARE(keptAwake(), 1u);
 
     QImage frame;
     QVERIFY(QTest::qWaitFor(
@@ -370,6 +383,7 @@ class TestHomeSharing : public QObject {
     QCOMPARE(child<QLabel>(toast, "title")->text(), QString("SCREEN SHARING STOPPED"));
     saveScreenshot(toast, "sharing", "monitor-gone-notice");
     QCOMPARE(trace.lines().filter("Monitor Disconnected").size(), 1);
+    QTRY_COMPARE(keptAwake(), 0u);
     QVERIFY(RandrMonitors::remove("LEFT"));
   }
 

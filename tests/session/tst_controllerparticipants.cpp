@@ -234,6 +234,51 @@ class ControllerParticipantsTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(m_controller->getHostParticipant(), 0, kWaitMs);
   }
 
+  // Hanging up a line that has already gone counts as hung up: no alert,
+  // and the hang-up is reported done.
+  void hangingUpALineThatHasGone_data() {
+    QTest::addColumn<bool>("hostLine");
+    QTest::newRow("attendee's line") << false;
+    QTest::newRow("host's own line") << true;
+  }
+
+  void hangingUpALineThatHasGone() {
+    QFETCH(bool, hostLine);
+    QSignalSpy icons(m_controller, &PlixConference::sig_updateAudioIcon);
+    QSignalSpy hungUp(m_controller, &PlixConference::sig_hangupConfParticipantComplete);
+    QSignalSpy errors(m_controller, &PlixConference::sig_restApiError);
+    QString line = QString::number(m_attendeeLine);
+    if (hostLine) {
+      m_controller->callMeHost(kHostPhone);
+      QTRY_VERIFY_WITH_TIMEOUT(m_controller->getHostParticipant() != 0, kWaitMs);
+      line = QString::number(m_controller->getHostParticipant());
+      icons.clear();
+    }
+    // Hung up once: the line goes.
+    m_controller->hangUpParticipant(line);
+    if (hostLine)
+      QTRY_COMPARE_WITH_TIMEOUT(icons.count(), 1, kWaitMs);
+    else
+      QVERIFY(hungUp.wait(kWaitMs));
+    icons.clear();
+    hungUp.clear();
+    m_control.qvstub_clearJournal();
+
+    m_controller->hangUpParticipant(line);
+    if (hostLine) {
+      QTRY_COMPARE_WITH_TIMEOUT(icons.count(), 1, kWaitMs);
+      QCOMPARE(icons.first().first().value<AudioConferencing::eAudioConferencingIcon>(),
+               AudioConferencing::eIconNoAudio);
+    } else {
+      QVERIFY(hungUp.wait(kWaitMs));
+    }
+    QVERIFY(callArguments(m_control, "HangUpParticipant", 0).contains(line));
+    // The next meeting details come, and still no alert.
+    QSignalSpy details(m_controller, &PlixConference::sig_updateMeetingDetails);
+    QVERIFY(details.wait(kWaitMs));
+    QCOMPARE(errors.count(), 0);
+  }
+
   // A removal the server refuses is no removal, whatever its HTTP status.
   void removalAnsweredWithAFailureStatus() {
     QSignalSpy removed(m_controller, &PlixConference::sig_ParticipantRemoved);

@@ -2,7 +2,9 @@
 // start of a share changed (the picture of the light and of the dark style,
 // the placement, the screen saver) is undone exactly at its end, the user's picture
 // comes back from its private copy when the original has gone, and a screen
-// saver the user had switched off stays off.
+// saver the user had switched off stays off. Keeping the computer awake
+// for a call, a share and video, against a stand-in for logind: the
+// request to the system ends with the last of them.
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "fakenetworkmanager.h"
 #include "platform/desktopsettings.h"
 #include "sharing/wallpaper.h"
 #include "testsupport.h"
@@ -35,6 +38,7 @@ class TestWallpaper : public QObject {
   Q_OBJECT
 
   QTemporaryDir m_folder;
+  FakeLogind m_logind;
   std::unique_ptr<Platform::DesktopSettings> m_desktop;
   QString m_plain;
   QString m_user;
@@ -43,6 +47,8 @@ class TestWallpaper : public QObject {
  private slots:
   void initTestCase() {
     qputenv("GSETTINGS_BACKEND", "memory");
+    FakeNetworkManager::useSessionBusAsSystemBus();
+    QVERIFY(m_logind.start());
     TestSupport::makeProgramFolder();
     m_desktop = Platform::DesktopSettings::open();
     QVERIFY2(m_desktop, "the desktop schemas are installed by scripts/install-deps.sh");
@@ -160,6 +166,48 @@ class TestWallpaper : public QObject {
     QVERIFY(wallPaper.setPlixConferenceBackground());
     QVERIFY(wallPaper.setOSBackground());
     QCOMPARE(m_desktop->wallpaperUri(), QString());
+  }
+
+  // Steps: "+call", "+video" and "-call", "-video" take and give back their
+  // need; "+share" is the plain background, "-share" the user's back;
+  // "leave" gives every need back. After each step, the requests that
+  // logind holds.
+  void keepAwakeEndsWithTheLastNeed_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<uint>>("held");
+    QTest::newRow("a share") << QStringList{"+share", "-share"} << QList<uint>{1, 0};
+    QTest::newRow("a share during a call") << QStringList{"+call", "+share", "-share", "-call"}
+                                           << QList<uint>{1, 1, 1, 0};
+    QTest::newRow("a call ending during a share") << QStringList{"+share", "+call", "-call", "-share"}
+                                                  << QList<uint>{1, 1, 1, 0};
+    QTest::newRow("call and video") << QStringList{"+call", "+video", "-call", "+call", "-video", "-call"}
+                                    << QList<uint>{1, 1, 1, 1, 1, 0};
+    QTest::newRow("a need given back twice") << QStringList{"+call", "+video", "-video", "-video", "-call"}
+                                             << QList<uint>{1, 1, 1, 1, 0};
+    QTest::newRow("leaving the meeting") << QStringList{"+call", "+share", "+video", "leave", "-share"}
+                                         << QList<uint>{1, 1, 1, 0, 0};
+  }
+
+  void keepAwakeEndsWithTheLastNeed() {
+    QFETCH(QStringList, steps);
+    QFETCH(QList<uint>, held);
+    WallPaper wallPaper(m_plain.toStdString());
+    for (int i = 0; i < steps.size(); ++i) {
+      const QString &step = steps.at(i);
+      const auto need = step.endsWith("call") ? WallPaper::AwakeNeed::Call : WallPaper::AwakeNeed::Video;
+      if (step == "+share")
+        QVERIFY(wallPaper.setPlixConferenceBackground());
+      else if (step == "-share")
+        wallPaper.setOSBackground();
+      else if (step == "leave")
+        wallPaper.allowDisplayOff();
+      else if (step.startsWith('+'))
+        wallPaper.keepDisplayOn(need);
+      else
+        wallPaper.allowDisplayOff(need);
+      QTRY_COMPARE(m_logind.held(), held.at(i));
+      QCOMPARE(wallPaper.isKeepingDisplayOn(), held.at(i) != 0);
+    }
   }
 
   void missingPlainPictureLeavesTheWallpaper() {
