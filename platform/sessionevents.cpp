@@ -75,9 +75,12 @@ void SessionEvents::takeSleepDelay() {
 
 bool SessionEvents::holdsSleepDelay() const { return m_delay != nullptr; }
 
-void SessionEvents::sleepMayGoOn() { m_delay.reset(); }
+void SessionEvents::sleepMayGoOn() {
+  if (m_sleepAnnounced) m_delay.reset();
+}
 
 void SessionEvents::onPrepareForSleep(bool sleeping) {
+  m_sleepAnnounced = sleeping;
   if (sleeping) {
     emit goingToSleep();
     return;

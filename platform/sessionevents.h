@@ -25,7 +25,8 @@ class SessionEvents : public QObject {
 
   // Whether logind's delay lock is held now.
   bool holdsSleepDelay() const;
-  // Gives the delay lock back: the computer may go to sleep now.
+  // Gives the delay lock back: the computer may go to sleep now. Only while
+  // a sleep is announced: after the wake-up the lock is the next sleep's.
   void sleepMayGoOn();
 
  signals:
@@ -44,6 +45,7 @@ class SessionEvents : public QObject {
 
   class DelayLock;
   std::unique_ptr<DelayLock> m_delay;
+  bool m_sleepAnnounced = false;
   bool m_active = true;
 };
 

@@ -4,8 +4,10 @@
 #   meeting_bridge_start <folder of the built programs>
 #     starts the bridge in a new private folder of the current user and
 #     exports its address (QV_SIP_HOST, read by the simulated meeting
-#     service) and its test authority (PLIX_CA_FILE, trusted by the program
-#     of this run only); returns non-zero, with a message, when it did not start
+#     service), the socket on which it tells the service which calls joined
+#     the conference (QV_BRIDGE_EVENTS) and its test authority (PLIX_CA_FILE,
+#     trusted by the program of this run only); returns non-zero, with a
+#     message, when it did not start
 #   meeting_bridge_stop
 #     stops it, waits for it, and removes its folder
 
@@ -32,13 +34,14 @@ meeting_bridge_start() {
     case $key in
       SIP_HOST) export QV_SIP_HOST=$value ;;
       CA_FILE) export PLIX_CA_FILE=$value ;;
+      EVENTS) export QV_BRIDGE_EVENTS=$value ;;
       READY) return 0 ;;
     esac
   done
   echo "meeting bridge: did not start; the program runs without computer audio:" >&2
   tail -n 20 "$MEETING_BRIDGE_FOLDER/bridge.log" >&2 || true
   meeting_bridge_stop
-  unset QV_SIP_HOST PLIX_CA_FILE
+  unset QV_SIP_HOST PLIX_CA_FILE QV_BRIDGE_EVENTS
   return 1
 }
 

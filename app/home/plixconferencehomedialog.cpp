@@ -132,11 +132,6 @@ void PlixConferenceHomeDialog::connectController() {
   connect(conference, &C::sig_getAccountsError, this, &H::on_LoginError);
   connect(conference, &C::sig_loginComplete, this, &H::on_LoginCompleted);
   connect(conference, &C::sig_getAccountsSuccess, this, &H::on_getAccountsAPISuccess);
-  connect(conference, &C::sig_handleLockScreen, this, &H::on_handleLockScreen);
-  connect(conference, &C::sig_switchUser, this, &H::on_handleSwitchUserDisconnect);
-  connect(conference, &C::sig_switchUserRecovered, this, &H::on_handleSwitchUserConnect);
-  connect(conference, &C::sig_handleSleepMode, this, &H::on_handleSleepMode);
-  connect(conference, &C::sig_handleWakeupMode, this, &H::on_handleWakeupMode);
   connect(conference, &C::sig_BillingCodeUpdated, this, &H::on_BillingCodeUpdated);
   connect(conference, &C::sig_displayAlertServerError, this, &H::on_displayAlertServerError, Qt::QueuedConnection);
   connect(conference, &C::sig_displayHeaderError, this, &H::on_screenShareHeaderFailure, Qt::QueuedConnection);

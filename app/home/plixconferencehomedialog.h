@@ -181,8 +181,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_phoneAudioEndConferenceComplete();
 
   // --- System, network and server events (_events.cpp) ----------------------------
-  // The computer announces sleep (logind).
-  void on_systemGoingToSleep();
   void on_networkChanged(bool available, bool addressChanged);
   void on_networkDialogClose();
   void on_checkNetworkConnection();
@@ -203,6 +201,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // --- Single sign-on (_sso.cpp) ------------------------------------------------------
   // Opens the provider's page with a fresh token and polls the token.
   void on_displayWebView(QString identityProviderId);
+  // The computer announces sleep (logind), and is back.
   void on_ssoLoginCheckTimerExpired();
   // Ends the provider's page and its polling.
   void on_webViewClose();

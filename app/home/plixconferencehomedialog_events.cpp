@@ -25,8 +25,10 @@ const char kNoInternetText[] = "Unable to connect to the Internet.\nPlease check
 
 using H = PlixConferenceHomeDialog;
 
+// The desktop session's own notices are the one way sleep, wake-up, lock
+// and user switches reach the bar.
 void PlixConferenceHomeDialog::connectSystemEvents() {
-  connect(&systemEvents, &Platform::SessionEvents::goingToSleep, this, &H::on_systemGoingToSleep);
+  connect(&systemEvents, &Platform::SessionEvents::goingToSleep, this, &H::on_handleSleepMode);
   connect(&systemEvents, &Platform::SessionEvents::resumed, this, &H::on_handleWakeupMode);
   connect(&systemEvents, &Platform::SessionEvents::locked, this, &H::on_handleLockScreen);
   connect(&systemEvents, &Platform::SessionEvents::sessionActiveChanged, this, [this](bool active) {
@@ -59,25 +61,16 @@ void PlixConferenceHomeDialog::stopCheckTimer(QPointer<QTimer> &timer) {
 
 // The computer announces sleep: a signed-in user leaves the meeting first
 // (the SIP stack stays); the sleep waits until the server confirmed it.
-void PlixConferenceHomeDialog::on_systemGoingToSleep() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "PBT_APMSUSPEND");
+// Each sleep starts its own count of wake-up re-checks.
+void PlixConferenceHomeDialog::on_handleSleepMode() {
+  TRACE_LOG(LOG_SEVERITY_INFO, "Sleep handler - on_handleSleepMode");
   if (!networkConnected) {
-    TRACE_LOG(LOG_SEVERITY_INFO, "Network is not active");
+    TRACE_LOG(LOG_SEVERITY_INFO, "Network is disconnected so cannot switch to sleep mode");
     systemEvents.sleepMayGoOn();
     return;
   }
   if (!conference->isLoggedIn()) {
     systemEvents.sleepMayGoOn();
-    return;
-  }
-  sleepModeActive = 1;
-  quitMeeting(5, false);
-}
-
-void PlixConferenceHomeDialog::on_handleSleepMode() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "Sleep handler - on_handleSleepMode");
-  if (!networkConnected) {
-    TRACE_LOG(LOG_SEVERITY_INFO, "Network is disconnected so cannot switch to sleep mode");
     return;
   }
   sleepHandlerRetryCount = 0;

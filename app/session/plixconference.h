@@ -311,7 +311,9 @@ class PlixConference : public QObject, public FileDownloader {
   ComputerAudioState getComputerAudioState() const;
   // The home bar writes it from the meeting details.
   void setComputerAudioState(ComputerAudioState state);
-  // Whether the meeting's audio conference runs (the current record says so).
+  // Whether the meeting's audio conference runs with its host's line: in a
+  // meeting, the current record's conference running and a conference host
+  // listed in it (getHostParticipant).
   bool isMeetingStarted() const;
   // Whether the service offers to call the user's phone in this meeting.
   bool isCallMeEnabled() const;
@@ -604,11 +606,6 @@ class PlixConference : public QObject, public FileDownloader {
   void sig_RecordingAPIFailed(ServerResponse response);
   // Declared for the windows; nothing emits them.
   void sig_updateCustCompleted();
-  void sig_handleLockScreen();
-  void sig_switchUser();
-  void sig_switchUserRecovered();
-  void sig_handleSleepMode();
-  void sig_handleWakeupMode();
   void sig_uploadStatistics();
   void sig_MessageReceivedFromViewer(QString message, QString senderId);
   void sig_startDisplayingFrames();

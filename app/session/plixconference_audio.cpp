@@ -2,6 +2,7 @@
 
 #include "session/computeraudioarea.h"
 #include "session/plixconference.h"
+#include "session/plixconferenceoperations.h"
 
 void PlixConference::audioApplicationDestroy() { m_audio->audioApplicationDestroy(); }
 
@@ -62,7 +63,7 @@ void PlixConference::setComputerAudioState(ComputerAudioState state) { m_audio->
 
 bool PlixConference::isMeetingStarted() const {
   const pConferenceInfo info = getConferenceInfo();
-  return info && info->conferenceState;
+  return m_inMeeting && info && info->conferenceState && m_operations->getHostParticipant() != 0;
 }
 
 bool PlixConference::isCallMeEnabled() const {

@@ -23,4 +23,11 @@ bool isAvailable() {
   return false;
 }
 
+QString imageFile(const QString &setting) {
+  if (setting.isEmpty()) return QString();
+  if (QFileInfo(setting).isAbsolute()) return setting;
+  if (setting.contains('/') || setting.contains('\\') || setting == "." || setting == "..") return QString();
+  return AppPaths::programFolder() + "/resource/bgrp/assets/" + setting;
+}
+
 }  // namespace BackgroundModel

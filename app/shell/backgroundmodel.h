@@ -15,4 +15,9 @@ QString modelPath();
 // off: logs why and returns false.
 bool isAvailable();
 
+// The picture a "BackgroundReplacementImage" value names: a bare file name
+// lies in the program's background folder, an absolute path is a picture
+// the user chose. Anything else names no picture (empty).
+QString imageFile(const QString &setting);
+
 }  // namespace BackgroundModel

@@ -66,14 +66,8 @@ QString CameraCaptureOperations::cameraIdentifierSetting() const {
   return userSetting(activeIsMeetingCamera == 1 ? "StreamingCameraID" : "PreviewCameraID");
 }
 
-// A bare file name lies in the program's background folder; an absolute
-// path is a picture the user chose. Anything else names no image.
 QString CameraCaptureOperations::backgroundImageFile() const {
-  const QString chosen = userSetting("BackgroundReplacementImage");
-  if (chosen.isEmpty()) return QString();
-  if (QFileInfo(chosen).isAbsolute()) return chosen;
-  if (chosen.contains('/') || chosen.contains('\\') || chosen == "." || chosen == "..") return QString();
-  return AppPaths::programFolder() + "/resource/bgrp/assets/" + chosen;
+  return BackgroundModel::imageFile(userSetting("BackgroundReplacementImage"));
 }
 
 int CameraCaptureOperations::backgroundTypeSetting(bool &gpuDisabled) {

@@ -146,6 +146,8 @@ void Chat::changeProxy(const ChatProxySetting &proxy) {
   proxy_ = proxy;
 }
 
+void Chat::reconnectCallbacks() { engine().journal().add("ChatReconnectCallbacks", 0, "chat", {}); }
+
 int64_t Chat::timestamp() {
   const int64_t now =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();

@@ -36,6 +36,9 @@ class Chat {
   void init(const ChatConfig &config, const ChatProxySetting &proxy);
   void uninit();
   void changeProxy(const ChatProxySetting &proxy);
+  // The program asks for its callbacks again after the network came back;
+  // the simulated channel never loses them, so the call is only recorded.
+  void reconnectCallbacks();
   int64_t timestamp();
 
   ChatAPIResponse *setPresence(const std::string &status, int64_t timeStamp, const std::string &recipient);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "bridgeevents.h"
 #include "chat.h"
 #include "listener.h"
 #include "service.h"
@@ -18,6 +19,7 @@ Engine &Engine::instance() {
 Engine::Engine() : service_(new Service()) {
   if (const char *scriptPath = std::getenv("QV_SCRIPT")) script_.loadFile(scriptPath);
   Simulation::instance().setPeriod(service_->simulationPeriodMs());
+  startBridgeEvents();
 }
 
 int Engine::openHandle(HandleKind kind, const RestHandleConfig *config,

@@ -39,7 +39,12 @@ void ChatChangeProxySettings(ChatProxySetting *proxy) {
   }, 0);
 }
 
-void ChatReconnectCallbacks() {}
+void ChatReconnectCallbacks() {
+  guarded([] {
+    Chat::instance().reconnectCallbacks();
+    return 0;
+  }, 0);
+}
 
 int64_t ChatCurrentTimestamp() {
   return guarded([] { return Chat::instance().timestamp(); }, int64_t(0));

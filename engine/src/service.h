@@ -146,6 +146,13 @@ class Service {
   bool attendeeLeaves(const std::string &meetingId, int participantId);
   bool setAttendeeState(const std::string &meetingId, int participantId, const ParticipantFlags &flags, bool muted,
                         bool handRaised);
+  // A computer-audio call of a meeting's participant (found by the attendee
+  // pin its join carried) joined or left the conference through the
+  // meeting's bridge: its line is listed beside the phone lines, as the
+  // conference host's for the meeting's host. False when no participant of
+  // a started meeting has that pin.
+  bool bridgeCallJoined(const std::string &meetingId, int attendeePin);
+  bool bridgeCallLeft(const std::string &meetingId, int attendeePin);
   // The web participants present in a started meeting (none when unknown).
   std::vector<ParticipantInfo> presentWebParticipants(const std::string &meetingId);
   int simulationPeriodMs() const { return simulationPeriodMs_; }

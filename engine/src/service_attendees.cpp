@@ -1,5 +1,6 @@
 // The attendees of a meeting of the simulated service: the ones the
-// simulation brings in and moves, the ones tests and the chat place, and the
+// simulation brings in and moves, the ones tests and the chat place, the
+// lines of computer-audio calls the meeting's bridge reports, and the
 // participants the chat sees.
 
 #include <algorithm>
@@ -192,6 +193,42 @@ int Service::addAttendee(const std::string &meetingId, const User &user, bool by
   (byPhone ? meeting->phone : meeting->web).push_back(attendee);
   if (byPhone) meeting->conferenceState = true;
   return attendee.info.participantId;
+}
+
+bool Service::bridgeCallJoined(const std::string &meetingId, int attendeePin) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Meeting *meeting = meetingByIdOrSession(meetingId);
+  if (!meeting || !meeting->started) return false;
+  const auto caller = std::find_if(meeting->web.begin(), meeting->web.end(), [&](const MeetingParticipant &p) {
+    return p.info.attendeePin == attendeePin && p.info.leaveTime.empty();
+  });
+  if (caller == meeting->web.end()) return false;
+  for (const MeetingParticipant &line : meeting->phone)
+    if (line.info.attendeePin == attendeePin && line.info.leaveTime.empty()) return true;
+  MeetingParticipant line;
+  line.handleId = caller->handleId;
+  line.info.participantId = nextParticipantId_++;
+  line.info.role = caller->info.role == "Host" ? "ConferenceHost" : "ConferenceAttendee";
+  line.info.user = caller->info.user;
+  line.info.attendeePin = attendeePin;
+  line.info.joinTime = utcNow();
+  line.info.muted = meeting->conferenceMuted;
+  line.info.flags.joined = line.info.flags.present = line.info.flags.linkedAudio = true;
+  meeting->phone.push_back(line);
+  meeting->conferenceState = true;
+  return true;
+}
+
+bool Service::bridgeCallLeft(const std::string &meetingId, int attendeePin) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Meeting *meeting = meetingByIdOrSession(meetingId);
+  if (!meeting) return false;
+  const auto before = meeting->phone.size();
+  meeting->phone.erase(std::remove_if(meeting->phone.begin(), meeting->phone.end(),
+                                      [&](const MeetingParticipant &p) { return p.info.attendeePin == attendeePin; }),
+                       meeting->phone.end());
+  meeting->conferenceState = !meeting->phone.empty();
+  return meeting->phone.size() != before;
 }
 
 bool Service::attendeeLeaves(const std::string &meetingId, int participantId) {

@@ -44,6 +44,22 @@ class TestSessionEvents : public QObject {
     QTRY_COMPARE(m_logind.heldDelays(), 1u);
   }
 
+  // Ready for a sleep that has already ended (the meeting was left only
+  // after the wake-up): the lock taken again stays for the next sleep.
+  void readinessAfterTheWakeUpKeepsTheNextDelay() {
+    Platform::SessionEvents events;
+    QSignalSpy resumed(&events, &Platform::SessionEvents::resumed);
+    QTRY_COMPARE(m_logind.heldDelays(), 1u);
+    m_logind.announceSleep(true);
+    m_logind.announceSleep(false);
+    QTRY_COMPARE(resumed.size(), 1);
+    QTRY_COMPARE(m_logind.heldDelays(), 1u);
+    events.sleepMayGoOn();
+    QTest::qWait(200);
+    QCOMPARE(m_logind.heldDelays(), 1u);
+    QVERIFY(events.holdsSleepDelay());
+  }
+
   void sessionLockAndSwitch() {
     Platform::SessionEvents events;
     QSignalSpy locked(&events, &Platform::SessionEvents::locked);

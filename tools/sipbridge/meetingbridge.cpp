@@ -9,7 +9,11 @@
 // Prints, one per line, once everything answers:
 //   SIP_HOST 127.0.0.1:<TLS port>     the bridge's address for the meeting service
 //   CA_FILE <path>                    the authority the program is to trust
+//   EVENTS <path>                     the local socket of the bridge's call events
 //   READY
+// Every client of the events socket (the simulated meeting service) gets
+// the lines "JOINED <X-Conference-Info>" and "LEFT <X-Conference-Info>" as
+// computer-audio calls join and leave the conference.
 // Stops its peers and ends on SIGTERM, SIGINT, SIGHUP or when its standard
 // input closes; its peers also end when it is killed.
 #include <fcntl.h>
@@ -21,6 +25,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <cstdio>
@@ -96,8 +102,12 @@ class MeetingBridge {
       std::fprintf(stderr, "plix_meetingbridge: the bridge program did not start\n");
       return false;
     }
-    // The bridge's commands and events are not needed here.
-    m_bridge.setStandardOutputFile(QProcess::nullDevice());
+    // Of the bridge's events, the calls that join and leave go to the service.
+    if (!startEvents(folder + "/events")) {
+      std::fprintf(stderr, "plix_meetingbridge: the events socket did not open\n");
+      return false;
+    }
+    QObject::connect(&m_bridge, &QProcess::readyReadStandardOutput, [this] { forwardCallEvents(); });
     const QStringList arguments = SipFront::writeKamailioSetup(folder + "/kamailio", certificates, ports);
     m_front.setStandardErrorFile(folder + "/kamailio/kamailio.log");
     m_front.setStandardOutputFile(QProcess::nullDevice());
@@ -111,11 +121,33 @@ class MeetingBridge {
     }
     say(QString("SIP_HOST 127.0.0.1:%1").arg(ports.tls));
     say("CA_FILE " + certificates.caFile);
+    say("EVENTS " + m_events.fullServerName());
     say("READY");
     return true;
   }
 
  private:
+  bool startEvents(const QString &path) {
+    m_events.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_events.listen(path)) return false;
+    // The clients are the server's children until they go.
+    QObject::connect(&m_events, &QLocalServer::newConnection, [this] {
+      while (QLocalSocket *client = m_events.nextPendingConnection())
+        QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+    });
+    return true;
+  }
+
+  void forwardCallEvents() {
+    while (m_bridge.canReadLine()) {
+      const QByteArray line = m_bridge.readLine();
+      if (!line.startsWith("JOINED ") && !line.startsWith("LEFT ")) continue;
+      for (QLocalSocket *client : m_events.findChildren<QLocalSocket *>())
+        if (client->state() == QLocalSocket::ConnectedState) client->write(line);
+    }
+  }
+
+  QLocalServer m_events;
   QProcess m_bridge;
   QProcess m_front;
 };

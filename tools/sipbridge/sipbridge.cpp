@@ -19,6 +19,8 @@
 //   READY
 //   INVITE <X-Conference-Info value>
 //   STATE <call state number>
+//   JOINED <X-Conference-Info value>                  the call is connected
+//   LEFT <X-Conference-Info value>                    a connected call ended
 //   ENCRYPTION <0|1> <media encryption number>
 //   RECEIVED <rtp packets received so far>
 //   LEVEL <volume of the received audio, dBm0>
@@ -44,6 +46,8 @@ enum class Answer { Accept, Busy, NotFound, Unavailable, Silent };
 struct Bridge {
   LinphoneCore *core = nullptr;
   LinphoneCall *call = nullptr;
+  std::string header;   // the current call's conference information
+  bool joined = false;  // the current call is connected
   Answer answer = Answer::Accept;
   bool quit = false;
 };
@@ -65,7 +69,9 @@ void declineWith(LinphoneCall *call, LinphoneReason reason, int code, const char
 void onIncoming(LinphoneCall *call) {
   const LinphoneCallParams *remote = linphone_call_get_remote_params(call);
   const char *header = remote ? linphone_call_params_get_custom_header(remote, "X-Conference-Info") : nullptr;
-  say(std::string("INVITE ") + (header ? header : ""));
+  g_bridge.header = header ? header : "";
+  g_bridge.joined = false;
+  say("INVITE " + g_bridge.header);
   switch (g_bridge.answer) {
     case Answer::Accept: {
       LinphoneCallParams *params = linphone_core_create_call_params(g_bridge.core, call);
@@ -87,6 +93,13 @@ void onCallState(LinphoneCore *, LinphoneCall *call, LinphoneCallState state, co
     if (g_bridge.call) linphone_call_unref(g_bridge.call);
     g_bridge.call = linphone_call_ref(call);
     onIncoming(call);
+  } else if (state == LinphoneCallStateConnected && call == g_bridge.call && !g_bridge.joined) {
+    g_bridge.joined = true;
+    say("JOINED " + g_bridge.header);
+  } else if ((state == LinphoneCallStateEnd || state == LinphoneCallStateError) && call == g_bridge.call &&
+             g_bridge.joined) {
+    g_bridge.joined = false;
+    say("LEFT " + g_bridge.header);
   } else if (state == LinphoneCallStateReleased && call == g_bridge.call) {
     linphone_call_unref(g_bridge.call);
     g_bridge.call = nullptr;
