@@ -290,6 +290,21 @@ class TestCameraCapture : public QObject {
     QTest::qWait(30);
   }
 
+  // A stop asked for while the engine sets the capture up, and the
+  // controller gone before that set-up has reported back: the capture is
+  // stopped all the same, and the engine keeps nothing of the controller.
+  void destroyedWhileAStopWaitsForTheStart() {
+    m_control.qvstub_setGate("CameraCaptureInit", 1);
+    startCamera();
+    QVERIFY(m_control.qvstub_waitBlocked("CameraCaptureInit", 1, 5000));
+    m_camera->CameraCaptureStop(false);
+    m_control.qvstub_setGate("CameraCaptureInit", 0);
+    delete m_camera;
+    m_camera = nullptr;
+    QCOMPARE(m_video.qvstub_cameraCaptures(), 0);
+    QCOMPARE(m_control.calls("CameraCaptureStop").size(), 1);
+  }
+
   void withoutTheEngineEveryStepCompletes() {
     const QString previous = AppPaths::programFolder();
     TestSupport::makeProgramFolder(QString(), "noengine");
