@@ -283,7 +283,12 @@ void CameraCaptureOperations::OnComplete_CameraCaptureStop() {
 void CameraCaptureOperations::OnComplete_CameraCaptureConfigure() {
   TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_CameraCaptureConfigure");
   finishWatcher(configureWatcher);
+  if (changes.takeRelease()) releaseRuntimeRecord();
   emit sig_cameraCaptureConfigured();
+  if (changes.hasKept()) {
+    const CaptureChanges::Change next = changes.take();
+    CameraCaptureConfiguration(next.flags, next.info, next.tokens);
+  }
 }
 
 void CameraCaptureOperations::OnComplete_ListenKeyFrameEventsNodeStart() {
