@@ -1,11 +1,14 @@
 #include <QApplication>
+#include <QDesktopWidget>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QWidget>
 #include <QtTest>
 
 #include "platform/mousehook.h"
 #include "shell/applicationinfoworker.h"
+#include "shell/monitorimpl.h"
 #include "shell/monitorinfoworker.h"
 #include "shell/monitorlist.h"
 #include "shell/platformbridge.h"
@@ -34,6 +37,7 @@ class TestWindowServicesNoDisplay : public QObject {
   void utilitiesWithoutDisplay();
   void workersKeepTheirInputs();
   void monitorListComesFromQtScreens();
+  void desktopNoticesAreRepeated();
   void desktopAreasOnScaledScreens_data();
   void desktopAreasOnScaledScreens();
   void iconStyleFromExtension_data();
@@ -132,6 +136,29 @@ void TestWindowServicesNoDisplay::monitorListComesFromQtScreens() {
            screen->availableGeometry());
   QCOMPARE(monitor.isPrimary, screen->geometry().topLeft() == QPoint(0, 0));
   QCOMPARE(monitor.scaleFactor, screen->devicePixelRatio());
+}
+
+// Without a monitor list of the window system, the desktop object's notices
+// are the monitor notices, each repeated once.
+void TestWindowServicesNoDisplay::desktopNoticesAreRepeated() {
+  MonitorImpl monitor;
+  QSignalSpy primary(&monitor, &Monitor::primaryScreenChanged);
+  QSignalSpy resized(&monitor, &Monitor::resized);
+  QSignalSpy count(&monitor, &Monitor::screenCountChanged);
+  QDesktopWidget *desktop = QApplication::desktop();
+  QT_WARNING_PUSH
+  QT_WARNING_DISABLE_DEPRECATED
+  emit desktop->screenCountChanged(2);
+  emit desktop->primaryScreenChanged();
+  emit desktop->resized(1);
+  emit desktop->screenCountChanged(1);
+  QT_WARNING_POP
+  QCOMPARE(primary.count(), 1);
+  QCOMPARE(resized.count(), 1);
+  QCOMPARE(resized.first().first().toInt(), 1);
+  QCOMPARE(count.count(), 2);
+  QCOMPARE(count.at(0).first().toInt(), 2);
+  QCOMPARE(count.at(1).first().toInt(), 1);
 }
 
 // A rectangle of desktop pixels in the coordinates of the screen that shows
