@@ -6,6 +6,7 @@
 // uploaded through the engine and the dialog reporting the accepted
 // upload. Screenshots of each window are kept.
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -51,19 +52,26 @@ class RoadLogSendingTest : public QObject {
   }
 
   void sendTheNewestLogs() {
-    // A week of daily logs, one day apart.
+    // The week before today, a daily log a day; today's is the program's own
+    // (its trace goes there from the start), so the newest five are today's
+    // and those of the four days before.
     const QString logs = Utilities::getInstance()->getLogFilePath();
     QVERIFY(QDir().mkpath(logs));
-    QStringList newestFive;
+    const QDate today = QDate::currentDate();
+    const auto logName = [](const QDate &date) {
+      return QString("PlixConference_%1_%2_%3.log").arg(date.month()).arg(date.day()).arg(date.year());
+    };
+    QStringList newestFive{logName(today)};
     for (int day = 1; day <= 7; ++day) {
-      const QString name = QString("PlixConference_12_%1_2026.log").arg(10 + day);
+      const QString name = logName(today.addDays(day - 8));
       QFile file(logs + "/" + name);
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write("a day of the program's log\n");
       QVERIFY(file.flush());
       QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(day - 8), QFileDevice::FileModificationTime));
-      if (day > 2) newestFive << name;
+      if (day > 3) newestFive << name;
     }
+    newestFive.sort();
 
     // Signing in.
     m_bar = std::make_unique<TestHomeBar>();
