@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -17,6 +18,9 @@ struct TopLevelWindow {
   bool minimized = false;
   // Kept off task bars and window switchers (tool windows, docks, menus).
   bool skipped = false;
+  // The window's own icon (_NET_WM_ICON): of the sizes it offers, the
+  // smallest at least 32 pixels wide, else the largest; null when none.
+  QImage icon;
 };
 
 // The window manager's client windows, front to back (the EWMH stacking

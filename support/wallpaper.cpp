@@ -3,6 +3,7 @@
 // GIO before Qt: its headers name struct members "signals".
 #include <gio/gio.h>
 
+#include <QFileInfo>
 #include <QUrl>
 
 #include "shell/writelog.h"
@@ -30,6 +31,13 @@ QString WallPaper::backgroundUri(const QString &location) {
 bool WallPaper::setPreviousBackground(const QString &location) {
   const QByteArray uri = backgroundUri(location).toUtf8();
   if (uri.isEmpty()) return false;
+  // A picture that is gone would leave the desktop without a background.
+  const QString path = QUrl::fromEncoded(uri).toLocalFile();
+  if (!QFileInfo(path).isFile()) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Original WallPaper at [ %s ] not found ...", path.toUtf8().constData());
+    return false;
+  }
+  TRACE_LOG(LOG_SEVERITY_INFO, "Original WallPaper at [ %s ]  ...", path.toUtf8().constData());
   GSettingsSchema *schema = lookUpSchema();
   if (!schema) {
     TRACE_LOG(LOG_SEVERITY_WARNING, "Desktop background settings are not installed");

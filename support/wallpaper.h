@@ -11,8 +11,9 @@ class WallPaper {
  public:
   // Makes the picture at location (a file path or a "file:" URI, as the main
   // program stored it in "WallpaperLocation") the desktop background again.
-  // An empty location, or a desktop without the schema, changes nothing.
-  // Returns whether the background was set.
+  // An empty location, a picture that no longer exists, or a desktop
+  // without the schema, changes nothing. Returns whether the background was
+  // set.
   bool setPreviousBackground(const QString &location);
 
   // The URI the settings take for a stored location; empty for empty text.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/filetypeicons.h"
+#include "shell/peertext.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -86,9 +87,7 @@ QString ChatConversations::makeLinksClickable(const QString &text, bool sent) {
 }
 
 QString ChatConversations::safeFileName(const QString &name) {
-  QString base = name.section(QRegExp("[/\\\\]"), -1);
-  base.remove(QRegExp("[\\x0000-\\x001f\\x007f]"));
-  base = base.trimmed();
+  const QString base = PeerText::fileName(name.section(QRegExp("[/\\\\]"), -1));
   if (base.isEmpty() || base == "." || base == "..") return "file";
   return base;
 }
@@ -105,9 +104,11 @@ int ChatConversations::conversationKeyOf(const std::list<std::string> &recipient
   return QString::fromStdString(recipients.front()).toInt();
 }
 
-bool ChatConversations::mergeable(const Chat_Message &older, const QString &newType, qint64 ts) {
+bool ChatConversations::mergeable(const Chat_Message &older, const QString &newType, qint64 ts,
+                                  int newHtmlLength) {
   return isText(older.chatMessageType) && isText(newType) && !older.isCopiedFromPublicChat() &&
-         ts - older.messageTimeStamp < kMergeWindowMs;
+         ts - older.messageTimeStamp < kMergeWindowMs &&
+         older.messageText.size() + newHtmlLength <= kMaxBubbleHtmlLength;
 }
 
 void ChatConversations::addSentMessage(const QString &html, const std::list<std::string> &recipients, qint64 ts,
@@ -118,7 +119,7 @@ void ChatConversations::addSentMessage(const QString &html, const std::list<std:
   if (!conversation.empty()) {
     auto newest = std::prev(conversation.end());
     Chat_Message &last = newest->second;
-    if (mergeable(last, type, ts) && last.senderParticipantID.toInt() == self) {
+    if (mergeable(last, type, ts, html.size()) && last.senderParticipantID.toInt() == self) {
       last.messageText += "<br>" + html;
       m_model->setMessageAt(m_model->rowOfMessage(last), last);
       emit sig_chatListIsUpdated(false);
@@ -137,10 +138,20 @@ void ChatConversations::addSentMessage(const QString &html, const std::list<std:
   emit sig_chatListIsUpdated(false);
 }
 
+// What another participant sent, as it may be kept and shown: names and
+// the text without control characters or direction overrides, the text no
+// longer than the chat takes.
 Chat_Message ChatConversations::fromEntry(const ChatMessageEntry &e, bool senderOnline) {
-  return Chat_Message(QString::fromStdString(e.senderParticipantName), QString::fromStdString(e.senderParticipantID),
-                      e.recipientParticipantList, QString::fromStdString(e.messageText),
-                      QString::fromStdString(e.sharedFileName), QString::fromStdString(e.sharedFileID),
+  QString text = PeerText::messageText(QString::fromStdString(e.messageText));
+  if (text.size() > PeerText::kMaxMessageLength) {
+    TRACE_LOG(LOG_SEVERITY_WARNING, "Message of %d characters from participant %s shortened", text.size(),
+              e.senderParticipantID.c_str());
+    text = PeerText::limited(text, PeerText::kMaxMessageLength);
+  }
+  return Chat_Message(PeerText::name(QString::fromStdString(e.senderParticipantName)),
+                      QString::fromStdString(e.senderParticipantID), e.recipientParticipantList, text,
+                      PeerText::fileName(QString::fromStdString(e.sharedFileName)),
+                      QString::fromStdString(e.sharedFileID),
                       e.sharedFileSize, QString::fromStdString(e.chatMessageType),
                       QString::fromStdString(e.sharedFileURL), e.messageTimeStamp,
                       QString::fromStdString(e.displayTimeString), e.isPrivate, senderOnline, -1, QString(), QString());
@@ -156,6 +167,7 @@ void ChatConversations::addReceivedMessage(int key, bool senderOnline, const Cha
                                            bool isHistoryMessage) {
   Chat_Message message = fromEntry(entry, senderOnline);
   message.messageText = toHtml(message.messageText, false);
+  emit sig_receivedMessageFiled(key);
   const bool shown = key == m_selected;
   const int senderId = message.senderParticipantID.toInt();
 
@@ -163,7 +175,7 @@ void ChatConversations::addReceivedMessage(int key, bool senderOnline, const Cha
   if (!conversation.empty()) {
     auto near = isHistoryMessage ? conversation.begin() : std::prev(conversation.end());
     Chat_Message &other = near->second;
-    if (mergeable(other, message.chatMessageType, message.messageTimeStamp) &&
+    if (mergeable(other, message.chatMessageType, message.messageTimeStamp, message.messageText.size()) &&
         other.senderParticipantID.toInt() != m_selfId() && message.senderParticipantID == other.senderParticipantID) {
       const int row = shown ? m_model->rowOfMessage(other) : -1;
       if (isHistoryMessage) {
@@ -230,8 +242,9 @@ bool ChatConversations::withdrawFile(const Chat_Message &notice, bool isHistoryM
   return false;
 }
 
-void ChatConversations::receive(const ReceivedMessage &received, bool panelShown) {
+int ChatConversations::receive(const ReceivedMessage &received, bool panelShown) {
   const int self = m_selfId();
+  int toasts = 0;
   for (const ChatMessageEntry &entry : received.messages) {
     if (entry.chatMessageType != "Text" && entry.chatMessageType != "File") continue;
     if (QString::fromStdString(entry.senderParticipantID).toInt() == self) continue;
@@ -239,14 +252,17 @@ void ChatConversations::receive(const ReceivedMessage &received, bool panelShown
     if (!panelShown) {
       if (unshare)
         TRACE_LOG(LOG_SEVERITY_INFO, "File is unshared hence not displaying the toast messaage...");
-      else
+      else {
         emit sig_toastRequested(fromEntry(entry, true));
+        ++toasts;
+      }
     }
     auto presence = received.senderPresence.find(entry.senderParticipantID);
     const bool online = presence != received.senderPresence.end() &&
                         QString::fromStdString(presence->second.statusText).compare("Online", Qt::CaseInsensitive) == 0;
     addReceivedMessage(conversationKeyOf(entry.recipientParticipantList), online, entry, false);
   }
+  return toasts;
 }
 
 bool ChatConversations::fileHistoryPage(const HistoryMessageList &page, const HistoryStatusList *statuses) {

@@ -22,6 +22,10 @@ class ChatConversations : public QObject {
  public:
   // Texts of one sender closer than this are joined into one bubble.
   static constexpr qint64 kMergeWindowMs = 240000;
+  // A bubble grows by joined texts only up to this much HTML; a longer one
+  // would take the view long to lay out (one long word costs the most), so
+  // the next text starts a bubble.
+  static constexpr int kMaxBubbleHtmlLength = 32768;
 
   // Messages are ordered by time stamp; the sequence keeps two messages of
   // the same millisecond apart.
@@ -53,7 +57,8 @@ class ChatConversations : public QObject {
   // inside the attribute is escaped.
   static QString makeLinksClickable(const QString &text, bool sent);
   // A received file name reduced to a plain base name: no folders, no
-  // control characters, never "." or ".." ("file" when nothing is left).
+  // control characters or direction overrides, never "." or ".." ("file"
+  // when nothing is left).
   static QString safeFileName(const QString &name);
   // Whether a shared file may be downloaded from fileUrl: https on the host
   // of the meeting service (serviceUrl), compared without regard to case.
@@ -74,8 +79,8 @@ class ChatConversations : public QObject {
   void addReceivedMessage(int conversationKey, bool senderOnline, const ChatMessageEntry &entry, bool isHistoryMessage);
   // A live delivery: the entries of other participants, in list order.
   // Entries that need a toast are reported with sig_toastRequested when
-  // panelShown is false.
-  void receive(const ReceivedMessage &message, bool panelShown);
+  // panelShown is false; returns how many were.
+  int receive(const ReceivedMessage &message, bool panelShown);
   // A history page, in any order: shown in time order above the messages
   // shown before it. Returns false for an empty page (the history ends).
   bool fileHistoryPage(const HistoryMessageList &page, const HistoryStatusList *statuses);
@@ -108,10 +113,12 @@ class ChatConversations : public QObject {
   void sig_showBubble(int senderParticipantID);
   // A message the user cannot see while the panel is away.
   void sig_toastRequested(Chat_Message message);
+  // A received or history message is being filed into that conversation.
+  void sig_receivedMessageFiled(int conversationKey);
 
  private:
   static bool isText(const QString &type) { return type.compare("text", Qt::CaseInsensitive) == 0; }
-  static bool mergeable(const Chat_Message &older, const QString &newType, qint64 ts);
+  static bool mergeable(const Chat_Message &older, const QString &newType, qint64 ts, int newHtmlLength);
   MessageKey nextKey(qint64 ts) { return MessageKey{ts, ++m_sequence}; }
   void raiseBubble(int conversationKey, int senderId);
   bool withdrawFile(const Chat_Message &notice, bool isHistoryMessage);

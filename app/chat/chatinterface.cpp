@@ -1,5 +1,6 @@
 #include "chat/chatinterface.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -14,8 +15,17 @@ ChatInterface::ChatInterface() : QObject(nullptr) {
 }
 
 // The library stays loaded: the engine's chat threads run into it until
-// the process ends.
-ChatInterface::~ChatInterface() = default;
+// the process ends. A worker held in a proxy prompt needs this (the GUI)
+// thread: the prompt's queued call is delivered while waiting.
+ChatInterface::~ChatInterface() {
+  m_closing = true;
+  std::unique_lock<std::mutex> lock(m_runningMutex);
+  while (!m_workerDone.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_running == 0; })) {
+    lock.unlock();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    lock.lock();
+  }
+}
 
 bool ChatInterface::Init() {
   if (!m_library.load()) {
@@ -42,7 +52,18 @@ void ChatInterface::startWorker(QObject *receiver, Completion done, Work work) {
     });
   }
   connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
-  watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), std::move(work)));
+  ++m_running;
+  watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [this, work = std::move(work)]() mutable {
+    struct Done {
+      ChatInterface *binding;
+      ~Done() {
+        std::lock_guard<std::mutex> lock(binding->m_runningMutex);
+        --binding->m_running;
+        binding->m_workerDone.notify_all();
+      }
+    } done{this};
+    return work();
+  }));
 }
 
 template <class Call>
@@ -50,7 +71,7 @@ ChatAPIResponse *ChatInterface::withProxyRetry(Call call) {
   for (int attempt = 1;; ++attempt) {
     const quint64 promptsBefore = ProxyPromptLedger::promptsShown();
     ChatAPIResponse *result = call();
-    if (!result || result->responseCode != 407 || attempt == kProxyAttempts) return result;
+    if (!result || result->responseCode != 407 || attempt == kProxyAttempts || m_closing) return result;
     emit sig_ProxyRequired(QString(), QString());
     ChatProxySetting proxy = getChatProxySetting();
     chatChangeProxySettings(&proxy);

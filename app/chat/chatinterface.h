@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QFutureWatcher>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <QLibrary>
 #include <QObject>
 #include <QString>
@@ -21,6 +25,10 @@
 // request. A missing library or entry point fails only its own request: the
 // worker returns a null result (a response code of 0 for the file unshare)
 // and the synchronous calls return 0.
+//
+// The pool workers run on the binding's entry points and signals: the
+// destructor waits for every worker still running (prompting no more), so
+// none outlives the binding.
 //
 // A send or presence worker answered with HTTP 407 emits sig_ProxyRequired
 // (connected blocking queued to the proxy prompt), hands the current proxy
@@ -87,4 +95,9 @@ class ChatInterface : public QObject {
 
   QLibrary m_library;
   EntryPoints m_entry;
+  // Workers running now; no prompt is raised once the binding closes.
+  std::atomic<int> m_running{0};
+  std::atomic<bool> m_closing{false};
+  std::mutex m_runningMutex;
+  std::condition_variable m_workerDone;
 };

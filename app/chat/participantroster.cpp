@@ -1,5 +1,7 @@
 #include "chat/participantroster.h"
 
+#include "shell/peertext.h"
+
 namespace {
 
 constexpr int kAllParticipantsId = 0;
@@ -17,8 +19,9 @@ Conf_Meeting_Participant webRow(const ParticipantInfo &entry) {
   p.participantType = 0;
   p.meetingParticipantID = entry.participantId;
   p.meetingRole = text(entry.role);
-  p.participantName = text(entry.user.firstName);
-  if (!entry.user.lastName.empty()) p.participantName += " " + text(entry.user.lastName);
+  QString name = text(entry.user.firstName);
+  if (!entry.user.lastName.empty()) name += " " + text(entry.user.lastName);
+  p.participantName = PeerText::name(name);
   p.meetingLeaveTime = text(entry.leaveTime);
   p.attendeePin = entry.attendeePin;
   p.isMuted = entry.muted;
@@ -48,7 +51,7 @@ Conf_Meeting_Participant phoneRow(const ParticipantInfo &entry) {
   Conf_Meeting_Participant p;
   p.participantType = 1;
   p.meetingParticipantID = kPhoneOnlyMeetingId;
-  p.participantName = entry.user.firstName.empty() ? text(entry.user.mobile) : text(entry.user.firstName);
+  p.participantName = PeerText::name(entry.user.firstName.empty() ? text(entry.user.mobile) : text(entry.user.firstName));
   p.attendeePin = entry.attendeePin;
   takePhonePart(p, entry);
   p.isJoined = true;
@@ -128,7 +131,7 @@ void ParticipantRoster::createConsolidatedParticipantList(const ConferenceInfo &
     if (row >= 0) {
       Conf_Meeting_Participant &r = m_consolidated[row];
       const bool phoneGone = changedMode && r.participantType == 2 && r.confParticipantID == entry.participantId &&
-                             !entry.leaveTime.empty() && !(r.meetingRole == "Host" && entry.role == "ConferenceHost");
+                             !entry.leaveTime.empty();
       if (phoneGone) {
         r.participantType = 0;
         r.confParticipantID = 0;
@@ -221,7 +224,10 @@ void ParticipantRoster::removeLeaver(int row, const Conf_Meeting_Participant &p,
   if (q.videoCapable) emit sig_videoCapableParticipantLeave(p);
   emit sig_participantLeave(p);
   m_model->removeParticipant(row);
-  if (facts.selectedParticipantId == q.confParticipantID || facts.selectedParticipantId == q.meetingParticipantID)
+  // A row without a phone part has conference id 0, the id of "All
+  // Participants": only a private conversation falls back.
+  const int selected = facts.selectedParticipantId;
+  if (selected != 0 && (selected == q.confParticipantID || selected == q.meetingParticipantID))
     emit selectAllParticipantsRequested();
   if (q.videoCapable) videoCapableLost(facts);
 }

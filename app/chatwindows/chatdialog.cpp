@@ -22,6 +22,7 @@
 #include "chatwindows/removeparticipantconfirmation.h"
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
+#include "sharingwindows/remotecontrolinterface.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -131,6 +132,9 @@ ChatDialog::~ChatDialog() {
   participantView = nullptr;
   delete chatView;
   chatView = nullptr;
+  // The remote-control state outlives the panel: a later offer must not
+  // find it busy with this panel's.
+  if (remoteControlInterface) remoteControlInterface->setState(RemoteControlInterface::Idle);
   delete symbolsDialog;
 }
 
@@ -203,6 +207,7 @@ void ChatDialog::setupUi() {
                                             "close.png", "close_hover.png", "Close");
   selectedParticipantName = new QLabel("All Participants", selectedParticipantFrame);
   selectedParticipantName->setObjectName("selectedParticipantName");
+  selectedParticipantName->setTextFormat(Qt::PlainText);
   selectedParticipantName->setGeometry(12, 2, 191, 16);
   selectedParticipantName->setStyleSheet("color: rgb(61, 184, 218);");
   gridLayout->addWidget(selectedParticipantFrame, 0, 0);
@@ -247,6 +252,7 @@ void ChatDialog::setupUi() {
   sendFileButton->setStyleSheet(QString("QPushButton{border:none;color:#B3AAC4;}") + kToolTipStyle);
   typingNotifier = new QLabel(messageFrame);
   typingNotifier->setObjectName("typingNotifier");
+  typingNotifier->setTextFormat(Qt::PlainText);
   typingNotifier->setGeometry(10, 2, 160, 20);
   typingNotifier->setStyleSheet("color:#B3AAC4;");
   verticalLayout_2->addWidget(messageFrame);
@@ -299,6 +305,9 @@ void ChatDialog::connectRoster() {
           &ChatDialog::sig_removeAllConfereceParticipants);
   connect(&roster, &ParticipantRoster::joinToastRequested, this, &ChatDialog::displayParticipantToast);
   connect(&roster, &ParticipantRoster::handRaiseToastRequested, this, &ChatDialog::displayHandRaiseToast);
+  // The conversation's participant is gone: the chat goes back to everybody.
+  connect(&roster, &ParticipantRoster::selectAllParticipantsRequested, this,
+          [this] { participantDidSelect(0, "All Participants", true); });
 }
 
 void ChatDialog::on_initializeChat() { on_UpdateMeetingDetails(controller->getConferenceInfo()); }

@@ -16,13 +16,13 @@
 #include "session/plixconference.h"
 #include "shell/launchmodes.h"
 #include "shell/launchwindows.h"
+#include "shell/peertext.h"
 #include "shell/timings.h"
 #include "shell/writelog.h"
 
 namespace {
 
 constexpr qint64 kMaxFileBytes = 104857600;
-constexpr int kMaxMessageChars = 10240;
 constexpr int kHistoryPage = 25;
 constexpr int kChatMinimumHeight = 142;
 constexpr int kNoInputChatMinimumHeight = 155;
@@ -40,6 +40,8 @@ void ChatDialog::connectMessages() {
   connect(&conversations, &ChatConversations::sig_chatListIsUpdated, this, &ChatDialog::sig_chatListIsUpdated);
   connect(&conversations, &ChatConversations::sig_showBubble, this, &ChatDialog::sig_showBubble);
   connect(&conversations, &ChatConversations::sig_toastRequested, this, &ChatDialog::showMessageToast);
+  connect(&conversations, &ChatConversations::sig_receivedMessageFiled, this,
+          [this](int key) { flashCollapsedSection(key, conversations.selectedParticipantId()); });
   connect(sendMessageButton, &QPushButton::clicked, this, &ChatDialog::on_sendMessageButton_clicked);
   connect(chatEditBox, &CustomTextEdit::sig_EnterKeyPress, this, &ChatDialog::onEnterKeyPress);
   connect(chatEditBox, &CustomTextEdit::sig_TabKeyPress, this, &ChatDialog::onTabKeyPress);
@@ -60,7 +62,7 @@ void ChatDialog::on_sendMessageButton_clicked() {
     showAlert("Maximum limit [100 MB] on File size\nexceeded");
     chatEditBox->clear();
   } else if (fileAttached || !text.isEmpty()) {
-    if (!fileAttached && text.size() > kMaxMessageChars) {
+    if (!fileAttached && text.size() > PeerText::kMaxMessageLength) {
       showAlert("Message is too long.\nUnable to send the message");
     } else {
       const int selected = conversations.selectedParticipantId();
@@ -117,10 +119,9 @@ bool ChatDialog::panelOnScreen() const {
 
 void ChatDialog::displayReceivedChatMessage(pReceivedMessage message) {
   if (!message) return;
-  const bool shown = panelOnScreen();
-  const bool anyToast = !shown && !message->messages.empty();
-  conversations.receive(*message, shown);
-  if (anyToast) controller->displayChatBubble();
+  // The home bar's chat bubble lights with the notices, not for deliveries
+  // that raise none (the user's own echo, a withdrawn file).
+  if (conversations.receive(*message, panelOnScreen()) > 0) controller->displayChatBubble();
 }
 
 void ChatDialog::displayChatHistoryMessages(pHistoryMessageList history, bool /*isHistoryMessage*/) {
@@ -287,7 +288,7 @@ QString ChatDialog::typingText(const QString &participantId) const {
   const QString suffix = " is typing";
   const QFontMetrics metrics(typingNotifier->font());
   const int room = typingNotifier->width() - metrics.horizontalAdvance(suffix) - 2;
-  const QString name = controller->getParticipantDisplayName(participantId);
+  const QString name = PeerText::name(controller->getParticipantDisplayName(participantId));
   return metrics.elidedText(name, Qt::ElideRight, room) + suffix;
 }
 

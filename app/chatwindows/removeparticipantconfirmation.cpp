@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "shell/utilities.h"
+
 namespace {
 
 // Room on the question's line kept for the words around the name.
@@ -52,7 +54,8 @@ RemoveParticipantConfirmation::RemoveParticipantConfirmation(QWidget *parent) : 
   setAttribute(Qt::WA_AlwaysShowToolTips);
   auto *panel = new QFrame(this);
   panel->setGeometry(rect());
-  panel->setStyleSheet(".QFrame{background-color: rgb(86,79,130); border-radius: 4px;}");
+  panel->setStyleSheet(
+      ".QFrame{background-color: rgb(86,79,130); border: 2px solid rgb(86,79,130); border-radius: 12px;}");
   auto *image = new QLabel(this);
   image->setObjectName("alertImage");
   image->setGeometry(24, 24, 50, 50);
@@ -74,6 +77,8 @@ RemoveParticipantConfirmation::RemoveParticipantConfirmation(QWidget *parent) : 
   connect(cancel, &QPushButton::clicked, this, &R::on_cancelButton_clicked);
   connect(close, &QPushButton::clicked, this, &R::on_closeButton_clicked);
   confirm->setFocus();
+  panel->lower();
+  Utilities::getInstance()->placeDialog(this);
 }
 
 void RemoveParticipantConfirmation::setParticipantName(QString name) {
@@ -89,3 +94,7 @@ void RemoveParticipantConfirmation::on_cancelButton_clicked() { emit sig_removeP
 void RemoveParticipantConfirmation::on_closeButton_clicked() { emit sig_removePartRejected(); }
 
 void RemoveParticipantConfirmation::closeEvent(QCloseEvent *event) { event->ignore(); }
+
+void RemoveParticipantConfirmation::mousePressEvent(QMouseEvent *event) { drag.press(this, event); }
+
+void RemoveParticipantConfirmation::mouseMoveEvent(QMouseEvent *event) { drag.move(this, event); }

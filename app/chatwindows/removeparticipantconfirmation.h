@@ -2,10 +2,13 @@
 
 #include <QDialog>
 
+#include "shell/framelessdrag.h"
+
 class QLabel;
 
 // Asks the host to confirm removing a participant from the meeting. A
-// frameless pop-up that refuses close requests from outside: only its
+// frameless pop-up, placed as the program's dialogs are and dragged by any
+// free spot, that refuses close requests from outside: only its
 // buttons end it (Confirm emits sig_accetPartRemove(), Cancel and the close
 // button sig_removePartRejected()) and its owner hides and deletes it; Esc
 // hides it without a signal. The chat panel and the home bar's dialogs use
@@ -29,7 +32,10 @@ class RemoveParticipantConfirmation : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
 
  private:
   QLabel *question;
+  FramelessDrag drag;
 };

@@ -86,7 +86,9 @@ void PlixConferenceOperations::addUserToConferenceViewer() {
   });
 }
 
-// The first confirmed join of a session also opens the sharing session.
+// The first confirmed join of a session also opens the sharing session;
+// a confirmation repeated later (the session under way, or ended) opens no
+// other.
 void PlixConferenceOperations::OnComplete_AddUserToConferenceViewer(JoinResult result) {
   TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_AddUserToConferenceViewer");
   m_selfParticipantId = result.participantId;
@@ -94,7 +96,7 @@ void PlixConferenceOperations::OnComplete_AddUserToConferenceViewer(JoinResult r
     checkServerResponseError(*result.response);
     return;
   }
-  if (m_sharingSessionState != eSharingSessionStarted) {
+  if (m_sharingSessionState == eSharingSessionNone) {
     m_sharingSessionState = eSharingSessionStarted;
     emit sig_startScreenShareRemotePresenter();
     TRACE_LOG(LOG_SEVERITY_INFO, "StartRemotePresenterSession");

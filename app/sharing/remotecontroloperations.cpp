@@ -46,8 +46,8 @@ void releaseWatcher(QObject *watcher) {
 
 }  // namespace
 
-RemoteControlOperations::RemoteControlOperations(QObject *controller)
-    : QObject(controller), m_interface(std::make_unique<RemoteInterface>()) {
+RemoteControlOperations::RemoteControlOperations(QObject *controller, Platform::InputInjector *injector)
+    : QObject(controller), m_interface(std::make_unique<RemoteInterface>()), m_injector(injector) {
   qRegisterMetaType<RemoteCtrlEvents>("RemoteCtrlEvents");
   qRegisterMetaType<RemoteCtrlAPIResponse>("RemoteCtrlAPIResponse");
   qRegisterMetaType<RemoteCtrlStatistics>("RemoteCtrlStatistics");
@@ -92,6 +92,9 @@ void RemoteControlOperations::remoteCtrlInit(pConferenceInfo info, QMap<QString,
 void RemoteControlOperations::OnComplete_RemoteCtrlInit() {
   releaseWatcher(sender());
   TRACE_LOG(LOG_SEVERITY_INFO, "RemoteCtrlInit finished");
+  // The controlling participant types into the shared window from the start.
+  const Platform::WindowId window = sharedWindow();
+  if (window != 0) SharedWindowInfo::bringWindowToFront(window);
   // The entry of the monitor list, in physical pixels; found by its left
   // edge at the top of the desktop.
   const std::unique_ptr<Monitor> monitors(MonitorWin::create());
@@ -128,24 +131,41 @@ void RemoteControlOperations::OnComplete_RemoteCtrlSendMouseMoveEvent() { releas
 
 // --- Injection (GUI thread) ---------------------------------------------------------------------
 
-QRect RemoteControlOperations::sharedArea() const {
-  const Platform::WindowId window = Platform::WindowId(userSetting("WindowID"));
-  if (window == 0) return m_monitorArea;
+Platform::WindowId RemoteControlOperations::sharedWindow() {
+  return Platform::WindowId(SettingsStores::open(SettingsStores::kUserStore)->value("WindowID", 0).toULongLong());
+}
+
+QRect RemoteControlOperations::sharedWindowArea(Platform::WindowId window) {
   int monitor = 0;
   QRect rect;
   bool maximized = false, foreground = false;
   if (!SharedWindowInfo::getWindowShareInfo(window, &monitor, &rect, &maximized, &foreground)) return QRect();
-  SharedWindowInfo::bringWindowToFront(window);
   return rect;
+}
+
+QPoint RemoteControlOperations::targetPoint(const QRect &area, int x, int y) {
+  const auto place = [](qint64 origin, qint64 offset, qint64 last) {
+    return int(qBound(origin, origin + offset, last));
+  };
+  return QPoint(place(area.left(), x, area.right()), place(area.top(), y, area.bottom()));
 }
 
 void RemoteControlOperations::OnRemoteCtrlEventReceived(RemoteCtrlEvents event) {
   if (!m_receiving) return;
-  if (!m_input) m_input = std::make_unique<InputInjection>();
+  if (!m_input) m_input = std::make_unique<InputInjection>(m_injector);
   injectRemoteCtrlEvent(event);
 }
 
 void RemoteControlOperations::injectRemoteCtrlEvent(const RemoteCtrlEvents &event) {
+  // An application share: every record brings the window to the front, so
+  // that keys and buttons, which act where the pointer and the focus are,
+  // reach it.
+  QRect area = m_monitorArea;
+  const Platform::WindowId window = sharedWindow();
+  if (window != 0) {
+    area = sharedWindowArea(window);
+    SharedWindowInfo::bringWindowToFront(window);
+  }
   char key[sizeof event.key + 1] = {};
   std::memcpy(key, event.key, sizeof event.key);
   switch (event.type) {
@@ -158,10 +178,9 @@ void RemoteControlOperations::injectRemoteCtrlEvent(const RemoteCtrlEvents &even
     case MOUSEDOWN: m_input->mouseLeftDown(); break;
     case MOUSEMOVESTOP:
     case MOUSEMOVE: {
-      const QRect area = sharedArea();
       if (area.isEmpty()) break;
-      m_input->mouseMoveTo(qBound(area.left(), area.left() + event.x, area.right()),
-                           qBound(area.top(), area.top() + event.y, area.bottom()));
+      const QPoint target = targetPoint(area, event.x, event.y);
+      m_input->mouseMoveTo(target.x(), target.y());
       break;
     }
     case KEYDOWN:

@@ -8,10 +8,14 @@
 #include <memory>
 
 #include "engine/quorvantis_remotecontrol.h"
+#include "platform/windowid.h"
 #include "records/enginemetatypes.h"
 
 class InputInjection;
 class RemoteInterface;
+namespace Platform {
+class InputInjector;
+}
 
 Q_DECLARE_METATYPE(RemoteCtrlEvents)
 Q_DECLARE_METATYPE(RemoteCtrlAPIResponse)
@@ -23,7 +27,8 @@ Q_DECLARE_METATYPE(RemoteCtrlStatistics)
 // (outgoing: this user's key and mouse records are sent).
 //
 // Injected positions are limited to the shared monitor (setting "MonitorID")
-// or window ("WindowID"), whose origin they are taken from; input arrives
+// or window ("WindowID"), whose origin they are taken from; a shared window
+// comes to the front when the channel opens and with every record; input arrives
 // only while an incoming channel is open, and every key the remote side
 // still holds is released when it closes. An Esc injected for the remote
 // side is noted, so that the program's own Esc hot key can tell it from the
@@ -34,8 +39,14 @@ Q_DECLARE_METATYPE(RemoteCtrlStatistics)
 class RemoteControlOperations : public QObject {
   Q_OBJECT
  public:
-  explicit RemoteControlOperations(QObject *controller);
+  // injector: where injected input goes (the desktop's when null).
+  explicit RemoteControlOperations(QObject *controller, Platform::InputInjector *injector = nullptr);
   ~RemoteControlOperations() override;
+
+  // The desktop point for position (x, y) of the presenter's picture: the
+  // area's origin plus the position, kept inside the area whatever the
+  // position (the integer limits included).
+  static QPoint targetPoint(const QRect &area, int x, int y);
 
   void remoteCtrlInit(pConferenceInfo info, QMap<QString, QString> tokens, bool incoming);
   // sig_remoteCtrlUninitDone follows.
@@ -71,12 +82,15 @@ class RemoteControlOperations : public QObject {
   static void remoteCtrlHttpErrorCallback(void *userData, const RemoteCtrlAPIResponse *response, char *credentials);
   static void remoteCtrlEventCallback(void *userData, RemoteCtrlEvents event);
   static void remoteCtrlStatsCallback(void *userData, RemoteCtrlStatistics statistics);
-  // The shared area in desktop pixels; empty when none can be found.
-  QRect sharedArea() const;
+  // The shared window (setting "WindowID"), 0 for a monitor share.
+  static Platform::WindowId sharedWindow();
+  // The window's frame in desktop pixels; empty when it cannot be shared.
+  static QRect sharedWindowArea(Platform::WindowId window);
   void injectRemoteCtrlEvent(const RemoteCtrlEvents &event);
 
   bool m_escapeStopRequested = false;
   std::unique_ptr<RemoteInterface> m_interface;
+  Platform::InputInjector *m_injector;
   std::unique_ptr<InputInjection> m_input;
   RemoteCtrlConfig m_config;
   // 0 when the controlling peer runs Windows, else 1.

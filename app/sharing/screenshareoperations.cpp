@@ -122,8 +122,6 @@ void ScreenShareOperations::ScreenShareStop() {
 void ScreenShareOperations::OnComplete_ScreenShareStop() {
   TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_ScreenShareStop");
   finish(m_stopWatcher);
-  // A reconfiguration still under way reads the records' texts.
-  if (m_configureWatcher) m_configureWatcher->waitForFinished();
   cleanUp();
   emit sig_screenShareStopped();
 }
@@ -152,9 +150,12 @@ void ScreenShareOperations::OnComplete_ScreenShareResume() {
 
 void ScreenShareOperations::ScreenShareConfiguration(int flags, pConferenceInfo info,
                                                      QMap<QString, QString> tokens) {
-  // The engine may still read the texts of the previous change.
-  if (m_configureWatcher) m_configureWatcher->waitForFinished();
-  finish(m_configureWatcher);
+  // The engine still reads the texts of the previous change: this one
+  // follows when it is done.
+  if (m_configureWatcher) {
+    m_changes.keep(flags, info, tokens);
+    return;
+  }
   ScreenShareRuntimeConfig &runtime = *m_runtime;
   releaseRuntime(flags);
   runtime.flags = 0;
@@ -179,7 +180,12 @@ void ScreenShareOperations::ScreenShareConfiguration(int flags, pConferenceInfo 
 void ScreenShareOperations::OnComplete_ScreenShareConfigure() {
   TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_ScreenShareConfigure");
   finish(m_configureWatcher);
+  if (m_changes.takeRelease()) releaseRuntime(eConfigKeyFrame | eConfigProxy | eConfigTokens);
   emit sig_screenShareConfigured();
+  if (m_changes.hasKept()) {
+    const CaptureChanges::Change next = m_changes.take();
+    ScreenShareConfiguration(next.flags, next.info, next.tokens);
+  }
 }
 
 void ScreenShareOperations::ScreenShareSetAppHideState(AppHideState state) { m_binding->setAppHideState(state); }
@@ -412,8 +418,12 @@ void ScreenShareOperations::releaseRuntime(int flags) {
   }
 }
 
+// The texts of a change the engine still applies go when it is done.
 void ScreenShareOperations::cleanUp() {
   ScreenShareConfig &config = *m_config;
   EngineText::releaseCaptureTexts(config);
-  releaseRuntime(eConfigKeyFrame | eConfigProxy | eConfigTokens);
+  if (m_configureWatcher)
+    m_changes.releaseWhenDone();
+  else
+    releaseRuntime(eConfigKeyFrame | eConfigProxy | eConfigTokens);
 }

@@ -8,6 +8,7 @@
 
 #include "records/enginemetatypes.h"
 #include "records/screensharemessage.h"
+#include "video/capturechanges.h"
 
 class Monitor;
 class ScreenShare;
@@ -44,7 +45,8 @@ class ScreenShareOperations : public QObject {
   void ScreenSharePause();
   void ScreenShareResume();
   // Reconfigures the running share for the parts named by the flags (a
-  // combination of ConfigurationPart values).
+  // combination of ConfigurationPart values); while the engine still
+  // applies an earlier change, this one follows when it is done.
   void ScreenShareConfiguration(int flags, pConferenceInfo info, QMap<QString, QString> tokens);
   void ScreenShareSetAppHideState(AppHideState state);
   // True when the shared monitor is still among the monitors.
@@ -108,6 +110,8 @@ class ScreenShareOperations : public QObject {
   std::unique_ptr<Monitor> m_monitor;
   QFutureWatcher<void> *m_initWatcher = nullptr;
   QFutureWatcher<void> *m_configureWatcher = nullptr;
+  // Changes asked for while the engine applies one.
+  CaptureChanges m_changes;
   QFutureWatcher<void> *m_startWatcher = nullptr;
   QFutureWatcher<void> *m_pauseWatcher = nullptr;
   QFutureWatcher<void> *m_resumeWatcher = nullptr;

@@ -16,6 +16,7 @@
 #include "sharing/monitorwin.h"
 #include "shell/monitorinfoworker.h"
 #include "shell/platformbridge.h"
+#include "shell/screenlookup.h"
 #include "shell/utilities.h"
 #include "shell/writelog.h"
 
@@ -58,13 +59,13 @@ QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &geometry, con
   return label;
 }
 
-// The desktop's pixels of a rectangle in physical pixels.
+// The desktop's pixels of a rectangle in physical pixels, grabbed through
+// the screen that shows it, at that screen's scale.
 QPixmap grabDesktop(const QRect &physical) {
-  QScreen *screen = QGuiApplication::primaryScreen();
+  QScreen *screen = ScreenLookup::screenAt(physical);
   if (!screen || physical.isEmpty()) return QPixmap();
-  const qreal ratio = screen->devicePixelRatio();
-  return screen->grabWindow(0, int(physical.x() / ratio), int(physical.y() / ratio), int(physical.width() / ratio),
-                            int(physical.height() / ratio));
+  const QRect logical = ScreenLookup::toLogical(physical, screen->geometry(), screen->devicePixelRatio());
+  return screen->grabWindow(0, logical.x(), logical.y(), logical.width(), logical.height());
 }
 
 // The desktop's pixels of a monitor of the list, its rectangle found by the
@@ -235,8 +236,10 @@ void SharingOptionsDialog::showScreenAndApplicationItems() {
   }
   for (const Platform::TopLevelWindow &window : Platform::topLevelWindows()) {
     if (!isListed(window)) continue;
-    const QPixmap picture = window.minimized ? QPixmap() : grabDesktop(window.frame);
-    m_items.append({QString::number(window.id), window.title, "Application", picture, picture.size(), {}});
+    // A minimised window shows nothing to grab: its icon stands in.
+    const QPixmap icon = QPixmap::fromImage(window.icon);
+    const QPixmap picture = window.minimized ? icon : grabDesktop(window.frame);
+    m_items.append({QString::number(window.id), window.title, "Application", picture, picture.size(), icon});
   }
 }
 

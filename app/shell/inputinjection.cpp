@@ -100,6 +100,17 @@ uint32_t heldModifier(const QString &name, int viewerType) {
   return 0;
 }
 
+// The key of a name's first character: Latin-1 keysyms are the character
+// codes, the others the code point with 0x01000000 added. A control
+// character, or a name that is not UTF-8, names no key (0).
+uint32_t characterKeysym(const QString &name) {
+  const QVector<uint> codePoints = name.left(2).toUcs4();
+  if (codePoints.isEmpty()) return 0;
+  const uint c = codePoints.first();
+  if (c == QChar::ReplacementCharacter || !QChar::isPrint(c)) return 0;
+  return c < 0x100 ? c : 0x01000000u + c;
+}
+
 }  // namespace
 
 InputInjection::InputInjection(Platform::InputInjector *injector)
@@ -123,8 +134,7 @@ void InputInjection::GenerateKey(const char *name, int viewerType) {
   } else if (text == "clear") {
     hold(kClear);
   } else if (text != "ctrl") {
-    // The key of the first character (Latin-1 keysyms are the character codes).
-    press(uint32_t(static_cast<unsigned char>(name[0])));
+    press(characterKeysym(text));
   }
 }
 
@@ -143,6 +153,7 @@ void InputInjection::releaseHeldKeys() {
 }
 
 void InputInjection::press(uint32_t keysym) {
+  if (keysym == 0) return;
   m_injector->key(keysym, true);
   m_injector->key(keysym, false);
 }

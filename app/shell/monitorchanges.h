@@ -18,6 +18,8 @@ class MonitorChanges : public QObject {
   Q_OBJECT
  public:
   static MonitorChanges *getInstance();
+  // Whether the window system keeps a monitor list that is watched here.
+  bool isWatching() const { return m_watcher != nullptr; }
 
  signals:
   // A monitor was added, removed or replaced by another.

@@ -35,8 +35,10 @@ CameraCaptureOperations::CameraCaptureOperations(QObject *controller)
 
 // The engine may still run a task of this controller or read its records:
 // every task is waited for, and a running capture is stopped, before the
-// records and the binding go.
+// records and the binding go. A stop asked for during the start (carried
+// out by a completion that will never run now) is made here.
 CameraCaptureOperations::~CameraCaptureOperations() {
+  const bool stopIssued = stopWatcher != nullptr;
   auto finish = [](auto *&watcher) {
     if (!watcher) return;
     watcher->waitForFinished();
@@ -51,7 +53,7 @@ CameraCaptureOperations::~CameraCaptureOperations() {
   finish(stopWatcher);
   finish(listenStartWatcher);
   finish(listenStopWatcher);
-  if (isRunning && !isStopInProgress) {
+  if (isRunning && !stopIssued) {
     QFutureWatcher<void> *stop = capture->runStop(this, ScreenShareCallbackInfo_s());
     stop->disconnect(this);
     stop->waitForFinished();
@@ -281,7 +283,12 @@ void CameraCaptureOperations::OnComplete_CameraCaptureStop() {
 void CameraCaptureOperations::OnComplete_CameraCaptureConfigure() {
   TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_CameraCaptureConfigure");
   finishWatcher(configureWatcher);
+  if (changes.takeRelease()) releaseRuntimeRecord();
   emit sig_cameraCaptureConfigured();
+  if (changes.hasKept()) {
+    const CaptureChanges::Change next = changes.take();
+    CameraCaptureConfiguration(next.flags, next.info, next.tokens);
+  }
 }
 
 void CameraCaptureOperations::OnComplete_ListenKeyFrameEventsNodeStart() {

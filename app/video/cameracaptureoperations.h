@@ -12,6 +12,7 @@
 #include "records/enginemetatypes.h"
 #include "records/screensharemessage.h"
 #include "records/videorecords.h"
+#include "video/capturechanges.h"
 
 class CameraCapture;
 class ConfigFileParser;
@@ -88,6 +89,7 @@ class CameraCaptureOperations : public QObject {
   QString prepareBackgroundImage(QString imagePath, int width, int height);
   // Releases every buffer and array of both engine records.
   void releaseEngineRecords();
+  void releaseRuntimeRecord();
 
   // Read-only views for the session controller and tests.
   const ScreenShareConfig &captureConfiguration() const { return *captureConfig; }
@@ -189,6 +191,8 @@ class CameraCaptureOperations : public QObject {
 
   QFutureWatcher<bool> *initWatcher = nullptr;
   QFutureWatcher<void> *configureWatcher = nullptr;
+  // Changes asked for while the engine applies one.
+  CaptureChanges changes;
   QFutureWatcher<void> *startWatcher = nullptr;
   QFutureWatcher<void> *pauseWatcher = nullptr;
   QFutureWatcher<void> *resumeWatcher = nullptr;

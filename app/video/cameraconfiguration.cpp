@@ -237,8 +237,12 @@ QString CameraCaptureOperations::prepareBackgroundImage(QString imagePath, int w
 
 void CameraCaptureOperations::CameraCaptureConfiguration(int flags, pConferenceInfo info,
                                                          QMap<QString, QString> tokenMap) {
-  // The engine may still read the buffers of the previous change.
-  if (configureWatcher) configureWatcher->waitForFinished();
+  // The engine still reads the buffers of the previous change: this one
+  // follows when it is done.
+  if (configureWatcher) {
+    changes.keep(flags, info, tokenMap);
+    return;
+  }
   ScreenShareRuntimeConfig &runtime = *runtimeConfig;
   runtime.flags = 0;
   if (flags & kRuntimeKeyFrame) {
@@ -327,8 +331,15 @@ void CameraCaptureOperations::releaseCaptureRecord() {
 }
 
 void CameraCaptureOperations::releaseEngineRecords() {
-  if (configureWatcher) configureWatcher->waitForFinished();
   releaseCaptureRecord();
+  // The buffers of a change the engine still applies go when it is done.
+  if (configureWatcher)
+    changes.releaseWhenDone();
+  else
+    releaseRuntimeRecord();
+}
+
+void CameraCaptureOperations::releaseRuntimeRecord() {
   ScreenShareRuntimeConfig &runtime = *runtimeConfig;
   for (char **text : {&runtime.reservedText8, &runtime.proxyUser, &runtime.proxyPassword,
                       &runtime.cameraIdentifier, &runtime.backgroundImagePath})

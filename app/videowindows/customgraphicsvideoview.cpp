@@ -161,10 +161,9 @@ void CustomGraphicsVideoView::displayScreenFrame(int width, int height, QSharedP
   } else {
     paintFrame(width, height, frame, false);
   }
-  if (canvasAttached && !pointerShown) {
-    drawPointer();
-    pointerShown = true;
-  }
+  // Shown once drawn: before the presenter's pointer is known there is
+  // nothing to draw, and the next frame tries again.
+  if (canvasAttached && !pointerShown) pointerShown = drawPointer();
   syncMouseCanvas();
 }
 
@@ -330,8 +329,12 @@ void CustomGraphicsVideoView::clearView() {
   clearScene();
   contentKind = Nothing;
   lastFrame.reset();
+  // The canvas goes with the shared screen; a later attach makes a new one.
+  delete mouseCanvas;
+  mouseCanvas = nullptr;
   canvasAttached = false;
   pointerShown = false;
+  applyScrollPolicies();
   closeMenu();
   for (QWidget *widget : std::initializer_list<QWidget *>{overlay, nameBar, minimizeButton, waitingCaption,
                                                           pausedCaption, videoPausedCaption})
@@ -399,12 +402,25 @@ void CustomGraphicsVideoView::setMinimized(bool minimize) {
   minimizeButton->setToolTip(minimize ? "MINIMIZE" : "MAXIMIZE");
 }
 
+// In actual size the picture scrolls: with a canvas over it, the canvas
+// shows the scroll bars and the tile follows its scrolling
+// (on_mouseCanvasScrolled); without one, the tile's own bars show.
 void CustomGraphicsVideoView::setActualSize(bool value) {
   actualSize = value;
-  const Qt::ScrollBarPolicy policy = value ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
-  setHorizontalScrollBarPolicy(policy);
-  setVerticalScrollBarPolicy(policy);
-  if (!m_loader && lastFrame) displayScreenFrame(frameWidth, frameHeight, lastFrame, actualSize);
+  applyScrollPolicies();
+  if (m_loader || !lastFrame) return;
+  if (mouseCanvas) pointerShown = false;  // drawn again at the new scale
+  displayScreenFrame(frameWidth, frameHeight, lastFrame, actualSize);
+}
+
+void CustomGraphicsVideoView::applyScrollPolicies() {
+  const Qt::ScrollBarPolicy policy = actualSize ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+  const Qt::ScrollBarPolicy own = mouseCanvas ? Qt::ScrollBarAlwaysOff : policy;
+  setHorizontalScrollBarPolicy(own);
+  setVerticalScrollBarPolicy(own);
+  if (!mouseCanvas) return;
+  mouseCanvas->setHorizontalScrollBarPolicy(policy);
+  mouseCanvas->setVerticalScrollBarPolicy(policy);
 }
 
 void CustomGraphicsVideoView::placeTile(QRect rect) {
@@ -416,33 +432,55 @@ void CustomGraphicsVideoView::placeTile(QRect rect) {
 
 // --- Presenter's pointer ---------------------------------------------------------------
 
+// The canvas comes raised and hidden; it shows once the presenter's
+// pointer is drawn.
 void CustomGraphicsVideoView::attachMouseCanvas(QString) {
   if (canvasAttached) return;
   canvasAttached = true;
   connect(controller, &PlixConference::sig_displayMouse, this, &CustomGraphicsVideoView::on_displayMouse,
           Qt::UniqueConnection);
   mouseCanvas = new MouseCanvas(this);
+  mouseCanvas->setStyleSheet("background: transparent");
   connect(mouseCanvas, &MouseCanvas::sig_closeViewerDialog, controller, &PlixConference::sig_closeViewerDialog);
+  connect(mouseCanvas, &MouseCanvas::sig_mouseCanvasScrolled, this, &CustomGraphicsVideoView::on_mouseCanvasScrolled);
   for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
     connect(bar, &QScrollBar::valueChanged, this, &CustomGraphicsVideoView::syncMouseCanvas);
-  mouseCanvas->show();
+  mouseCanvas->raise();
+  mouseCanvas->hide();
+  applyScrollPolicies();
   syncMouseCanvas();
 }
 
+// Drawn (scene) pixels per pixel of the presenter's screen: the picture's
+// scale on the tile times the engine's scale of the screen into the frame.
+double CustomGraphicsVideoView::canvasScale() const {
+  const double onTile = actualSize ? 1.0 : fitScale();
+  if (lastScreenWidth <= 0 || frameWidth <= 0) return onTile;
+  return onTile * double(frameWidth) / double(lastScreenWidth);
+}
+
 // Scene rectangle, transform and scroll position as here, so a canvas
-// position maps to the same scene point; the scale is scene pixels per
-// pixel of the presenter's picture.
+// position maps to the same scene point.
 void CustomGraphicsVideoView::syncMouseCanvas() {
   if (!mouseCanvas) return;
+  canvasSyncing = true;
   mouseCanvas->setGeometry(viewport()->geometry());
   mouseCanvas->setAlignment(alignment());
   mouseCanvas->setSceneRect(scene->sceneRect());
   mouseCanvas->setTransform(transform());
   mouseCanvas->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
   mouseCanvas->verticalScrollBar()->setValue(verticalScrollBar()->value());
-  mouseCanvas->setScaleFactor(float(actualSize ? 1.0 : fitScale()));
+  mouseCanvas->setScaleFactor(float(canvasScale()));
   mouseCanvas->setDrawnSize(int(scene->sceneRect().width()), int(scene->sceneRect().height()));
-  mouseCanvas->raise();
+  canvasSyncing = false;
+}
+
+// The user scrolled the canvas (by dx, dy as its contents moved): the
+// picture below follows, so that what is shown is what the canvas maps.
+void CustomGraphicsVideoView::on_mouseCanvasScrolled(int x, int y) {
+  if (canvasSyncing) return;
+  if (y != 0) verticalScrollBar()->setValue(verticalScrollBar()->value() - y);
+  if (x != 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - x);
 }
 
 void CustomGraphicsVideoView::removePointer() {
@@ -452,13 +490,18 @@ void CustomGraphicsVideoView::removePointer() {
   pointerItem = nullptr;
 }
 
-void CustomGraphicsVideoView::drawPointer() {
-  if (pointerX == -1 || pointerY == -1 || pointerImage.isNull()) return;
+bool CustomGraphicsVideoView::drawPointer() {
+  if (pointerX == -1 || pointerY == -1 || pointerImage.isNull()) return false;
   removePointer();
   pointerItem = scene->addPixmap(pointerImage);
   pointerItem->setZValue(2);
   const double scale = actualSize ? 1.0 : fitScale();
   pointerItem->setPos(pointerX * scale, pointerY * scale);
+  if (mouseCanvas) {
+    mouseCanvas->show();
+    mouseCanvas->raise();
+  }
+  return true;
 }
 
 void CustomGraphicsVideoView::on_displayMouse(MousePayload payload) {

@@ -104,6 +104,7 @@ class CustomGraphicsVideoView : public QGraphicsView {
   void drawBackground(QPainter *painter, const QRectF &rect) override;
 
  private slots:
+  void on_mouseCanvasScrolled(int x, int y);
   void on_displayMouse(MousePayload payload);
   void on_muteClicked(bool checked);
   void on_menuClicked(bool checked);
@@ -131,9 +132,14 @@ class CustomGraphicsVideoView : public QGraphicsView {
   void placeNameBar(const QRectF &painted);
   void closeMenu();
   void removePointer();
-  void drawPointer();
+  // Draws the presenter's pointer where it was last reported and shows the
+  // canvas; false when no position is known yet.
+  bool drawPointer();
   // The canvas covers the viewport and maps positions as this view does.
   void syncMouseCanvas();
+  double canvasScale() const;
+  // The tile's and the canvas's scroll bars for the current size mode.
+  void applyScrollPolicies();
   QPushButton *overlayButton(const QString &image, const QString &toolTip);
   static QImage applyBlur(const QImage &image);
 
@@ -165,6 +171,7 @@ class CustomGraphicsVideoView : public QGraphicsView {
   bool pointerShown = false;
   bool canvasAttached = false;
   MouseCanvas *mouseCanvas = nullptr;
+  bool canvasSyncing = false;
   int pointerX = -1, pointerY = -1;
   qint64 lastSequenceNumber = 0;
   int lastScreenWidth = 0, lastScreenTag = 0;

@@ -234,9 +234,9 @@ void VideoFrame::setGridLayout(QVBoxLayout *pageLayout) {
     gridBar->setFixedWidth(width());
     auto *barLayout = new QHBoxLayout(gridBar);
     barLayout->setSpacing(10);
+    // The grid page's own menu; gridAction stays the carousel menu's.
     QAction *grid = nullptr;
     gridChangeLayoutButton = newLayoutButton(gridBar, gridLayoutMenu, true, grid);
-    gridAction = grid;
     gridChangeLayoutButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     barLayout->addWidget(gridChangeLayoutButton, 0, Qt::AlignBottom | Qt::AlignRight);
     barLayout->setContentsMargins(0, 0, 20, 0);
@@ -264,8 +264,11 @@ void VideoFrame::updateMcuGridInfo(McuGridInfo info) {
       layoutMode = GridPage;
       displayGridLayout(true, 1);
     }
-  } else if (!mcuInfo.offered() && gridPageLayout && layoutMenu && gridAction) {
+  } else if (!mcuInfo.offered() && layoutMenu && gridAction) {
+    // Withdrawn: "Grid" leaves the carousel menu until it is offered again.
     layoutMenu->removeAction(gridAction);
+    gridAction->deleteLater();
+    gridAction = nullptr;
   }
 }
 

@@ -103,6 +103,19 @@ class ChatOperationsTest : public QObject {
     if (m_chat->lifecycle() != ChatOperations::Lifecycle::Idle) stopChat();
   }
 
+  // The controller goes while a send runs on the pool: the binding waits
+  // for that worker (here held by the engine until a grace ends), so nothing
+  // runs on it afterwards.
+  void destroyedWhileASendRuns() {
+    auto *chat = new ChatOperations(nullptr);
+    GateOpener gate(m_control, "ChatSendMessage", 300);
+    chat->chatSendMessage("last words", {"All"});
+    QVERIFY(m_control.qvstub_waitBlocked("ChatSendMessage", 1, kWaitMs));
+    delete chat;
+    QVERIFY(!gate.release());  // the grace had to open the gate first
+    QCOMPARE(m_control.calls("ChatSendMessage").size(), 1);
+  }
+
   void limits_data() {
     QTest::addColumn<int>("messageLimit");
     QTest::addColumn<int>("expectedMessageLimit");

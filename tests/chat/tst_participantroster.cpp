@@ -159,16 +159,23 @@ class ParticipantRosterTest : public QObject {
     QCOMPARE(joined.count(), 2);
     QCOMPARE(toasts.count(), 1);
     QCOMPARE(toasts.at(0).at(0).toString(), QString("Ann"));
+    // Someone leaves while the public conversation is shown: it stays.
+    ParticipantInfo bob = entry(12, "Attendee", "Bob");
+    apply(record({host, ann, bob}));
+    bob.leaveTime = "2026-12-17T08:59:00.000";
+    apply(record({host, ann, bob}));
+    QCOMPARE(left.count(), 1);
+    QCOMPARE(backToAll.count(), 0);
     m_facts.selectedParticipantId = 11;
     ann.leaveTime = "2026-12-17T09:00:00.000";
     apply(record({host, ann}));
-    QCOMPARE(left.count(), 1);
+    QCOMPARE(left.count(), 2);
     QCOMPARE(backToAll.count(), 1);
     QCOMPARE(rows(*m_model), (QStringList{"Hana:0", "All Participants:0"}));
     QCOMPARE(m_roster->participantCount(), 1);
     // A departed participant not in the list joins nothing.
     apply(record({host, ann}));
-    QCOMPARE(joined.count(), 2);
+    QCOMPARE(joined.count(), 3);
   }
 
   // The phone part hangs up in the changed-entries mode: the row is a web
@@ -186,6 +193,30 @@ class ParticipantRosterTest : public QObject {
     changed.conferenceParticipants = {other};
     apply(changed);
     QCOMPARE(rows(*m_model), (QStringList{"Hana:0", "All Participants:0", "Ann:0", "Otto:1"}));
+    QCOMPARE(left.count(), 0);
+  }
+
+  // The host's phone hangs up between full rebuilds: the host's row loses
+  // its phone part (and the mute and hand that came with it) and the video
+  // window hears of the change.
+  void hostPhoneGone() {
+    QSignalSpy left(m_roster, &ParticipantRoster::sig_participantLeave);
+    QSignalSpy changed(m_roster, &ParticipantRoster::sig_participantStateChange);
+    ParticipantInfo host = entry(10, "Host", "Hana", 111);
+    ParticipantInfo hostPhone = entry(501, "ConferenceHost", "Hana", 999);
+    hostPhone.muted = hostPhone.handRaised = true;
+    apply(record({host}, {hostPhone}));
+    QCOMPARE(rows(*m_model), (QStringList{"Hana:2", "All Participants:0"}));
+    QVERIFY(m_model->getParticipantAt(0).isMuted);
+    hostPhone.leaveTime = "2026-12-17T09:00:00.000";
+    ConferenceInfo hungUp = record({host}, {hostPhone}, 16);
+    hungUp.conferenceState = true;
+    apply(hungUp);
+    QCOMPARE(rows(*m_model), (QStringList{"Hana:0", "All Participants:0"}));
+    const Conf_Meeting_Participant row = m_model->getParticipantAt(0);
+    QCOMPARE(row.confParticipantID, 0);
+    QVERIFY(!row.isMuted && !row.isHandRaised);
+    QCOMPARE(changed.count(), 1);
     QCOMPARE(left.count(), 0);
   }
 

@@ -4,16 +4,20 @@
 // the panel is away (stacking, heights, clicks that open a conversation)
 // and the input frame that follows the input box's height.
 
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QQuickItem>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "chatwindows/chatdialog.h"
@@ -21,6 +25,7 @@
 #include "chatwindows/toaststack.h"
 #include "controllertesting.h"
 #include "session/plixconference.h"
+#include "sharingwindows/remotecontrolinterface.h"
 #include "shell/launchmodes.h"
 #include "shell/launchwindows.h"
 #include "shell/timings.h"
@@ -73,7 +78,58 @@ class FakeToast : public ChatToast {
 
 ChatToast *makeFakeToast(int height) { return new FakeToast(height); }
 
+QQuickItem *findItem(QQuickItem *item, const QString &name, const std::function<bool(QQuickItem *)> &fits) {
+  if (!item) return nullptr;
+  if (item->objectName() == name && fits(item)) return item;
+  for (QQuickItem *child : item->childItems())
+    if (QQuickItem *found = findItem(child, name, fits)) return found;
+  return nullptr;
+}
+
+// The participant row whose name reads text.
+QQuickItem *participantRow(ChatDialog *panel, const QString &text) {
+  QQuickItem *name = findItem(panel->participantListView()->rootObject(), "participantName",
+                              [&](QQuickItem *item) { return item->property("text").toString() == text; });
+  return name ? name->parentItem() : nullptr;
+}
+
+// The file name of the kind picture a row shows (still or animated).
+QString kindPicture(QQuickItem *row) {
+  for (const char *name : {"kindIcon", "kindAnimation"})
+    if (QQuickItem *icon = findItem(row, name, [](QQuickItem *item) { return item->isVisible(); }))
+      return icon->property("source").toUrl().fileName();
+  return QString();
+}
+
+Conf_Meeting_Participant listRow(int type, int meetingId, int confId, int roleCode, const QString &name) {
+  Conf_Meeting_Participant p;
+  p.participantType = type;
+  p.meetingParticipantID = meetingId;
+  p.confParticipantID = confId;
+  p.participantRoleId = roleCode;
+  p.participantName = name;
+  p.meetingRole = type == 1 ? QString() : QString("Attendee");
+  p.confRole = confId ? QString("ConferenceAttendee") : QString();
+  p.attendeePin = 9000 + meetingId;
+  p.isJoined = true;
+  return p;
+}
+
 FakeToast *fake(ChatToast *toast) { return static_cast<FakeToast *>(toast); }
+
+// The panel on screen while a test looks at its views (a hidden view lays
+// nothing out); hidden again afterwards, as the other tests want it.
+class ShownPanel {
+ public:
+  explicit ShownPanel(QWidget *panel) : m_panel(panel) {
+    m_panel->show();
+    QTest::qWaitForWindowExposed(m_panel);
+  }
+  ~ShownPanel() { m_panel->hide(); }
+
+ private:
+  QWidget *m_panel;
+};
 
 // Records the alerts the panel raises.
 class RecordingAlert : public QDialog, public LaunchAlert {
@@ -206,7 +262,7 @@ class ChatPanelTest : public QObject {
   }
 
   void cleanup() {
-    m_panel->on_destroyAllToastMessages();
+    if (m_panel) m_panel->on_destroyAllToastMessages();
     m_alerts.clear();
   }
 
@@ -500,6 +556,264 @@ class ChatPanelTest : public QObject {
     QCOMPARE(fake(m_panel->toasts()->toasts().first())->shownCount, m_panel->participants()->rowCount() + 1);
   }
 
+  // --- The panel's own steps ----------------------------------------------------------------
+
+  // A message for a section the splitter has shrunk to nothing flashes that
+  // section's header: the conversation's for the one shown, the list's for
+  // another; a second message during a flash starts no other.
+  void collapsedSectionFlashes() {
+    m_panel->participantDidSelect(0, "All Participants", true);
+    QCoreApplication::sendPostedEvents();  // the layout settles first
+    auto *chatSection = m_panel->findChild<QFrame *>("chatVerticalFrame");
+    auto *listSection = m_panel->findChild<QFrame *>("participantVerticalFrame");
+    auto *chatHeader = m_panel->findChild<QFrame *>("selectedParticipantFrame");
+    auto *listHeader = m_panel->findChild<QFrame *>("participantCountFrame");
+    const QSize chatSize = chatSection->size(), listSize = listSection->size();
+    const auto timers = [this] { return m_panel->findChildren<QTimer *>().size(); };
+    const int timersBefore = timers();
+    const auto deliver = [this](const char *text, bool isPrivate) {
+      ReceivedMessage message;
+      ChatMessageEntry entry;
+      entry.senderParticipantName = "Ann Lee";
+      entry.senderParticipantID = std::to_string(m_ann);
+      entry.messageText = text;
+      entry.chatMessageType = "Text";
+      entry.isPrivate = isPrivate;
+      entry.recipientParticipantList = recipients(isPrivate);
+      entry.messageTimeStamp = QDateTime::currentMSecsSinceEpoch();
+      message.messages = {entry};
+      m_panel->displayReceivedChatMessage(&message);
+    };
+    // Sections of normal height flash nothing.
+    deliver("hello", false);
+    QCOMPARE(timers(), timersBefore);
+    // Shrunk to nothing, as the sections' minimum heights do not let the
+    // user do: the rule is the heights'.
+    const int chatMinimum = chatSection->minimumHeight(), listMinimum = listSection->minimumHeight();
+    for (QFrame *section : {chatSection, listSection}) {
+      section->setMinimumHeight(0);
+      section->resize(section->width(), 0);
+    }
+    deliver("look up", false);
+    QCOMPARE(timers(), timersBefore + 1);
+    deliver("still there?", false);
+    QCOMPARE(timers(), timersBefore + 1);
+    deliver("psst", true);
+    QCOMPARE(timers(), timersBefore + 2);
+    QTRY_VERIFY_WITH_TIMEOUT(chatHeader->styleSheet().contains("rgb(114,92,146)"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(listHeader->styleSheet().contains("rgb(114,92,146)"), kWaitMs);
+    chatSection->setMinimumHeight(chatMinimum);
+    listSection->setMinimumHeight(listMinimum);
+    chatSection->resize(chatSize);
+    listSection->resize(listSize);
+  }
+
+  // The home bar's chat bubble lights with a notice, not for the user's own
+  // echo or a withdrawn file, which raise none.
+  void chatBubbleOnlyWithANotice() {
+    QSignalSpy bubble(PlixConference::getInstance(), &PlixConference::sig_chatBubble);
+    ReceivedMessage echo;
+    ChatMessageEntry own;
+    own.senderParticipantName = "Dana Demo";
+    own.senderParticipantID = std::to_string(m_panel->getCurrentParticipantID());
+    own.messageText = "my own words";
+    own.chatMessageType = "Text";
+    own.recipientParticipantList = {"All"};
+    echo.messages = {own};
+    m_panel->displayReceivedChatMessage(&echo);
+    ReceivedMessage unshared;
+    ChatMessageEntry notice;
+    notice.senderParticipantName = "Ann Lee";
+    notice.senderParticipantID = std::to_string(m_ann);
+    notice.messageText = "File UnShared";
+    notice.chatMessageType = "File";
+    notice.sharedFileID = "FileID_gone";
+    notice.recipientParticipantList = {"All"};
+    unshared.messages = {notice};
+    m_panel->displayReceivedChatMessage(&unshared);
+    QCOMPARE(bubble.count(), 0);
+    ReceivedMessage hello;
+    ChatMessageEntry text = notice;
+    text.chatMessageType = "Text";
+    text.messageText = "hello";
+    hello.messages = {text};
+    m_panel->displayReceivedChatMessage(&hello);
+    QCOMPARE(bubble.count(), 1);
+  }
+
+  // The participant of the open conversation leaves: the chat goes back to
+  // everybody, and the views are told.
+  void conversationFallsBackWhenItsParticipantLeaves() {
+    const int bo = m_control.qvstub_attendeeJoin(kDemoMeetingId, "Bo", "Quit", 0, 4799);
+    QVERIFY(bo > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->isParticipantOnline(bo), kWaitMs);
+    m_panel->participantDidSelect(bo, "Bo Quit", true);
+    QCOMPARE(m_panel->conversationHeader()->text(), QString("Bo Quit"));
+    QSignalSpy selection(m_panel.get(), &ChatDialog::sig_participantSelectionChange);
+    QCOMPARE(m_control.qvstub_attendeeLeave(kDemoMeetingId, bo), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->getSelectedParticipantID(), 0, kWaitMs);
+    QCOMPARE(m_panel->conversationHeader()->text(), QString("All Participants"));
+    QCOMPARE(selection.count(), 1);
+    QCOMPARE(selection.first(), (QList<QVariant>{1, 0}));
+  }
+
+  // --- The views ------------------------------------------------------------------------------
+
+  // The kind picture of a row by its state: unselected pictures and hover
+  // animations while its menu is open; a hovered selected row keeps its
+  // selected picture only as a phone row with its phone connected.
+  void participantRowPictures_data() {
+    QTest::addColumn<int>("kind");  // 0 phone, 1 attendee with phone, 2 attendee without
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("speaking");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("phone, selected") << 0 << "selected" << false << "ic_phone_participant_con_active.png";
+    QTest::newRow("phone, selected, hovered") << 0 << "hovered" << false << "ic_phone_participant_con_active.png";
+    QTest::newRow("phone, selected, menu open") << 0 << "menu" << false << "ic_phone_participant_con.png";
+    QTest::newRow("attendee, selected") << 1 << "selected" << false << "ic_participants_attendee_active_con.png";
+    QTest::newRow("attendee, selected, hovered") << 1 << "hovered" << false << "ic_participants_attendee_con.png";
+    QTest::newRow("attendee, selected, menu open") << 1 << "menu" << false << "ic_participants_attendee_con.png";
+    QTest::newRow("web attendee, selected") << 2 << "selected" << false << "icParticipantsAttendeeActive.png";
+    QTest::newRow("speaking, selected") << 1 << "selected" << true
+                                        << "ic_participants_attendee_active_speaking_active.gif";
+    QTest::newRow("speaking, menu open") << 1 << "menu" << true
+                                         << "ic_participants_attendee_active_speaking_hover.gif";
+  }
+  void participantRowPictures() {
+    ShownPanel shown(m_panel.get());
+    QFETCH(int, kind);
+    QFETCH(QString, state);
+    QFETCH(bool, speaking);
+    QFETCH(QString, picture);
+    static int next = 7000;
+    const int id = ++next;
+    // Names of their own: the rows of earlier cases may linger a moment.
+    const QString name = QString("Pic %1").arg(id);
+    Conf_Meeting_Participant p = kind == 0   ? listRow(1, 1, id, 70, name)
+                                 : kind == 1 ? listRow(2, id, id + 500, 10, name)
+                                             : listRow(0, id, 0, 10, name);
+    p.isAudioDetected = speaking;
+    ParticipantListModel *model = m_panel->participants();
+    model->addParticipant(p, 2);  // in view, below "All Participants"
+    QQuickItem *root = m_panel->participantListView()->rootObject();
+    root->setProperty("selectedParticipantId", id);
+    root->setProperty("hoveredParticipantId", state == "hovered" ? id : -1);
+    root->setProperty("selectedRemoteParticipantID", state == "menu" ? id : -1);
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY((row = participantRow(m_panel.get(), p.participantName)) != nullptr);
+    QCOMPARE(kindPicture(row), picture);
+    root->setProperty("selectedRemoteParticipantID", -1);
+    root->setProperty("hoveredParticipantId", -1);
+    model->removeParticipant(model->indexOfParticipant(p));
+  }
+
+  // The width of a row's menu: its buttons and dividers, by the row's kind.
+  void participantMenuWidths_data() {
+    QTest::addColumn<int>("kind");  // 0 phone, 1 attendee with phone, 2 attendee without, 3 webcast
+    QTest::addColumn<bool>("hand");
+    QTest::addColumn<int>("width");
+    QTest::newRow("phone") << 0 << false << 55;
+    QTest::newRow("phone, hand raised") << 0 << true << 82;
+    QTest::newRow("attendee with phone") << 1 << false << 110;
+    QTest::newRow("attendee with phone, hand raised") << 1 << true << 138;
+    QTest::newRow("web attendee") << 2 << false << 84;
+    QTest::newRow("webcast attendee") << 3 << false << 29;
+  }
+  void participantMenuWidths() {
+    ShownPanel shown(m_panel.get());
+    QFETCH(int, kind);
+    QFETCH(bool, hand);
+    QFETCH(int, width);
+    const int id = 7600 + kind * 2 + (hand ? 1 : 0);
+    const QString name = QString("Menu %1").arg(id);
+    Conf_Meeting_Participant p = kind == 0   ? listRow(1, 1, id, 70, name)
+                                 : kind == 1 ? listRow(2, id, id + 500, 10, name)
+                                 : kind == 2 ? listRow(0, id, 0, 10, name)
+                                             : listRow(0, id, 0, 100, name);
+    p.isHandRaised = hand;
+    ParticipantListModel *model = m_panel->participants();
+    model->addParticipant(p, 2);  // in view, below "All Participants"
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY((row = participantRow(m_panel.get(), p.participantName)) != nullptr);
+    QQuickItem *menu = findItem(row, "participantMenu", [](QQuickItem *) { return true; });
+    QVERIFY(menu);
+    QCOMPARE(int(menu->width()), width);
+    model->removeParticipant(model->indexOfParticipant(p));
+  }
+
+  // Closing a menu clears the hover mark of its own row, not another's.
+  void closingAMenuClearsItsHoverMark() {
+    QQuickItem *root = m_panel->participantListView()->rootObject();
+    root->setProperty("selectedRemoteParticipantID", 5);
+    root->setProperty("hoveredParticipantId", 5);
+    QMetaObject::invokeMethod(root, "collapse");
+    QCOMPARE(root->property("hoveredParticipantId").toInt(), -1);
+    QCOMPARE(root->property("selectedRemoteParticipantID").toInt(), -1);
+    root->setProperty("selectedRemoteParticipantID", 5);
+    root->setProperty("hoveredParticipantId", 6);
+    QMetaObject::invokeMethod(root, "collapse");
+    QCOMPARE(root->property("hoveredParticipantId").toInt(), 6);
+    root->setProperty("hoveredParticipantId", -1);
+  }
+
+  // A long conversation shows the chat's scroll bar: a 6 px bar whose
+  // handle, inset by 1 px, is at least 30 px long.
+  void messageListScrollBar() {
+    ShownPanel shown(m_panel.get());
+    ChatMessageModel *rows = m_panel->messages();
+    rows->clearMessages();
+    for (int i = 0; i < 40; ++i)
+      rows->appendMessage(Chat_Message("Ann Lee", QString::number(m_ann), {"All"}, QString("line %1").arg(i), {}, {},
+                                       0, "Text", {}, 1000 + i, "9:00 AM", false, true, -1, {}, {}));
+    QQuickItem *root = m_panel->chatMessageView()->rootObject();
+    QQuickItem *handle = nullptr;
+    QTRY_VERIFY((handle = findItem(root, "scrollHandle", [](QQuickItem *item) { return item->isVisible(); })));
+    QCOMPARE(int(handle->width()), 4);
+    QVERIFY(handle->height() >= 28);
+    QCOMPARE(int(handle->parentItem()->parentItem()->width()), 6);
+    rows->clearMessages();
+  }
+
+  // Pressing the user's own text gives it the keyboard focus (to select and
+  // copy from the keyboard); a received text does not take it. "Cancel" on
+  // a file being received shows "Accept" again at once.
+  void messageRowsUnderThePointer() {
+    ChatMessageModel *rows = m_panel->messages();
+    rows->clearMessages();
+    const QString self = QString::number(m_panel->getCurrentParticipantID());
+    rows->appendMessage(Chat_Message("Dana Demo", self, {"All"}, "mine", {}, {}, 0, "Text", {}, 2000, "9:00 AM",
+                                     false, true, -1, {}, {}));
+    rows->appendMessage(Chat_Message("Ann Lee", QString::number(m_ann), {"All"}, "theirs", {}, {}, 0, "Text", {},
+                                     2001, "9:01 AM", false, true, -1, {}, {}));
+    rows->appendMessage(Chat_Message("Ann Lee", QString::number(m_ann), {"All"}, "File Shared", "big.iso",
+                                     "FileID_not_at_the_engine", 4096, "File", {}, 2002, "9:02 AM", false, true, 37,
+                                     {}, {}));
+    ShownPanel shown(m_panel.get());
+    QQuickWidget *view = m_panel->chatMessageView();
+    const auto textItem = [view](const QString &text) {
+      return findItem(view->rootObject(), "messageText",
+                      [&](QQuickItem *item) { return item->property("text").toString().contains(text); });
+    };
+    QQuickItem *mine = nullptr, *theirs = nullptr, *action = nullptr;
+    QTRY_VERIFY((mine = textItem("mine")) && (theirs = textItem("theirs")));
+    QTRY_VERIFY((action = findItem(view->rootObject(), "fileAction", [](QQuickItem *item) {
+                   return item->isVisible();
+                 })));
+    const auto press = [view](QQuickItem *item) {
+      QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    press(mine);
+    QTRY_VERIFY(mine->hasActiveFocus());
+    press(theirs);
+    QTest::qWait(50);
+    QVERIFY(!theirs->hasActiveFocus());
+    QCOMPARE(action->property("text").toString(), QString("Cancel"));
+    press(action);
+    QCOMPARE(action->property("text").toString(), QString("Accept"));
+    rows->clearMessages();
+  }
+
   // Growing input box: the message frame and the input frame grow with it.
   void inputFramesFollowTheInputHeight() {
     auto *messageFrame = m_panel->findChild<QFrame *>("messageFrame");
@@ -514,6 +828,14 @@ class ChatPanelTest : public QObject {
     m_panel->updateUIOnTextEditHeightChanged(19.6f);
     QCOMPARE(messageFrame->height(), messageHeight);
     QCOMPARE(inputFrame->height(), inputHeight);
+  }
+
+  // Last: the panel goes, and with it any remote-control offer it had under
+  // way; a later offer does not find the state busy.
+  void panelGoneLeavesRemoteControlIdle() {
+    RemoteControlInterface::getInstance()->setState(RemoteControlInterface::Requested);
+    m_panel.reset();
+    QCOMPARE(RemoteControlInterface::getInstance()->state(), RemoteControlInterface::Idle);
   }
 };
 

@@ -1,6 +1,8 @@
 // The host's question before a participant is removed.
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -25,6 +27,35 @@ class TestRemoveParticipantConfirmation : public QObject {
       QTest::mouseClick(question.findChild<QPushButton *>(name), Qt::LeftButton);
     QCOMPARE(accepted.size(), 1);
     QCOMPARE(rejected.size(), 2);
+  }
+
+  // Placed like the program's other dialogs: centred below the window that
+  // owns its parent (the home bar, for the chat panel's question); dragged
+  // by any free spot with the left button.
+  void placedAndDragged() {
+    QWidget bar;
+    bar.setGeometry(300, 100, 500, 60);
+    bar.show();
+    QWidget panel(&bar, Qt::Window);
+    panel.setGeometry(900, 100, 260, 600);
+    panel.show();
+    RemoveParticipantConfirmation question(&panel);
+    QCOMPARE(question.frameGeometry().center().x(), bar.frameGeometry().center().x());
+    QVERIFY(question.y() > bar.frameGeometry().bottom());
+    question.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&question));
+    const QPoint start = question.pos();
+    const QPoint grip(200, 100);  // on the panel, off the buttons
+    QTest::mousePress(&question, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent move(QEvent::MouseMove, grip + QPoint(30, 40), question.mapToGlobal(grip) + QPoint(30, 40),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&question, &move);
+    QTRY_COMPARE(question.pos(), start + QPoint(30, 40));
+    // A move without the button held does nothing.
+    QMouseEvent hover(QEvent::MouseMove, grip, question.mapToGlobal(grip), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&question, &hover);
+    QCOMPARE(question.pos(), start + QPoint(30, 40));
   }
 
   // Markup in a name is shown as written.

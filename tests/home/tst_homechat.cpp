@@ -4,7 +4,9 @@
 // a hand and leave, remove one through the row menu, open the icon legend,
 // type a misspelt word, exchange messages, reply privately from a message's
 // reply button, save a file an attendee shares, open a conversation from a
-// meeting notice, drag and resize the panel, and close it with Esc.
+// meeting notice, keep typing while a huge message arrives, see the chat go
+// back to everybody when the participant it was with leaves, drag and
+// resize the panel, and close it with Esc.
 // Screenshots of every window reached are kept as test artifacts.
 
 #include <QApplication>
@@ -444,6 +446,66 @@ class HomeChatTest : public QObject {
     QVERIFY(texts.contains("are you there?"));
     QVERIFY(QTest::qWaitForWindowExposed(m_panel));
     QVERIFY(saveScreenshot(m_panel, "chat", "conversation-from-notice"));
+  }
+
+  // The user types a message while Ann sends one of a megabyte: it shows,
+  // shortened, without taking the user's text or the keyboard away, and
+  // the user's message goes out whole.
+  void hugeMessageArrivesWhileTyping() {
+    QWidget *view = m_panel->participantListView();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, rowPoint("All Participants", 100));
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->getSelectedParticipantID(), 0, kWaitMs);
+    auto *input = m_panel->chatInput();
+    QTest::mouseClick(input->viewport(), Qt::LeftButton);
+    QTest::keyClicks(input, "half a sen");
+    ChatMessageEntry huge;
+    huge.senderParticipantName = "Ann Lee";
+    huge.senderParticipantID = std::to_string(m_ann);
+    huge.messageText = std::string(1 << 20, 'w');
+    huge.chatMessageType = "Text";
+    huge.recipientParticipantList = {"All"};
+    huge.messageTimeStamp = QDateTime::currentMSecsSinceEpoch() + 3600000;
+    QCOMPARE(m_control.qvstub_chatPost(&huge), 1);
+    ChatMessageModel *rows = m_panel->messages();
+    QTRY_VERIFY_WITH_TIMEOUT(rows->rowCount() > 0 && rows->getMessageAt(rows->rowCount() - 1).messageTimeStamp ==
+                                                         huge.messageTimeStamp,
+                             kWaitMs);
+    const QString shown = rows->getMessageAt(rows->rowCount() - 1).messageText;
+    QCOMPARE(shown.size(), 10240);
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QTRY_VERIFY_WITH_TIMEOUT(findVisible(m_panel->chatMessageView()->rootObject(), "messageText"), kWaitMs);
+    QCOMPARE(input->toPlainText(), QString("half a sen"));
+    QCOMPARE(m_panel->focusWidget(), static_cast<QWidget *>(input));
+    QTest::keyClicks(input, "tence");
+    QTest::qWait(300);  // one more frame of the views
+    QVERIFY(saveScreenshot(m_panel, "chat", "huge-message-while-typing"));
+    const int sent = m_control.calls("ChatSendMessage").size();
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ChatSendMessage").size(), sent + 1, kWaitMs);
+    QCOMPARE(ControllerTesting::callArguments(m_control, "ChatSendMessage", sent).value(0), QString("half a sentence"));
+  }
+
+  // The user chats with Ann alone when she leaves the meeting: the chat
+  // goes back to everybody.
+  void selectedParticipantLeaves() {
+    QWidget *view = m_panel->participantListView();
+    ParticipantListModel *model = m_panel->participants();
+    const int row = model->indexOfParticipant(model->getParticipantByMeetingId(m_ann));
+    QVERIFY(row > 1);
+    const QPoint ann(100, row * kRowHeight + kRowHeight / 2);
+    QTest::mouseMove(view, ann);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, ann);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->getSelectedParticipantID(), m_ann, kWaitMs);
+    QCOMPARE(m_panel->conversationHeader()->text(), QString("Ann Lee"));
+    QTest::qWait(300);  // one more frame of the views
+    QVERIFY(saveScreenshot(m_panel, "chat", "chatting-with-ann"));
+    QCOMPARE(m_control.qvstub_attendeeLeave(ControllerTesting::kDemoMeetingId, m_ann), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(model->getParticipantByMeetingId(m_ann).meetingParticipantID, 0, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->getSelectedParticipantID(), 0, kWaitMs);
+    QCOMPARE(m_panel->conversationHeader()->text(), QString("All Participants"));
+    QVERIFY(m_panel->chatInput()->isVisible());
+    QTest::qWait(300);  // one more frame of the views
+    QVERIFY(saveScreenshot(m_panel, "chat", "selected-participant-left"));
   }
 
   void dockedPanelIgnoresTheMouse() {

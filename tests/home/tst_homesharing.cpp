@@ -4,7 +4,8 @@
 // it, the sharing bar hiding and showing the home bar, the wallpaper
 // replaced and restored on GSettings' memory backend, an invalid
 // configuration key reported, pause and resume at the engine), stops; then
-// picks an application window and shares it with its border and caption;
+// finds the windows in the picker with their icons (a minimised one shows
+// its icon for a picture), picks one and shares it with its border and caption;
 // divides the screen into two monitors (as a display tool does), picks the
 // second of the two monitor tiles and shares it (its border, frames of its
 // size and content), then loses that monitor, which ends the share with its
@@ -13,6 +14,7 @@
 // until it ends. Screenshots of every window reached go to the artifacts.
 
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,11 +34,13 @@
 #include "hometesting.h"
 #include "randrmonitors.h"
 #include "platform/desktopsettings.h"
+#include "platform/windowsystem.h"
 #include "screensharecontrol.h"
 #include "session/plixconference.h"
 #include "sharingwindows/screensharedialog.h"
 #include "sharingwindows/sharingoptionsdialog.h"
 #include "shell/apppaths.h"
+#include "shell/platformbridge.h"
 #include "shell/settingsstores.h"
 #include "shell/sharedwindowinfo.h"
 #include "shell/timings.h"
@@ -292,16 +296,38 @@ class TestHomeSharing : public QObject {
   void shareAWindow() {
     m_document = std::make_unique<QWidget>();
     m_document->setWindowTitle("Road Document");
+    m_document->setWindowIcon(QIcon(picture(AppPaths::userDataFolder() + "/document-icon.png")));
     m_document->setGeometry(200, 200, 400, 300);
     m_document->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_document.get()));
     QVERIFY(!settledDocumentFrame().isNull());
+    // A minimised window: its tile shows its icon in place of a picture.
+    QWidget notes;
+    notes.setWindowTitle("Minimised Notes");
+    notes.setWindowIcon(QIcon(picture(AppPaths::userDataFolder() + "/notes-icon.png")));
+    notes.setGeometry(700, 300, 300, 200);
+    notes.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&notes));
+    notes.showMinimized();
+    QTRY_VERIFY_WITH_TIMEOUT(PlatformBridge::windowSystem()->windowInfo(notes.winId()).minimized, kWaitMs);
     SharingOptionsDialog *picker = openPicker();
     QVERIFY(picker);
-    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(picker->items().begin(), picker->items().end(),
-                                         [](const ShareItem &item) { return item.windowTitle == "Road Document"; }) ||
-                                 (picker->on_refreshIcons(), false),
-                             kWaitMs);
+    const auto item = [picker](const QString &title) {
+      for (const ShareItem &each : picker->items())
+        if (each.windowTitle == title) return each;
+      return ShareItem();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (!item("Road Document").windowID.isEmpty() && !item("Minimised Notes").windowID.isEmpty()) ||
+            (picker->on_refreshIcons(), false),
+        kWaitMs);
+    QVERIFY(!item("Road Document").icon.isNull());
+    QVERIFY(!item("Road Document").windowScreenShot.isNull());
+    const ShareItem minimised = item("Minimised Notes");
+    QVERIFY(!minimised.icon.isNull());
+    QCOMPARE(minimised.windowScreenShot.size(), minimised.icon.size());
+    QVERIFY(saveScreenshot(picker, "sharing", "picker-windows-with-icons"));
+    notes.close();
     QVERIFY(shareFromPicker(picker, "Road Document"));
     QCOMPARE(SettingsStores::open(SettingsStores::kUserStore)->value("WindowID").toULongLong(),
              quint64(m_document->winId()));

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/monitorwatcher.h"
+#include "platform/toplevelwindows.h"
 #include "platform/windowsystem.h"
 #include "platform/x11/x11windowsystem_p.h"
 #include "shell/platformbridge.h"
@@ -95,6 +96,8 @@ class TestX11WindowSystem : public QObject {
   void clientSideShadowsGiveVisibleBounds();
   void bringToFrontActivatesAndFocuses();
   void goneWindowDoesNotExist();
+  void topLevelWindowIcons_data();
+  void topLevelWindowIcons();
   void monitorOfTheDisplay();
   void monitorsDefinedByAClientAreListedAndWatched();
   void dpiFollowsXftResource();
@@ -192,6 +195,63 @@ void TestX11WindowSystem::goneWindowDoesNotExist() {
   }
   QTRY_VERIFY(!m_windows->windowInfo(id).exists);
   QVERIFY(!m_windows->windowInfo(0).exists);
+}
+
+// Icons of _NET_WM_ICON, one after another: width, height, ARGB pixels of
+// one colour each.
+namespace {
+std::vector<uint32_t> iconData(const QList<QPair<QSize, uint32_t>> &icons) {
+  std::vector<uint32_t> data;
+  for (const auto &icon : icons) {
+    data.push_back(uint32_t(icon.first.width()));
+    data.push_back(uint32_t(icon.first.height()));
+    data.insert(data.end(), size_t(icon.first.width() * icon.first.height()), icon.second);
+  }
+  return data;
+}
+}  // namespace
+
+// The picker's icon of a window: of the sizes offered, the smallest at least
+// 32 wide, else the largest; a size larger than what follows ends the list.
+// (A window without a usable icon gets the window manager's: openbox writes
+// its own into the property.)
+void TestX11WindowSystem::topLevelWindowIcons_data() {
+  QTest::addColumn<QByteArray>("icons");  // width x height = colour, ...
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<uint>("colour");
+  const auto pack = [](const QList<QPair<QSize, uint32_t>> &icons) {
+    const std::vector<uint32_t> data = iconData(icons);
+    return QByteArray(reinterpret_cast<const char *>(data.data()), int(data.size() * sizeof(uint32_t)));
+  };
+  QTest::newRow("several sizes") << pack({{{16, 16}, 0xff0000ffu}, {{48, 48}, 0xff00ff00u}, {{32, 32}, 0xffff0000u}})
+                                 << QSize(32, 32) << 0xffff0000u;
+  QTest::newRow("only small ones") << pack({{{16, 16}, 0xff0000ffu}, {{24, 24}, 0xff00ff00u}}) << QSize(24, 24)
+                                   << 0xff00ff00u;
+  QByteArray cut = pack({{{16, 16}, 0xff0000ffu}});
+  const uint32_t claim[2] = {1000, 1000};
+  cut.append(reinterpret_cast<const char *>(claim), sizeof claim);
+  QTest::newRow("a size beyond the data") << cut << QSize(16, 16) << 0xff0000ffu;
+}
+
+void TestX11WindowSystem::topLevelWindowIcons() {
+  QFETCH(QByteArray, icons);
+  QFETCH(QSize, size);
+  QFETCH(uint, colour);
+  QWidget window;
+  window.setWindowTitle("Icon Window");
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  std::vector<uint32_t> data(size_t(icons.size()) / sizeof(uint32_t));
+  std::memcpy(data.data(), icons.constData(), size_t(icons.size()));
+  m_display.setCardinals(xcb_window_t(window.winId()), "_NET_WM_ICON", data);
+  Platform::TopLevelWindow listed;
+  QTRY_VERIFY([&] {
+    for (const Platform::TopLevelWindow &each : Platform::topLevelWindows())
+      if (each.id == window.winId()) listed = each;
+    return listed.id == window.winId();
+  }());
+  QCOMPARE(listed.icon.size(), size);
+  if (!size.isEmpty()) QCOMPARE(listed.icon.pixel(size.width() / 2, size.height() / 2), colour);
 }
 
 void TestX11WindowSystem::monitorOfTheDisplay() {

@@ -4,6 +4,8 @@
 // events, statistics and proxy prompts relayed, the stop; and a controller
 // without the engine.
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -150,6 +152,40 @@ class TestScreenShare : public QObject {
     QSignalSpy stopped(m_share, &ScreenShareOperations::sig_screenShareStopped);
     m_share->ScreenShareStop();
     QVERIFY(stopped.wait(2000));
+  }
+
+  // A change asked for while the engine still applies one neither makes
+  // the GUI thread wait for it (an engine thread may be waiting for this
+  // thread's proxy prompt) nor is lost: it follows once the first is done.
+  // A stop meanwhile completes too, and the texts go after the change.
+  void changesDuringAChangeFollowIt() {
+    QVERIFY(startShare());
+    QSignalSpy configured(m_share, &ScreenShareOperations::sig_screenShareConfigured);
+    {
+      GateOpener gate(m_control, "ScreenShareConfigure");
+      m_share->ScreenShareConfiguration(ScreenShareOperations::eConfigKeyFrame, nullptr, {});
+      QVERIFY(m_control.qvstub_waitBlocked("ScreenShareConfigure", 1, 5000));
+      m_share->ScreenShareConfiguration(ScreenShareOperations::eConfigProxy, nullptr, {});
+      m_share->ScreenShareConfiguration(ScreenShareOperations::eConfigTokens, &m_meeting, {{"t", "token"}});
+      QVERIFY(gate.release());
+    }
+    QTRY_COMPARE(configured.count(), 2);
+    const QJsonArray calls = m_control.calls("ScreenShareConfigure");
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls.at(1).toObject().value("args").toArray().first().toString(),
+             QString::number(ScreenShareOperations::eConfigProxy | ScreenShareOperations::eConfigTokens));
+
+    QSignalSpy stopped(m_share, &ScreenShareOperations::sig_screenShareStopped);
+    {
+      GateOpener gate(m_control, "ScreenShareConfigure");
+      m_share->ScreenShareConfiguration(ScreenShareOperations::eConfigProxy, nullptr, {});
+      QVERIFY(m_control.qvstub_waitBlocked("ScreenShareConfigure", 1, 5000));
+      m_share->ScreenShareStop();
+      QVERIFY(stopped.wait(5000));
+      QVERIFY(gate.release());
+    }
+    QTRY_COMPARE(configured.count(), 3);
+    QVERIFY(!m_share->runtimeConfiguration().proxyUser);
   }
 
   void appHideStateReachesTheEngine() {

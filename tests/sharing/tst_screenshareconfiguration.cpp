@@ -330,18 +330,22 @@ class TestScreenShareConfiguration : public QObject {
     QVERIFY(m_share->isSharedMonitorConnected());
   }
 
+  // Each change, made once the one before it is done, fills its own parts.
   void runtimeChangeCarriesOnlyItsParts() {
+    QSignalSpy configured(m_share, &ScreenShareOperations::sig_screenShareConfigured);
     m_meeting.channels = {channel("a", "a-origin", 1)};
     m_share->ScreenShareConfiguration(ScreenShareOperations::eConfigTokens, &m_meeting, {{"other", "x"}});
     const ScreenShareRuntimeConfig &runtime = m_share->runtimeConfiguration();
     QCOMPARE(runtime.flags, 4);
     QCOMPARE(runtime.channelCount, 1);
     for (char **list : {runtime.tokens1, runtime.tokens2, runtime.tokens3}) QCOMPARE(QString(list[0]), QString());
+    QVERIFY(configured.wait(2000));
     m_share->ScreenShareConfiguration(ScreenShareOperations::eConfigKeyFrame | ScreenShareOperations::eConfigTokens,
                                       &m_meeting, {{"a9", "token-9"}});
     QCOMPARE(runtime.flags, 5);
     QVERIFY(runtime.keyFrameRequested);
     QCOMPARE(QString(runtime.tokens3[0]), QString("token-9"));
+    QVERIFY(configured.wait(2000));
     m_share->ScreenShareConfiguration(ScreenShareOperations::eConfigProxy, nullptr, {});
     QCOMPARE(runtime.flags, 2);
     QCOMPARE(runtime.proxyCount, 1);

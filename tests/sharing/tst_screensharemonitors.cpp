@@ -1,7 +1,8 @@
 // Sharing one monitor of a real X server (Xvfb) whose screen a display tool
 // divided into two monitors: the engine captures exactly the chosen
 // monitor, a shared monitor that goes away is reported once, and a viewer's
-// remote-control input lands on the chosen monitor.
+// remote-control input lands on the chosen monitor; a shared window comes
+// to the front for the viewer's input.
 
 #include <QApplication>
 #include <QCursor>
@@ -11,6 +12,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -19,8 +21,11 @@
 #include "randrmonitors.h"
 #include "screensharecontrol.h"
 #include "engine/quorvantis_remotecontrol.h"
+#include "platform/inputinjector.h"
+#include "platform/windowsystem.h"
 #include "sharing/remotecontroloperations.h"
 #include "sharing/screenshareoperations.h"
+#include "shell/platformbridge.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
 #include "testsupport.h"
@@ -39,6 +44,17 @@ struct Frame {
     const unsigned char *p = pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
     return QColor(p[2], p[1], p[0]);
   }
+};
+
+// Counts the injected keys and buttons instead of making them.
+class Recorder : public Platform::InputInjector {
+ public:
+  bool isAvailable() const override { return true; }
+  QByteArray unavailableReason() const override { return QByteArray(); }
+  void key(uint32_t, bool) override { ++actions; }
+  void button(int, bool) override { ++actions; }
+  void moveTo(int, int) override {}
+  int actions = 0;
 };
 
 }  // namespace
@@ -150,6 +166,59 @@ class TestScreenShareMonitors : public QObject {
     QSignalSpy closed(&remote, &RemoteControlOperations::sig_remoteCtrlUninitDone);
     remote.remoteCtrlUnInit(true);
     QVERIFY(closed.wait(kWaitMs));
+  }
+
+  // An application share: the shared window comes to the front when the
+  // channel opens, and again with a key or button record, which act where
+  // the focus and the pointer are (here recorded, not typed anywhere).
+  void sharedWindowComesToTheFront() {
+    auto fire = reinterpret_cast<decltype(&qvstub_fireRemoteCtrlEvent)>(
+        m_control.library().resolve("qvstub_fireRemoteCtrlEvent"));
+    QVERIFY(fire);
+    Platform::WindowSystem *system = PlatformBridge::windowSystem();
+    QWidget shared, other;
+    shared.setWindowTitle("Shared Document");
+    other.setWindowTitle("Other Window");
+    shared.setGeometry(100, 100, 300, 200);
+    other.setGeometry(150, 150, 300, 200);
+    for (QWidget *window : {&shared, &other}) {
+      window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    const auto toFront = [&](QWidget &window) {
+      system->bringToFront(window.winId());
+      return QTest::qWaitFor([&] { return system->foregroundWindow() == window.winId(); }, kWaitMs);
+    };
+    QVERIFY(toFront(other));
+    auto store = SettingsStores::open(SettingsStores::kUserStore);
+    store->setValue("MonitorID", 0);
+    store->setValue("WindowID", quint64(shared.winId()));
+    Recorder recorder;
+    RemoteControlOperations remote(nullptr, &recorder);
+    remote.remoteCtrlInit(&m_meeting, {}, true);
+    QTRY_COMPARE_WITH_TIMEOUT(system->foregroundWindow(), Platform::WindowId(shared.winId()), kWaitMs);
+
+    for (int type : {int(KEYDOWN), int(MOUSEDOWN)}) {
+      QVERIFY(toFront(other));
+      RemoteCtrlEvents record;
+      record.type = type;
+      record.source = type == KEYDOWN ? 0 : 1;
+      std::strcpy(record.key, type == KEYDOWN ? "q" : "");
+      const int before = recorder.actions;
+      // Fired again until the channel is open and the record injected.
+      QVERIFY(QTest::qWaitFor(
+          [&] {
+            fire(&record);
+            QTest::qWait(50);
+            return recorder.actions > before;
+          },
+          kWaitMs));
+      QTRY_COMPARE_WITH_TIMEOUT(system->foregroundWindow(), Platform::WindowId(shared.winId()), kWaitMs);
+    }
+    QSignalSpy closed(&remote, &RemoteControlOperations::sig_remoteCtrlUninitDone);
+    remote.remoteCtrlUnInit(true);
+    QVERIFY(closed.wait(kWaitMs));
+    store->setValue("WindowID", 0);
   }
 };
 

@@ -1,9 +1,9 @@
 // Monitor change notices on a real X server: a resize of the screen made
 // through RandR, as a display settings tool would; monitors that such a tool
 // defines as parts of the one screen, listed and announced in the program's
-// numbering (the resize of a monitor is the screen's above); and the desktop object's screen-count and primary-screen
-// notices, which Xvfb cannot produce (it has one output), raised on the
-// desktop object itself.
+// numbering (the resize of a monitor is the screen's above), each change
+// told once: the desktop object's own notices are not repeated beside the
+// monitor list.
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -83,9 +83,11 @@ class MonitorNoticesTest : public QObject {
     QSignalSpy count(&monitor, &Monitor::screenCountChanged);
     QVERIFY(setScreenSize(1024, 768));
     QTRY_COMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1024, 768));
-    // The desktop object takes the change from a queued notice.
+    // Told once, though the desktop object sees the change as well.
     QTRY_VERIFY(!resized.isEmpty());
     QCOMPARE(resized.first().first().toInt(), 0);
+    QTest::qWait(10 * Timings::instance().monitorPollMs);
+    QCOMPARE(resized.count(), 1);
     QCOMPARE(count.count(), 0);
   }
 
@@ -124,7 +126,9 @@ class MonitorNoticesTest : public QObject {
     QCOMPARE(list.first().deviceId, QGuiApplication::primaryScreen()->name());
   }
 
-  void desktopNoticesAreRepeated() {
+  // Where the window system keeps a monitor list, the desktop object's
+  // notices (numbered by its screens, not by the list) are not repeated.
+  void desktopNoticesAreNotRepeatedBesideTheMonitorList() {
     MonitorImpl monitor;
     QSignalSpy primary(&monitor, &Monitor::primaryScreenChanged);
     QSignalSpy resized(&monitor, &Monitor::resized);
@@ -135,14 +139,8 @@ class MonitorNoticesTest : public QObject {
     emit desktop->screenCountChanged(2);
     emit desktop->primaryScreenChanged();
     emit desktop->resized(1);
-    emit desktop->screenCountChanged(1);
     QT_WARNING_POP
-    QCOMPARE(primary.count(), 1);
-    QCOMPARE(resized.count(), 1);
-    QCOMPARE(resized.first().first().toInt(), 1);
-    QCOMPARE(count.count(), 2);
-    QCOMPARE(count.at(0).first().toInt(), 2);
-    QCOMPARE(count.at(1).first().toInt(), 1);
+    QCOMPARE(primary.count() + resized.count() + count.count(), 0);
   }
 };
 

@@ -1,14 +1,18 @@
 #include <QApplication>
+#include <QDesktopWidget>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QWidget>
 #include <QtTest>
 
 #include "platform/mousehook.h"
 #include "shell/applicationinfoworker.h"
+#include "shell/monitorimpl.h"
 #include "shell/monitorinfoworker.h"
 #include "shell/monitorlist.h"
 #include "shell/platformbridge.h"
+#include "shell/screenlookup.h"
 #include "shell/utilities.h"
 #include "testsupport.h"
 
@@ -33,6 +37,9 @@ class TestWindowServicesNoDisplay : public QObject {
   void utilitiesWithoutDisplay();
   void workersKeepTheirInputs();
   void monitorListComesFromQtScreens();
+  void desktopNoticesAreRepeated();
+  void desktopAreasOnScaledScreens_data();
+  void desktopAreasOnScaledScreens();
   void iconStyleFromExtension_data();
   void iconStyleFromExtension();
 
@@ -129,6 +136,55 @@ void TestWindowServicesNoDisplay::monitorListComesFromQtScreens() {
            screen->availableGeometry());
   QCOMPARE(monitor.isPrimary, screen->geometry().topLeft() == QPoint(0, 0));
   QCOMPARE(monitor.scaleFactor, screen->devicePixelRatio());
+}
+
+// Without a monitor list of the window system, the desktop object's notices
+// are the monitor notices, each repeated once.
+void TestWindowServicesNoDisplay::desktopNoticesAreRepeated() {
+  MonitorImpl monitor;
+  QSignalSpy primary(&monitor, &Monitor::primaryScreenChanged);
+  QSignalSpy resized(&monitor, &Monitor::resized);
+  QSignalSpy count(&monitor, &Monitor::screenCountChanged);
+  QDesktopWidget *desktop = QApplication::desktop();
+  QT_WARNING_PUSH
+  QT_WARNING_DISABLE_DEPRECATED
+  emit desktop->screenCountChanged(2);
+  emit desktop->primaryScreenChanged();
+  emit desktop->resized(1);
+  emit desktop->screenCountChanged(1);
+  QT_WARNING_POP
+  QCOMPARE(primary.count(), 1);
+  QCOMPARE(resized.count(), 1);
+  QCOMPARE(resized.first().first().toInt(), 1);
+  QCOMPARE(count.count(), 2);
+  QCOMPARE(count.at(0).first().toInt(), 2);
+  QCOMPARE(count.at(1).first().toInt(), 1);
+}
+
+// A rectangle of desktop pixels in the coordinates of the screen that shows
+// it: a screen keeps its corner in desktop pixels and divides the rest by
+// its own scale, not by the primary screen's.
+void TestWindowServicesNoDisplay::desktopAreasOnScaledScreens_data() {
+  QTest::addColumn<QRect>("physical");
+  QTest::addColumn<QRect>("screen");
+  QTest::addColumn<double>("ratio");
+  QTest::addColumn<QRect>("logical");
+  QTest::newRow("unscaled") << QRect(100, 100, 800, 600) << QRect(0, 0, 1920, 1080) << 1.0
+                            << QRect(100, 100, 800, 600);
+  QTest::newRow("second screen at twice the scale") << QRect(2000, 100, 800, 600) << QRect(1920, 0, 1920, 1080)
+                                                    << 2.0 << QRect(1960, 50, 400, 300);
+  QTest::newRow("second screen at one and a half") << QRect(2220, 150, 600, 300) << QRect(1920, 0, 1280, 720)
+                                                   << 1.5 << QRect(2120, 100, 400, 200);
+  QTest::newRow("scaled primary screen") << QRect(400, 200, 1000, 500) << QRect(0, 0, 1920, 1080) << 2.0
+                                         << QRect(200, 100, 500, 250);
+}
+
+void TestWindowServicesNoDisplay::desktopAreasOnScaledScreens() {
+  QFETCH(QRect, physical);
+  QFETCH(QRect, screen);
+  QFETCH(double, ratio);
+  QFETCH(QRect, logical);
+  QCOMPARE(ScreenLookup::toLogical(physical, screen, ratio), logical);
 }
 
 void TestWindowServicesNoDisplay::iconStyleFromExtension_data() {

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/apppaths.h"
@@ -52,3 +56,37 @@ bool installEngine(const QString &programFolder, const QString &variant) {
 }
 
 }  // namespace TestSupport
+
+struct GateOpener::State {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool releaseAsked = false;
+  bool openedByGrace = false;
+  std::thread thread;
+};
+
+GateOpener::GateOpener(EngineControl &control, const char *entry, int graceMs) : m_state(new State) {
+  control.qvstub_setGate(entry, 1);
+  const std::string name = entry;
+  auto setGate = control.qvstub_setGate;
+  State *state = m_state;
+  state->thread = std::thread([state, name, setGate, graceMs] {
+    std::unique_lock<std::mutex> lock(state->mutex);
+    if (!state->released.wait_for(lock, std::chrono::milliseconds(graceMs), [state] { return state->releaseAsked; }))
+      state->openedByGrace = true;
+    setGate(name.c_str(), 0);
+  });
+}
+
+GateOpener::~GateOpener() {
+  release();
+  m_state->thread.join();
+  delete m_state;
+}
+
+bool GateOpener::release() {
+  std::lock_guard<std::mutex> lock(m_state->mutex);
+  m_state->releaseAsked = true;
+  m_state->released.notify_all();
+  return !m_state->openedByGrace;
+}

@@ -38,3 +38,21 @@ namespace TestSupport {
 bool installEngine(const QString &programFolder, const QString &variant = "quorvantis");
 
 }  // namespace TestSupport
+
+// Holds an engine entry point closed (its gate) until the test has seen
+// what it wants, then opens it from its own thread: at once after
+// release(), or after the grace when release() does not come first because
+// the code under test waits for the gate itself (a test then fails rather
+// than hangs, or sees that the code waited). The gate is open again when the
+// opener is destroyed.
+class GateOpener {
+ public:
+  GateOpener(EngineControl &control, const char *entry, int graceMs = 30000);
+  ~GateOpener();
+  // Opens the gate now; false when the grace had already opened it.
+  bool release();
+
+ private:
+  struct State;
+  State *m_state;
+};

@@ -9,7 +9,9 @@
 // the logs written on the way are searched for the credentials.
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPasswordDigestor>
 #include <QProcess>
 #include <QRegularExpression>
@@ -121,6 +123,10 @@ class RoadCrashReportTest : public QObject {
 
     // A share had replaced the desktop background when the program crashed.
     const QString picture = TestSupport::sandbox() + "/Pictures/lake.png";
+    QVERIFY(QDir().mkpath(QFileInfo(picture).path()));
+    QImage lake(32, 32, QImage::Format_RGB32);
+    lake.fill(Qt::darkBlue);
+    QVERIFY(lake.save(picture, "PNG"));
     {
       auto store = SettingsStores::open(SettingsStores::kUserStore);
       store->setValue("DisableDesktopBackground", true);

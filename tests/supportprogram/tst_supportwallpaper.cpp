@@ -4,9 +4,11 @@
 // GIO before Qt: its headers name struct members "signals".
 #include <gio/gio.h>
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "support/wallpaper.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -41,13 +43,30 @@ class SupportWallpaperTest : public QObject {
   }
 
   void restoresThePreviousPicture() {
-    QVERIFY(WallPaper().setPreviousBackground("/home/ann/Pictures/lake.jpg"));
-    QCOMPARE(pictureUri("picture-uri"), QString("file:///home/ann/Pictures/lake.jpg"));
-    QCOMPARE(pictureUri("picture-uri-dark"), QString("file:///home/ann/Pictures/lake.jpg"));
+    QTemporaryDir dir;
+    const QString lake = dir.filePath("lake.jpg");
+    QFile picture(lake);
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write("jpeg");
+    picture.close();
+    const QString uri = QUrl::fromLocalFile(lake).toString(QUrl::FullyEncoded);
+    QVERIFY(WallPaper().setPreviousBackground(lake));
+    QCOMPARE(pictureUri("picture-uri"), uri);
+    QCOMPARE(pictureUri("picture-uri-dark"), uri);
 
     // Nothing stored: the background stays.
     QVERIFY(!WallPaper().setPreviousBackground(QString()));
-    QCOMPARE(pictureUri("picture-uri"), QString("file:///home/ann/Pictures/lake.jpg"));
+    QCOMPARE(pictureUri("picture-uri"), uri);
+
+    // The stored picture is gone (as a path or as a URI): the background
+    // stays, and the log says why.
+    for (const QString &gone : {dir.filePath("gone.jpg"), QUrl::fromLocalFile(dir.filePath("gone.jpg")).toString()}) {
+      TestSupport::TraceCapture trace;
+      QVERIFY(!WallPaper().setPreviousBackground(gone));
+      QCOMPARE(pictureUri("picture-uri"), uri);
+      QCOMPARE(trace.lines().filter("Original WallPaper at [ " + dir.filePath("gone.jpg") + " ] not found ...").size(),
+               1);
+    }
   }
 };
 

@@ -203,7 +203,11 @@ class TestCameraCapture : public QObject {
     startCamera();
     QVERIFY(waitStarted(started));
     QVERIFY(m_camera->keyFrameChannelHandle() > 0);
-    QTRY_VERIFY(m_control.qvstub_fireKeyFrameRequest(m_camera->keyFrameChannelHandle()));
+    // One request, fired once the channel listens.
+    bool fired = false;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return fired || (fired = m_control.qvstub_fireKeyFrameRequest(m_camera->keyFrameChannelHandle())); },
+        5000));
     QTRY_COMPARE(configured.count(), 1);
     const QJsonArray args = m_control.calls("CameraCaptureConfigure").first().toObject().value("args").toArray();
     QCOMPARE(args.at(0).toString(), QString("1"));
@@ -288,6 +292,42 @@ class TestCameraCapture : public QObject {
     m_camera = nullptr;
     QCOMPARE(m_video.qvstub_cameraCaptures(), 0);
     QTest::qWait(30);
+  }
+
+  // A stop asked for while the engine sets the capture up, and the
+  // controller gone before that set-up has reported back: the capture is
+  // stopped all the same, and the engine keeps nothing of the controller.
+  void destroyedWhileAStopWaitsForTheStart() {
+    m_control.qvstub_setGate("CameraCaptureInit", 1);
+    startCamera();
+    QVERIFY(m_control.qvstub_waitBlocked("CameraCaptureInit", 1, 5000));
+    m_camera->CameraCaptureStop(false);
+    m_control.qvstub_setGate("CameraCaptureInit", 0);
+    delete m_camera;
+    m_camera = nullptr;
+    QCOMPARE(m_video.qvstub_cameraCaptures(), 0);
+    QCOMPARE(m_control.calls("CameraCaptureStop").size(), 1);
+  }
+
+  // A change asked for while the engine still applies one does not make the
+  // GUI thread wait (an engine thread may be waiting for this thread's proxy
+  // prompt); it follows once the first is done, with the parts of both.
+  void changesDuringAChangeFollowIt() {
+    QSignalSpy started(m_camera, &CameraCaptureOperations::sig_cameraCaptureStarted);
+    QSignalSpy configured(m_camera, &CameraCaptureOperations::sig_cameraCaptureConfigured);
+    startCamera();
+    QVERIFY(waitStarted(started));
+    {
+      GateOpener gate(m_control, "CameraCaptureConfigure");
+      m_camera->CameraCaptureConfiguration(kRuntimeKeyFrame, nullptr, {});
+      QVERIFY(m_control.qvstub_waitBlocked("CameraCaptureConfigure", 1, 5000));
+      m_camera->CameraCaptureConfiguration(kRuntimeCamera, nullptr, {});
+      m_camera->CameraCaptureConfiguration(kRuntimeStreamId, nullptr, {});
+      QVERIFY(gate.release());
+    }
+    QTRY_COMPARE(configured.count(), 2);
+    QCOMPARE(m_control.calls("CameraCaptureConfigure").size(), 2);
+    QCOMPARE(m_camera->runtimeConfiguration().flags, int(kRuntimeCamera | kRuntimeStreamId));
   }
 
   void withoutTheEngineEveryStepCompletes() {

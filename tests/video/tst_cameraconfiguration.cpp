@@ -255,8 +255,12 @@ class TestCameraConfiguration : public QObject {
 
   void runtimeChangesCarryOnlyTheirParts() {
     userStore()->setValue("StreamingCameraID", "first");
+    QSignalSpy started(m_camera, &CameraCaptureOperations::sig_cameraCaptureStarted);
     start();
+    QVERIFY(started.wait(2000));  // without the engine: refused, its records released
+    QSignalSpy configured(m_camera, &CameraCaptureOperations::sig_cameraCaptureConfigured);
     m_camera->CameraCaptureConfiguration(kRuntimeCamera, nullptr, {});
+    QVERIFY(configured.wait(2000));
     userStore()->setValue("StreamingCameraID", "second");
     m_camera->CameraCaptureConfiguration(kRuntimeKeyFrame | kRuntimeStreamId, nullptr, {});
     const ScreenShareRuntimeConfig &runtime = m_camera->runtimeConfiguration();

@@ -179,6 +179,27 @@ class TestVideoFrame : public QObject {
     QVERIFY(frame->getSubscriptions().value(3));
   }
 
+  // The carousel menu offers "Grid" while the composite grid is offered, and
+  // no longer once it is withdrawn (the grid page's own menu is built
+  // meanwhile); offered again, it comes back once.
+  void gridEntryFollowsTheOffer() {
+    const auto gridEntries = [this] {
+      int count = 0;
+      for (QAction *action : frame->getLayoutMenu()->actions()) count += action->text() == "Grid" ? 1 : 0;
+      return count;
+    };
+    frame->setVideoFrameLayout(participants(12, true), offeredGrid(), false);
+    QVERIFY(frame->getGridView());
+    QCOMPARE(gridEntries(), 1);
+    McuGridInfo withdrawn = offeredGrid();
+    withdrawn.gridEnabled = false;
+    frame->updateMcuGridInfo(withdrawn);
+    QCOMPARE(gridEntries(), 0);
+    QVERIFY(!frame->getGridAction());
+    frame->updateMcuGridInfo(offeredGrid());
+    QCOMPARE(gridEntries(), 1);
+  }
+
   // Without a composite frame the grid page returns to the carousel; a
   // composite frame re-arms the wait.
   void compositeWatchdog() {

@@ -87,6 +87,8 @@ Rectangle {
             }
         }
 
+    ScrollBar { flickable: chatList; width: 6; margin: 0; inset: 1; minimumHandle: 30 }
+
     Connections {
         target: chatDialog
         function onSig_chatListIsUpdated(isHistoryMessage) {

@@ -43,10 +43,12 @@ Rectangle {
                                                   fadeOutDelay: root.fadeOutDelay })
         if (made) { made.show(); shownTips.push(made) }
     }
+    // Closes the open menu; the hover mark goes with it when it was on the
+    // menu's row.
     function collapse() {
         hideTips()
+        if (hoveredParticipantId === selectedRemoteParticipantID) hoveredParticipantId = -1
         selectedRemoteParticipantID = -1
-        if (hoveredParticipantId !== -1 && !list.rowHovered(hoveredParticipantId)) hoveredParticipantId = -1
     }
 
     Timer { id: menuTimer; interval: 3000; onTriggered: root.collapse() }
@@ -83,7 +85,6 @@ Rectangle {
         clip: true
         model: participantModel
         boundsBehavior: Flickable.StopAtBounds
-        function rowHovered(id) { return false }
 
         delegate: Item {
             id: row
@@ -107,19 +108,27 @@ Rectangle {
             readonly property string displayName: isOwn ? participantName + " (You)"
                 : (isAll && !chatDialog.displayParticipantCount
                    ? participantName + " (" + (list.count - 1) + ")" : participantName)
-            readonly property string suffix: isOwn ? "" : (selected ? "_active" : ((hovered || menuOpen) ? "_hover" : ""))
+            // The row's look, the first that applies: its menu open, the own
+            // row, not hovered (selected pictures allowed), hovered.
+            readonly property string look: menuOpen ? "menu" : isOwn ? "own" : !hovered ? "plain" : "hovered"
+            readonly property string suffix: look === "own" ? "" : (look === "menu" || look === "hovered") ? "_hover"
+                                             : (selected ? "_active" : "")
+            // Selected pictures: on a selected row not hovered; hovered, only
+            // a selected phone row with its phone connected.
+            readonly property bool selectedPictures: selected && (look === "plain"
+                || (look === "hovered" && participantRoleId === root.phoneParticipantRoleId && conferenceActive))
 
             function kindStill() {
-                if (isAll) return (selected ? "icParticipantsHostActive.png" : "icParticipantsHost.png")
+                if (isAll) return (selectedPictures ? "icParticipantsHostActive.png" : "icParticipantsHost.png")
                 if (participantRoleId === root.presenterRoleId)
                     return conferenceActive ? "ic_participants_sharing_light_con.png" : "passing-popup-icon.png"
                 if (participantRoleId === root.remoteCtrlRoleId)
                     return conferenceActive ? "ic_asystent_light_con.png" : "icAsystentLight.png"
                 if (participantRoleId === root.phoneParticipantRoleId)
-                    return selected ? "ic_phone_participant_con_active.png" : "ic_phone_participant_con.png"
+                    return selectedPictures ? "ic_phone_participant_con_active.png" : "ic_phone_participant_con.png"
                 if (isOwn) return conferenceActive ? "ic_chat_current_attendee_con.png" : "icChatCurrentAttendee.png"
-                if (selected) return conferenceActive ? "ic_participants_attendee_active_con.png"
-                                                      : "icParticipantsAttendeeActive.png"
+                if (selectedPictures) return conferenceActive ? "ic_participants_attendee_active_con.png"
+                                                              : "icParticipantsAttendeeActive.png"
                 return conferenceActive ? "ic_participants_attendee_con.png" : "icParticipantsAttendee.png"
             }
             function kindSpeaking() {
@@ -172,6 +181,7 @@ Rectangle {
             Item {
                 x: 10; width: 20; height: parent.height
                 Image {
+                    objectName: "kindIcon"
                     anchors.centerIn: parent
                     visible: !isAudioDetected || row.isAll
                     width: row.conferenceActive ? 16 : 13
@@ -179,6 +189,7 @@ Rectangle {
                     source: root.images + row.kindStill()
                 }
                 AnimatedImage {
+                    objectName: "kindAnimation"
                     anchors.centerIn: parent
                     visible: isAudioDetected && !row.isAll
                     playing: visible
@@ -196,7 +207,8 @@ Rectangle {
                 text: row.displayName
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
-                color: row.selected ? "white" : Qt.rgba(179 / 255, 170 / 255, 196 / 255, 1)
+                color: row.selected && (row.look === "menu" || row.look === "plain")
+                       ? "white" : Qt.rgba(179 / 255, 170 / 255, 196 / 255, 1)
                 font.family: "Arial"
                 font.pixelSize: 12
             }
@@ -264,9 +276,13 @@ Rectangle {
                 readonly property int openX: row.isAll || row.isPhoneLike ? (isHandRaised ? 165 : 193)
                                            : row.isWebcast ? 221
                                            : row.conferenceActive ? (isHandRaised ? 111 : 139) : 165
+                // Its buttons and the dividers between them.
+                readonly property int buttonsWidth: row.isAll || row.isPhoneLike ? (isHandRaised ? 82 : 55)
+                                                  : row.isWebcast ? 29
+                                                  : row.conferenceActive ? (isHandRaised ? 138 : 110) : 84
                 x: row.menuOpen ? openX : 253
                 y: 4; height: 20; radius: 2
-                width: 252 - openX
+                width: buttonsWidth
                 color: "#8475a1"
                 Behavior on x { NumberAnimation { duration: 300 } }
                 Row {

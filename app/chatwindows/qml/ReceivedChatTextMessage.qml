@@ -24,6 +24,7 @@ Rectangle {
             objectName: "messageText"
             x: 4; y: 1; width: 225
             readOnly: true
+            activeFocusOnPress: false
             selectByKeyboard: true
             selectByMouse: false
             textFormat: TextEdit.RichText

@@ -9,7 +9,13 @@ Rectangle {
     height: 74
     property int progress: model.fileProgress
     property bool complete: progress >= 100
+    // "Accept" shows until the transfer starts, and again at once when the
+    // user cancels it (the panel's own answer follows later).
     property bool offered: progress < 0
+    onProgressChanged: {
+        if (progress < 0) offered = true
+        else if (progress === 0 || complete) offered = false
+    }
     SenderLine {
         sent: false
         textX: 28
@@ -54,7 +60,7 @@ Rectangle {
             objectName: "progressBar"
             x: 26; y: 28; width: 160; height: 3
             color: "#F3F3F3"
-            visible: frame.progress >= 0 && !frame.complete
+            visible: !frame.offered && !frame.complete
             Rectangle { height: 3; color: "#261F4B"; width: Math.floor(160 * Math.max(frame.progress, 0) / 100) }
         }
         Text {
@@ -68,8 +74,14 @@ Rectangle {
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: frame.offered ? chatDialog.acceptFileShared(model.sharedFileID)
-                                         : chatDialog.cancelFileShared(model.sharedFileID)
+                onClicked: {
+                    if (frame.offered) {
+                        chatDialog.acceptFileShared(model.sharedFileID)
+                    } else {
+                        chatDialog.cancelFileShared(model.sharedFileID)
+                        frame.offered = true
+                    }
+                }
             }
         }
     }

@@ -1,7 +1,8 @@
 import QtQuick 2.12
 
-// A text message row: the sender line and the message as rich text whose
-// links open through the panel.
+// A text message row of the user's own: the sender line and the message as
+// rich text whose links open through the panel; a press gives the text the
+// keyboard focus, so that it can be selected and copied from the keyboard.
 Rectangle {
     id: frame
     color: "#251F4A"
@@ -21,6 +22,7 @@ Rectangle {
             objectName: "messageText"
             x: 4; y: 1; width: 225
             readOnly: true
+            activeFocusOnPress: true
             selectByKeyboard: true
             selectByMouse: false
             textFormat: TextEdit.RichText

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+
+#include "shell/monitordetails.h"
+
+class QScreen;
+
+// The toolkit's screens for the program's monitors and desktop areas. A
+// screen keeps its top-left corner in desktop pixels whatever its scale;
+// its size is in its own device-independent pixels (desktop pixels divided
+// by its device pixel ratio). GUI thread.
+namespace ScreenLookup {
+
+// The screen that holds monitor-list entry index; null when there is none.
+QScreen *screenOfMonitor(const QList<MonitorDetails> &monitors, int index);
+// The screen whose desktop area holds the centre of a rectangle of desktop
+// (physical) pixels; the primary screen when none does.
+QScreen *screenAt(const QRect &physical);
+// A rectangle of desktop pixels in the device-independent coordinates of a
+// screen with that geometry and pixel ratio.
+QRect toLogical(const QRect &physical, const QRect &screenGeometry, qreal ratio);
+
+}  // namespace ScreenLookup
