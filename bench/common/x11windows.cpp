@@ -22,7 +22,9 @@ bool X11Windows::usable() const { return !xcb_connection_has_error(m_connection)
 
 bool X11Windows::viewable(const QByteArray &name) {
   for (xcb_window_t window : windows()) {
-    if (property(window, m_name, m_utf8) != name) continue;
+    // Qt adds " — <program name>" to a title other than the program's name.
+    const QByteArray title = property(window, m_name, m_utf8);
+    if (title != name && !title.startsWith(name + " \xe2\x80\x94 ")) continue;
     std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
         xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr),
         &std::free);

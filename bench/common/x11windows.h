@@ -18,7 +18,8 @@ class X11Windows {
   X11Windows &operator=(const X11Windows &) = delete;
 
   bool usable() const;
-  // Whether a window of that name (_NET_WM_NAME) is viewable.
+  // Whether a window of that title is viewable (its _NET_WM_NAME, with or
+  // without the program's name that Qt adds).
   bool viewable(const QByteArray &name);
   // Milliseconds until a window of that name is viewable, counted from
   // since (from the call without it), or -1 after timeoutMs.

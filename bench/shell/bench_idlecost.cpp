@@ -25,8 +25,8 @@
 namespace {
 
 const int kWindowWaitMs = 30000;
-// The program's small dialogs carry the title "Dialog" and the program's name.
-const char kDialog[] = "Dialog \u2014 PlixConference";
+// The title of the program's small dialogs.
+const char kDialog[] = "Dialog";
 const int kSettleMs = 3000;
 
 // The goals at the signed-in bar.
