@@ -20,17 +20,31 @@ X11Windows::~X11Windows() { xcb_disconnect(m_connection); }
 
 bool X11Windows::usable() const { return !xcb_connection_has_error(m_connection); }
 
-bool X11Windows::viewable(const QByteArray &name) {
+std::vector<xcb_window_t> X11Windows::viewableWindows(const QByteArray &name) {
+  std::vector<xcb_window_t> found;
   for (xcb_window_t window : windows()) {
-    // Qt adds " — <program name>" to a title other than the program's name.
+    // Qt adds " \u2014 <program name>" to a title other than the program's name.
     const QByteArray title = property(window, m_name, m_utf8);
     if (title != name && !title.startsWith(name + " \xe2\x80\x94 ")) continue;
     std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
         xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr),
         &std::free);
-    if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) return true;
+    if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) found.push_back(window);
   }
-  return false;
+  return found;
+}
+
+bool X11Windows::viewable(const QByteArray &name) { return !viewableWindows(name).empty(); }
+
+QSize X11Windows::largestViewable(const QByteArray &name) {
+  QSize largest;
+  for (xcb_window_t window : viewableWindows(name)) {
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr), &std::free);
+    if (geometry && geometry->width * geometry->height > largest.width() * largest.height())
+      largest = QSize(geometry->width, geometry->height);
+  }
+  return largest;
 }
 
 double X11Windows::waitUntilViewable(const QByteArray &name, int timeoutMs, const QElapsedTimer *since) {
@@ -60,6 +74,16 @@ bool X11Windows::clickAt(const QByteArray &name, int x, int y) {
 }
 
 bool X11Windows::clickInActiveWindow(int x, int y) {
+  QProcess tool;
+  tool.start("xdotool", {"getactivewindow", "getwindowgeometry", "--shell"});
+  if (!tool.waitForFinished(20000)) return false;
+  int width = 0, height = 0;
+  for (const QByteArray &line : tool.readAllStandardOutput().split('\n')) {
+    if (line.startsWith("WIDTH=")) width = line.mid(6).toInt();
+    if (line.startsWith("HEIGHT=")) height = line.mid(7).toInt();
+  }
+  if (x < 0) x += width;
+  if (y < 0) y += height;
   return xdotool({"getactivewindow", "mousemove", "--window", "%1", QString::number(x), QString::number(y), "click",
                   "1"});
 }

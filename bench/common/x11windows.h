@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QSize>
 #include <QStringList>
 
 #include <xcb/xcb.h>
@@ -18,6 +19,8 @@ class X11Windows {
   X11Windows &operator=(const X11Windows &) = delete;
 
   bool usable() const;
+  // The size of the largest viewable window of that title (empty: none).
+  QSize largestViewable(const QByteArray &name);
   // Whether a window of that title is viewable (its _NET_WM_NAME, with or
   // without the program's name that Qt adds).
   bool viewable(const QByteArray &name);
@@ -33,13 +36,16 @@ class X11Windows {
   static bool activate(const QByteArray &name);
   // Clicks the first button at x, y inside that window.
   static bool clickAt(const QByteArray &name, int x, int y);
-  // The same in the window that has the keyboard focus.
+  // The same in the window that has the keyboard focus, x and y counted
+  // from its top left corner, or from its bottom right one where negative.
   static bool clickInActiveWindow(int x, int y);
 
  private:
   xcb_atom_t atom(const char *name);
   QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type);
   std::vector<xcb_window_t> windows();
+  // The viewable windows of that title.
+  std::vector<xcb_window_t> viewableWindows(const QByteArray &name);
 
   xcb_connection_t *m_connection;
   xcb_window_t m_root = 0;

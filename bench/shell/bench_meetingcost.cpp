@@ -14,6 +14,7 @@
 // Both programs draw as the main program does where no GPU is present
 // (no GLX, Qt Quick's software scene graph).
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -85,8 +86,15 @@ bool enterMeetingWithVideo(X11Windows &display, QProcess &process) {
   // connect button starts the own video.
   if (!X11Windows::clickAt("PlixConference", 103 + 27, 47 + 21)) return fail(process, "no home bar");
   QThread::msleep(2000);
-  if (!X11Windows::clickInActiveWindow(235 + 77, 635 + 20)) return fail(process, "no video settings");
-  if (display.waitUntilViewable("VideoDialog", kWindowWaitMs) < 0) return fail(process, "no video window");
+  // The connect button's middle lies 45 px above the settings' lower edge.
+  if (!X11Windows::clickInActiveWindow(235 + 77, -45)) return fail(process, "no video settings");
+  // The video window, the program's largest.
+  QElapsedTimer waiting;
+  waiting.start();
+  while (display.largestViewable("PlixConference").width() < 600) {
+    if (waiting.elapsed() > kWindowWaitMs) return fail(process, "no video window");
+    QThread::msleep(100);
+  }
   return true;
 }
 
