@@ -36,23 +36,33 @@ std::vector<xcb_window_t> X11Windows::viewableWindows(const QByteArray &name) {
 
 bool X11Windows::viewable(const QByteArray &name) { return !viewableWindows(name).empty(); }
 
-QSize X11Windows::largestViewable(const QByteArray &name) {
-  QSize largest;
+xcb_window_t X11Windows::largest(const QByteArray &name, QSize *size) {
+  xcb_window_t found = 0;
+  *size = QSize();
   for (xcb_window_t window : viewableWindows(name)) {
     std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
         xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr), &std::free);
-    if (geometry && geometry->width * geometry->height > largest.width() * largest.height())
-      largest = QSize(geometry->width, geometry->height);
+    if (geometry && geometry->width * geometry->height > size->width() * size->height()) {
+      *size = QSize(geometry->width, geometry->height);
+      found = window;
+    }
   }
-  return largest;
+  return found;
 }
 
-double X11Windows::waitUntilViewable(const QByteArray &name, int timeoutMs, const QElapsedTimer *since) {
+QSize X11Windows::largestViewable(const QByteArray &name) {
+  QSize size;
+  largest(name, &size);
+  return size;
+}
+
+double X11Windows::waitUntilViewable(const QByteArray &name, int timeoutMs, const QElapsedTimer *since,
+                                     int minWidth) {
   QElapsedTimer own;
   own.start();
   const QElapsedTimer &clock = since ? *since : own;
   while (own.elapsed() < timeoutMs) {
-    if (viewable(name)) return clock.nsecsElapsed() / 1e6;
+    if (minWidth > 0 ? largestViewable(name).width() >= minWidth : viewable(name)) return clock.nsecsElapsed() / 1e6;
     QThread::usleep(500);
   }
   return -1;
@@ -69,23 +79,12 @@ bool X11Windows::activate(const QByteArray &name) {
 }
 
 bool X11Windows::clickAt(const QByteArray &name, int x, int y) {
-  return xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + QString(name) + "$", "mousemove", "--window",
-                  "%1", QString::number(x), QString::number(y), "click", "1"});
-}
-
-bool X11Windows::clickInActiveWindow(int x, int y) {
-  QProcess tool;
-  tool.start("xdotool", {"getactivewindow", "getwindowgeometry", "--shell"});
-  if (!tool.waitForFinished(20000)) return false;
-  int width = 0, height = 0;
-  for (const QByteArray &line : tool.readAllStandardOutput().split('\n')) {
-    if (line.startsWith("WIDTH=")) width = line.mid(6).toInt();
-    if (line.startsWith("HEIGHT=")) height = line.mid(7).toInt();
-  }
-  if (x < 0) x += width;
-  if (y < 0) y += height;
-  return xdotool({"getactivewindow", "mousemove", "--window", "%1", QString::number(x), QString::number(y), "click",
-                  "1"});
+  QSize size;
+  const xcb_window_t window = largest(name, &size);
+  if (x < 0) x += size.width();
+  if (y < 0) y += size.height();
+  return window && xdotool({"mousemove", "--window", QString::number(window), QString::number(x),
+                            QString::number(y), "click", "1"});
 }
 
 xcb_atom_t X11Windows::atom(const char *name) {

@@ -24,9 +24,11 @@ class X11Windows {
   // Whether a window of that title is viewable (its _NET_WM_NAME, with or
   // without the program's name that Qt adds).
   bool viewable(const QByteArray &name);
-  // Milliseconds until a window of that name is viewable, counted from
-  // since (from the call without it), or -1 after timeoutMs.
-  double waitUntilViewable(const QByteArray &name, int timeoutMs, const QElapsedTimer *since = nullptr);
+  // Milliseconds until a window of that name (at least minWidth wide) is
+  // viewable, counted from since (from the call without it), or -1 after
+  // timeoutMs.
+  double waitUntilViewable(const QByteArray &name, int timeoutMs, const QElapsedTimer *since = nullptr,
+                           int minWidth = 0);
 
   // Runs xdotool; true when it succeeded.
   static bool xdotool(const QStringList &args);
@@ -34,11 +36,10 @@ class X11Windows {
   // (a name of ASCII letters only: xdotool matches the window's plain name,
   // where other letters are not kept).
   static bool activate(const QByteArray &name);
-  // Clicks the first button at x, y inside that window.
-  static bool clickAt(const QByteArray &name, int x, int y);
-  // The same in the window that has the keyboard focus, x and y counted
-  // from its top left corner, or from its bottom right one where negative.
-  static bool clickInActiveWindow(int x, int y);
+  // Clicks the first button at x, y inside the largest viewable window of
+  // that title, counted from its top left corner, or from its bottom right
+  // one where negative.
+  bool clickAt(const QByteArray &name, int x, int y);
 
  private:
   xcb_atom_t atom(const char *name);
@@ -46,6 +47,8 @@ class X11Windows {
   std::vector<xcb_window_t> windows();
   // The viewable windows of that title.
   std::vector<xcb_window_t> viewableWindows(const QByteArray &name);
+  // The largest of them, with its size (0 and an empty size: none).
+  xcb_window_t largest(const QByteArray &name, QSize *size);
 
   xcb_connection_t *m_connection;
   xcb_window_t m_root = 0;

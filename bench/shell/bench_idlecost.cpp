@@ -82,10 +82,10 @@ ProgramRound measureProgram(const QString &program, int milliseconds) {
   X11Windows::xdotool({"key", "Tab"});
   X11Windows::xdotool({"type", "--delay", "20", "PlixDemo-2024"});
   X11Windows::xdotool({"key", "Return"});
-  // The choice of audio: Escape joins without audio.
-  if (display.waitUntilViewable(kDialog, kWindowWaitMs) < 0 ||
-      !X11Windows::xdotool({"search", "--sync", "--onlyvisible", "--name", "^Dialog",
-                            "windowactivate", "--sync", "key", "Escape"})) {
+  // The choice of audio, the largest "Dialog" (a notice may be one too):
+  // a click on its title takes the focus, Escape joins without audio.
+  if (display.waitUntilViewable(kDialog, kWindowWaitMs, nullptr, 400) < 0 || !display.clickAt(kDialog, 200, 40) ||
+      !X11Windows::xdotool({"key", "Escape"})) {
     std::fprintf(stderr, "bench_idlecost: no choice of audio after the sign-in\n");
     stop(process);
     return round;

@@ -14,7 +14,6 @@
 // Both programs draw as the main program does where no GPU is present
 // (no GLX, Qt Quick's software scene graph).
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -76,25 +75,21 @@ bool enterMeetingWithVideo(X11Windows &display, QProcess &process) {
   X11Windows::xdotool({"key", "Tab"});
   X11Windows::xdotool({"type", "--delay", "20", "PlixDemo-2024"});
   X11Windows::xdotool({"key", "Return"});
-  // The choice of audio: Escape joins without audio.
-  if (display.waitUntilViewable(kDialog, kWindowWaitMs) < 0 ||
-      !X11Windows::xdotool({"search", "--sync", "--onlyvisible", "--name", "^Dialog",
-                            "windowactivate", "--sync", "key", "Escape"}))
-    return fail(process, "no choice of audio after the sign-in");
-  QThread::msleep(1000);
-  // The bar's video button opens the audio and video settings; their
-  // connect button starts the own video.
-  if (!X11Windows::clickAt("PlixConference", 103 + 27, 47 + 21)) return fail(process, "no home bar");
+  // The choice of audio has the focus: Escape joins without audio.
+  if (display.waitUntilViewable(kDialog, kWindowWaitMs, nullptr, 400) < 0) return fail(process, "no choice of audio");
   QThread::msleep(2000);
-  // The connect button's middle lies 45 px above the settings' lower edge.
-  if (!X11Windows::clickInActiveWindow(235 + 77, -45)) return fail(process, "no video settings");
+  X11Windows::xdotool({"key", "Escape"});
+  QThread::msleep(2000);
+  // The bar's video button opens the video settings, which take the
+  // focus; their connect button, 45 px above their lower edge, starts the
+  // own video.
+  X11Windows::xdotool({"search", "--onlyvisible", "--name", "^PlixConference$", "mousemove", "--window", "%1", "130",
+                       "68", "click", "1"});
+  QThread::msleep(3000);
+  if (!display.clickAt("PlixConference", 235 + 77, -45)) return fail(process, "no video settings");
   // The video window, the program's largest.
-  QElapsedTimer waiting;
-  waiting.start();
-  while (display.largestViewable("PlixConference").width() < 600) {
-    if (waiting.elapsed() > kWindowWaitMs) return fail(process, "no video window");
-    QThread::msleep(100);
-  }
+  if (display.waitUntilViewable("PlixConference", kWindowWaitMs, nullptr, 600) < 0)
+    return fail(process, "no video window");
   return true;
 }
 
