@@ -33,8 +33,10 @@ Path decide(const QString &overrideValue, bool devicePresent) {
 void chooseBeforeApplication() {
   chosenPath() = decide(qEnvironmentVariable("PLIX_RENDER_PATH"), graphicsDevicePresent("/dev"));
   if (chosenPath() == Path::OpenGL) {
-    // The single sign-on page's web engine shares its GL contexts with the
-    // windows; this has to be said before the application object exists.
+    // The single sign-on page's web engine, and the chat panel's Qt Quick
+    // views when they move into the video window, share their GL contexts
+    // with the windows; this has to be said before the application object
+    // exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return;
   }

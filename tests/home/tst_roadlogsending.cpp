@@ -51,12 +51,14 @@ class RoadLogSendingTest : public QObject {
   }
 
   void sendTheNewestLogs() {
-    // A week of daily logs, one day apart.
+    // A week of daily logs, one day apart, the newest today's (which the
+    // program writes on), whatever the date.
     const QString logs = Utilities::getInstance()->getLogFilePath();
     QVERIFY(QDir().mkpath(logs));
     QStringList newestFive;
     for (int day = 1; day <= 7; ++day) {
-      const QString name = QString("PlixConference_12_%1_2026.log").arg(10 + day);
+      const QDate date = QDate::currentDate().addDays(day - 7);
+      const QString name = QString("PlixConference_%1_%2_%3.log").arg(date.month()).arg(date.day()).arg(date.year());
       QFile file(logs + "/" + name);
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write("a day of the program's log\n");
