@@ -17,7 +17,7 @@ set(PLIX_INSTALL_PROGRAM_DIR lib/plixconference)
 
 set(plix_shipped_targets)
 foreach(target PlixConference PlixConferenceSupport PlixConferenceOpenCV quorvantis_updater_desktop_app
-               quorvantis segmask)
+               quorvantis segmask plix_signonbrowser plix_backgroundreplacer)
   if(TARGET ${target})
     list(APPEND plix_shipped_targets ${target})
   endif()

@@ -5,38 +5,23 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QNetworkCookie>
-#include <QWebEngineCertificateError>
-#include <QWebEngineCookieStore>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
+#include "shell/programmodule.h"
 #include "shell/settingsstores.h"
 #include "shell/trustedcertificates.h"
 #include "shell/writelog.h"
+#include "signonbrowser/signonbrowser.h"
 
 namespace {
 
-// The page accepts a certificate the browser refused only when the chain
+// A certificate the browser refused is accepted only when the chain
 // verifies against the program's own trusted authorities.
-class SignOnPage : public QWebEnginePage {
- public:
-  SignOnPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
-
- protected:
-  bool certificateError(const QWebEngineCertificateError &error) override {
-    QList<QByteArray> chain;
-    for (const QSslCertificate &certificate : error.certificateChain()) chain << certificate.toDer();
-    const bool trusted = TrustedCertificates::chainVerifies(chain, error.url().host());
-    TRACE_LOG(trusted ? LOG_SEVERITY_INFO : LOG_SEVERITY_ERROR, "Sign-on page certificate %s: %s",
-              trusted ? "verified by the program's authorities" : "refused",
-              error.errorDescription().toUtf8().constData());
-    return trusted;
-  }
-
-  // Pages that ask for a new window stay in this one.
-  QWebEnginePage *createWindow(WebWindowType) override { return this; }
-};
+bool acceptRefusedCertificate(const QList<QByteArray> &chain, const QString &host, const QString &reason) {
+  const bool trusted = TrustedCertificates::chainVerifies(chain, host);
+  TRACE_LOG(trusted ? LOG_SEVERITY_INFO : LOG_SEVERITY_ERROR, "Sign-on page certificate %s: %s",
+            trusted ? "verified by the program's authorities" : "refused", reason.toUtf8().constData());
+  return trusted;
+}
 
 }  // namespace
 
@@ -56,19 +41,23 @@ WebViewSSOWin::WebViewSSOWin(QWidget *parent) : QWidget(parent) {
   auto *grid = new QGridLayout(frame);
   grid->setContentsMargins(0, 0, 0, 0);
 
-  profile = new QWebEngineProfile(this);  // off the record: nothing kept on disk
-  view = new QWebEngineView(frame);
-  view->setObjectName("WebBrowser");
-  view->setFocusPolicy(Qt::StrongFocus);
-  view->setPage(new SignOnPage(profile, view));
-  grid->addWidget(view);
-  connect(profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, this, &WebViewSSOWin::on_cookieAdded);
+
+  QString error;
+  const auto create = reinterpret_cast<SignOnBrowserFactory>(
+      ProgramModule::resolve(kSignOnBrowserModule, kSignOnBrowserFactory, &error));
+  if (!create) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "The single sign-on browser cannot be loaded: %s", qPrintable(error));
+    return;
+  }
+  SignOnBrowser::Hooks hooks;
+  hooks.acceptRefusedCertificate = acceptRefusedCertificate;
+  hooks.cookieAdded = [this](const QNetworkCookie &cookie) { on_cookieAdded(cookie); };
+  browser.reset(create(frame, hooks));
+  grid->addWidget(browser->widget());
 }
 
-WebViewSSOWin::~WebViewSSOWin() {
-  // The page goes before the profile it uses.
-  delete view;
-}
+// The browser goes before the widgets it lives in.
+WebViewSSOWin::~WebViewSSOWin() = default;
 
 bool WebViewSSOWin::isAcceptedAddress(const QUrl &url) {
   return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
@@ -80,8 +69,9 @@ bool WebViewSSOWin::navigate(QString url) {
     TRACE_LOG(LOG_SEVERITY_ERROR, "The single sign-on page address is not an https address");
     return false;
   }
+  if (!browser) return false;
   serviceHost = address.host();
-  view->load(address);
+  browser->load(address);
   return true;
 }
 

@@ -4,9 +4,10 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+
 class QNetworkCookie;
-class QWebEngineProfile;
-class QWebEngineView;
+class SignOnBrowser;
 
 // The identity provider's sign-in page in an embedded browser (450 x 600,
 // "Single Sign On", a normal title bar, kept above others). Only https
@@ -16,14 +17,16 @@ class QWebEngineView;
 // memory only; a "CompanyName" cookie set by the service's own host (the
 // host of the address opened) is remembered in the setting "SSOCompany".
 // Closing the window only emits sig_webviewWinClosed(); the home bar
-// removes it. GUI thread.
+// removes it. The browser comes from its module, loaded when the first
+// window is made; without it the window opens no page. GUI thread.
 class WebViewSSOWin : public QWidget {
   Q_OBJECT
  public:
   explicit WebViewSSOWin(QWidget *parent);
   ~WebViewSSOWin() override;
 
-  // Opens the address; false (and nothing opened) unless it is https.
+  // Opens the address; false (and nothing opened) unless it is https and
+  // the browser could be loaded.
   bool navigate(QString url);
   // Centred horizontally on the home bar, 20 px below it.
   void placeBelowParent();
@@ -43,7 +46,6 @@ class WebViewSSOWin : public QWidget {
   void closeEvent(QCloseEvent *event) override;
 
  private:
-  QWebEngineProfile *profile;
-  QWebEngineView *view;
+  std::unique_ptr<SignOnBrowser> browser;
   QString serviceHost;
 };

@@ -1,5 +1,3 @@
-#include <QCoreApplication>
-
 #include "home/alertdialog.h"
 #include "home/plixconferencehomedialog.h"
 #include "home/programlook.h"
@@ -11,9 +9,6 @@
 #include "shell/startup.h"
 
 int main(int argc, char **argv) {
-  // The single sign-on page's web engine shares its GL contexts with the
-  // windows; this has to be said before the application object exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   ProgramLook::install();
   SharedDialogServices::useProgramServices();
   PreferencesDialog::registerWithHomeWindow();

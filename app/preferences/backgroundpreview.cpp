@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QImage>
 #include <exception>
-#include <opencv2/imgcodecs.hpp>
 
-#include "segmask/bg_change.h"
+#include "backgroundreplacer/backgroundreplacer.h"
 #include "shell/apppaths.h"
 #include "shell/backgroundmodel.h"
 #include "shell/configfileparser.h"
+#include "shell/programmodule.h"
 #include "shell/writelog.h"
 #include "video/videosettings.h"
 
@@ -80,24 +80,30 @@ void BackgroundPreview::build(int width, int height) {
     m_modelHeightReported = true;
     return;
   }
-  const QString model = BackgroundModel::modelPath();
-  preparePreviewBackground(m_picture, width, height, previewBackgroundFile());
-  const cv::Mat picture = cv::imread(previewBackgroundFile().toUtf8().toStdString(), cv::IMREAD_COLOR);
-  const bool useOpenCL = QDir(VideoSettings::gpuCacheFolder()).exists();
-  if (useOpenCL) TRACE_LOG(LOG_SEVERITY_INFO, "Background Replacement GPU enabled");
-  try {
-    if (m_type == "Image")
-      m_object = std::make_unique<Bg_change>(model.toUtf8().toStdString(), picture.clone(), height, width, "BGRA",
-                                             useOpenCL);
-    else if (m_type == "Blur")
-      m_object = std::make_unique<Bg_change>(model.toUtf8().toStdString(), height, width, "BGRA", useOpenCL);
-  } catch (const cv::Exception &error) {
-    TRACE_LOG(LOG_SEVERITY_ERROR, "Background Replacement Initialization Error - %s", error.what());
+  if (m_type != "Image" && m_type != "Blur") return;
+  QString loadError;
+  const auto create = reinterpret_cast<BackgroundReplacerFactory>(
+      ProgramModule::resolve(kBackgroundReplacerModule, kBackgroundReplacerFactory, &loadError));
+  if (!create) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Background Replacement Initialization Error - %s", qPrintable(loadError));
+    return;
   }
-  if (!m_object) return;
+  BackgroundReplacer::Settings settings;
+  settings.model = BackgroundModel::modelPath().toUtf8().toStdString();
+  if (m_type == "Image")
+    settings.picture = preparePreviewBackground(m_picture, width, height, previewBackgroundFile()).toUtf8().toStdString();
+  settings.rows = height;
+  settings.cols = width;
+  settings.useOpenCL = QDir(VideoSettings::gpuCacheFolder()).exists();
+  if (settings.useOpenCL) TRACE_LOG(LOG_SEVERITY_INFO, "Background Replacement GPU enabled");
+  settings.skipRate = skipOk ? skipRate : 0;
+  settings.modelHeight = modelHeight;
+  settings.modelWidth = widthOk ? modelWidth : 0;
+  std::string error;
+  m_object.reset(create(settings, &error));
+  if (!m_object) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Background Replacement Initialization Error - %s", error.c_str());
+    return;
+  }
   m_objectSize = QSize(width, height);
-  m_object->skip_rate = skipOk ? skipRate : 0;
-  m_object->image_h = modelHeight;
-  m_object->image_w = widthOk ? modelWidth : 0;
-  m_object->save_log(false);
 }

@@ -4,13 +4,14 @@
 #include <QString>
 #include <memory>
 
-class Bg_change;
+class BackgroundReplacer;
 
 // The background replacement of the preferences' camera preview: one
 // segmentation object for the chosen background and the size of the frames
 // it serves. Every frame passes through process(); the object is built at
 // the first frame that needs it, and again after a new choice or when the
-// frames change size. GUI thread only.
+// frames change size. The segmentation stack is loaded with the first
+// object. GUI thread only.
 class BackgroundPreview {
  public:
   BackgroundPreview();
@@ -34,7 +35,7 @@ class BackgroundPreview {
  private:
   void build(int width, int height);
 
-  std::unique_ptr<Bg_change> m_object;
+  std::unique_ptr<BackgroundReplacer> m_object;
   QSize m_objectSize;
   QString m_type;
   QString m_picture;

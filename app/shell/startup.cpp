@@ -14,13 +14,16 @@
 #include "shell/apphotkeyhandler.h"
 #include "shell/apppaths.h"
 #include "shell/crashhandler.h"
+#include "shell/cursorblinkpause.h"
 #include "shell/launchmodes.h"
 #include "shell/messagehandler.h"
 #include "shell/qhotkey.h"
 #include "shell/qplixconferenceapplication.h"
+#include "shell/renderpaths.h"
 #include "shell/settingsstores.h"
 #include "shell/singleinstanceguard.h"
 #include "shell/terminationsignalwatcher.h"
+#include "shell/timings.h"
 #include "shell/utilities.h"
 
 void setupHighDpi() {
@@ -52,10 +55,12 @@ int plixConferenceMain(int argc, char **argv, const LaunchWindows &windows) {
   avoidSessionBusLaunch();
   auto *hotKeyHandler = new AppHotKeyHandler();
   setupHighDpi();
+  RenderPaths::chooseBeforeApplication();
 
   auto app = std::make_unique<QPlixConferenceApplication>(argc, argv);
   qInstallMessageHandler(messageHandler);
   new TerminationSignalWatcher(app.get());
+  new CursorBlinkPause(Timings::instance().cursorBlinkIdleMs, app.get());
   QDir::setCurrent(AppPaths::programFolder());
   LaunchState::instance().windows = windows;
 

@@ -49,6 +49,10 @@ struct Timings {
   // defined, deleted or moved (the server announces none of that) is seen.
   int monitorPollMs = 1000;
 
+  // How long the program may go without keyboard or mouse input before the
+  // text cursor stops blinking.
+  int cursorBlinkIdleMs = 10000;
+
   // Home bar: wait after construction before the first screen (update
   // result, checks, sign-in) starts.
   int homeFirstScreenDelayMs = 100;

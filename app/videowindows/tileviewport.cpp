@@ -6,6 +6,7 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 
+#include "shell/renderpaths.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -17,6 +18,7 @@ bool softwareRenderer(const QString &renderer) {
 }
 
 bool probeHardwareOpenGL() {
+  if (RenderPaths::current() == RenderPaths::Path::Raster) return false;
   const QString overrideValue = qEnvironmentVariable("PLIX_TILE_VIEWPORT");
   if (overrideValue == "opengl") return true;
   if (overrideValue == "raster") return false;

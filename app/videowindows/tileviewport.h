@@ -8,7 +8,8 @@ class QWidget;
 // raster viewport draws them at a fraction of the processor time.
 namespace TileViewport {
 
-// Decided once per process (GUI thread); the environment variable
+// Decided once per process (GUI thread): raster on the program's raster
+// path, without asking OpenGL; otherwise the environment variable
 // PLIX_TILE_VIEWPORT ("opengl" or "raster") overrides the probe.
 bool useOpenGL();
 // A new OpenGL viewport widget.

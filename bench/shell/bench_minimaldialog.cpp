@@ -1,9 +1,12 @@
-// The yardstick of bench_startquit: a minimal Qt dialog program ("BenchDialog",
-// one label and an OK button) that ends when OK is pressed or on SIGTERM.
+// The yardstick of bench_startquit and bench_idlecost: a minimal Qt dialog
+// program ("BenchDialog", one label and an OK button) that ends when OK is
+// pressed or on SIGTERM. With --text-field a line edit below the label holds
+// the keyboard focus, its cursor blinking as in a sign-in window.
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSocketNotifier>
 #include <QVBoxLayout>
 
@@ -32,6 +35,11 @@ int main(int argc, char **argv) {
   dialog.setWindowTitle("BenchDialog");
   auto *layout = new QVBoxLayout(&dialog);
   layout->addWidget(new QLabel("A minimal Qt dialog"));
+  if (app.arguments().contains("--text-field")) {
+    auto *field = new QLineEdit;
+    layout->addWidget(field);
+    field->setFocus();
+  }
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
   layout->addWidget(buttons);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

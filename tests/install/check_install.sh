@@ -19,7 +19,7 @@ folder="$prefix/lib/plixconference"
 for program in PlixConference PlixConferenceSupport; do
   [ -x "$folder/$program" ] || fail "program $program not installed"
 done
-for file in libquorvantis.so configuration/PlixConferenceConfig.xml resource/quorvantis_service.json; do
+for file in libquorvantis.so libplix_signonbrowser.so libplix_backgroundreplacer.so configuration/PlixConferenceConfig.xml resource/quorvantis_service.json; do
   [ -f "$folder/$file" ] || fail "$file not installed"
 done
 # The background pictures, each a PNG file.
@@ -35,7 +35,9 @@ done
 [ "$(readlink -f "$prefix/bin/plixconference")" = "$(readlink -f "$folder/PlixConference")" ] ||
   fail "bin/plixconference does not lead to the program"
 # Every library the program needs is found from the installed folder.
-if LD_LIBRARY_PATH= ldd "$folder/PlixConference" | grep -q "not found"; then fail "unresolved libraries"; fi
+for binary in PlixConference libplix_signonbrowser.so libplix_backgroundreplacer.so; do
+  if LD_LIBRARY_PATH= ldd "$folder/$binary" | grep -q "not found"; then fail "unresolved libraries of $binary"; fi
+done
 
 entry="$prefix/share/applications/plixconference.desktop"
 if [ -f "$entry" ]; then

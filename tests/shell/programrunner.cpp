@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 #include <csignal>
@@ -12,14 +16,17 @@
 #include "shell/settingsstores.h"
 #include "testsupport.h"
 
-bool ProgramRunner::configureLogFolder() {
+bool ProgramRunner::configureLogFolder(const QList<QPair<QString, QString>> &settings) {
   const QString overlay = ConfigFileParser::overlayFilePath();
   QDir().mkpath(QFileInfo(overlay).absolutePath());
   QFile file(overlay);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(QString("<?xml version='1.0' encoding='UTF-8'?>\n<root><QuorvantisSettings><LogFilePath>%1</LogFilePath>"
+  QString values = QString("<LogFilePath>%1</LogFilePath>").arg(logFolder().toHtmlEscaped());
+  for (const auto &setting : settings)
+    values += QString("<%1>%2</%1>").arg(setting.first, setting.second.toHtmlEscaped());
+  file.write(QString("<?xml version='1.0' encoding='UTF-8'?>\n<root><QuorvantisSettings>%1"
                      "</QuorvantisSettings></root>\n")
-                 .arg(logFolder())
+                 .arg(values)
                  .toUtf8());
   return true;
 }
@@ -73,6 +80,66 @@ bool ProgramRunner::activateWindow(const QString &windowName) {
     QTest::qWait(200);
   }
   return false;
+}
+
+namespace {
+
+// The first line xdotool prints for the arguments.
+QString xdotoolLine(const QStringList &args) {
+  QProcess tool;
+  tool.start("xdotool", args);
+  tool.waitForFinished(20000);
+  return QString::fromLatin1(tool.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+}
+
+// The window's place, or an empty id when it has none (gone meanwhile).
+ProgramRunner::WindowPlace placeOf(const QString &id) {
+  QProcess place;
+  place.start("xdotool", {"getwindowgeometry", "--shell", id});
+  place.waitForFinished(20000);
+  const QString shell = QString::fromLatin1(place.readAllStandardOutput());
+  auto value = [&](const char *key) {
+    return QRegularExpression(QString("%1=(\\d+)").arg(key)).match(shell).captured(1).toInt();
+  };
+  if (value("WIDTH") <= 0) return {};
+  return {id, QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"))};
+}
+
+}  // namespace
+
+ProgramRunner::WindowPlace ProgramRunner::findWindow(const QString &windowName) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const QString id = xdotoolLine({"search", "--onlyvisible", "--name", windowName});
+    if (!id.isEmpty()) {
+      const WindowPlace place = placeOf(id);
+      if (!place.id.isEmpty()) return place;
+    }
+    QTest::qWait(200);
+  }
+  return {};
+}
+
+bool ProgramRunner::waitUntilGone(const QString &windowName, int timeoutMs) {
+  return QTest::qWaitFor([&] { return xdotoolLine({"search", "--onlyvisible", "--name", windowName}).isEmpty(); },
+                         timeoutMs);
+}
+
+ProgramRunner::WindowPlace ProgramRunner::activeWindow() {
+  const QString id = xdotoolLine({"getactivewindow"});
+  return id.isEmpty() ? WindowPlace() : placeOf(id);
+}
+
+bool ProgramRunner::clickAt(const WindowPlace &window, int x, int y) {
+  const QPoint at = window.geometry.topLeft() + QPoint(x, y);
+  return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}) && xdotool({"click", "1"});
+}
+
+bool ProgramRunner::saveScreenshot(const WindowPlace &window, const QString &folder, const QString &name) {
+  const QString path = TestSupport::artifactsDir() + "/" + folder;
+  const QRect area = window.geometry;
+  return QDir().mkpath(path) && QGuiApplication::primaryScreen()
+                                    ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                    .save(path + "/" + name + ".png");
 }
 
 QString ProgramRunner::logFolder() const { return TestSupport::sandbox() + "/configured-logs"; }

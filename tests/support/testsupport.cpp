@@ -33,6 +33,16 @@ void linkShippedDictionary(const QString &folder) {
   }
 }
 
+// The modules the program loads from its folder when a user first needs
+// them, with the segmentation library one of them links, so that a
+// sandboxed program folder loads them as an installed one does.
+void linkProgramModules(const QString &folder) {
+  for (const char *module : {"libplix_signonbrowser.so", "libplix_backgroundreplacer.so", "libsegmask.so"}) {
+    const QString name = QStringLiteral("/") + module;
+    if (!QFile::exists(folder + name)) QFile::link(envOr("PLIX_BIN_DIR", QString()) + name, folder + name);
+  }
+}
+
 }  // namespace
 
 namespace TestSupport {
@@ -74,6 +84,7 @@ QString makeProgramFolder(const QString &configXml, const QString &name) {
     file.write(configXml.toUtf8());
   }
   linkShippedDictionary(folder);
+  linkProgramModules(folder);
   AppPaths::setProgramFolder(folder);
   return folder;
 }

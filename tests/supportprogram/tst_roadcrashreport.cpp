@@ -14,8 +14,6 @@
 #include <QImage>
 #include <QPasswordDigestor>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QScreen>
 #include <QtTest>
 
 #include <csignal>
@@ -31,46 +29,7 @@ const int kWaitMs = 30000;
 const char kUser[] = "demo@plix.example";
 const char kPassword[] = "PlixDemo-2024";  // the README's demo account
 
-struct WindowPlace {
-  QString id;
-  QRect geometry;
-};
-
-// The visible window whose name matches, with its place on the screen.
-WindowPlace findWindow(const QString &name) {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    QProcess search;
-    search.start("xdotool", {"search", "--onlyvisible", "--name", name});
-    search.waitForFinished(20000);
-    const QString id = QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
-    if (!id.isEmpty()) {
-      QProcess place;
-      place.start("xdotool", {"getwindowgeometry", "--shell", id});
-      place.waitForFinished(20000);
-      const QString shell = QString::fromLatin1(place.readAllStandardOutput());
-      auto value = [&](const char *key) {
-        return QRegularExpression(QString("%1=(\\d+)").arg(key)).match(shell).captured(1).toInt();
-      };
-      if (value("WIDTH") > 0) return {id, QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"))};
-    }
-    QTest::qWait(200);
-  }
-  return {};
-}
-
-bool clickAt(const WindowPlace &window, int x, int y) {
-  const QPoint at = window.geometry.topLeft() + QPoint(x, y);
-  return ProgramRunner::xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}) &&
-         ProgramRunner::xdotool({"click", "1"});
-}
-
-bool saveScreenshot(const WindowPlace &window, const QString &name) {
-  const QString folder = TestSupport::artifactsDir() + "/crashreport";
-  const QRect area = window.geometry;
-  return QDir().mkpath(folder) && QGuiApplication::primaryScreen()
-                                      ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                                      .save(folder + "/" + name + ".png");
-}
+using WindowPlace = ProgramRunner::WindowPlace;
 
 QString readText(const QString &path) {
   QFile file(path);
@@ -139,7 +98,7 @@ class RoadCrashReportTest : public QObject {
     const QString dumpText = readText(m_runner.logFolder() + "/" + dumps().first());
 
     // The support program's window, the evidence gathered.
-    WindowPlace window = findWindow("PlixConferenceSupport");
+    WindowPlace window = ProgramRunner::findWindow("PlixConferenceSupport");
     QVERIFY(!window.id.isEmpty());
     QCOMPARE(window.geometry.size(), QSize(517, 574));
     const QString crashFolder = m_runner.logFolder() + "/PlixConferenceCrashLog/";
@@ -147,38 +106,38 @@ class RoadCrashReportTest : public QObject {
     const QString keyfile = qEnvironmentVariable("XDG_CONFIG_HOME") + "/glib-2.0/settings/keyfile";
     QTRY_VERIFY_WITH_TIMEOUT(readText(keyfile).contains("picture-uri='file://" + picture + "'"), kWaitMs);
 
-    QVERIFY(clickAt(window, 200, 360));
+    QVERIFY(ProgramRunner::clickAt(window, 200, 360));
     QVERIFY(ProgramRunner::xdotool({"type", "--delay", "20", "It crashed while I shared my screen."}));
-    QVERIFY(saveScreenshot(window, "1-crash-report"));
+    QVERIFY(ProgramRunner::saveScreenshot(window, "crashreport", "1-crash-report"));
 
     // The privacy policy stands in for the window until it is closed.
-    QVERIFY(clickAt(window, 25 + 50, 523 + 12));
-    const WindowPlace policy = findWindow("^Privacy Policy");
+    QVERIFY(ProgramRunner::clickAt(window, 25 + 50, 523 + 12));
+    const WindowPlace policy = ProgramRunner::findWindow("^Privacy Policy");
     QVERIFY(!policy.id.isEmpty());
-    QVERIFY(saveScreenshot(policy, "2-privacy-policy"));
-    QVERIFY(clickAt(policy, 450 + 8, 10 + 8));
-    QTRY_VERIFY_WITH_TIMEOUT(findWindow("^Privacy Policy").id.isEmpty(), kWaitMs);
-    window = findWindow("PlixConferenceSupport");
+    QVERIFY(ProgramRunner::saveScreenshot(policy, "crashreport", "2-privacy-policy"));
+    QVERIFY(ProgramRunner::clickAt(policy, 450 + 8, 10 + 8));
+    QVERIFY(ProgramRunner::waitUntilGone("^Privacy Policy", kWaitMs));
+    window = ProgramRunner::findWindow("PlixConferenceSupport");
     QCOMPARE(window.geometry.size(), QSize(517, 574));
 
     // Submit: signed in with the remembered profile, the package on its way.
-    QVERIFY(clickAt(window, 25 + 80, 457 + 23));
+    QVERIFY(ProgramRunner::clickAt(window, 25 + 80, 457 + 23));
     QVERIFY(waitForSupportLog("Zip File: "));
     const QString zip = supportLog().section("Zip File: ", 1).section('\n', 0, 0).trimmed();
     const QMap<QString, QByteArray> package = TestSupport::zipEntries(zip);
-    QVERIFY(saveScreenshot(window, "3-sending"));
+    QVERIFY(ProgramRunner::saveScreenshot(window, "crashreport", "3-sending"));
     QCOMPARE(package.size(), 3);
     QCOMPARE(QString::fromUtf8(package.value("PlixConferenceCrash.dmp")), dumpText);
     QVERIFY(package.contains("PlixConferenceConfig.xml"));
     QVERIFY(!QDir(crashFolder).exists());
 
     // The result, then the end of the support program.
-    const WindowPlace alert = findWindow("^Info");
+    const WindowPlace alert = ProgramRunner::findWindow("^Info");
     QVERIFY(!alert.id.isEmpty());
-    QVERIFY(saveScreenshot(alert, "4-result"));
+    QVERIFY(ProgramRunner::saveScreenshot(alert, "crashreport", "4-result"));
     QVERIFY(supportLog().contains("Crash report sent: 1"));
-    QVERIFY(clickAt(alert, 120 + 80, 135 + 23));
-    QTRY_VERIFY_WITH_TIMEOUT(findWindow("PlixConferenceSupport").id.isEmpty(), kWaitMs);
+    QVERIFY(ProgramRunner::clickAt(alert, 120 + 80, 135 + 23));
+    QVERIFY(ProgramRunner::waitUntilGone("PlixConferenceSupport", kWaitMs));
     QVERIFY(!QFile::exists(zip));
     QVERIFY(dumps().isEmpty());
 
