@@ -31,6 +31,10 @@ constexpr int kSipDscp = 0x18;
 constexpr int kVoiceDscp = 46;
 constexpr int kSessionExpiresS = 900;
 constexpr int kMinSessionExpiresS = 90;
+// The jitter buffer's starting depth; it still grows with the jitter the
+// network shows. The stack's own 60 ms adds to every call's delay on a
+// quiet network.
+constexpr int kAudioJitterMs = 40;
 // The name the stack gives its DTLS identity, and the file it keeps it in.
 const char kDtlsIdentity[] = "linphone-dtls-default-identity";
 const char kDtlsIdentityFile[] = "linphone-dtls-default-identity.pem";
@@ -243,6 +247,8 @@ void SipStack::configureCore(const VOIPCallConfig &config) {
   linphone_core_set_session_expires_min_value(m_core, kMinSessionExpiresS);
   linphone_core_set_nortp_timeout(m_core, Timings::instance().sipNoRtpTimeoutS);
   linphone_core_enable_echo_cancellation(m_core, TRUE);
+  linphone_core_set_audio_jittcomp(m_core, kAudioJitterMs);
+  linphone_core_enable_audio_adaptive_jittcomp(m_core, TRUE);
 
   // No tones of the stack's own: the program plays what it needs itself.
   linphone_core_set_ringback(m_core, nullptr);
