@@ -10,6 +10,7 @@
 namespace {
 
 constexpr unsigned kCheckIntervalMs = 500;
+constexpr unsigned kBoundMs = 20;
 
 bool isPulsePlayback(const MSFlowControlledBufferizer *buffer) {
   return buffer->filter && buffer->filter->desc && buffer->filter->desc->name &&
@@ -20,6 +21,8 @@ bool isPulsePlayback(const MSFlowControlledBufferizer *buffer) {
 
 unsigned PlaybackBacklog::checkIntervalMs() { return kCheckIntervalMs; }
 
+unsigned PlaybackBacklog::boundMs() { return kBoundMs; }
+
 extern "C" __attribute__((visibility("default"))) void ms_flow_controlled_bufferizer_set_flow_control_interval_ms(
     MSFlowControlledBufferizer *buffer, uint32_t ms) {
   using SetInterval = void (*)(MSFlowControlledBufferizer *, uint32_t);
@@ -29,6 +32,7 @@ extern "C" __attribute__((visibility("default"))) void ms_flow_controlled_buffer
   if (isPulsePlayback(buffer)) {
     ms_flow_controlled_bufferizer_set_drop_method(buffer, MSFlowControlledBufferizerImmediateDrop);
     interval = std::min(ms, kCheckIntervalMs);
+    if (buffer->max_size_ms > kBoundMs) ms_flow_controlled_bufferizer_set_max_size_ms(buffer, kBoundMs);
   }
   if (original)
     original(buffer, interval);

@@ -9,7 +9,10 @@
 // echo canceller, pacing playback by the microphone, makes up for with
 // silence. Here the buffer drops the excess itself, checked over a short
 // interval, so a lag it gathers is gone after an interval or two and
-// playback keeps to the buffer's own bound. This sits at mediastreamer2's
+// playback keeps to the buffer's bound, which is kept to boundMs(): the
+// sound server holds a buffer of its own, and each millisecond here is a
+// millisecond more between the far end's voice and the user's ear. This
+// sits at mediastreamer2's
 // ms_flow_controlled_bufferizer_set_flow_control_interval_ms, which this
 // program provides in front of the library's own: the sound server's filters
 // set the interval once, when they make their buffer.
@@ -21,5 +24,8 @@ namespace PlaybackBacklog {
 // checked; what lies above the buffer's bound over a whole interval is
 // dropped at its end.
 unsigned checkIntervalMs();
+
+// The most the playback buffer keeps ahead of the sound server, in ms.
+unsigned boundMs();
 
 }  // namespace PlaybackBacklog

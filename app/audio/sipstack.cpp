@@ -1,10 +1,12 @@
 #include "audio/sipstack.h"
 
+#include <belle-sip/belle-sip.h>
 #include <linphone/core.h>
 #include <linphone/factory.h>
 #include <linphone/logging.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <dlfcn.h>
@@ -29,6 +31,12 @@ constexpr int kSipDscp = 0x18;
 constexpr int kVoiceDscp = 46;
 constexpr int kSessionExpiresS = 900;
 constexpr int kMinSessionExpiresS = 90;
+// The jitter buffer's starting depth; it still grows with the jitter the
+// network shows. The stack's own 60 ms adds to every call's delay on a
+// quiet network.
+constexpr int kAudioJitterMs = 40;
+// The name the stack gives its DTLS identity, and the file it keeps it in.
+const char kDtlsIdentity[] = "linphone-dtls-default-identity";
 const char kDtlsIdentityFile[] = "linphone-dtls-default-identity.pem";
 
 QString &fileSoundSource() {
@@ -222,6 +230,8 @@ void SipStack::configureCore(const VOIPCallConfig &config) {
   linphone_core_enable_video_capture(m_core, FALSE);
   linphone_core_enable_video_display(m_core, FALSE);
 
+  // The call's DTLS identity lies with the stack's other files.
+  linphone_core_set_user_certificates_path(m_core, QDir::toNativeSeparators(dataFolder()).toUtf8().constData());
   const QByteArray caBundle = TrustedCertificates::bundlePath().toUtf8();
   TRACE_LOG(LOG_SEVERITY_INFO, "SIP TLS peers are checked against %s", caBundle.constData());
   linphone_core_set_root_ca(m_core, caBundle.constData());
@@ -237,6 +247,8 @@ void SipStack::configureCore(const VOIPCallConfig &config) {
   linphone_core_set_session_expires_min_value(m_core, kMinSessionExpiresS);
   linphone_core_set_nortp_timeout(m_core, Timings::instance().sipNoRtpTimeoutS);
   linphone_core_enable_echo_cancellation(m_core, TRUE);
+  linphone_core_set_audio_jittcomp(m_core, kAudioJitterMs);
+  linphone_core_enable_audio_adaptive_jittcomp(m_core, TRUE);
 
   // No tones of the stack's own: the program plays what it needs itself.
   linphone_core_set_ringback(m_core, nullptr);
@@ -332,9 +344,33 @@ int SipStack::startCore() {
     TRACE_LOG(LOG_SEVERITY_ERROR, "TLS pjsua_transport_create failed [%d]", tlsPort);
     return -1;
   }
+  makeDtlsIdentity();
   reloadDevices();
   applyDevices();
   return 0;
+}
+
+// Left to itself the stack makes its DTLS identity (a key and a certificate
+// signed by it) when the first call needs it, and that call waits a second
+// or more for the key. Made here, while the stack starts, no call waits;
+// the identity is kept with the stack's files for later starts.
+void SipStack::makeDtlsIdentity() const {
+  const QByteArray folder = QDir::toNativeSeparators(dataFolder()).toUtf8();
+  belle_sip_object_pool_t *pool = belle_sip_object_pool_push();  // for the objects made on the way
+  belle_sip_certificates_chain_t *certificate = nullptr;
+  belle_sip_signing_key_t *key = nullptr;
+  if (belle_sip_get_certificate_and_pkey_in_dir(folder.constData(), kDtlsIdentity, &certificate, &key,
+                                                BELLE_SIP_CERTIFICATE_RAW_FORMAT_PEM) != 0) {
+    QElapsedTimer clock;
+    clock.start();
+    const int status = belle_sip_generate_self_signed_certificate(folder.constData(), kDtlsIdentity, &certificate, &key);
+    TRACE_LOG(status == 0 ? LOG_SEVERITY_INFO : LOG_SEVERITY_ERROR, "DTLS identity made [%d] in %lld ms", status,
+              static_cast<long long>(clock.elapsed()));
+  }
+  if (certificate) belle_sip_object_unref(certificate);
+  if (key) belle_sip_object_unref(key);
+  belle_sip_object_unref(pool);
+  protectDtlsIdentity();
 }
 
 void SipStack::destroyCore() {

@@ -104,6 +104,7 @@ class SipStack {
   LinphoneAudioDevice *deviceAt(int id) const;
   int indexOf(const QString &stackId) const;
   QString dataFolder() const;
+  void makeDtlsIdentity() const;
   void protectDtlsIdentity() const;
   void releaseCall();
   void releaseDevices();

@@ -1,7 +1,8 @@
 // The playback buffer of the stack's PulseAudio filter, made and set up the
 // way that filter does it, against a sound server that takes nothing for a
 // while and then keeps pace: the backlog is dropped, and playback does not
-// stay behind. Buffers of other filters keep the library's own behaviour.
+// stay behind, nor keep more than the program's bound, below the filter's
+// own. Buffers of other filters keep the library's own behaviour.
 #include <mediastreamer2/msfilter.h>
 #include <mediastreamer2/msqueue.h>
 #include <mediastreamer2/msticker.h>
@@ -66,7 +67,7 @@ void TstPlaybackBacklog::backlogAfterAStall_data() {
   QTest::addColumn<int>("stallMs");
   QTest::addColumn<bool>("dropped");
   QTest::newRow("PulseAudio playback, 2 s stall") << "MSPulseWrite" << 2000 << true;
-  QTest::newRow("PulseAudio playback, stall under the bound") << "MSPulseWrite" << 30 << true;
+  QTest::newRow("PulseAudio playback, stall to the filter's own bound") << "MSPulseWrite" << 40 << true;
   QTest::newRow("echo canceller, 2 s stall") << "MSSpeexEC" << 2000 << false;
 }
 
@@ -91,8 +92,10 @@ void TstPlaybackBacklog::backlogAfterAStall() {
     tick(filter, buffer, true);
   if (dropped) {
     // Each check drops what stayed above the bound over the whole interval.
-    QVERIFY(mostBuffered <= static_cast<int>(kBoundMs + 2 * PlaybackBacklog::checkIntervalMs()) + kTickMs);
-    QVERIFY(bufferedMs(buffer) <= static_cast<int>(kBoundMs) + kTickMs);
+    const int bound = static_cast<int>(PlaybackBacklog::boundMs());
+    QVERIFY(bound < static_cast<int>(kBoundMs));
+    QVERIFY(mostBuffered <= bound + 2 * static_cast<int>(PlaybackBacklog::checkIntervalMs()) + kTickMs);
+    QVERIFY2(bufferedMs(buffer) <= bound + kTickMs, qPrintable(QString::number(bufferedMs(buffer))));
   } else {
     QCOMPARE(bufferedMs(buffer), stallMs);
   }

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "audio/dtlsdatagramfilter.h"
+#include "audio/turnclientend.h"
 #include "shell/timings.h"
 #include "sippeers.h"
 #include "sipwrapperfixture.h"
@@ -695,11 +696,15 @@ void TstSipCall::iceWithTurnOverTcp() {
 // A bridge that answers without ICE sends its media to the offer's
 // connection address and has no permission on the TURN server: the offer
 // names the host candidate of the bridge's family there (the relayed one,
-// IPv4 here, is still offered to ICE), so the secure media flow both ways.
+// IPv4 here, is still offered to ICE), so the secure media flow both ways,
+// also beside the dual-stack namespace's default routes. The answer without
+// ICE ends the call's TURN clients at once: their connections to the TURN
+// server are shut, so the stack's thread does not wait on their reads.
 void TstSipCall::turnWithBridgeWithoutIce_data() {
   QTest::addColumn<QString>("bridge");
   QTest::addColumn<QString>("mediaAddress");
   QTest::newRow("loopback") << kFront << "127.0.0.1";
+  QTest::newRow("IPv4") << QString("%1:%2").arg(kSecondAddress).arg(kTlsPort) << kSecondAddress;
   QTest::newRow("IPv6") << QString("[%1]:%2").arg(kSecondAddress6).arg(kTlsPort) << kSecondAddress6;
 }
 
@@ -710,6 +715,7 @@ void TstSipCall::turnWithBridgeWithoutIce() {
   VOIPCallConfig config = bridgeConfig(bridge);
   PeerProcess turn;
   QVERIFY(startTurnServer(turn, config));
+  const int shutBefore = TurnClientEnd::connectionsShut();
   QVERIFY(connectCall(config));
   QString offer;
   for (const QString &line : m_trace.lines())
@@ -722,6 +728,7 @@ void TstSipCall::turnWithBridgeWithoutIce() {
   QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
   QTRY_VERIFY_WITH_TIMEOUT(receivedFromBridge(), 10000);
   QVERIFY(m_spies->callFailed.isEmpty());
+  QVERIFY(TurnClientEnd::connectionsShut() > shutBefore);
   turn.stop();
 }
 

@@ -26,6 +26,7 @@
 //   LEVEL <volume of the received audio, dBm0>
 //   ICE <ICE state number of the audio stream>
 //   DONE <command>                                    after each command
+#include <belle-sip/belle-sip.h>
 #include <fcntl.h>
 #include <linphone/core.h>
 #include <linphone/factory.h>
@@ -166,6 +167,22 @@ void readCommands(std::string &pending) {
   }
 }
 
+// A bridge has its DTLS identity long before its first call: it is made
+// (or found) in the data folder now, so that no call waits for the key.
+void makeDtlsIdentity(LinphoneCore *core, const char *folder) {
+  static const char identity[] = "linphone-dtls-default-identity";
+  linphone_core_set_user_certificates_path(core, folder);
+  belle_sip_object_pool_t *pool = belle_sip_object_pool_push();
+  belle_sip_certificates_chain_t *certificate = nullptr;
+  belle_sip_signing_key_t *key = nullptr;
+  if (belle_sip_get_certificate_and_pkey_in_dir(folder, identity, &certificate, &key,
+                                                BELLE_SIP_CERTIFICATE_RAW_FORMAT_PEM) != 0)
+    belle_sip_generate_self_signed_certificate(folder, identity, &certificate, &key);
+  if (certificate) belle_sip_object_unref(certificate);
+  if (key) belle_sip_object_unref(key);
+  belle_sip_object_unref(pool);
+}
+
 const char *argument(int argc, char **argv, const char *name) {
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
@@ -234,6 +251,7 @@ int main(int argc, char **argv) {
   linphone_config_unref(settings);
   LinphoneCore *core = g_bridge.core;
   linphone_core_add_callbacks(core, cbs);
+  makeDtlsIdentity(core, data);
 
   LinphoneTransports *transports = linphone_factory_create_transports(factory);
   linphone_transports_set_udp_port(transports, LC_SIP_TRANSPORT_DISABLED);
