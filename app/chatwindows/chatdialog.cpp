@@ -299,6 +299,9 @@ void ChatDialog::connectRoster() {
           &ChatDialog::sig_removeAllConfereceParticipants);
   connect(&roster, &ParticipantRoster::joinToastRequested, this, &ChatDialog::displayParticipantToast);
   connect(&roster, &ParticipantRoster::handRaiseToastRequested, this, &ChatDialog::displayHandRaiseToast);
+  // The conversation's participant is gone: the chat goes back to everybody.
+  connect(&roster, &ParticipantRoster::selectAllParticipantsRequested, this,
+          [this] { participantDidSelect(0, "All Participants", true); });
 }
 
 void ChatDialog::on_initializeChat() { on_UpdateMeetingDetails(controller->getConferenceInfo()); }
