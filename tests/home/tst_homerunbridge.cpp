@@ -1,10 +1,11 @@
 // Computer audio as a person trying the program on one machine gets it: the
 // meeting's own SIP bridge is started the way scripts/run.sh starts it, the
 // program signs in through its real windows on an X server, joins with
-// computer audio on the devices of a private PulseAudio daemon, and what it
-// plays is recorded from the speakers' monitor: the simulated attendees'
-// voices, and the microphone's tone coming back from the bridge. Screenshots
-// of every window are kept.
+// computer audio on the devices of a private PulseAudio daemon (the bridge
+// tells the simulated service that the call joined the conference, and the
+// audio button shows it connected), and what it plays is recorded from the
+// speakers' monitor: the simulated attendees' voices, and the microphone's
+// tone coming back from the bridge. Screenshots of every window are kept.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -103,15 +104,18 @@ class HomeRunBridgeTest : public QObject {
     const QString script = QString(". '%1/scripts/meetingbridge.sh'\n"
                                    "meeting_bridge_start '%2' || exit 1\n"
                                    "echo \"SIP_HOST=$QV_SIP_HOST\"\necho \"CA_FILE=$PLIX_CA_FILE\"\n"
+                                   "echo \"EVENTS=$QV_BRIDGE_EVENTS\"\n"
                                    "echo \"FOLDER=$MEETING_BRIDGE_FOLDER\"\n"
                                    "read -r line\nmeeting_bridge_stop\necho STOPPED\n")
                                .arg(TestSupport::sourceDir(), TestSupport::binDir());
     if (!m_runShell.start("bash", {"-c", script})) return false;
     const QString sipHost = m_runShell.waitForLine("SIP_HOST=", 60000).section('=', 1);
     const QString caFile = m_runShell.waitForLine("CA_FILE=").section('=', 1);
-    if (sipHost.isEmpty() || caFile.isEmpty()) return false;
+    const QString events = m_runShell.waitForLine("EVENTS=").section('=', 1);
+    if (sipHost.isEmpty() || caFile.isEmpty() || events.isEmpty()) return false;
     qputenv("QV_SIP_HOST", sipHost.toUtf8());
     qputenv("PLIX_CA_FILE", caFile.toUtf8());
+    qputenv("QV_BRIDGE_EVENTS", events.toUtf8());
     return true;
   }
 
@@ -165,6 +169,10 @@ class HomeRunBridgeTest : public QObject {
 
     QTRY_COMPARE_WITH_TIMEOUT(int(PlixConference::getInstance()->getComputerAudioState()),
                               int(eComputerAudioConnected), kWaitMs);
+    // The call's line in the conference is the host's: the meeting's audio has started.
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->audioButtonLook(), PlixConferenceHomeDialog::AudioLook::ComputerConnected,
+                              kWaitMs);
+    QVERIFY(PlixConference::getInstance()->isMeetingStarted());
     QVERIFY(saveScreenshot(m_bar.get(), "runbridge", "homebar-computer-audio"));
 
     // The whole cycle of the attendees' voices, with the echo settled.
