@@ -81,6 +81,7 @@ class ChatDialog : public QDialog {
 
   ParticipantListModel *participants() { return &participantModel; }
   ChatMessageModel *messages() { return &chatMessageModel; }
+  ParticipantRoster *participantRoster() { return &roster; }
   QQuickWidget *participantListView() const { return participantView; }
   QQuickWidget *chatMessageView() const { return chatView; }
   ChatSymbols *legend() const { return symbolsDialog; }

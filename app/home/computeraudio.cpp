@@ -546,11 +546,14 @@ void ComputerAudio::on_connectButton_clicked() {
   }
   if (videoCall) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Video call starting");
+    const QString cameraName = controller->getCameraNameFromID(cameraId);
     store->setValue("CameraID", cameraId);
+    store->setValue("CameraName", cameraName);
+    controller->setStreamingCameraID(cameraId);
     store->setValue("RememberVideoDevice", remember ? 1 : 0);
     if (remember) {
       store->setValue("SavedCameraID", cameraId);
-      store->setValue("SavedCameraName", store->value("CameraName"));
+      store->setValue("SavedCameraName", cameraName);
       store->setValue("SavedBackgroundReplacementType", store->value("BackgroundReplacementType"));
       store->setValue("SavedBackgroundReplacementImage", store->value("BackgroundReplacementImage"));
     }

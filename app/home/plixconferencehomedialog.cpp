@@ -307,12 +307,8 @@ void PlixConferenceHomeDialog::on_PreferencesButton_clicked() {
 
   // Without a chosen camera the default one is taken (or none is recorded).
   auto store = SettingsStores::open(SettingsStores::kUserStore);
-  if (conference->isVideoAllowed() && store->value("CameraID").toString().isEmpty()) {
-    const QString cameraId = conference->getCameraCount() == 0 ? QString() : conference->getDefaultCameraName();
-    store->setValue("CameraID", cameraId);
-    store->setValue("CameraName", cameraId.isEmpty() ? QString() : conference->getCameraNameFromID(cameraId));
-    if (!cameraId.isEmpty()) conference->setStreamingCameraID(cameraId);
-  }
+  if (conference->isVideoAllowed() && store->value("CameraID").toString().isEmpty()) selectFirstCamera(*store);
+  store.reset();
   if (!preferencesDialog) {
     preferencesDialog = PreferencesWindow::create(popupParent());
     if (!preferencesDialog) {

@@ -131,6 +131,23 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // The meeting ID in groups (123-45-678); short IDs as they are.
   static QString formatMeetingId(const QString &meetingId);
 
+  // --- The audio button (_audio.cpp) ----------------------------------------------
+  // What the audio button shows: the state of the user's audio as the bar
+  // keeps it. The button's style is made from it; the connecting animation
+  // runs over the button while the animation label shows.
+  enum class AudioLook {
+    PhoneAudio,            // no audio joined yet
+    PhoneConnected,
+    PhoneMuted,
+    ComputerAudio,         // computer audio connecting
+    ComputerConnected,
+    ComputerDisconnected,  // the last computer call failed
+    ComputerMuted,
+  };
+  Q_ENUM(AudioLook)
+  AudioLook audioButtonLook() const { return audioLook; }
+  bool audioAnimationShown() const;
+
  public slots:
   // --- The bar itself -----------------------------------------------------------
   void onSetZOrder();
@@ -184,6 +201,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_networkChanged(bool available, bool addressChanged);
   void on_networkDialogClose();
   void on_checkNetworkConnection();
+  // The computer announces sleep (logind), and is back.
   void on_handleSleepMode();
   void on_handleWakeupMode();
   void on_handleLockScreen();
@@ -201,7 +219,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // --- Single sign-on (_sso.cpp) ------------------------------------------------------
   // Opens the provider's page with a fresh token and polls the token.
   void on_displayWebView(QString identityProviderId);
-  // The computer announces sleep (logind), and is back.
   void on_ssoLoginCheckTimerExpired();
   // Ends the provider's page and its polling.
   void on_webViewClose();
@@ -429,6 +446,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void refreshShareButton();
   void showPresenterSharingWarning();
   void showSharingOptions(int mode);
+  void showFloatingShareControl();
   // The border around the shared area, made at its first use.
   SharingBorder *shareBorder();
   QWidget *alertParent() const;
@@ -440,13 +458,20 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void createChatDialog();
   // The chat button's look: lit for an unread message, else plain.
   void setChatButtonLook(bool active);
+  void refreshChatButton();
+  void resetChatButton();
 
   // Joining with audio (_audio.cpp, _meetingdetails.cpp, _controls.cpp).
-  bool audioButtonShows(const char *image) const;
-  void setAudioButtonImage(const char *base);
+  void setAudioLook(AudioLook look);
+  bool audioLookIsComputer() const;
+  bool audioLookIsPhone() const;
   void startAudioAnimation(const char *gif);
   bool selectRememberedAudioDevices(QSettings &store, bool forgetRememberingWhenMissing);
   void selectDefaultAudioDevices(QSettings &store);
+  void restoreCameraAndBackground(QSettings &store);
+  bool selectRememberedCamera(QSettings &store);
+  void selectFirstCamera(QSettings &store);
+  void resetMissingBackgroundImage(QSettings &store);
   void openVoiceConnection();
   void showChoiceDialog(QDialog *dialog);
   bool userHasJoined() const;
@@ -479,6 +504,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void showAudioMeetingState();
   void followConferenceMute();
   bool checkDevicesOfConnectedCall();
+  bool ownCameraLost() const;
   void logAudioCallStatistics();
   void keepMeetingCopies(const ConferenceInfo &info);
   // Recording from the meeting details: the continue prompt, its state,
@@ -489,6 +515,9 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void startMeetingTimeLimit(const ConferenceInfo &info);
   void displayMemCPUStatistics();
   static QString presenceStyle(const char *image);
+
+  // The video window's video-call state after the own video failed.
+  static constexpr int kVideoStateDisconnected = 3;
 
   Form ui{};
   PlixConference *conference;
@@ -523,7 +552,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QPointer<QTimer> activeMeetingTimer;
   QMutex activeMeetingMutex;
   bool activeMeetingHandled = false;
-  Platform::SessionEvents systemEvents;
+  Platform::SessionEvents systemEvents{this};
 
   bool networkConnected = false;
   bool networkLost = false;
@@ -578,6 +607,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QPointer<AlertDialog> audioCallRetryAlert, audioVideoCallRetryAlert, videoCallRetryAlert, audioDeviceAlert;
   // Failed attempts since the count last reached its limit.
   int audioVideoCallRetryCount = 0, videoCallRetryCount = 0;
+  AudioLook audioLook = AudioLook::PhoneAudio;
   QMovie *audioIconMovie = nullptr;
   bool audioIconAnimated = false;
   bool isAudioCallAttempted = false, isVideoCallAttempted = false;
@@ -591,6 +621,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QFutureWatcher<QList<CameraInfo>> *cameraListWatcher = nullptr;
   QPointer<AlertDialog> videoErrorAlert, videoAccessAlert;
   bool chatVisibleBeforeVideo = false;
+  bool chatUnread = false;  // the chat button is lit
   int audioStatisticsTickCount = 0;
   int statisticsTickCount = 0;
 };

@@ -3,6 +3,7 @@
 // button's looks and what the bar does when a start fails or a running call
 // breaks (retries, device and network alerts).
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "home/programlook.h"
 #include "home/voiceconnection.h"
 #include "session/plixconference.h"
+#include "shell/backgroundmodel.h"
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
 #include "shell/writelog.h"
@@ -27,6 +29,9 @@ using namespace AudioConferencing;
 namespace {
 
 std::unique_ptr<QSettings> userStore() { return SettingsStores::open(SettingsStores::kUserStore); }
+
+// The controller's name of a camera that no camera has.
+const char kCameraNotAvailable[] = "CAMERA_NOT_AVAILABLE";
 
 QString audioButtonStyle(const QString &base) {
   return QString("QPushButton {background-image: url(:/Images/images/%1.png);background-repeat: "
@@ -40,12 +45,50 @@ QString audioButtonStyle(const QString &base) {
 
 // --- The audio button ------------------------------------------------------------
 
-bool PlixConferenceHomeDialog::audioButtonShows(const char *image) const {
-  return ui.conferenceServiceInfoButton->styleSheet().contains(image);
+namespace {
+
+const char *audioLookImage(PlixConferenceHomeDialog::AudioLook look) {
+  using L = PlixConferenceHomeDialog::AudioLook;
+  switch (look) {
+    case L::PhoneAudio:
+      return "phone_audio";
+    case L::PhoneConnected:
+      return "phone_audio_connected";
+    case L::PhoneMuted:
+      return "phone_audio_muted";
+    case L::ComputerAudio:
+      return "computer_audio";
+    case L::ComputerConnected:
+      return "computer_audio_connected";
+    case L::ComputerDisconnected:
+      return "computer_audio_disconnected";
+    case L::ComputerMuted:
+      return "computer_audio_muted";
+  }
+  return "phone_audio";
 }
 
-void PlixConferenceHomeDialog::setAudioButtonImage(const char *base) {
-  ui.conferenceServiceInfoButton->setStyleSheet(audioButtonStyle(base));
+}  // namespace
+
+void PlixConferenceHomeDialog::setAudioLook(AudioLook look) {
+  audioLook = look;
+  ui.conferenceServiceInfoButton->setStyleSheet(audioButtonStyle(audioLookImage(look)));
+}
+
+bool PlixConferenceHomeDialog::audioAnimationShown() const { return !ui.audioConferencingLabel->isHidden(); }
+
+// The user's own audio leg as the button shows it: a computer call (also
+// while it connects or after it failed), or a phone line (also while it
+// connects).
+bool PlixConferenceHomeDialog::audioLookIsComputer() const {
+  return audioLook == AudioLook::ComputerConnected || audioLook == AudioLook::ComputerMuted ||
+         audioLook == AudioLook::ComputerDisconnected ||
+         (audioLook == AudioLook::ComputerAudio && audioAnimationShown());
+}
+
+bool PlixConferenceHomeDialog::audioLookIsPhone() const {
+  return audioLook == AudioLook::PhoneConnected || audioLook == AudioLook::PhoneMuted ||
+         (audioLook == AudioLook::PhoneAudio && audioAnimationShown());
 }
 
 void PlixConferenceHomeDialog::startAudioAnimation(const char *gif) {
@@ -66,35 +109,36 @@ void PlixConferenceHomeDialog::on_updateAudioIcon(eAudioConferencingIcon icon) {
   ui.audioConferencingLabel->hide();
   switch (icon) {
     case eIconNoAudio:
-      if (audioButtonShows("computer_audio_disconnected")) break;
+      if (audioLook == AudioLook::ComputerDisconnected) break;
       on_closeAudioDialog();
-      setAudioButtonImage("phone_audio");
+      on_closeHangupCall();
+      setAudioLook(AudioLook::PhoneAudio);
       break;
     case eIconPhoneConnecting:
       startAudioAnimation("phone_audio_connected.gif");
       break;
     case eIconPhoneConnected:
       on_closeAudioMenuDialog();
-      setAudioButtonImage("phone_audio_connected");
+      setAudioLook(AudioLook::PhoneConnected);
       break;
     case eIconPhoneMuted:
-      setAudioButtonImage("phone_audio_muted");
+      setAudioLook(AudioLook::PhoneMuted);
       break;
     case eIconComputerConnecting:
-      setAudioButtonImage("computer_audio");
+      setAudioLook(AudioLook::ComputerAudio);
       startAudioAnimation("computer_audio_connecting.gif");
       connect(ui.audioConferencingLabel, &ClickableLabel::sig_labelClick, this,
               &PlixConferenceHomeDialog::on_clickedonGIF);
       audioIconAnimated = true;
       break;
     case eIconComputerConnected:
-      setAudioButtonImage("computer_audio_connected");
+      setAudioLook(AudioLook::ComputerConnected);
       break;
     case eIconComputerDisconnected:
-      setAudioButtonImage("computer_audio_disconnected");
+      setAudioLook(AudioLook::ComputerDisconnected);
       break;
     case eIconComputerMuted:
-      setAudioButtonImage("computer_audio_muted");
+      setAudioLook(AudioLook::ComputerMuted);
       break;
   }
   if (videoDialog) videoDialog->setAudioCallButtonState(int(icon));
@@ -121,6 +165,7 @@ void PlixConferenceHomeDialog::displayCallSelectionDialog() {
         selectRememberedAudioDevices(*store, false);
       else
         selectDefaultAudioDevices(*store);
+      if (video) restoreCameraAndBackground(*store);
       store.reset();
       openVoiceConnection();
     } else {
@@ -128,6 +173,7 @@ void PlixConferenceHomeDialog::displayCallSelectionDialog() {
       store->setValue("SpkDevName", QString());
       TRACE_LOG(LOG_SEVERITY_INFO, "VOIP Not enabled");
       if (video) {
+        restoreCameraAndBackground(*store);
         store.reset();
         openVoiceConnection();
       } else {
@@ -177,6 +223,51 @@ void PlixConferenceHomeDialog::selectDefaultAudioDevices(QSettings &store) {
   }
 }
 
+// The camera and background for the next video start: the remembered
+// camera with its background, else the first camera (or none).
+void PlixConferenceHomeDialog::restoreCameraAndBackground(QSettings &store) {
+  if (!store.value("RememberVideoDevice").toBool()) {
+    selectFirstCamera(store);
+    return;
+  }
+  selectRememberedCamera(store);
+  store.setValue("BackgroundReplacementType", store.value("SavedBackgroundReplacementType"));
+  store.setValue("BackgroundReplacementImage", store.value("SavedBackgroundReplacementImage"));
+  resetMissingBackgroundImage(store);
+}
+
+// The remembered camera is named for the next video start, and made the
+// streaming camera when it is present. Returns whether it is present.
+bool PlixConferenceHomeDialog::selectRememberedCamera(QSettings &store) {
+  const QString id = store.value("SavedCameraID").toString();
+  const QString name = store.value("SavedCameraName").toString();
+  const bool present = conference->getCameraNameFromID(id) != kCameraNotAvailable;
+  TRACE_LOG(LOG_SEVERITY_INFO, "Camera - ID : %s  Name: %s", id.toUtf8().constData(), name.toUtf8().constData());
+  store.setValue("CameraID", id);
+  store.setValue("CameraName", name);
+  if (present) conference->setStreamingCameraID(id);
+  return present;
+}
+
+// The first camera (the streaming one from now on), or none.
+void PlixConferenceHomeDialog::selectFirstCamera(QSettings &store) {
+  const QString id = conference->getCameraCount() == 0 ? QString() : conference->getDefaultCameraName();
+  store.setValue("CameraID", id);
+  store.setValue("CameraName", id.isEmpty() ? QString() : conference->getCameraNameFromID(id));
+  if (!id.isEmpty()) conference->setStreamingCameraID(id);
+}
+
+// A remembered background picture that is gone gives way to no background,
+// now and for the next time.
+void PlixConferenceHomeDialog::resetMissingBackgroundImage(QSettings &store) {
+  if (store.value("SavedBackgroundReplacementType").toString() != "Image") return;
+  const QString picture = BackgroundModel::imageFile(store.value("BackgroundReplacementImage").toString());
+  if (!picture.isEmpty() && QFileInfo::exists(picture)) return;
+  for (const char *key : {"BackgroundReplacementType", "SavedBackgroundReplacementType"}) store.setValue(key, "None");
+  for (const char *key : {"BackgroundReplacementImage", "SavedBackgroundReplacementImage"})
+    store.setValue(key, "none.png");
+}
+
 void PlixConferenceHomeDialog::openVoiceConnection() {
   preloader->hide();
   if (!voiceConnectionDialog) {
@@ -221,10 +312,18 @@ void PlixConferenceHomeDialog::on_displayComputerAudioSettings(bool audio, bool 
     else if (store->value("MicDevName").toString().isEmpty() || store->value("SpkDevName").toString().isEmpty())
       selectDefaultAudioDevices(*store);
   }
-  if (video && !store->value("RememberVideoDevice").toBool() && !ignoreVideoSelection &&
-      store->value("RememberVideoSelection").toBool() && !store->value("SavedVideoSelection").toBool()) {
-    videoSettled = true;
-    video = false;
+  if (video && store->value("RememberVideoDevice").toBool()) {
+    videoSettled = selectRememberedCamera(*store);
+    if (!videoSettled) store->setValue("RememberVideoDevice", false);
+    resetMissingBackgroundImage(*store);
+  } else if (video) {
+    // Without a remembered camera, a remembered "no video" joins without it.
+    if (!ignoreVideoSelection && store->value("RememberVideoSelection").toBool() &&
+        !store->value("SavedVideoSelection").toBool()) {
+      videoSettled = true;
+      video = false;
+    }
+    if (store->value("CameraID").toString().isEmpty()) selectFirstCamera(*store);
   }
   store.reset();
   if ((audio && !audioSettled) || (video && !videoSettled)) {
@@ -295,7 +394,7 @@ void PlixConferenceHomeDialog::on_closeComputerAudioSettingsDialog() {
 
 void PlixConferenceHomeDialog::on_displayComputerAudioConnected(bool, bool) {
   on_closeAudioMenuDialog();
-  if (audioButtonShows("computer_audio_disconnected") && conference->isMeetingStarted() &&
+  if (audioLook == AudioLook::ComputerDisconnected && conference->isMeetingStarted() &&
       conference->getComputerAudioState() != eComputerAudioHangupFailed) {
     reselectSavedDevicesOnCall();
     return;
@@ -332,19 +431,29 @@ void PlixConferenceHomeDialog::startVOIPAudioCall(bool audio, bool video) {
       conference->startAudioCall(micId, spkId);
     }
   }
-  if (video && conference->isVideoAllowed()) conference->videoStart();
-  if (audioFailed && !computerAudioDialog) on_AudioCallNetworkError(eAudioDeviceFailed);
+  bool videoFailed = false;
+  if (video && conference->isVideoAllowed()) {
+    if (!conference->getDefaultCameraName().isEmpty()) {
+      conference->videoStart();
+    } else {
+      TRACE_LOG(LOG_SEVERITY_INFO, "Camera is not available.");
+      videoFailed = true;
+    }
+  }
+  // The settings dialog shows device problems itself while it is open.
+  if (!computerAudioDialog) {
+    if (audioFailed)
+      on_AudioCallNetworkError(videoFailed ? eAudioVideoDeviceFailed : eAudioDeviceFailed);
+    else if (videoFailed)
+      on_AudioCallNetworkError(eVideoDeviceFailed);
+  }
   audioStatisticsTickCount = 0;
 }
 
 void PlixConferenceHomeDialog::endAudioCall() {
-  const bool animation = !ui.audioConferencingLabel->isHidden();
-  const bool computer = audioButtonShows("computer_audio_connected.png") ||
-                        audioButtonShows("computer_audio_muted.png") ||
-                        audioButtonShows("computer_audio_disconnected.png") ||
-                        (animation && audioButtonShows("computer_audio.png"));
-  const bool phone = audioButtonShows("phone_audio_connected.png") || audioButtonShows("phone_audio_muted.png") ||
-                     (animation && audioButtonShows("phone_audio.png"));
+  on_closeHangupCall();
+  const bool computer = audioLookIsComputer();
+  const bool phone = audioLookIsPhone();
   // Without a conference line of the host's own (0) there is no line to
   // unmute or hang up; the service would refuse either.
   const int hostParticipant = conference->getHostParticipant();
@@ -374,7 +483,8 @@ void PlixConferenceHomeDialog::on_callCleanup() {
   on_updateAudioIcon(eIconNoAudio);
   if (meetingQuit && (conference->isVoipEnabled() || conference->isAudioEnabled())) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Audio Library Uninit");
-    conference->audioApplicationDestroy();
+    // Leaving for sleep keeps the SIP stack for the meeting after the wake-up.
+    if (sleepModeActive != 1) conference->audioApplicationDestroy();
   }
 }
 
@@ -395,6 +505,7 @@ void PlixConferenceHomeDialog::on_AudioCallNetworkError(eAudioCallFailedErrorCod
         break;
       }
       endAudioCall();
+      videoDisconnectError(true, false);  // the video window's video button shows the failure too
       audioVideoCallConnFailed();
       break;
     case eCallNetworkIssue:
@@ -424,6 +535,9 @@ void PlixConferenceHomeDialog::on_AudioCallNetworkError(eAudioCallFailedErrorCod
     case eVideoCallFailed:
       TRACE_LOG(LOG_SEVERITY_INFO, "isAudioCallAttempted %d isVideoCallAttempted %d", isAudioCallAttempted,
                 isVideoCallAttempted);
+      if (!isVideoCallAttempted || isAudioCallAttempted) break;
+      videoDisconnectError(true, false);
+      videoCallConnFailed();
       break;
   }
 }
@@ -444,6 +558,8 @@ void PlixConferenceHomeDialog::showDeviceAlert(bool audio, bool video, void (Pli
 
 void PlixConferenceHomeDialog::audioDeviceConnFailed() {
   on_closeAudioDialog();
+  on_closeHangupCall();
+  dismissPopup(endMeetingConfirmAlert);
   endAudioCall();
   conference->changeAudioCallFailed();
   if (audioDeviceAlert) return;
@@ -532,7 +648,7 @@ void PlixConferenceHomeDialog::on_audioDeviceFailed() { openDeviceChange(false);
 void PlixConferenceHomeDialog::on_audioVideoDeviceFailed() { openDeviceChange(true); }
 
 void PlixConferenceHomeDialog::openDeviceChange(bool video) {
-  audioDeviceAlert.clear();
+  dismissPopup(audioDeviceAlert);
   if (computerAudioDialog) return;
   openComputerAudioDialog(eConnectActionDeviceChange, true, video, this);
 }
@@ -559,6 +675,7 @@ void PlixConferenceHomeDialog::displayNetworkIssueAlert() {
 void PlixConferenceHomeDialog::on_networkSwitchAudio() {
   on_updateAudioIcon(eIconNoAudio);
   dismissPopup(audioNetworkAlert);
+  if (videoDialog) videoDialog->setAudioCallButtonState(eIconNoAudio);
   if (computerAudioDialog) return;
   const bool video = videoDialog;
   openComputerAudioDialog(eConnectActionStart, true, video, video ? popupParent() : this);
@@ -574,6 +691,7 @@ void PlixConferenceHomeDialog::on_cameraCaptureError(QString) {
   auto store = userStore();
   if (!store->value("RememberVideoDevice").toBool()) return;
   store->setValue("RememberVideoDevice", false);
-  if (conference->isVideoAllowed() && conference->isVideoActive() && videoDialog)
+  if (conference->isVideoAllowed() && conference->isVideoActive() && videoDialog &&
+      videoDialog->getVideoCallState() != kVideoStateDisconnected)
     on_AudioCallNetworkError(eVideoDeviceFailed);
 }

@@ -8,23 +8,37 @@
 #include "home/plixconferencehomedialog.h"
 #include "home/preloaderdialog.h"
 #include "shell/writelog.h"
+#include "videowindows/videodialog.h"
 
 void PlixConferenceHomeDialog::on_ChatButton_clicked() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_ChatButton_clicked");
-  setChatButtonLook(false);
-  if (meetingQuit) {
-    TRACE_LOG(LOG_SEVERITY_INFO, "Meeting quit in progress...");
-    return;
-  }
+  closeMeetingDropDowns();
+  resetChatButton();
+  if (!meetingControlsUsable("Meeting quit in progress...")) return;
+  refreshShareButton();
+  refreshChatButton();
   toggleChatPanel();
 }
 
-void PlixConferenceHomeDialog::on_chatBubble(bool showBubble) { setChatButtonLook(showBubble); }
+// An unread message lights the chat buttons of the bar and of the video window.
+void PlixConferenceHomeDialog::on_chatBubble(bool showBubble) {
+  if (videoDialog) videoDialog->on_chatBubble(showBubble);
+  setChatButtonLook(showBubble);
+}
 
-void PlixConferenceHomeDialog::on_restoreChatButton() { setChatButtonLook(false); }
+// The chat button's look again after another button was used; the video
+// window's bubble comes back with an unread message.
+void PlixConferenceHomeDialog::refreshChatButton() {
+  if (chatUnread && videoDialog) videoDialog->on_chatBubble(true);
+  setChatButtonLook(chatUnread);
+}
+
+void PlixConferenceHomeDialog::resetChatButton() { setChatButtonLook(false); }
+
+void PlixConferenceHomeDialog::on_restoreChatButton() { resetChatButton(); }
 
 void PlixConferenceHomeDialog::on_chatHTTPError(QString errorText) {
-  auto *alert = new AlertDialog(this, 0, 0);
+  auto *alert = new AlertDialog(popupParent(), 0, 0);
   alert->setTitle("Warning");
   alert->setDisplayImage(AlertImageType::Warning);
   alert->setDescription(errorText);

@@ -20,19 +20,18 @@
 void PlixConferenceHomeDialog::on_ConferenceServiceInfoButton_clicked() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_ConferenceServiceInfoButton_clicked");
   if (!meetingControlsUsable("Meeting quit in progress...")) return;
+  refreshShareButton();
+  refreshChatButton();
   if (hasCustomConferenceText()) {
     displayCustomConfInfoDialog();
     return;
   }
-  const bool animation = !ui.audioConferencingLabel->isHidden();
-  const bool plainPhone = audioButtonShows("phone_audio.png") || audioButtonShows("phone_audio_press.png");
-  if ((plainPhone && !animation) || audioButtonShows("computer_audio_disconnected.png")) {
+  // No audio yet, or a failed computer call: the choice of audio.
+  if ((audioLook == AudioLook::PhoneAudio && !audioAnimationShown()) || audioLook == AudioLook::ComputerDisconnected) {
     on_displayAudioMenuDialog();
     return;
   }
-  const bool phone = audioButtonShows("phone_audio_connected.png") ||
-                     audioButtonShows("phone_audio_connected_press.png") ||
-                     audioButtonShows("phone_audio_muted.png") || (plainPhone && animation);
+  const bool phone = audioLookIsPhone();
   if (computerAudioConnectedDialog) {
     on_closeAudioDialog();
     return;

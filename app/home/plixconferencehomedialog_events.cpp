@@ -179,6 +179,8 @@ void PlixConferenceHomeDialog::on_networkChanged(bool available, bool addressCha
     if (!meetingQuit) {
       conference->startMeetingTimer(true);
       conference->listenNodeStart();
+      conference->chatReconnectCallbacks();
+      conference->screenViewerReconnect();
     }
   }
   if (isSharing() && !meetingQuit) screenShareResume();
@@ -243,7 +245,9 @@ void PlixConferenceHomeDialog::endForTimeLimit(bool activate) {
   if (activate) alert->activateWindow();
   TRACE_LOG(LOG_SEVERITY_ERROR, "%s", kTimeLimitText);
   quitMeeting(3, false);
+  // OK and the close button both lead back to the sign-in window.
   connect(alert, &QDialog::accepted, this, &H::on_showLoginAfterAlert);
+  connect(alert, &QDialog::rejected, this, &H::on_showLoginAfterAlert);
 }
 
 void PlixConferenceHomeDialog::on_acceptError() {
@@ -277,7 +281,7 @@ void PlixConferenceHomeDialog::on_RestApiError(QString errorText) {
   const bool generalFailure = errorText == QLatin1String("General Failure");
   if (!invalidMeeting && !generalFailure) {
     // Later errors are still shown once this one is answered.
-    connect(invalidMeetingAlert, &QDialog::finished, this, [this] { dismissPopup(invalidMeetingAlert); });
+    connect(invalidMeetingAlert, &QDialog::finished, this, &H::on_CloseInvalidMeetingAlert);
     return;
   }
   quitApplicationOnLeave = false;
@@ -289,8 +293,10 @@ void PlixConferenceHomeDialog::on_RestApiError(QString errorText) {
     endAudioCall();
     quitMeeting(4, false);
   }
+  // The meeting is gone: OK and the close button both lead back to the
+  // sign-in window.
   connect(invalidMeetingAlert, &QDialog::accepted, this, &H::on_showLoginAfterAlert);
-  connect(invalidMeetingAlert, &QDialog::rejected, this, &H::on_CloseInvalidMeetingAlert);
+  connect(invalidMeetingAlert, &QDialog::rejected, this, &H::on_showLoginAfterAlert);
 }
 
 void PlixConferenceHomeDialog::on_CloseInvalidMeetingAlert() { dismissPopup(invalidMeetingAlert); }

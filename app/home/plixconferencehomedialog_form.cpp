@@ -122,13 +122,14 @@ void PlixConferenceHomeDialog::applyButtonLooks() {
   ui.participantList->setStyleSheet(barButtonStyle("ic_nav_invite", QString(), QString()));
   // The begin-sharing button sits on a lighter plate than the other four.
   ui.playButton->setStyleSheet(meetingButtonStyle("bt_play") + "QPushButton{background-color: #8475a1;}");
-  ui.conferenceServiceInfoButton->setStyleSheet(meetingButtonStyle("phone_audio"));
+  setAudioLook(AudioLook::PhoneAudio);
   ui.videoButton->setStyleSheet(meetingButtonStyle("bt_video"));
   ui.recordMeetingButton->setStyleSheet(
       meetingButtonStyle("bt_record_off") + "QPushButton:disabled{background-image: " + image("rec_off_disabled") + ";}");
-  ui.chatButton->setStyleSheet(meetingButtonStyle("bt_chat"));
+  resetChatButton();
 }
 
 void PlixConferenceHomeDialog::setChatButtonLook(bool active) {
+  chatUnread = active;
   ui.chatButton->setStyleSheet(meetingButtonStyle(active ? "bt_chat_active" : "bt_chat"));
 }

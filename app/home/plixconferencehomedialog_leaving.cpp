@@ -23,6 +23,8 @@
 #include "home/voiceconnection.h"
 #include "home/preferenceswindow.h"
 #include "session/plixconference.h"
+#include "sharingwindows/screensharedialog.h"
+#include "sharingwindows/sharingoptionsdialog.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
 #include "shell/writelog.h"
@@ -287,11 +289,15 @@ void PlixConferenceHomeDialog::stopKeepingAwake() {
   disableSleepTimer->stop();
 }
 
-// The meeting's pop-ups, labels and dialogs go; the presence shows offline.
+// The meeting's pop-ups, labels and dialogs go; remote control of the own
+// screen ends and a presenter role passed to another participant comes
+// back; the presence shows offline.
 void PlixConferenceHomeDialog::leaveMeetingWindows() {
   on_destroyConferenceCallInfo();
   closeMeetingPopups();
   closeMeetingDropDowns();
+  conference->endRemoteControl();
+  if (conference->isPresenterRolePassed()) conference->revokePresenterRole(false);
   ui.meetingId->clear();
   ui.participantCount->clear();
   showOfflinePresence();
@@ -305,7 +311,8 @@ void PlixConferenceHomeDialog::stopRecordingForLeave() {
     recordingState = 4;
     conference->stopMeetingRecording();
   }
-  ui.chatButton->setStyleSheet(ProgramLook::imageButtonStyle(ProgramLook::imageButton("bt_chat")));
+  if (videoDialog) videoDialog->on_chatBubble(false);
+  resetChatButton();
 }
 
 // The chat panel goes last: its end un-initialises chat, whose completion
@@ -336,11 +343,18 @@ void PlixConferenceHomeDialog::destroyChatDialog() {
 
 // Every alert and pop-up of the meeting.
 void PlixConferenceHomeDialog::closeMeetingPopups() {
+  dismissPopup(preferencesDialog);
   dismissPopup(quickTourDialog);
+  on_closeAudioDialog();
+  dismissPopup(screenShareDialog);
+  dismissPopup(sharingOptionsDialog);
   dismissPopup(voiceConnectionDialog);
-  for (QPointer<AlertDialog> *alert : {&endMeetingAlert, &endMeetingConfirmAlert, &endConferenceAlert,
-                                       &networkLostAlert, &serverErrorAlert, &meetingInProgressAlert,
-                                       &audioNetworkAlert, &meetingRequestAlert, &meetingInProgressAlert2})
+  closeComputerAudioDialogs();
+  for (QPointer<AlertDialog> *alert :
+       {&meetingInProgressAlert, &meetingRequestAlert, &screenShareStopAlert, &presenterRoleAlert,
+        &recordingContinueAlert, &shareCaptureFailureAlert, &endConferenceAlert, &endMeetingAlert,
+        &endMeetingConfirmAlert, &networkLostAlert, &audioNetworkAlert, &audioCallRetryAlert, &audioDeviceAlert,
+        &meetingInProgressAlert2, &serverErrorAlert})
     dismissPopup(*alert);
   serverErrorShown = false;
 }
@@ -468,6 +482,7 @@ void PlixConferenceHomeDialog::on_removedByServer() {
     removedByServerAlert->setAttribute(Qt::WA_DeleteOnClose);
     removedByServerAlert->show();
     connect(removedByServerAlert, &QDialog::accepted, this, &PlixConferenceHomeDialog::on_showLoginAfterAlert);
+    connect(removedByServerAlert, &QDialog::rejected, this, &PlixConferenceHomeDialog::on_showLoginAfterAlert);
   }
   TRACE_LOG(LOG_SEVERITY_INFO, "%s", text.toUtf8().constData());
   quitApplicationOnLeave = false;

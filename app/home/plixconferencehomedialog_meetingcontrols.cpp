@@ -86,7 +86,10 @@ bool PlixConferenceHomeDialog::meetingControlsUsable(const char *leavingText) {
 void PlixConferenceHomeDialog::on_ParticipantList_clicked() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_ParticipantList_clicked");
   closeMeetingDropDowns();
-  if (meetingControlsUsable("Quit meeting is in progress...")) displayMeetingInviteDialog();
+  if (!meetingControlsUsable("Quit meeting is in progress...")) return;
+  refreshShareButton();
+  refreshChatButton();
+  displayMeetingInviteDialog();
 }
 
 QString PlixConferenceHomeDialog::meetingInvitation() {

@@ -22,6 +22,7 @@
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
 #include "shell/writelog.h"
+#include "videowindows/videodialog.h"
 
 using namespace AudioConferencing;
 
@@ -99,12 +100,31 @@ void PlixConferenceHomeDialog::on_UpdateMeetingDetails(pConferenceInfo info) {
       conference->getMeetingCustomInfo().secondSetting
           ? QString()
           : QString::number(conference->participantCount ? conference->participantCount : countParticipants(*info)));
+  if (info->properties.keyFrameRequested) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "generateKeyFrame - Host Presenter");
+    conference->generateScreenShareKeyFrame();
+  }
   startMeetingTimeLimit(*info);
   if (conference->isMeetingStarted()) sendJoinNotifications();
   showAudioMeetingState();
   followConferenceMute();
-  if (conference->getComputerAudioState() == eComputerAudioConnected && !checkDevicesOfConnectedCall())
+  const bool audioDeviceLost =
+      conference->getComputerAudioState() == eComputerAudioConnected && !checkDevicesOfConnectedCall();
+  if (ownCameraLost())
+    on_AudioCallNetworkError(audioDeviceLost ? eAudioVideoDeviceFailed : eVideoDeviceFailed);
+  else if (audioDeviceLost)
     on_AudioCallNetworkError(eAudioDeviceFailed);
+}
+
+// The camera of the running own video is no longer in the camera list the
+// bar keeps while the video window is open (and not already reported). No
+// chosen camera means the first one: then only an empty list is a loss.
+bool PlixConferenceHomeDialog::ownCameraLost() const {
+  if (!conference->isVideoAllowed() || !conference->isVideoActive() || !videoDialog ||
+      videoDialog->getVideoCallState() == kVideoStateDisconnected)
+    return false;
+  const QString cameraId = SettingsStores::open(SettingsStores::kUserStore)->value("CameraID").toString();
+  return cameraList.isEmpty() || (!cameraId.isEmpty() && cameraNameFromList(cameraId) == "CAMERA_NOT_AVAILABLE");
 }
 
 void PlixConferenceHomeDialog::keepMeetingCopies(const ConferenceInfo &info) {
@@ -173,14 +193,14 @@ void PlixConferenceHomeDialog::startMeetingTimeLimit(const ConferenceInfo &info)
 // The audio button follows the meeting's audio conference.
 void PlixConferenceHomeDialog::showAudioMeetingState() {
   if (conference->isMeetingStarted()) {
-    if (audioButtonShows("computer_audio_disconnected") && !computerAudioSeenConnected)
+    if (audioLook == AudioLook::ComputerDisconnected && !computerAudioSeenConnected)
       conference->setComputerAudioState(eComputerAudioNoCall);
-    if ((audioButtonShows("phone_audio.png") || audioButtonShows("computer_audio_disconnected")) &&
+    if ((audioLook == AudioLook::PhoneAudio || audioLook == AudioLook::ComputerDisconnected) &&
         conference->getComputerAudioState() != eComputerAudioFailed) {
       TRACE_LOG(LOG_SEVERITY_INFO, "Audio Conference connected - PHONE_AUDIO_CONNECTED");
       on_updateAudioIcon(eIconPhoneConnected);
     }
-    if (audioButtonShows("computer_audio.png")) {
+    if (audioLook == AudioLook::ComputerAudio) {
       TRACE_LOG(LOG_SEVERITY_INFO, "Audio Conference connected - COMPUTER_AUDIO_CONNECTED");
       on_updateAudioIcon(eIconComputerConnected);
       conference->setComputerAudioState(eComputerAudioConnected);
@@ -188,11 +208,11 @@ void PlixConferenceHomeDialog::showAudioMeetingState() {
     if (conferenceCallInfoDialog) conferenceCallInfoDialog->updateConferenceCallInfoDialog(true);
     return;
   }
-  if (audioButtonShows("phone_audio_connected.png") || audioButtonShows("phone_audio_muted.png")) {
+  if (audioLook == AudioLook::PhoneConnected || audioLook == AudioLook::PhoneMuted) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Audio Conference Disconnected");
     on_updateAudioIcon(eIconNoAudio);
   }
-  if (audioButtonShows("computer_audio_connected.png") || audioButtonShows("computer_audio_muted.png")) {
+  if (audioLook == AudioLook::ComputerConnected || audioLook == AudioLook::ComputerMuted) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Audio Conference Disconnected");
     endAudioCall();
     on_updateAudioIcon(eIconNoAudio);
@@ -204,16 +224,16 @@ void PlixConferenceHomeDialog::showAudioMeetingState() {
 // microphone here too.
 void PlixConferenceHomeDialog::followConferenceMute() {
   if (conference->getMuteStatus(conference->getHostParticipant())) {
-    const bool phone = audioButtonShows("phone_audio_connected.png");
-    if (!phone && !audioButtonShows("computer_audio_connected.png")) return;
+    const bool phone = audioLook == AudioLook::PhoneConnected;
+    if (!phone && audioLook != AudioLook::ComputerConnected) return;
     on_updateAudioIcon(phone ? eIconPhoneMuted : eIconComputerMuted);
     conference->localMicrophoneMute(true);
     conferenceAudioMuted = true;
     return;
   }
   if (!conferenceAudioMuted) return;
-  const bool phone = audioButtonShows("phone_audio_muted.png");
-  if (!phone && !audioButtonShows("computer_audio_muted.png")) return;
+  const bool phone = audioLook == AudioLook::PhoneMuted;
+  if (!phone && audioLook != AudioLook::ComputerMuted) return;
   on_updateAudioIcon(phone ? eIconPhoneConnected : eIconComputerConnected);
   conference->localMicrophoneMute(false);
   conferenceAudioMuted = false;
@@ -232,7 +252,7 @@ bool PlixConferenceHomeDialog::checkDevicesOfConnectedCall() {
     auto store = SettingsStores::open(SettingsStores::kUserStore);
     const bool missing = conference->getDevIDOfDevice(store->value("MicDevName").toString(), true) == -3 ||
                          conference->getDevIDOfDevice(store->value("SpkDevName").toString(), false) == -3;
-    if (missing && !audioButtonShows("computer_audio_disconnected.png")) {
+    if (missing && audioLook != AudioLook::ComputerDisconnected) {
       TRACE_LOG(LOG_SEVERITY_INFO, "AUDIO device is disconnected during call...");
       present = false;
     }

@@ -86,6 +86,7 @@ void PlixConferenceHomeDialog::on_RecordMeetingButton_clicked() {
     question->deleteLater();
     if (answer != 1) return;
   }
+  refreshChatButton();
   setRecordButtonLook(true, "bt_record_on_press.png");
   recordingRequestPending = true;
   recordingState = 1;

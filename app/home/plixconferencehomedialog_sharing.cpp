@@ -74,6 +74,7 @@ void PlixConferenceHomeDialog::on_PlayButton_clicked() {
   closeMeetingDropDowns();
   if (!ui.meetingId->text().isEmpty() && conference->isLoggedIn()) {
     toggleScreenShare();
+    refreshChatButton();
   } else if (!conference->isRequestInProgress()) {
     displayLoginDialog();
   }
@@ -176,13 +177,20 @@ void PlixConferenceHomeDialog::screenShareStart() {
   keepAwakeFor(WallPaper::AwakeNeed::Sharing);
   shareErrorAlertShown = false;
   conference->screenShareStart();
-  if (!screenShareDialog && !videoDialog) {
+  if (!screenShareDialog && !videoDialog) showFloatingShareControl();
+}
+
+// The floating sharing control of a share while no video window is open;
+// its stop button ends the share.
+void PlixConferenceHomeDialog::showFloatingShareControl() {
+  if (!screenShareDialog) {
     screenShareDialog = new ScreenShareDialog(this, ScreenShareDialog::eHomeMode);
-    screenShareDialog->showNormal();
-    screenShareDialog->activateWindow();
     connect(screenShareDialog, &ScreenShareDialog::sig_stopScreenSharing, this,
             &PlixConferenceHomeDialog::on_screenSharingEnd);
   }
+  screenShareDialog->showNormal();
+  screenShareDialog->show();
+  screenShareDialog->activateWindow();
 }
 
 void PlixConferenceHomeDialog::screenShareStop(bool) {
@@ -235,7 +243,9 @@ void PlixConferenceHomeDialog::on_sessionEnded(bool ended, bool notify) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_sessionEnded");
   if (!meetingQuit) preloader->hide();
   if (!ended) return;
+  // The session is over, whoever ended it: the bar is idle again.
   screenShareSessionActive = false;
+  screenShareInitiated = false;
   on_destroyToast();
   if (notify) showGenericToast("SCREEN SHARING STOPPED", "Your screen is not being shown.");
   if (userSetting("DisableDesktopBackground").toBool()) wallPaper.setOSBackground();

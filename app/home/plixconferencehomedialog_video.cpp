@@ -55,6 +55,8 @@ void PlixConferenceHomeDialog::on_VideoButton_clicked() {
     if (!conference->isRequestInProgress()) displayLoginDialog();
     return;
   }
+  refreshShareButton();
+  refreshChatButton();
   if (conference->isVideoAllowed()) {
     const ComputerAudioState audio = conference->getComputerAudioState();
     const bool audioRunning = audio == eComputerAudioConnected || audio == eComputerAudioConnecting;
@@ -93,6 +95,7 @@ void PlixConferenceHomeDialog::on_videoCallStarted() {
     useAlertDialogsInVideoWindows();
     videoDialog = new VideoDialog(nullptr, QString());
     conference->setVideoCallActive(true);
+    on_destroyToast();
     if (chatDialog) {
       chatVisibleBeforeVideo = chatDialog->isVisible();
       chatDialog->setDockedInVideoWindow(true);
@@ -147,9 +150,10 @@ void PlixConferenceHomeDialog::on_stopVideoCall() {
   }
   stopKeepingAwakeFor(WallPaper::AwakeNeed::Video);
   if (!videoDialog) return;
-  if (videoDialog->getVideoCallState() != 3) resetVideoButtonLook();
+  if (videoDialog->getVideoCallState() != kVideoStateDisconnected) resetVideoButtonLook();
   videoDialog->removeChatFromVideo();
   closeMeetingPopups();
+  on_destroyToast();
   on_closeHangupCall();
   if (chatDialog) {
     chatDialog->setParent(this, chatDialog->windowFlags());
@@ -168,12 +172,7 @@ void PlixConferenceHomeDialog::on_stopVideoCall() {
   videoDialog->deleteLater();
   videoDialog.clear();
   isVideoCallAttempted = false;
-  if (conference->isScreenShareActive()) {
-    if (!screenShareDialog) screenShareDialog = new ScreenShareDialog(this, ScreenShareDialog::eHomeMode);
-    screenShareDialog->showNormal();
-    screenShareDialog->show();
-    screenShareDialog->activateWindow();
-  }
+  if (conference->isScreenShareActive()) showFloatingShareControl();
   show();
   preloader->hide();
   conference->setVideoCallActive(false);
@@ -182,7 +181,7 @@ void PlixConferenceHomeDialog::on_stopVideoCall() {
 void PlixConferenceHomeDialog::on_closeVideoPresenterRole() { on_stopVideoCall(); }
 
 void PlixConferenceHomeDialog::on_destroyVideoCallingScreen() {
-  if (videoDialog && videoDialog->getVideoCallState() != 3) on_stopVideoCall();
+  if (videoDialog && videoDialog->getVideoCallState() != kVideoStateDisconnected) on_stopVideoCall();
   stopKeepingAwakeFor(WallPaper::AwakeNeed::Video);
 }
 
@@ -196,7 +195,7 @@ void PlixConferenceHomeDialog::toggleChatPanel() {
   chatDialog->show();
   chatDialog->raise();
   chatDialog->activateWindow();
-  setChatButtonLook(false);
+  resetChatButton();
   chatDialog->on_destroyAllToastMessages();
 }
 
@@ -296,7 +295,7 @@ void PlixConferenceHomeDialog::videoDisconnectError(bool markDisconnected, bool 
         "no-repeat;background-position: center center;}QToolTip{background:white;color:black;}QPushButton:pressed{"
         "image:url(:/Images/images/bt_video_disconnected_press.png);border:none;}QPushButton:hover{"
         "background-image: url(:/Images/images/bt_video_disconnected_hover.png);}");
-    if (videoDialog) videoDialog->setVideoCallButtonState(3);
+    if (videoDialog) videoDialog->setVideoCallButtonState(kVideoStateDisconnected);
     conference->videoStop();
   }
   if (openSettings && !computerAudioDialog)

@@ -6,15 +6,18 @@ bool RunBridge::start() {
   const QString script = QString(". '%1/scripts/meetingbridge.sh'\n"
                                  "meeting_bridge_start '%2' || exit 1\n"
                                  "echo \"SIP_HOST=$QV_SIP_HOST\"\necho \"CA_FILE=$PLIX_CA_FILE\"\n"
+                                 "echo \"EVENTS=$QV_BRIDGE_EVENTS\"\n"
                                  "echo \"FOLDER=$MEETING_BRIDGE_FOLDER\"\n"
                                  "read -r line\nmeeting_bridge_stop\necho STOPPED\n")
                              .arg(TestSupport::sourceDir(), TestSupport::binDir());
   if (!m_shell.start("bash", {"-c", script})) return false;
   const QString sipHost = m_shell.waitForLine("SIP_HOST=", 60000).section('=', 1);
   const QString caFile = m_shell.waitForLine("CA_FILE=").section('=', 1);
-  if (sipHost.isEmpty() || caFile.isEmpty()) return false;
+  const QString events = m_shell.waitForLine("EVENTS=").section('=', 1);
+  if (sipHost.isEmpty() || caFile.isEmpty() || events.isEmpty()) return false;
   qputenv("QV_SIP_HOST", sipHost.toUtf8());
   qputenv("PLIX_CA_FILE", caFile.toUtf8());
+  qputenv("QV_BRIDGE_EVENTS", events.toUtf8());
   return true;
 }
 

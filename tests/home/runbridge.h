@@ -6,8 +6,9 @@
 
 // The meeting's SIP bridge started the way scripts/run.sh starts it: a shell
 // sources scripts/meetingbridge.sh and starts the bridge, whose address and
-// authority then reach the simulated service and the program only through
-// the environment (QV_SIP_HOST, PLIX_CA_FILE), before either starts.
+// authority, and the socket of its call events, then reach the simulated
+// service and the program only through the environment (QV_SIP_HOST,
+// PLIX_CA_FILE, QV_BRIDGE_EVENTS), before either starts.
 class RunBridge {
  public:
   // False when the bridge did not come up.

@@ -16,6 +16,7 @@
 #include "home/voiceconnection.h"
 #include "hometesting.h"
 #include "session/plixconference.h"
+#include "shell/settingsstores.h"
 #include "shell/timings.h"
 #include "videowindows/videodialog.h"
 
@@ -40,8 +41,6 @@ class HomeAudioTest : public QObject {
   std::unique_ptr<TestHomeBar> m_bar;
   PlixConference *m_controller = nullptr;
 
-  QPushButton *audioButton() { return child<QPushButton>(m_bar.get(), "ConferenceServiceInfoButton"); }
-
  private slots:
   void initTestCase() {
     QVERIFY(ControllerTesting::prepare(m_control));
@@ -54,16 +53,17 @@ class HomeAudioTest : public QObject {
   }
 
   void audioButtonLooks_data() {
+    using L = PlixConferenceHomeDialog::AudioLook;
     QTest::addColumn<QList<int>>("icons");
-    QTest::addColumn<QString>("image");
+    QTest::addColumn<L>("look");
     QTest::addColumn<bool>("animated");
-    QTest::newRow("no audio") << QList<int>{6, 1} << "phone_audio.png" << false;
-    QTest::newRow("computer connecting") << QList<int>{5} << "computer_audio.png" << true;
-    QTest::newRow("computer connected") << QList<int>{5, 6} << "computer_audio_connected.png" << false;
-    QTest::newRow("a failure stays visible") << QList<int>{5, 7, 1} << "computer_audio_disconnected.png" << false;
-    QTest::newRow("phone connecting keeps the image") << QList<int>{3, 2} << "phone_audio_connected.png" << true;
-    QTest::newRow("phone muted") << QList<int>{3, 4} << "phone_audio_muted.png" << false;
-    QTest::newRow("computer muted") << QList<int>{6, 8} << "computer_audio_muted.png" << false;
+    QTest::newRow("no audio") << QList<int>{6, 1} << L::PhoneAudio << false;
+    QTest::newRow("computer connecting") << QList<int>{5} << L::ComputerAudio << true;
+    QTest::newRow("computer connected") << QList<int>{5, 6} << L::ComputerConnected << false;
+    QTest::newRow("a failure stays visible") << QList<int>{5, 7, 1} << L::ComputerDisconnected << false;
+    QTest::newRow("phone connecting keeps the image") << QList<int>{3, 2} << L::PhoneConnected << true;
+    QTest::newRow("phone muted") << QList<int>{3, 4} << L::PhoneMuted << false;
+    QTest::newRow("computer muted") << QList<int>{6, 8} << L::ComputerMuted << false;
   }
 
   void audioButtonLooks() {
@@ -71,8 +71,8 @@ class HomeAudioTest : public QObject {
     m_bar->on_updateAudioIcon(eIconComputerConnected);
     m_bar->on_updateAudioIcon(eIconNoAudio);
     for (int icon : icons) m_bar->on_updateAudioIcon(eAudioConferencingIcon(icon));
-    QFETCH(QString, image);
-    QVERIFY2(audioButton()->styleSheet().contains("images/" + image), qPrintable(audioButton()->styleSheet()));
+    QTEST(m_bar->audioButtonLook(), "look");
+    QTEST(m_bar->audioAnimationShown(), "animated");
     QTEST(!child<QLabel>(m_bar.get(), "AudioConferencingLabel")->isHidden(), "animated");
   }
 
@@ -103,13 +103,53 @@ class HomeAudioTest : public QObject {
       const int count = attempt == 4 ? 1 : attempt;
       QVERIFY2(child<QLabel>(alert, "description")->text().endsWith(QString("%1 failed attempt.").arg(count)),
                qPrintable(child<QLabel>(alert, "description")->text()));
-      QVERIFY(audioButton()->styleSheet().contains("computer_audio_disconnected"));
+      QCOMPARE(m_bar->audioButtonLook(), PlixConferenceHomeDialog::AudioLook::ComputerDisconnected);
       QTest::mouseClick(child<QPushButton>(alert, "closeButton"), Qt::LeftButton);
       QTRY_VERIFY(!shownAlert());
       QCOMPARE(visibleWindow("ConferenceCallInfoDialog") != nullptr, count == 3);
       if (QWidget *phone = visibleWindow("ConferenceCallInfoDialog"))
         QTest::mouseClick(child<QPushButton>(phone, "closeButton"), Qt::LeftButton);
     }
+  }
+
+  void audioEndsCloseTheDropDowns_data() {
+    QTest::addColumn<QString>("end");
+    QTest::newRow("no audio any more") << "icon";
+    QTest::newRow("the own audio ended") << "end";
+    QTest::newRow("a device failed") << "device";
+  }
+
+  // The hang-up options and the connected drop-down belong to the audio
+  // that was connected: they close when it ends, or when a device fails.
+  void audioEndsCloseTheDropDowns() {
+    QFETCH(QString, end);
+    m_bar->on_updateAudioIcon(eIconComputerConnected);
+    m_bar->on_displayHangUpCallOptions();
+    QTRY_VERIFY(visibleWindow("HangupCall"));
+    if (end == "icon")
+      m_bar->on_updateAudioIcon(eIconNoAudio);
+    else if (end == "end")
+      m_bar->endAudioCall();
+    else
+      m_bar->on_AudioCallNetworkError(eAudioDeviceFailed);
+    QTRY_VERIFY(!visibleWindow("HangupCall"));
+    if (QWidget *alert = shownAlert()) QTest::mouseClick(child<QPushButton>(alert, "closeButton"), Qt::LeftButton);
+    QTRY_VERIFY(!shownAlert());
+  }
+
+  // Choosing to change devices in the device alert opens the settings, and
+  // the alert is gone for good.
+  void deviceAlertGoesWithTheChange() {
+    m_bar->on_AudioCallNetworkError(eAudioDeviceFailed);
+    QWidget *alert = nullptr;
+    QTRY_VERIFY((alert = shownAlert()) != nullptr);
+    QCOMPARE(child<QLabel>(alert, "description")->text(), QString("We detect an issue with the device you have selected."));
+    QTest::mouseClick(child<QPushButton>(alert, "centerButton"), Qt::LeftButton);
+    QTRY_VERIFY(visibleWindow("ComputerAudio"));
+    QTRY_VERIFY(m_bar->findChildren<AlertDialog *>().isEmpty());
+    SettingsStores::open(SettingsStores::kUserStore)->setValue("MeetingNotification", 3);  // joined: no new choice
+    QTest::mouseClick(child<QPushButton>(visibleWindow("ComputerAudio"), "cancelButton"), Qt::LeftButton);
+    QTRY_VERIFY(!visibleWindow("ComputerAudio"));
   }
 
   void voiceConnectionWarnsOfMissingDevices_data() {
@@ -180,6 +220,32 @@ class HomeAudioTest : public QObject {
     for (QTimer *timer : bar.findChildren<QTimer *>())
       if (timer->isSingleShot() && timer->interval() > 60000) found = qRound(timer->interval() / 60000.0);
     QCOMPARE(found, limitTimerMinutes);
+  }
+
+  // The service asks for a key frame of the shared screen through the
+  // meeting details; the bar asks the screen share for one.
+  void keyFrameAskedForTheSharedScreen_data() {
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("asked") << true;
+    QTest::newRow("not asked") << false;
+  }
+
+  void keyFrameAskedForTheSharedScreen() {
+    QFETCH(bool, asked);
+    ConferenceInfo info;
+    info.meetingId = "5550100001";
+    info.properties.keyFrameRequested = asked;
+    m_control.qvstub_clearJournal();
+    TestHomeBar bar;
+    bar.on_UpdateMeetingDetails(&info);
+    if (asked) {
+      QTRY_COMPARE(m_control.calls("ScreenShareConfigure").size(), 1);
+      QVERIFY(m_control.calls("ScreenShareConfigure").at(0).toObject().value("args").toArray().contains(
+          QJsonValue("keyFrame=true")));
+    } else {
+      QTest::qWait(100);
+      QCOMPARE(m_control.calls("ScreenShareConfigure").size(), 0);
+    }
   }
 
   // Every update refreshes the bar's copies of the meeting details, whether
@@ -253,6 +319,15 @@ class HomeAudioTest : public QObject {
     QVERIFY(!bar.recordingContinueAlert);
     update(0, false);  // the server stopped recording
     QCOMPARE(child<QPushButton>(&bar, "RecordMeetingButton")->toolTip(), QString("Start Recording"));
+  }
+
+  // Out of a meeting the chat button leads to the sign-in window.
+  void chatButtonOutsideAMeetingOffersTheSignIn() {
+    QVERIFY(!visibleWindow("Loginscreen"));
+    QTest::mouseClick(child<QPushButton>(m_bar.get(), "ChatButton"), Qt::LeftButton);
+    QWidget *signIn = nullptr;
+    QTRY_VERIFY((signIn = visibleWindow("Loginscreen")) != nullptr);
+    signIn->hide();
   }
 
   void callMeStates() {

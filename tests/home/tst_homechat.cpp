@@ -6,7 +6,8 @@
 // reply button, save a file an attendee shares, open a conversation from a
 // meeting notice, keep typing while a huge message arrives, see the chat go
 // back to everybody when the participant it was with leaves, drag and
-// resize the panel, and close it with Esc.
+// resize the panel, lose the internet and get it back with the chat going
+// on, and close the panel with Esc.
 // Screenshots of every window reached are kept as test artifacts.
 
 #include <QApplication>
@@ -31,6 +32,8 @@
 #include "chatwindows/customtextedit.h"
 #include "chatwindows/removeparticipantconfirmation.h"
 #include "controllertesting.h"
+#include "fakenetworkmanager.h"
+#include "home/alertdialog.h"
 #include "home/shareddialogservices.h"
 #include "hometesting.h"
 #include "session/plixconference.h"
@@ -120,6 +123,7 @@ class HomeChatTest : public QObject {
   Q_OBJECT
 
   EngineControl m_control;
+  FakeNetworkManager m_network;
   std::unique_ptr<TestHomeBar> m_bar;
   ChatDialog *m_panel = nullptr;
   int m_ann = 0;
@@ -133,6 +137,8 @@ class HomeChatTest : public QObject {
 
  private slots:
   void initTestCase() {
+    FakeNetworkManager::useSessionBusAsSystemBus();
+    QVERIFY(m_network.start(FakeNetworkManager::ConnectivityFull, FakeNetworkManager::StateConnectedGlobal));
     QVERIFY(ControllerTesting::prepare(m_control));
     // The attendees here are the test's own: the reset pauses the simulated ones.
     m_control.qvstub_reset();
@@ -519,6 +525,47 @@ class HomeChatTest : public QObject {
     QCOMPARE(m_panel->pos(), before);
     m_panel->setDockedInVideoWindow(false);
     QTRY_COMPARE_WITH_TIMEOUT(m_panel->findChild<QFrame *>("participantCountFrame")->height(), 30, kWaitMs);
+  }
+
+  // The internet goes and comes back: the bar says so while it is gone,
+  // the chat's callbacks are asked for again, and messages go both ways.
+  void chatGoesOnAfterTheNetworkReturns() {
+    const QString noInternet = "Unable to connect to the Internet.\nPlease check and try again.";
+    QVERIFY(m_network.setConnectivity(FakeNetworkManager::ConnectivityNone));
+    AlertDialog *lost = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (lost = visibleAlert(noInternet)) != nullptr; }, kWaitMs));
+    QVERIFY(QTest::qWaitForWindowExposed(lost));
+    QVERIFY(saveScreenshot(lost, "chat", "internet-lost"));
+    const int listens = m_control.calls("ListenInterruptNodeStart").size();
+    const int sent = m_control.calls("ChatSendMessage").size();
+    QVERIFY(m_network.setConnectivity(FakeNetworkManager::ConnectivityFull));
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleAlert(noInternet), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ChatReconnectCallbacks").size(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ListenInterruptNodeStart").size(), listens + 1, kWaitMs);
+
+    ChatMessageModel *rows = m_panel->messages();
+    const auto shown = [rows](const QString &text) {
+      for (int row = 0; row < rows->rowCount(); ++row)
+        if (rows->getMessageAt(row).messageText.contains(text)) return true;
+      return false;
+    };
+    auto *input = m_panel->chatInput();
+    QTest::keyClicks(input, "back online");
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ChatSendMessage").size(), sent + 1, kWaitMs);
+    ChatMessageEntry answer;
+    answer.senderParticipantName = "Ann Lee";
+    answer.senderParticipantID = std::to_string(m_ann);
+    answer.messageText = "welcome back";
+    answer.chatMessageType = "Text";
+    // In the conversation open since the notice: Ann's and the user's.
+    answer.recipientParticipantList = {std::to_string(m_ann), std::to_string(m_panel->getCurrentParticipantID())};
+    answer.isPrivate = true;
+    answer.messageTimeStamp = QDateTime::currentMSecsSinceEpoch() + 1200000;
+    QCOMPARE(m_control.qvstub_chatPost(&answer), 1);
+    QVERIFY(shown("back online"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("welcome back"), kWaitMs);
+    QVERIFY(saveScreenshot(m_panel, "chat", "chat-after-the-internet-returned"));
   }
 
   // Esc asks the home bar to close the panel; Return does nothing.

@@ -259,6 +259,32 @@ class TestHomeHandover : public QObject {
     QCOMPARE(calls("PresenterRoleRequest"), 3);
     conference->screenShareStop(true);
   }
+
+  // The role is passed on once more and the user leaves: on the way out the
+  // role comes back, so the participant does not go on presenting a
+  // meeting its host has left.
+  void leavingTakesTheRoleBack() {
+    PlixConference *conference = PlixConference::getInstance();
+    QTRY_VERIFY_WITH_TIMEOUT(!conference->isScreenShareActive(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(roleAtRest(), kWaitMs);
+    if (!m_panel->isVisible()) QTest::mouseClick(child<QPushButton>(m_bar.get(), "ChatButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->isVisible(), kWaitMs);
+    passFromTheRowMenu([] { return visibleAlert(kPassing) != nullptr; });
+    QVERIFY(awaitAlert(kPassing, "passing-before-leaving"));
+    QVERIFY(participantAnswers("PresenterRoleAccept"));
+    QTRY_VERIFY_WITH_TIMEOUT(conference->isPresenterRolePassed(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleAlert(kPassedOn), kWaitMs);
+    QWidget *window = visibleWindow("VideoDialog") ? visibleWindow("VideoDialog") : m_bar.get();
+    QVERIFY(saveScreenshot(window, "handover", "role-passed-before-leaving"));
+
+    SettingsStores::open(SettingsStores::kUserStore)->setValue("ShowEndMeetingDialog", false);
+    const int stops = calls("PresenterRoleStop");
+    // Closing the video window leaves the meeting as closing the bar does.
+    QTest::mouseClick(child<QPushButton>(window, window == m_bar.get() ? "CloseButton" : "closeButton"),
+                      Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(calls("PresenterRoleStop"), stops + 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->quits, 1, kWaitMs);
+  }
 };
 
 QTEST_MAIN(TestHomeHandover)

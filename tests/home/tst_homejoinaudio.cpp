@@ -6,8 +6,9 @@
 // the audio button shows connecting, connected and, once the line is muted
 // in the conference, muted; the hang-up options end the call. The computer
 // is kept awake (at a stand-in for logind) while a call runs, and no longer
-// once it has failed or ended. The phone road opens the dial-in dialog.
-// Screenshots of every window are kept.
+// once it has failed or ended. Computer audio and the own video started
+// together and refused together offer both again. The phone road opens the
+// dial-in dialog. Screenshots of every window are kept.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 #include "sippeers.h"
 #include "sipwrapperfixture.h"
 #include "testsupport.h"
+#include "videocontrol.h"
 
 using namespace HomeTesting;
 using namespace SipPeers;
@@ -49,7 +51,7 @@ Widget *child(QWidget *window, const char *name) {
   return window ? window->findChild<Widget *>(name) : nullptr;
 }
 
-QString audioButtonLook(QWidget *bar) { return child<QPushButton>(bar, "ConferenceServiceInfoButton")->styleSheet(); }
+using Look = PlixConferenceHomeDialog::AudioLook;
 
 void click(QWidget *window, const char *button) {
   auto *target = child<QPushButton>(window, button);
@@ -64,6 +66,7 @@ class HomeJoinAudioTest : public QObject {
 
   EngineControl m_control;
   FakeLogind m_logind;
+  VideoControl m_video;
   PulseAudioServer m_pulse;
   TestCertificates m_certificates;
   KamailioFront m_front;
@@ -92,6 +95,7 @@ class HomeJoinAudioTest : public QObject {
                                 pulseDeviceProperty("source", kMicrophone)}) >= 0);
     QVERIFY(m_certificates.make(sandbox + "/certificates"));
     QVERIFY(ControllerTesting::prepare(m_control));
+    QVERIFY(m_video.resolve(m_control.library()));
     SipTest::makeProgramFolderWithCa(m_certificates.caFile);
     writeToneWav(sandbox + "/bridge-tone.wav", 4000, 660, 12000);
     QVERIFY(m_bridge.start(sandbox + "/bridge", kBridgePort, sandbox + "/bridge-tone.wav"));
@@ -121,11 +125,10 @@ class HomeJoinAudioTest : public QObject {
     QWidget *settings = nullptr;
     QVERIFY(QTest::qWaitFor([&] { return (settings = visibleWindow("ComputerAudio")) != nullptr; }, kWaitMs));
     QVERIFY(QTest::qWaitForWindowExposed(settings));
-    // The account may send video but this machine has no camera: the dialog
-    // says so and connects only once video is switched off.
-    QCOMPARE(child<QLabel>(settings, "errorText")->text(), QString("No camera is available"));
-    QVERIFY(!child<QPushButton>(settings, "connectButton")->isEnabled());
-    QVERIFY(saveScreenshot(settings, "joinaudio", "computer-audio-settings-no-camera"));
+    // The call selection named the first camera (the engine's test pattern
+    // on this machine) for the dialog to show; this road joins without video.
+    QVERIFY(!SettingsStores::open(SettingsStores::kUserStore)->value("CameraID").toString().isEmpty());
+    QVERIFY(saveScreenshot(settings, "joinaudio", "computer-audio-settings-camera"));
     auto *videoSwitch = child<QSlider>(settings, "videoSelectionSwitch");
     videoSwitch->setFocus();
     QTest::keyClick(videoSwitch, Qt::Key_Home);
@@ -146,7 +149,7 @@ class HomeJoinAudioTest : public QObject {
     QWidget *retry = nullptr;
     QVERIFY(QTest::qWaitFor([&] { return (retry = visibleWindow("AlertDialog")) != nullptr; }, kWaitMs));
     QCOMPARE(child<QLabel>(retry, "alertTitle")->text(), QString("Your connection has failed"));
-    QVERIFY(audioButtonLook(m_bar.get()).contains("computer_audio_disconnected"));
+    QCOMPARE(m_bar->audioButtonLook(), Look::ComputerDisconnected);
     // The user has no conference line of the bar's own to hang up: nothing
     // is hung up, and after two more meeting records the retry alert is
     // still the only one.
@@ -170,7 +173,7 @@ class HomeJoinAudioTest : public QObject {
     QVERIFY(!m_bridge.waitForLine("DONE answer").isEmpty());
     m_bridge.clearLines();
     click(retry, "centerButton");
-    QTRY_VERIFY_WITH_TIMEOUT(audioButtonLook(m_bar.get()).contains("computer_audio.png"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->audioButtonLook(), Look::ComputerAudio, kWaitMs);
     QVERIFY(saveScreenshot(m_bar.get(), "joinaudio", "homebar-connecting"));
     QVERIFY(!m_bridge.waitForLine("INVITE", kWaitMs).isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(int(PlixConference::getInstance()->getComputerAudioState()),
@@ -179,7 +182,7 @@ class HomeJoinAudioTest : public QObject {
     ControllerTesting::ServiceClient bridgeLeg(m_control);
     QVERIFY(bridgeLeg.signIn(ControllerTesting::kDemoUser, ControllerTesting::kDemoPassword));
     QVERIFY(bridgeLeg.dialIn(ControllerTesting::kDemoMeetingId, "sip:bridge"));
-    QTRY_VERIFY_WITH_TIMEOUT(audioButtonLook(m_bar.get()).contains("computer_audio_connected"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->audioButtonLook(), Look::ComputerConnected, kWaitMs);
     QVERIFY(saveScreenshot(m_bar.get(), "joinaudio", "homebar-connected"));
 
     // The audio button opens the connected drop-down; muting oneself there
@@ -192,7 +195,7 @@ class HomeJoinAudioTest : public QObject {
     QVERIFY(saveScreenshot(dropDown, "joinaudio", "connected-drop-down"));
     click(dropDown, "muteMeButton");
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("ComputerAudioConnected"), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(audioButtonLook(m_bar.get()).contains("computer_audio_muted"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->audioButtonLook(), Look::ComputerMuted, kWaitMs);
     QVERIFY(saveScreenshot(m_bar.get(), "joinaudio", "homebar-muted"));
   }
 
@@ -231,7 +234,7 @@ class HomeJoinAudioTest : public QObject {
 
   void phoneRoadShowsTheDialInNumbers() {
     QTRY_VERIFY_WITH_TIMEOUT(!PlixConference::getInstance()->isMeetingStarted(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(audioButtonLook(m_bar.get()).contains("phone_audio.png"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->audioButtonLook(), Look::PhoneAudio, kWaitMs);
     click(m_bar.get(), "ConferenceServiceInfoButton");
     QWidget *menu = nullptr;
     QVERIFY(QTest::qWaitFor([&] { return (menu = visibleWindow("AudioSettingsMenu")) != nullptr; }, kWaitMs));
@@ -251,6 +254,36 @@ class HomeJoinAudioTest : public QObject {
     QVERIFY(saveScreenshot(phone, "joinaudio", "call-me"));
     click(phone, "closeButton");
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("ConferenceCallInfoDialog"), kWaitMs);
+  }
+
+  // Computer audio and the own video start together; the bridge never
+  // answers and then refuses the call: the own video stops with it, and one
+  // alert offers audio and video again.
+  void audioAndVideoRefusedTogether() {
+    PlixConference *conference = PlixConference::getInstance();
+    CameraInfo camera;
+    qstrncpy(camera.name, "Desk Camera", sizeof camera.name);
+    qstrncpy(camera.id, "cam-desk", sizeof camera.id);
+    m_video.qvstub_setCameraDevices(&camera, 1);
+    m_bridge.send("silent");
+    QVERIFY(!m_bridge.waitForLine("DONE silent").isEmpty());
+    m_bridge.clearLines();
+    m_bar->startVOIPAudioCall(true, true);
+    QVERIFY(!m_bridge.waitForLine("INVITE", kWaitMs).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(conference->isVideoActive(), kWaitMs);
+    m_bridge.send("hangup");
+    const QString offer = "We attempted to connect you to integrated audio-video.\n1 failed attempt.";
+    QWidget *alert = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (alert = visibleAlert(offer)) != nullptr; }, kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!conference->isVideoActive(), kWaitMs);
+    QCOMPARE(m_bar->audioButtonLook(), Look::ComputerDisconnected);
+    QVERIFY(saveScreenshot(alert, "joinaudio", "audio-and-video-retry"));
+    click(alert, "closeButton");
+    QTRY_VERIFY(!visibleAlert(offer));
+    QMetaObject::invokeMethod(m_bar.get(), "on_stopVideoCall");
+    QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kWaitMs);
+    m_bridge.send("answer");
+    QVERIFY(!m_bridge.waitForLine("DONE answer").isEmpty());
   }
 };
 

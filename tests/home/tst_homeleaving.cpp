@@ -20,6 +20,7 @@
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
+#include "testsupport.h"
 
 using namespace HomeTesting;
 using ControllerTesting::kMeetingWaitMs;
@@ -171,6 +172,52 @@ class HomeLeavingTest : public QObject {
     QVERIFY(m_bar->findChild<QLabel *>("MeetingID")->text().isEmpty());
   }
 
+  void leavingEndsRemoteControlAndTakesTheRoleBack_data() {
+    QTest::addColumn<bool>("rolePassed");
+    QTest::addColumn<bool>("network");
+    QTest::newRow("role passed on") << true << true;
+    QTest::newRow("role passed on, without network") << true << false;
+    QTest::newRow("role with the user") << false << true;
+  }
+
+  // Leaving ends remote control of the own screen, share or not, and takes
+  // a presenter role passed to another participant back.
+  void leavingEndsRemoteControlAndTakesTheRoleBack() {
+    QFETCH(bool, rolePassed);
+    QFETCH(bool, network);
+    setShowEndMeetingDialog(false);
+    enterMeeting();
+    if (rolePassed) m_conference->on_returnPresenterRole(PresenterRoleState_Start);
+    if (!network) emit m_conference->sig_NetworkChanged(false, false);
+    QSignalSpy remoteControlEnded(m_conference, &PlixConference::sig_endRemoteControl);
+    QSignalSpy roleTakenBack(m_conference, &PlixConference::sig_revokePresenterRole);
+    QTest::qWait(1);
+    m_bar->close();
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->quits, 1, kMeetingWaitMs);
+    QCOMPARE(remoteControlEnded.count(), 1);
+    QCOMPARE(roleTakenBack.count(), rolePassed ? 1 : 0);
+    if (rolePassed) QCOMPARE(roleTakenBack.first().first().toBool(), false);  // no own share follows
+    m_conference->on_returnPresenterRole(PresenterRoleState_Stop);
+  }
+
+  // Leaving closes the meeting's windows that are still open: here the
+  // presenter warning and the computer-audio settings.
+  void leavingClosesTheMeetingsWindows() {
+    setShowEndMeetingDialog(false);
+    enterMeeting();
+    m_conference->on_returnPresenterRole(PresenterRoleState_Start);
+    QTest::mouseClick(m_bar->findChild<QPushButton *>("PlayButton"), Qt::LeftButton);
+    const QString warning = "Presenter is sharing screen. Starting screen share will revoke the presenter role.";
+    QTRY_VERIFY(shownAlert(warning));
+    m_bar->on_displayComputerAudioSettings(true, false, false);
+    QTRY_VERIFY(visibleWindow("ComputerAudio"));
+    m_bar->close();
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->quits, 1, kMeetingWaitMs);
+    QVERIFY(!shownAlert(warning));
+    QVERIFY(!visibleWindow("ComputerAudio"));
+    m_conference->on_returnPresenterRole(PresenterRoleState_Stop);
+  }
+
   // Before joining (the call selection is up) closing asks nothing.
   void closeBeforeJoining() {
     setShowEndMeetingDialog(true);
@@ -263,6 +310,7 @@ class HomeLeavingTest : public QObject {
     QTRY_VERIFY(!shownAlert(kNoInternet));
     QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("ListenInterruptNodeStart"), kMeetingWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("GetConferenceMeetingDetails"), kMeetingWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("ChatReconnectCallbacks"), kMeetingWaitMs);
     m_control.qvstub_clearJournal();
     emit m_conference->sig_NetworkChanged(true, false);
     QTest::qWait(100);
@@ -295,7 +343,16 @@ class HomeLeavingTest : public QObject {
     QCOMPARE(m_bar->quits, 0);
   }
 
+  // The server's notices that end the meeting lead back to the sign-in
+  // window, whether the user answers them with OK or closes them.
+  void removedByServer_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("OK") << "centerButton";
+    QTest::newRow("closed") << "closeButton";
+  }
+
   void removedByServer() {
+    QFETCH(QString, answer);
     enterMeeting();
     emit m_conference->sig_removedByServer();
     const QString text = "Participant Not Active. \nUnable to continue Meeting";
@@ -303,7 +360,7 @@ class HomeLeavingTest : public QObject {
     emit m_conference->sig_removedByServer();
     QTest::qWait(50);
     QCOMPARE(shownAlerts(text), 1);
-    answer(shownAlert(text), "centerButton");
+    ::answer(shownAlert(text), answer.toLatin1());
     QVERIFY(signInWindowShown());
     QCOMPARE(m_bar->quits, 0);
   }
@@ -312,9 +369,13 @@ class HomeLeavingTest : public QObject {
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("leaves");
     QTest::addColumn<QString>("serverCall");
-    QTest::newRow("invalid meeting") << "Invalid Meeting" << true << "";
-    QTest::newRow("general failure") << "General Failure" << true << "EndConference";
-    QTest::newRow("other text") << "Meeting Not Started" << false << "";
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("invalid meeting") << "Invalid Meeting" << true << "" << "centerButton";
+    QTest::newRow("invalid meeting, closed") << "Invalid Meeting" << true << "" << "closeButton";
+    QTest::newRow("general failure") << "General Failure" << true << "EndConference" << "centerButton";
+    QTest::newRow("general failure, closed") << "General Failure" << true << "EndConference" << "closeButton";
+    QTest::newRow("other text") << "Meeting Not Started" << false << "" << "centerButton";
+    QTest::newRow("other text, closed") << "Meeting Not Started" << false << "" << "closeButton";
   }
 
   // The server's text is shown as it came; two errors leave the meeting,
@@ -323,12 +384,13 @@ class HomeLeavingTest : public QObject {
     QFETCH(QString, error);
     QFETCH(bool, leaves);
     QFETCH(QString, serverCall);
+    QFETCH(QString, answer);
     enterMeeting();
     emit m_conference->sig_restApiError(error);
     QTRY_VERIFY(shownAlert(error));
     if (!serverCall.isEmpty())
       QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains(serverCall), kMeetingWaitMs);
-    answer(shownAlert(error), "centerButton");
+    ::answer(shownAlert(error), answer.toLatin1());
     if (leaves) {
       QVERIFY(signInWindowShown());
       QCOMPARE(m_bar->quits, 0);
@@ -337,12 +399,15 @@ class HomeLeavingTest : public QObject {
     QVERIFY(m_conference->isLoggedIn());
     emit m_conference->sig_restApiError("Second <b>error</b>");
     QTRY_VERIFY(shownAlert("Second <b>error</b>"));
-    answer(shownAlert("Second <b>error</b>"), "centerButton");
+    ::answer(shownAlert("Second <b>error</b>"), "centerButton");
   }
 
+  void timeLimit_data() { removedByServer_data(); }
+
   // The time limit: one alert, the meeting left with a logout, the sign-in
-  // window after OK.
+  // window after the alert.
   void timeLimit() {
+    QFETCH(QString, answer);
     enterMeeting();
     const QString text = "Time Limit Reached\nYour meeting has reached the maximum time limit for a single event.";
     emit m_conference->sig_serverConnectivityError(401);
@@ -351,7 +416,7 @@ class HomeLeavingTest : public QObject {
     QTest::qWait(50);
     QCOMPARE(shownAlerts(text), 1);
     QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("RemoveUserFromConference"), kMeetingWaitMs);
-    answer(shownAlert(text), "centerButton");
+    ::answer(shownAlert(text), answer.toLatin1());
     QVERIFY(signInWindowShown());
     QCOMPARE(m_bar->quits, 0);
   }
@@ -399,6 +464,49 @@ class HomeLeavingTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("ChatGetLimitedPublicMessageHistory"), kMeetingWaitMs);
     QVERIFY(m_conference->isLoggedIn());
     QCOMPARE(m_bar->quits, 0);
+  }
+
+  // Each sleep has its own three re-checks after the wake-up: the re-checks
+  // one sleep needed are not held against the next.
+  void eachSleepHasItsOwnRechecks() {
+    Timings::instance().wakeupCheckMs = 60000;  // the re-checks are the test's own calls
+    enterMeeting();
+    for (int sleep = 1; sleep <= 2; ++sleep) {
+      m_control.qvstub_setGate("RemoveUserFromConference", 1);
+      TestSupport::TraceCapture trace;
+      m_logind.announceSleep(true);
+      QVERIFY(ControllerTesting::waitBlocked(m_control, "RemoveUserFromConference"));
+      m_logind.announceSleep(false);  // the wake-up is the first check
+      m_bar->on_handleWakeupMode();
+      m_bar->on_handleWakeupMode();
+      QVERIFY2(!visibleWindow("Loginscreen"), qPrintable(QString("gave up after sleep %1").arg(sleep)));
+      m_control.qvstub_clearJournal();
+      m_control.qvstub_setGate("RemoveUserFromConference", 0);
+      QTRY_VERIFY_WITH_TIMEOUT(trace.contains("Sleep handler - Remove user complete"), kMeetingWaitMs);
+      m_bar->on_handleWakeupMode();  // the check after the removal joins again
+      QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("AddUserToConference"), kMeetingWaitMs);
+      QTRY_VERIFY_WITH_TIMEOUT(!m_bar->findChild<QLabel *>("MeetingID")->text().isEmpty(), kMeetingWaitMs);
+    }
+    QVERIFY(m_conference->isLoggedIn());
+    Timings::instance().wakeupCheckMs = 50;
+  }
+
+  // A computer-audio call that ends while the meeting is left for sleep
+  // keeps the SIP stack for the meeting after the wake-up.
+  void callEndDuringSleepKeepsTheSipStack() {
+    enterMeeting();
+    m_control.qvstub_setGate("RemoveUserFromConference", 1);
+    TestSupport::TraceCapture trace;
+    m_logind.announceSleep(true);
+    QVERIFY(ControllerTesting::waitBlocked(m_control, "RemoveUserFromConference"));
+    emit m_conference->sig_callCleanup();
+    QVERIFY(!trace.contains("PJSIPAppDestroy start"));
+    m_control.qvstub_setGate("RemoveUserFromConference", 0);
+    QTRY_VERIFY_WITH_TIMEOUT(trace.contains("Sleep handler - Remove user complete"), kMeetingWaitMs);
+    m_control.qvstub_clearJournal();
+    m_logind.announceSleep(false);
+    QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("AddUserToConference"), kMeetingWaitMs);
+    QVERIFY(!trace.contains("PJSIPAppDestroy start"));
   }
 
   // Without network the computer may sleep at once; the meeting is left alone.

@@ -1,10 +1,11 @@
 // Computer audio as a person trying the program on one machine gets it: the
 // meeting's own SIP bridge is started the way scripts/run.sh starts it, the
 // program signs in through its real windows on an X server, joins with
-// computer audio on the devices of a private PulseAudio daemon, and what it
-// plays is recorded from the speakers' monitor: the simulated attendees'
-// voices, and the microphone's tone coming back from the bridge. Screenshots
-// of every window are kept.
+// computer audio on the devices of a private PulseAudio daemon (the bridge
+// tells the simulated service that the call joined the conference, and the
+// audio button shows it connected), and what it plays is recorded from the
+// speakers' monitor: the simulated attendees' voices, and the microphone's
+// tone coming back from the bridge. Screenshots of every window are kept.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +150,10 @@ class HomeRunBridgeTest : public QObject {
 
     QTRY_COMPARE_WITH_TIMEOUT(int(PlixConference::getInstance()->getComputerAudioState()),
                               int(eComputerAudioConnected), kWaitMs);
+    // The call's line in the conference is the host's: the meeting's audio has started.
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->audioButtonLook(), PlixConferenceHomeDialog::AudioLook::ComputerConnected,
+                              kWaitMs);
+    QVERIFY(PlixConference::getInstance()->isMeetingStarted());
     QVERIFY(saveScreenshot(m_bar.get(), "runbridge", "homebar-computer-audio"));
 
     // The whole cycle of the attendees' voices, with the echo settled.

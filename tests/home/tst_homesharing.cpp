@@ -9,9 +9,12 @@
 // divides the screen into two monitors (as a display tool does), picks the
 // second of the two monitor tiles and shares it (its border, frames of its
 // size and content), then loses that monitor, which ends the share with its
-// notice; records and stops recording, locks and unlocks the meeting from
-// the bar. Each share keeps the computer awake (at a stand-in for logind)
-// until it ends. Screenshots of every window reached go to the artifacts.
+// notice; shares the second monitor again while the own video opens the
+// video window and closes it, and stops from the floating control that comes
+// back; records and stops recording, locks and unlocks the meeting from the
+// bar; leaves while sharing without network. Each share keeps the computer
+// awake (at a stand-in for logind) until it ends. Screenshots of every window
+// reached go to the artifacts.
 
 #include <QFile>
 #include <QIcon>
@@ -45,6 +48,8 @@
 #include "shell/sharedwindowinfo.h"
 #include "shell/timings.h"
 #include "testsupport.h"
+#include "videowindows/videodialog.h"
+#include "videowindows/videoframe.h"
 
 using namespace HomeTesting;
 
@@ -413,6 +418,57 @@ class TestHomeSharing : public QObject {
     QVERIFY(RandrMonitors::remove("LEFT"));
   }
 
+  // The second monitor shared while the own video opens the video window
+  // and closes it again: the window takes the floating control's place (and
+  // the bar's notice goes), then the control comes back with the bar, and
+  // its stop button ends the share.
+  void stopFromTheFloatingControlAfterTheVideoWindow() {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY(RandrMonitors::set("LEFT", QRect(0, 0, screen.width() / 2, screen.height()), true));
+    QVERIFY(RandrMonitors::set("RIGHT", QRect(screen.width() / 2, 0, screen.width() / 2, screen.height()), false));
+    // The bar away from the shared monitor: the floating control stops the share.
+    const QPoint barPlace = m_bar->pos();
+    m_bar->move(40, 0);
+    SharingOptionsDialog *picker = openPicker();
+    QVERIFY(picker);
+    QTRY_VERIFY_WITH_TIMEOUT(std::count_if(picker->items().begin(), picker->items().end(),
+                                           [](const ShareItem &item) { return item.windowType == "Monitor"; }) == 2,
+                             kWaitMs);
+    QVERIFY(shareFromPicker(picker, "Screen 2"));
+    QTRY_VERIFY(visibleWindow("ScreenShareDialog"));
+    m_bar->on_displayToastForRemoteControl();
+    QTRY_VERIFY(visibleWindow("GenericToastDialog"));
+
+    PlixConference *conference = PlixConference::getInstance();
+    conference->videoStart();
+    auto *video = qobject_cast<VideoDialog *>(waitForWindow("VideoDialog", kWaitMs));
+    QVERIFY(video);
+    QTRY_VERIFY(!visibleWindow("ScreenShareDialog"));
+    QTRY_VERIFY(!visibleWindow("GenericToastDialog"));
+    QTRY_VERIFY_WITH_TIMEOUT(conference->isVideoActive(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(video->videoFrame()->paintedFrames(video->videoFrame()->getLocalKey()) >= 3, kWaitMs);
+    QVERIFY(saveScreenshot(video, "sharing", "videowindow-while-sharing"));
+    // The own video stops from the window; with no video left the window closes.
+    QTest::mouseClick(child<QPushButton>(video, "videoCallButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("VideoDialog"), kWaitMs);
+
+    QWidget *control = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (control = visibleWindow("ScreenShareDialog")) != nullptr; }, kWaitMs));
+    QTRY_VERIFY(m_bar->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(control));
+    QVERIFY(saveScreenshot(control, "sharing", "sharing-bar-after-the-video-window"));
+    QVERIFY(saveScreenshot(m_bar.get(), "sharing", "homebar-after-the-video-window"));
+    QSignalSpy ended(conference, &PlixConference::sig_sessionEnded);
+    QTest::mouseClick(child<QPushButton>(control, "screenSharingHide"), Qt::LeftButton);
+    QVERIFY(ended.wait(kWaitMs));
+    QTRY_COMPARE(child<QPushButton>(m_bar.get(), "PlayButton")->toolTip(), QString("Begin Sharing"));
+    QTRY_VERIFY(!visibleNamed("shareBorderFrame"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareHandle(), 0, kWaitMs);
+    QVERIFY(RandrMonitors::remove("RIGHT"));
+    QVERIFY(RandrMonitors::remove("LEFT"));
+    m_bar->move(barPlace);
+  }
+
   void recordAndStop() {
     PlixConference *conference = PlixConference::getInstance();
     QPushButton *record = child<QPushButton>(m_bar.get(), "RecordMeetingButton");
@@ -456,6 +512,25 @@ class TestHomeSharing : public QObject {
     QTest::mouseClick(lock, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("LockMeeting").size(), 2, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("LockConference").size(), 2, kWaitMs);
+  }
+
+  // Leaving while sharing without network: the share ends at the engine,
+  // and the share button is back at "Begin Sharing" for the next meeting.
+  void leavingWithoutNetworkEndsTheShare() {
+    SharingOptionsDialog *picker = openPicker();
+    QVERIFY(picker);
+    QVERIFY(shareFromPicker(picker, "Screen 1"));
+    PlixConference *conference = PlixConference::getInstance();
+    emit conference->sig_NetworkChanged(false, false);
+    QTest::qWait(1);
+    QSignalSpy ended(conference, &PlixConference::sig_sessionEnded);
+    QTest::mouseClick(child<QPushButton>(m_bar.get(), "CloseButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->quits, 1, kWaitMs);
+    QVERIFY(ended.count() == 1 || ended.wait(kWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareHandle(), 0, kWaitMs);
+    QCOMPARE(child<QPushButton>(m_bar.get(), "PlayButton")->toolTip(), QString("Begin Sharing"));
+    QTRY_VERIFY(!visibleNamed("shareBorderFrame"));
+    QVERIFY(saveScreenshot(m_bar.get(), "sharing", "homebar-after-leaving-while-sharing"));
   }
 };
 

@@ -298,6 +298,32 @@ class TestHomeVideo : public QObject {
     QTRY_VERIFY(!m_window->isChatCollapsed());
   }
 
+  // While the chat column is folded away, an unread message lights the
+  // window's chat button as it lights the bar's.
+  void unreadChatLightsTheWindowsChatButton() {
+    QTest::mouseClick(m_window->form().chatButton, Qt::LeftButton);
+    QTRY_VERIFY(m_window->isChatCollapsed());
+    emit PlixConference::getInstance()->sig_chatBubble(true);
+    QVERIFY(m_window->form().chatButton->styleSheet().contains("ic_nav_chat_close_unread"));
+    QVERIFY(saveScreenshot(m_window, "video", "videowindow-unread-chat"));
+    QTest::mouseClick(m_window->form().chatButton, Qt::LeftButton);
+    QTRY_VERIFY(!m_window->isChatCollapsed());
+  }
+
+  // A chat error is shown over the video window, where the chat is.
+  void chatErrorOverTheVideoWindow() {
+    QWidget *shownOver = nullptr;
+    ModalHandler user([] { return visibleWindow("AlertDialog"); },
+                      [&](QWidget *alert) {
+                        shownOver = alert->parentWidget();
+                        saveScreenshot(alert, "video", "chat-error-over-the-video-window");
+                        QTest::mouseClick(child<QPushButton>(alert, "centerButton"), Qt::LeftButton);
+                      });
+    emit PlixConference::getInstance()->sig_chatHTTPError("The file is larger than 25 MB.");
+    QVERIFY(user.handled());
+    QCOMPARE(shownOver, m_window);
+  }
+
   // The window's lock button opens its menu; the menu locks the meeting
   // through the bar, and the window's button then shows the lock.
   void lockFromTheVideoWindow() {
