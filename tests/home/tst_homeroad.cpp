@@ -54,6 +54,8 @@ void click(QWidget *window, const char *button) {
   QTest::mouseClick(target, Qt::LeftButton);
 }
 
+// The alert once it shows; null only after the whole wait, so a check that
+// an alert has gone asks visibleAlert instead.
 AlertDialog *waitForAlert(const QString &description) {
   AlertDialog *found = nullptr;
   (void)QTest::qWaitFor([&] { return (found = visibleAlert(description)) != nullptr; }, kMeetingWaitMs);
@@ -293,7 +295,7 @@ class HomeRoadTest : public QObject {
     QCOMPARE(question->findChild<QLabel *>("alertTitle")->text(), QString("End this conference?"));
     QVERIFY(saveScreenshot(question, "road", "10-end-conference-question"));
     click(question, "cancelButton");
-    QTRY_VERIFY(!waitForAlert(kEndConference));
+    QTRY_VERIFY(!visibleAlert(kEndConference));
     // A second opening, cancelled, only closes the options.
     m_conference->displayHangUpCallOptions();
     options = waitForWindow("HangupCall");
@@ -352,7 +354,7 @@ class HomeRoadTest : public QObject {
     QVERIFY(saveScreenshot(lost, "road", "14-internet-lost"));
     QVERIFY(m_conference->isLoggedIn());
     QVERIFY(m_network.setConnectivity(FakeNetworkManager::ConnectivityFull));
-    QTRY_VERIFY_WITH_TIMEOUT(!waitForAlert(kNoInternet) || !lost, kMeetingWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleAlert(kNoInternet), kMeetingWaitMs);
   }
 
   // "End Entire Meeting" in the hang-up options, confirmed: the meeting ends
