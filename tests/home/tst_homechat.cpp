@@ -553,14 +553,17 @@ class HomeChatTest : public QObject {
     QTest::keyClicks(input, "back online");
     QTest::keyClick(input, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ChatSendMessage").size(), sent + 1, kWaitMs);
+    // Ann, who left, comes back and answers everybody, the conversation
+    // open since she left.
+    m_ann = m_control.qvstub_attendeeJoin(ControllerTesting::kDemoMeetingId, "Ann", "Lee", 0, 4713);
+    QVERIFY(m_ann > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(shownNames(m_panel).contains("Ann Lee"), kWaitMs);
     ChatMessageEntry answer;
     answer.senderParticipantName = "Ann Lee";
     answer.senderParticipantID = std::to_string(m_ann);
     answer.messageText = "welcome back";
     answer.chatMessageType = "Text";
-    // In the conversation open since the notice: Ann's and the user's.
-    answer.recipientParticipantList = {std::to_string(m_ann), std::to_string(m_panel->getCurrentParticipantID())};
-    answer.isPrivate = true;
+    answer.recipientParticipantList = {"All"};
     answer.messageTimeStamp = QDateTime::currentMSecsSinceEpoch() + 1200000;
     QCOMPARE(m_control.qvstub_chatPost(&answer), 1);
     QVERIFY(shown("back online"));

@@ -139,11 +139,13 @@ class TestProgramNoGpu : public QObject {
   // In the meeting with the chat panel open: both Qt Quick views are drawn,
   // still without OpenGL or the segmentation stack.
   void chatPanelDrawsWithoutOpenGL() {
+    // The chat's windows are made once the chat starts: the choice of audio
+    // has the keyboard for good after that.
+    QVERIFY(m_runner.waitForLog("on_chatInitCompleted"));
     QVERIFY(ProgramRunner::activateWindow(kDialog));  // the choice of audio
     QVERIFY(ProgramRunner::xdotool({"key", "Escape"}));  // joins without audio
     const ProgramRunner::WindowPlace bar = ProgramRunner::findWindow("^PlixConference$");
     QVERIFY(!bar.id.isEmpty());
-    QVERIFY(m_runner.waitForLog("on_chatInitCompleted"));
     QVERIFY(ProgramRunner::clickAt(bar, 204 + 30, 47 + 21));  // "Chat"
     QVERIFY(m_runner.waitForLog("on_ChatButton_clicked"));
     ProgramRunner::WindowPlace chat;  // the panel takes the focus
