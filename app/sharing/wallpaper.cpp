@@ -75,6 +75,7 @@ bool WallPaper::copyCurrentWallpaper(std::string &copyPath) {
 bool WallPaper::setPlixConferenceBackground() {
   Platform::DesktopSettings *settings = desktop();
   if (!settings) return false;
+  keepDisplayOn();
   // A share that starts again keeps what the first one recorded.
   if (!m_changes.screenSaver && settings->screenSaverEnabled()) {
     m_changes.screenSaver = settings->setScreenSaverEnabled(false);
@@ -114,6 +115,7 @@ bool WallPaper::setOSBackground() {
   }
   if (m_changes.darkWallpaper)
     restored = settings->setDarkWallpaperUri(restorableUri(m_changes.darkWallpaperUri)) && restored;
+  allowDisplayOff();
   const bool anything = m_changes.wallpaper || m_changes.screenSaver;
   m_changes = Changes();
   return anything && restored;

@@ -30,14 +30,15 @@ class WallPaper {
   // Copies the current wallpaper picture into the private folder; copyPath
   // becomes the copy's path. False when there is no picture to copy.
   bool copyCurrentWallpaper(std::string &copyPath);
-  // Records the user's wallpaper, placement and screen saver, switches the
-  // screen saver off and applies the plain background. False when the
+  // Keeps the computer and the display awake, records the user's wallpaper,
+  // placement and screen saver, switches the screen saver off and applies
+  // the plain background. False when the
   // background could not be applied (the switch that happened stays
   // recorded).
   bool setPlixConferenceBackground();
   // Puts back what setPlixConferenceBackground changed: the user's picture
   // (or its copy when the original is gone), its placement and the screen
-  // saver. False when nothing was recorded or a write failed.
+  // saver, and ends the keep-awake request. False when nothing was recorded or a write failed.
   bool setOSBackground();
 
   // Keeps the computer and the display awake until allowDisplayOff(); a

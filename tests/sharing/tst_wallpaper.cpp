@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "fakenetworkmanager.h"
 #include "platform/desktopsettings.h"
 #include "sharing/wallpaper.h"
 #include "testsupport.h"
@@ -39,10 +40,13 @@ class TestWallpaper : public QObject {
   QString m_plain;
   QString m_user;
   QString m_night;
+  FakeLogind m_logind;  // takes the share's keep-awake request
 
  private slots:
   void initTestCase() {
     qputenv("GSETTINGS_BACKEND", "memory");
+    FakeNetworkManager::useSessionBusAsSystemBus();
+    QVERIFY(m_logind.start({"logind"}));
     TestSupport::makeProgramFolder();
     m_desktop = Platform::DesktopSettings::open();
     QVERIFY2(m_desktop, "the desktop schemas are installed by scripts/install-deps.sh");
@@ -97,7 +101,11 @@ class TestWallpaper : public QObject {
     QCOMPARE(m_desktop->darkWallpaperUri(), uri(m_plain));
     QCOMPARE(m_desktop->pictureOptions(), placement);
     QVERIFY(!m_desktop->screenSaverEnabled());
+    QVERIFY(wallPaper.isKeepingDisplayOn());
+    QCOMPARE(m_logind.held(), 1u);
     QVERIFY(wallPaper.setOSBackground());
+    QVERIFY(!wallPaper.isKeepingDisplayOn());
+    QTRY_COMPARE(m_logind.held(), 0u);
     QCOMPARE(m_desktop->wallpaperUri(), uri(m_user));
     QCOMPARE(m_desktop->darkWallpaperUri(), uri(m_night));
     QCOMPARE(m_desktop->pictureOptions(), QString("zoom"));
