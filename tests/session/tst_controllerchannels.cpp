@@ -210,16 +210,15 @@ class ControllerChannelsTest : public QObject {
     // the provider by the same rule. (The meeting's details are fetched again
     // while it runs: the next fetch brings the same channels.)
     m_control.qvstub_scriptConferenceInfo("GetConferenceMeetingDetails", &details);
-    QJsonObject role;
-    const auto openRoleChannel = [&] {
-      const int opened = m_control.calls("GetPresenterRoleRestHandle").size();
-      m_controller->on_PresenterRoleInit();
-      role = QJsonDocument::fromJson(
-                 callArguments(m_control, "GetPresenterRoleRestHandle", opened).value(1).toUtf8())
-                 .object();
-      return role.value("serviceAddress").toString();
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(openRoleChannel(), chosen, kMeetingWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->getConferenceInfo() && !m_controller->getConferenceInfo()->channels.empty() &&
+                                 m_controller->getConferenceInfo()->channels.front().text[2] ==
+                                     details.channels.front().text[2],
+                             kMeetingWaitMs);
+    const int opened = m_control.calls("GetPresenterRoleRestHandle").size();
+    m_controller->on_PresenterRoleInit();
+    const QJsonObject role = QJsonDocument::fromJson(
+        callArguments(m_control, "GetPresenterRoleRestHandle", opened).value(1).toUtf8()).object();
+    QCOMPARE(role.value("serviceAddress").toString(), chosen);
     for (const char *field : {"pubNubText3", "pubNubText4", "pubNubText5", "pubNubText6"})
       QCOMPARE(role.value(field).toString(),
                firebase ? QString() : QString("text%1-").arg(QLatin1String(field).back()) + chosen);
