@@ -6,8 +6,6 @@ namespace {
 
 constexpr int kAllParticipantsId = 0;
 constexpr int kPhoneOnlyMeetingId = 1;
-constexpr int kPresenterCode = 1000;
-constexpr int kRemoteControllerCode = 1100;
 
 QString text(const std::string &value) { return QString::fromStdString(value); }
 
@@ -102,7 +100,7 @@ int ParticipantRoster::mergeTarget(const ParticipantInfo &entry, const Conferenc
   for (int row = 0; row < m_consolidated.size(); ++row) {
     const Conf_Meeting_Participant &r = m_consolidated.at(row);
     const bool bothPresent = isPresent(r.meetingLeaveTime) && isPresent(entryLeave);
-    if (r.meetingRole == "Host" && entry.role == "ConferenceHost" && bothPresent) return row;
+    if (ParticipantRole::isHost(r) && entry.role == "ConferenceHost" && bothPresent) return row;
     // Only a PIN above 0 names a phone line; 0 and -1 mean none.
     const bool samePin = entry.attendeePin > 0 && r.attendeePin == entry.attendeePin && kindCounts(entry, record);
     if (samePin && bothPresent && (!changedMode || r.participantType != 1)) return row;
@@ -169,10 +167,10 @@ int ParticipantRoster::computeParticipantRoleId(const Conf_Meeting_Participant &
   if (p.meetingRole.isEmpty() && p.confRole.compare("ConferenceHost", Qt::CaseInsensitive) == 0) code = 60;
   if (p.meetingRole.isEmpty() && p.confRole.compare("ConferenceAttendee", Qt::CaseInsensitive) == 0) code = 70;
   if (p.meetingParticipantID == record.presenterRoleParticipantId && holdsRole(record.presenterRoleState))
-    code = kPresenterCode;
-  if (facts.ownScreenShareActive && p.meetingParticipantID == facts.selfParticipantId) code = kPresenterCode;
+    code = ParticipantRole::kPresenter;
+  if (facts.ownScreenShareActive && p.meetingParticipantID == facts.selfParticipantId) code = ParticipantRole::kPresenter;
   if (p.meetingParticipantID == record.remoteControlParticipantId && holdsRole(record.remoteControlState))
-    code = kRemoteControllerCode;
+    code = ParticipantRole::kRemoteController;
   return code;
 }
 
@@ -200,7 +198,7 @@ void ParticipantRoster::update(ConferenceInfo *record, const Facts &facts) {
 }
 
 void ParticipantRoster::addNewRow(Conf_Meeting_Participant p, ConferenceInfo *record, const Facts &facts) {
-  if (p.meetingRole == "Host") {
+  if (ParticipantRole::isHost(p)) {
     m_model->addParticipant(p, 0);
     m_hostParticipantName = p.participantName;
   } else {

@@ -30,3 +30,18 @@ struct Conf_Meeting_Participant {
 };
 
 Q_DECLARE_METATYPE(Conf_Meeting_Participant)
+
+// The display role codes of a row (participantRoleId), as the participant
+// list computes them and the video window reads them, and the host's role.
+namespace ParticipantRole {
+
+constexpr int kAttendee = 10;
+constexpr int kPresenter = 1000;
+constexpr int kRemoteController = 1100;
+
+// The meeting's host: the web role "Host", as the service writes it.
+inline bool isHost(const Conf_Meeting_Participant &participant) {
+  return participant.meetingRole == QLatin1String("Host");
+}
+
+}  // namespace ParticipantRole

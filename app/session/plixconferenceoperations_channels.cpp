@@ -8,6 +8,7 @@
 #include "session/plixconferenceoperations.h"
 #include "shell/credentialfield.h"
 #include "shell/writelog.h"
+#include "video/channeltexts.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void PlixConferenceOperations::InitializeInterruptChannel() {
     return;
   }
   const MessagingChannelInfo channel = chosenChannel(m_currentInfo->channels);
-  const bool firebase = QString::fromStdString(channel.text[0]).compare("firebase", Qt::CaseInsensitive) == 0;
+  const bool firebase = ChannelTexts::isFirebase(channel);
   InterruptChannelConfig config;
   config.displayName = m_currentInfo->user.firstName + " " + m_currentInfo->user.lastName;
   config.instanceId = instanceId;
@@ -170,7 +171,7 @@ void PlixConferenceOperations::InitializePresenterRoleChannel(QString applicatio
     return;
   }
   const MessagingChannelInfo channel = chosenChannel(m_currentInfo->channels);
-  const bool firebase = channel.text[0] == "firebase";
+  const bool firebase = ChannelTexts::isFirebase(channel);
   PresenterRoleChannelConfig config;
   config.applicationId = applicationId.toStdString();
   config.provider = channel.text[0];

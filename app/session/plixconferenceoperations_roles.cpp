@@ -24,30 +24,98 @@ void PlixConferenceOperations::completeRole(ServerResponse *result, const char *
     emit sig_returnPresenterRole(PresenterRoleState(state));
 }
 
-#define PLIX_ROLE_OPERATION(request, call, worker, completion, state, remoteControl) \
-  void PlixConferenceOperations::request(QString viewerId) {                       \
-    roleRequest(__PRETTY_FUNCTION__, call, &MeetingInterface::worker, viewerId);   \
-  }                                                                                \
-  void PlixConferenceOperations::completion(ServerResponse *result) {              \
-    completeRole(result, __PRETTY_FUNCTION__, state, remoteControl);               \
-  }
-PLIX_ROLE_OPERATION(presenterRoleReset, m_presenterRoleReset, PresenterRoleReset, OnComplete_PresenterRoleReset, 0,
-                    false)
-PLIX_ROLE_OPERATION(presenterRoleRequest, m_presenterRoleRequest, PresenterRoleRequest,
-                    OnComplete_PresenterRoleRequest, 1, false)
-PLIX_ROLE_OPERATION(presenterRoleAccept, m_presenterRoleAccept, PresenterRoleAccept, OnComplete_PresenterRoleAccept,
-                    2, false)
-PLIX_ROLE_OPERATION(presenterRoleReject, m_presenterRoleReject, PresenterRoleReject, OnComplete_PresenterRoleReject,
-                    3, false)
-PLIX_ROLE_OPERATION(presenterRoleStart, m_presenterRoleStart, PresenterRoleStart, OnComplete_PresenterRoleStart, 4,
-                    false)
-PLIX_ROLE_OPERATION(presenterRoleStop, m_presenterRoleStop, PresenterRoleStop, OnComplete_PresenterRoleStop, 5,
-                    false)
-PLIX_ROLE_OPERATION(remoteControlReset, m_remoteCtrlReset, RemoteCtrlReset, OnComplete_RemoteCtrlReset, 0, true)
-PLIX_ROLE_OPERATION(remoteControlRequest, m_remoteCtrlRequest, RemoteCtrlRequest, OnComplete_RemoteCtrlRequest, 1,
-                    true)
-PLIX_ROLE_OPERATION(remoteControlAccept, m_remoteCtrlAccept, RemoteCtrlAccept, OnComplete_RemoteCtrlAccept, 2, true)
-PLIX_ROLE_OPERATION(remoteControlReject, m_remoteCtrlReject, RemoteCtrlReject, OnComplete_RemoteCtrlReject, 3, true)
-PLIX_ROLE_OPERATION(remoteControlStart, m_remoteCtrlStart, RemoteCtrlStart, OnComplete_RemoteCtrlStart, 4, true)
-PLIX_ROLE_OPERATION(remoteControlStop, m_remoteCtrlStop, RemoteCtrlStop, OnComplete_RemoteCtrlStop, 5, true)
-#undef PLIX_ROLE_OPERATION
+void PlixConferenceOperations::presenterRoleReset(QString viewerId) {
+  roleRequest(__PRETTY_FUNCTION__, m_presenterRoleReset, &MeetingInterface::PresenterRoleReset, viewerId);
+}
+
+void PlixConferenceOperations::OnComplete_PresenterRoleReset(ServerResponse *result) {
+  completeRole(result, __PRETTY_FUNCTION__, 0, false);
+}
+
+void PlixConferenceOperations::presenterRoleRequest(QString viewerId) {
+  roleRequest(__PRETTY_FUNCTION__, m_presenterRoleRequest, &MeetingInterface::PresenterRoleRequest, viewerId);
+}
+
+void PlixConferenceOperations::OnComplete_PresenterRoleRequest(ServerResponse *result) {
+  completeRole(result, __PRETTY_FUNCTION__, 1, false);
+}
+
+void PlixConferenceOperations::presenterRoleAccept(QString viewerId) {
+  roleRequest(__PRETTY_FUNCTION__, m_presenterRoleAccept, &MeetingInterface::PresenterRoleAccept, viewerId);
+}
+
+void PlixConferenceOperations::OnComplete_PresenterRoleAccept(ServerResponse *result) {
+  completeRole(result, __PRETTY_FUNCTION__, 2, false);
+}
+
+void PlixConferenceOperations::presenterRoleReject(QString viewerId) {
+  roleRequest(__PRETTY_FUNCTION__, m_presenterRoleReject, &MeetingInterface::PresenterRoleReject, viewerId);
+}
+
+void PlixConferenceOperations::OnComplete_PresenterRoleReject(ServerResponse *result) {
+  completeRole(result, __PRETTY_FUNCTION__, 3, false);
+}
+
+void PlixConferenceOperations::presenterRoleStart(QString viewerId) {
+  roleRequest(__PRETTY_FUNCTION__, m_presenterRoleStart, &MeetingInterface::PresenterRoleStart, viewerId);
+}
+
+void PlixConferenceOperations::OnComplete_PresenterRoleStart(ServerResponse *result) {
+  completeRole(result, __PRETTY_FUNCTION__, 4, false);
+}
+
+void PlixConferenceOperations::presenterRoleStop(QString viewerId) {
+  roleRequest(__PRETTY_FUNCTION__, m_presenterRoleStop, &MeetingInterface::PresenterRoleStop, viewerId);
+}
+
+void PlixConferenceOperations::OnComplete_PresenterRoleStop(ServerResponse *result) {
+  completeRole(result, __PRETTY_FUNCTION__, 5, false);
+}
+
+void PlixConferenceOperations::remoteControlReset(QString viewerId) {
+  roleRequest(__PRETTY_FUNCTION__, m_remoteCtrlReset, &MeetingInterface::RemoteCtrlReset, viewerId);
+}
+
+void PlixConferenceOperations::OnComplete_RemoteCtrlReset(ServerResponse *result) {
+  completeRole(result, __PRETTY_FUNCTION__, 0, true);
+}
+
+void PlixConferenceOperations::remoteControlRequest(QString viewerId) {
+  roleRequest(__PRETTY_FUNCTION__, m_remoteCtrlRequest, &MeetingInterface::RemoteCtrlRequest, viewerId);
+}
+
+void PlixConferenceOperations::OnComplete_RemoteCtrlRequest(ServerResponse *result) {
+  completeRole(result, __PRETTY_FUNCTION__, 1, true);
+}
+
+void PlixConferenceOperations::remoteControlAccept(QString viewerId) {
+  roleRequest(__PRETTY_FUNCTION__, m_remoteCtrlAccept, &MeetingInterface::RemoteCtrlAccept, viewerId);
+}
+
+void PlixConferenceOperations::OnComplete_RemoteCtrlAccept(ServerResponse *result) {
+  completeRole(result, __PRETTY_FUNCTION__, 2, true);
+}
+
+void PlixConferenceOperations::remoteControlReject(QString viewerId) {
+  roleRequest(__PRETTY_FUNCTION__, m_remoteCtrlReject, &MeetingInterface::RemoteCtrlReject, viewerId);
+}
+
+void PlixConferenceOperations::OnComplete_RemoteCtrlReject(ServerResponse *result) {
+  completeRole(result, __PRETTY_FUNCTION__, 3, true);
+}
+
+void PlixConferenceOperations::remoteControlStart(QString viewerId) {
+  roleRequest(__PRETTY_FUNCTION__, m_remoteCtrlStart, &MeetingInterface::RemoteCtrlStart, viewerId);
+}
+
+void PlixConferenceOperations::OnComplete_RemoteCtrlStart(ServerResponse *result) {
+  completeRole(result, __PRETTY_FUNCTION__, 4, true);
+}
+
+void PlixConferenceOperations::remoteControlStop(QString viewerId) {
+  roleRequest(__PRETTY_FUNCTION__, m_remoteCtrlStop, &MeetingInterface::RemoteCtrlStop, viewerId);
+}
+
+void PlixConferenceOperations::OnComplete_RemoteCtrlStop(ServerResponse *result) {
+  completeRole(result, __PRETTY_FUNCTION__, 5, true);
+}

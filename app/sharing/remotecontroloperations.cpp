@@ -17,10 +17,6 @@
 
 namespace {
 
-int userSetting(const char *key) {
-  return SettingsStores::open(SettingsStores::kUserStore)->value(key, 0).toInt();
-}
-
 // The first channel of the meeting, unless later entries of type 1 exist:
 // then the last of those.
 const MessagingChannelInfo *chosenChannel(const ConferenceInfo &info) {
@@ -99,7 +95,7 @@ void RemoteControlOperations::OnComplete_RemoteCtrlInit() {
   // edge at the top of the desktop.
   const std::unique_ptr<Monitor> monitors(MonitorWin::create());
   const QList<MonitorDetails> list = monitors->getMonitorList();
-  const int monitor = userSetting("MonitorID");
+  const int monitor = SettingsStores::userValue("MonitorID", 0).toInt();
   if (monitor < 0 || monitor >= list.size()) return;
   const MonitorDetails &entry = list.at(monitor);
   m_monitorArea = MonitorInfoWorker::monitorRect(entry.x, 0, entry.x + entry.width - 1, entry.height - 1);
@@ -132,7 +128,7 @@ void RemoteControlOperations::OnComplete_RemoteCtrlSendMouseMoveEvent() { releas
 // --- Injection (GUI thread) ---------------------------------------------------------------------
 
 Platform::WindowId RemoteControlOperations::sharedWindow() {
-  return Platform::WindowId(SettingsStores::open(SettingsStores::kUserStore)->value("WindowID", 0).toULongLong());
+  return Platform::WindowId(SettingsStores::sharedWindowId());
 }
 
 QRect RemoteControlOperations::sharedWindowArea(Platform::WindowId window) {

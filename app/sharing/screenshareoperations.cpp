@@ -57,8 +57,6 @@ int wholeNumber(const QString &text) {
 // The text as a number when it is above 0, else -1.
 int positiveOrUnset(const QString &text) { return text.toInt() > 0 ? text.toInt() : -1; }
 
-QVariant userSetting(const char *key) { return SettingsStores::open(SettingsStores::kUserStore)->value(key); }
-
 }  // namespace
 
 ScreenShareOperations::ScreenShareOperations(QObject *)
@@ -310,8 +308,8 @@ void ScreenShareOperations::fillChannel(const ConferenceInfo &meeting) {
 void ScreenShareOperations::fillMonitor() {
   ScreenShareConfig &config = *m_config;
   const QList<MonitorDetails> monitors = m_monitor->getMonitorList();
-  const int stored = userSetting("MonitorID").toInt();
-  const quint64 window = userSetting("WindowID").toULongLong();
+  const int stored = SettingsStores::userValue("MonitorID").toInt();
+  const quint64 window = SettingsStores::sharedWindowId();
   int index = stored;
   if (!validateConfigValue("MonitorID", stored)) {
     index = 0;

@@ -35,12 +35,6 @@ constexpr qint64 kServerAlertGapMs = 60001;
 
 std::unique_ptr<QSettings> userStore() { return SettingsStores::open(SettingsStores::kUserStore); }
 
-void setUserValue(const char *key, const QVariant &value) {
-  auto store = userStore();
-  store->setValue(key, value);
-  store->sync();
-}
-
 }  // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -58,7 +52,7 @@ MainWindow::MainWindow(QWidget *parent)
     qDebug() << "Setting Default Preferences as Launch after first installation";
     m_utilities->setDefaultPreferences();
   }
-  setUserValue("WindowID", 0);
+  SettingsStores::setUserValue("WindowID", 0);
   connectController();
   connect(m_border, &SharingBorder::monitorResized, this, &MainWindow::on_MonitorResized);
   connectSessionEvents();
@@ -165,7 +159,7 @@ void MainWindow::openPicker(void (MainWindow::*onChoice)(int, QString)) {
   disconnect(m_picker, &SharingOptionsDialog::sig_shareScreenOrApp, this, nullptr);
   connect(m_picker, &SharingOptionsDialog::sig_shareScreenOrApp, this, onChoice);
   m_picker->setAudience(m_controller->getParticipantDisplayName(m_viewerId));
-  setUserValue("WindowID", 0);
+  SettingsStores::setUserValue("WindowID", 0);
   m_picker->show();
   m_picker->raise();
   m_picker->activateWindow();
@@ -202,7 +196,7 @@ void MainWindow::on_addRemotePresenterDone(QString participantID) { m_controller
 void MainWindow::on_sessionStarted(bool started) {
   TRACE_LOG(LOG_SEVERITY_INFO, "Session Started...");
   if (!started) return;
-  if (userStore()->value("WindowID", 0).toInt() != 0) m_utilities->createHook();
+  if (SettingsStores::sharedWindowId() != 0) m_utilities->createHook();
   removeSharingBorder();
   drawSharingBorder();
   const bool first = !m_bar;

@@ -12,6 +12,7 @@
 
 #include "session/plixconference.h"
 #include "sharing/monitorwin.h"
+#include "shell/screenlookup.h"
 #include "shell/settingsstores.h"
 #include "shell/sharedwindowinfo.h"
 
@@ -37,10 +38,6 @@ QLabel *bannerLabel(QWidget *parent, const char *name, const QRect &rect, const 
   font.setBold(bold);
   label->setFont(font);
   return label;
-}
-
-int userSetting(const char *key) {
-  return SettingsStores::open(SettingsStores::kUserStore)->value(key, 0).toInt();
 }
 
 }  // namespace
@@ -88,8 +85,8 @@ void RemoteSharingProgressDialog::placeOnSharedMonitor() { move(positionOn(share
 // The desktop's geometry of the monitor index, or better the geometry of the
 // screen the monitor list names for it.
 QRect RemoteSharingProgressDialog::sharedMonitorGeometry() const {
-  int monitor = userSetting("MonitorID");
-  const Platform::WindowId window = Platform::WindowId(userSetting("WindowID"));
+  int monitor = SettingsStores::userValue("MonitorID", 0).toInt();
+  const Platform::WindowId window = Platform::WindowId(SettingsStores::sharedWindowId());
   if (window != 0) {
     QRect rect;
     bool maximized = false, foreground = false;
@@ -100,9 +97,7 @@ QRect RemoteSharingProgressDialog::sharedMonitorGeometry() const {
                                                              : QGuiApplication::primaryScreen()->geometry();
   const std::unique_ptr<Monitor> monitors(MonitorWin::create());
   const QList<MonitorDetails> list = monitors->getMonitorList();
-  if (monitor < 0 || monitor >= list.size()) return geometry;
-  for (QScreen *screen : screens)
-    if (screen->name() == list.at(monitor).screenName) geometry = list.at(monitor).geometry();
+  if (ScreenLookup::screenOfMonitor(list, monitor)) geometry = list.at(monitor).geometry();
   return geometry;
 }
 

@@ -11,6 +11,7 @@
 
 #include "session/plixconference.h"
 #include "sharing/monitorwin.h"
+#include "shell/screenlookup.h"
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
 #include "shell/writelog.h"
@@ -71,17 +72,13 @@ ScreenShareDialog::ScreenShareDialog(QWidget *owner, Mode mode)
 
   auto settings = SettingsStores::open(SettingsStores::kUserStore);
   const int monitorId = settings->value("MonitorID", 0).toInt();
-  m_applicationShare = settings->value("WindowID", 0).toULongLong() != 0;
+  m_applicationShare = SettingsStores::sharedWindowId() != 0;
   setSharingText(true);
   std::unique_ptr<Monitor> monitors(MonitorWin::create());
   const QList<MonitorDetails> list = monitors->getMonitorList();
-  if (monitorId >= 0 && monitorId < list.size()) {
-    for (QScreen *screen : QGuiApplication::screens()) {
-      if (screen->name() != list.at(monitorId).screenName) continue;
-      m_sharedScreen = screen;
-      m_sharedMonitor = list.at(monitorId).geometry();
-      break;
-    }
+  if (QScreen *screen = ScreenLookup::screenOfMonitor(list, monitorId)) {
+    m_sharedScreen = screen;
+    m_sharedMonitor = list.at(monitorId).geometry();
   }
   m_returnButton->setVisible(m_presenterMode);
 

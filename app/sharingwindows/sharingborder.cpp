@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "sharing/monitorwin.h"
+#include "shell/screenlookup.h"
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
 
@@ -29,8 +30,6 @@ const char kBorderColour[] = "rgb(238, 75, 130)";
 const Qt::WindowFlags kOverlayFlags =
     Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
 
-int userSetting(const char *key) { return SettingsStores::open(SettingsStores::kUserStore)->value(key, 0).toInt(); }
-
 // An entry of the monitor list: its area, in desktop pixels, and the
 // application screen that holds it; no screen when the index is not in the
 // list or no screen has that entry's screen name.
@@ -41,10 +40,9 @@ struct ListedMonitor {
 
 ListedMonitor listedMonitor(Monitor &monitors, int index) {
   const QList<MonitorDetails> list = monitors.getMonitorList();
-  if (index < 0 || index >= list.size()) return {};
-  for (QScreen *screen : QGuiApplication::screens())
-    if (screen->name() == list.at(index).screenName) return {list.at(index).geometry(), screen};
-  return {};
+  QScreen *screen = ScreenLookup::screenOfMonitor(list, index);
+  if (!screen) return {};
+  return {list.at(index).geometry(), screen};
 }
 
 QFrame *overlayFrame(const char *name, Qt::WindowFlags extra) {
@@ -73,8 +71,8 @@ SharingBorder::~SharingBorder() {
 }
 
 void SharingBorder::draw() {
-  const int monitorId = userSetting("MonitorID");
-  const auto window = Platform::WindowId(unsigned(userSetting("WindowID")));
+  const int monitorId = SettingsStores::userValue("MonitorID", 0).toInt();
+  const auto window = Platform::WindowId(SettingsStores::sharedWindowId());
   if (window == 0) {
     // The notifier stays while this border exists, also when no screen matches.
     m_monitors = MonitorWin::create();
@@ -182,7 +180,7 @@ void SharingBorder::stopFollowing() {
 }
 
 void SharingBorder::follow() {
-  const auto window = Platform::WindowId(unsigned(userSetting("WindowID")));
+  const auto window = Platform::WindowId(SettingsStores::sharedWindowId());
   if (window == 0) return;
   m_followed = window;
   int index = 0;

@@ -227,10 +227,7 @@ void SharingOptionsDialog::on_refreshIcons() {
 void SharingOptionsDialog::showScreenAndApplicationItems() {
   const QList<MonitorDetails> list = m_monitors->getMonitorList();
   for (int i = 0; i < list.size(); ++i) {
-    const auto screens = QGuiApplication::screens();
-    if (std::none_of(screens.begin(), screens.end(),
-                     [&](const QScreen *screen) { return screen->name() == list.at(i).screenName; }))
-      continue;
+    if (!ScreenLookup::screenOfMonitor(list, i)) continue;
     const QPixmap picture = grabMonitor(list.at(i));
     m_items.append({QString::number(i), "Screen " + QString::number(i + 1), "Monitor", picture, picture.size(), {}});
   }

@@ -38,6 +38,16 @@ std::unique_ptr<QSettings> open(const char *application) {
   return store;
 }
 
+QVariant userValue(const char *key, const QVariant &fallback) { return open(kUserStore)->value(key, fallback); }
+
+void setUserValue(const char *key, const QVariant &value) {
+  auto store = open(kUserStore);
+  store->setValue(key, value);
+  store->sync();
+}
+
+quint64 sharedWindowId() { return userValue("WindowID", 0).toULongLong(); }
+
 void empty(QSettings &store) {
   store.clear();
   store.remove(QString());

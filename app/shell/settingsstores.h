@@ -19,6 +19,14 @@ extern const char kLegacyUserStore[];  // "Quorvantis", the user store of earlie
 // values switched off.
 std::unique_ptr<QSettings> open(const char *application);
 
+// A value of the user store (kUserStore); fallback when the key is absent.
+QVariant userValue(const char *key, const QVariant &fallback = QVariant());
+// Writes a value of the user store and syncs it to its file.
+void setUserValue(const char *key, const QVariant &value);
+// The window being shared ("WindowID", a 64-bit number): 0 when a monitor
+// is shared or nothing is.
+quint64 sharedWindowId();
+
 // Removes every key of the store.
 void empty(QSettings &store);
 

@@ -18,18 +18,12 @@
 #include "sharingwindows/mousecanvas.h"
 #include "shell/writelog.h"
 #include "videowindows/tileviewport.h"
+#include "videowindows/videowindowlook.h"
 
 namespace {
 
 const QColor kSceneColour(37, 31, 74);
 const QColor kBarsColour(61, 54, 105);
-const char *kToolTipStyle = "QToolTip { font-family: Arial; font-size: 11px; color: white; "
-                            "background-color: rgb(238,75,130); border: 0px; }";
-
-QString buttonStyle(const QString &image) {
-  return QString("QPushButton { border: none; background: transparent; image: url(%1); }").arg(image) + kToolTipStyle;
-}
-
 QString imagePath(const char *name) { return QString(":/Images/images/") + name; }
 
 }  // namespace
@@ -398,7 +392,7 @@ void CustomGraphicsVideoView::setAspectSize(int width, int height) {
 void CustomGraphicsVideoView::setMinimized(bool minimize) {
   minimizeFlag = minimize;
   if (!minimizeButton) return;
-  minimizeButton->setStyleSheet(buttonStyle(imagePath(minimize ? "ic_nav_off_full.png" : "ic_nav_on_full.png")));
+  minimizeButton->setStyleSheet(VideoWindowLook::contentButton(imagePath(minimize ? "ic_nav_off_full.png" : "ic_nav_on_full.png")));
   minimizeButton->setToolTip(minimize ? "MINIMIZE" : "MAXIMIZE");
 }
 
@@ -594,7 +588,7 @@ void CustomGraphicsVideoView::refreshOverlay() {
 QPushButton *CustomGraphicsVideoView::overlayButton(const QString &image, const QString &toolTip) {
   auto *button = new QPushButton(overlay);
   button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(buttonStyle(image));
+  button->setStyleSheet(VideoWindowLook::contentButton(image));
   button->setToolTip(toolTip);
   return button;
 }
@@ -619,8 +613,7 @@ void CustomGraphicsVideoView::showOverlay(int x, int y, int w, int h) {
               Qt::QueuedConnection);
     }
     cameraButton->setGeometry(8, 8, 24, 24);
-    cameraButton->setStyleSheet(buttonStyle(imagePath(cameraOn ? "ic_thum_video.png" : "ic_thum_video_off.png")));
-    cameraButton->setToolTip(cameraOn ? "CAMERA MUTE" : "CAMERA UNMUTE");
+    showCameraButtonState();
     cameraButton->show();
   } else if (cameraButton) {
     cameraButton->hide();
@@ -632,7 +625,7 @@ void CustomGraphicsVideoView::showOverlay(int x, int y, int w, int h) {
       connect(muteButton, &QPushButton::clicked, this, &CustomGraphicsVideoView::on_muteClicked, Qt::QueuedConnection);
     }
     muteButton->setGeometry(cameraButton && cameraButton->isVisible() ? 40 : 8, 8, 24, 24);
-    muteButton->setStyleSheet(buttonStyle(imagePath(participant.isMuted ? "ic_thum_muted.png" : "ic_thum_unmuted.png")));
+    muteButton->setStyleSheet(VideoWindowLook::contentButton(imagePath(participant.isMuted ? "ic_thum_muted.png" : "ic_thum_unmuted.png")));
     muteButton->setToolTip(participant.isMuted ? "TURN ON AUDIO" : "TURN OFF AUDIO");
     muteButton->show();
   } else if (muteButton) {
@@ -805,16 +798,20 @@ void CustomGraphicsVideoView::on_muteClicked(bool) {
   controller->muteUnmute(QString::number(participant.confParticipantID), !participant.isMuted, eMuteOneParticipant);
 }
 
+void CustomGraphicsVideoView::showCameraButtonState() {
+  cameraButton->setStyleSheet(
+      VideoWindowLook::contentButton(imagePath(cameraOn ? "ic_thum_video.png" : "ic_thum_video_off.png")));
+  cameraButton->setToolTip(cameraOn ? "CAMERA MUTE" : "CAMERA UNMUTE");
+}
+
 void CustomGraphicsVideoView::on_cameraClicked(bool) {
   if (m_loader || !cameraButton) return;
-  if (!cameraButton->styleSheet().contains("ic_thum_video.png")) {
-    cameraButton->setStyleSheet(buttonStyle(imagePath("ic_thum_video.png")));
-    cameraButton->setToolTip("CAMERA MUTE");
+  cameraOn = !cameraOn;
+  showCameraButtonState();
+  if (cameraOn) {
     showLoader();
     controller->subscribeVideo(participant.meetingParticipantID);
   } else {
-    cameraButton->setStyleSheet(buttonStyle(imagePath("ic_thum_video_off.png")));
-    cameraButton->setToolTip("CAMERA UNMUTE");
     showVideoPlaceholder();
     controller->unsubscribeVideo(participant.meetingParticipantID);
   }

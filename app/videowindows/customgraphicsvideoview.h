@@ -116,7 +116,7 @@ class CustomGraphicsVideoView : public QGraphicsView {
  private:
   bool isWide() const { return aspectWidth * 9 == aspectHeight * 16; }
   bool isLocalTile() const { return participant.participantName == QLatin1String("You"); }
-  bool isHost() const { return participant.meetingRole == QLatin1String("Host"); }
+  bool isHost() const { return ParticipantRole::isHost(participant); }
   QRectF fitRect(int width, int height) const;
   double fitScale() const;
   void paintFrame(int width, int height, const QSharedPointer<QImage> &frame, bool keepTileAspect);
@@ -141,6 +141,8 @@ class CustomGraphicsVideoView : public QGraphicsView {
   // The tile's and the canvas's scroll bars for the current size mode.
   void applyScrollPolicies();
   QPushButton *overlayButton(const QString &image, const QString &toolTip);
+  // The camera button shows cameraOn (it exists).
+  void showCameraButtonState();
   static QImage applyBlur(const QImage &image);
 
   Conf_Meeting_Participant participant;

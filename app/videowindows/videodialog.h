@@ -266,6 +266,8 @@ class VideoDialog : public QDialog, public VideoWindowGeometry {
   int audioCallState = 0;
   QMovie *audioAnimation = nullptr;
   bool actualSizeMode = false;
+  // The share button offers to stop the user's own share.
+  bool screenShareButtonStops = false;
   QPointer<QDialog> remoteControlRequestDialog, remoteControlStartedDialog, remoteControlStoppedDialog,
       remoteControlCancelledDialog, presenterRevokeDialog;
   bool presenterNotSharing = false;

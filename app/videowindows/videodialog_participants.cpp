@@ -20,7 +20,7 @@ FrameBufferMap &dialogFrameBufferMap() {
   return map;
 }
 
-bool isHostRole(const Conf_Meeting_Participant &participant) { return participant.meetingRole == "Host"; }
+bool isHostRole(const Conf_Meeting_Participant &participant) { return ParticipantRole::isHost(participant); }
 
 // Entries are the same participant when their grid keys agree: many web
 // participants share the attendee pin -1 and the conference id 0.

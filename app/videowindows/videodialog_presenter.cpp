@@ -8,19 +8,11 @@
 #include "shell/writelog.h"
 #include "videowindows/videoalerts.h"
 #include "videowindows/videodialog.h"
+#include "videowindows/videowindowlook.h"
 
 namespace {
 
-constexpr int kPresenterRoleId = 1000;
-constexpr int kAttendeeRoleId = 10;
 const char *kRemoteControl = "Remote Control";
-
-QString imageStyle(const char *image) {
-  return QString("QPushButton { border: none; background-image: url(:/Images/images/%1.png); "
-                 "background-repeat: no-repeat; background-position: center; }"
-                 "QToolTip {border: 0px; background-color: rgb(238, 75, 130); color:white;}")
-      .arg(image);
-}
 
 }  // namespace
 
@@ -168,20 +160,20 @@ void VideoDialog::on_updatePresenterRoleStateClosed() {
   ui->videoViewFrame->setPresenterName(QString());
   ui->RoleRevokeButton->hide();
   actualSizeMode = false;
-  ui->actualSize->setStyleSheet(imageStyle("ic-nav-actualsize"));
+  ui->actualSize->setStyleSheet(VideoWindowLook::stillPictureButton("ic-nav-actualsize"));
   ui->actualSize->setToolTip("Actual Size");
   ui->actualSize->hide();
   on_RejectButtonClicked();
   for (Conf_Meeting_Participant &entry : videoParticipants) {
-    if (entry.participantRoleId != kPresenterRoleId) continue;
+    if (entry.participantRoleId != ParticipantRole::kPresenter) continue;
     Conf_Meeting_Participant changed = entry;
-    changed.participantRoleId = kAttendeeRoleId;
+    changed.participantRoleId = ParticipantRole::kAttendee;
     if (countVideoCapable() > 5) ui->videoViewFrame->updateCarousel(changed, VideoFrame::StateChange);
     entry = changed;
   }
   const bool remoteVideo = std::any_of(videoParticipants.begin(), videoParticipants.end(),
                                        [](const Conf_Meeting_Participant &p) {
-                                         return p.videoCapable && p.meetingRole != "Host";
+                                         return p.videoCapable && !ParticipantRole::isHost(p);
                                        });
   applyMeetingBoxRule();
   if (controller->isVideoActive() || remoteVideo)
@@ -207,7 +199,7 @@ void VideoDialog::on_displayViewerFrame(QSharedPointer<unsigned char> frame, int
 void VideoDialog::on_actualSize_clicked() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_actualSize_clicked");
   actualSizeMode = !actualSizeMode;
-  ui->actualSize->setStyleSheet(imageStyle(actualSizeMode ? "ic-nav-scaletofit" : "ic-nav-actualsize"));
+  ui->actualSize->setStyleSheet(VideoWindowLook::stillPictureButton(actualSizeMode ? "ic-nav-scaletofit" : "ic-nav-actualsize"));
   ui->actualSize->setToolTip(actualSizeMode ? "Scale To Fit" : "Actual Size");
   ui->actualSize->show();
   ui->videoViewFrame->setMainViewActualSize(actualSizeMode);

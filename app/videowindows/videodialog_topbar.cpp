@@ -13,29 +13,9 @@
 #include "shell/writelog.h"
 #include "videowindows/clickableviews.h"
 #include "videowindows/videodialog.h"
+#include "videowindows/videowindowlook.h"
 
 namespace {
-
-const char *kToolTip = "QToolTip {border: 0px; background-color: rgb(238, 75, 130); color:white;}";
-
-// Image X with X_press and X_hover (or the given ones) as background images.
-QString plainStyle(const QString &image, const QString &pressed = {}, const QString &hover = {}) {
-  return QString("QPushButton { border: none; background-image: url(:/Images/images/%1.png); "
-                 "background-repeat: no-repeat; background-position: center; }"
-                 "QPushButton:pressed { background-image: url(:/Images/images/%2.png); }"
-                 "QPushButton:hover { background-image: url(:/Images/images/%3.png); }")
-             .arg(image, pressed.isEmpty() ? image + "_press" : pressed, hover.isEmpty() ? image + "_hover" : hover) +
-         kToolTip;
-}
-
-QString stateStyle(const QString &image) {
-  return QString("QPushButton { background-image: url(:/Images/images/%1.png); background-repeat: no-repeat; "
-                 "background-position: center; }"
-                 "QPushButton:pressed { image: url(:/Images/images/%1_press.png); border: none; }"
-                 "QPushButton:hover { background-image: url(:/Images/images/%1_hover.png); }")
-             .arg(image) +
-         kToolTip;
-}
 
 QFont arial(int pixels, bool italic = false) {
   QFont font("Arial");
@@ -47,22 +27,22 @@ QFont arial(int pixels, bool italic = false) {
 }  // namespace
 
 void VideoDialog::initialTopBarLooks() {
-  ui->screenSharingButton->setStyleSheet(plainStyle("ic_nav_share"));
+  ui->screenSharingButton->setStyleSheet(VideoWindowLook::pictureButton("ic_nav_share"));
   ui->screenSharingButton->setToolTip("Begin Sharing");
-  ui->videoCallButton->setStyleSheet(plainStyle("ic_nav_video", "ic_nav_video_hover", "ic_nav_video_press"));
-  ui->chatButton->setStyleSheet(plainStyle("ic_nav_chat_open"));
+  ui->videoCallButton->setStyleSheet(VideoWindowLook::pictureButton("ic_nav_video", "ic_nav_video_hover", "ic_nav_video_press"));
+  ui->chatButton->setStyleSheet(VideoWindowLook::pictureButton("ic_nav_chat_open"));
   ui->chatButton->setToolTip("Chat");
-  ui->preferencesButton->setStyleSheet(plainStyle("ic_gear", "ic_gear_hover", "ic_gear_hover"));
+  ui->preferencesButton->setStyleSheet(VideoWindowLook::pictureButton("ic_gear", "ic_gear_hover", "ic_gear_hover"));
   ui->meetingInviteButton->setStyleSheet(
       "QPushButton { border: none; color: white; text-align: right; background-image: "
       "url(:/Images/images/ic_add_participant.png); background-repeat: no-repeat; background-position: left; }" +
-      QString(kToolTip));
-  ui->topicEditButton->setStyleSheet(plainStyle("ic_edit"));
+      QString(VideoWindowLook::kToolTip));
+  ui->topicEditButton->setStyleSheet(VideoWindowLook::pictureButton("ic_edit"));
   ui->topicEditButton->setToolTip("Edit Topic");
   setWindowButtonImages(false);
-  ui->minimizeButton->setStyleSheet(plainStyle("Minimize_bt"));
-  ui->closeButton->setStyleSheet(plainStyle("Close_bt"));
-  ui->actualSize->setStyleSheet(plainStyle("ic-nav-actualsize", "ic-nav-actualsize", "ic-nav-actualsize"));
+  ui->minimizeButton->setStyleSheet(VideoWindowLook::pictureButton("Minimize_bt"));
+  ui->closeButton->setStyleSheet(VideoWindowLook::pictureButton("Close_bt"));
+  ui->actualSize->setStyleSheet(VideoWindowLook::pictureButton("ic-nav-actualsize", "ic-nav-actualsize", "ic-nav-actualsize"));
   ui->actualSize->setToolTip("Actual Size");
   for (QLabel *label : {ui->participantCountLable, ui->titleLabel}) label->setFont(arial(12));
   ui->meetingInviteButton->setFont(arial(12));
@@ -76,13 +56,13 @@ void VideoDialog::initialTopBarLooks() {
 }
 
 void VideoDialog::setWindowButtonImages(bool maximized) {
-  ui->maximizeButton->setStyleSheet(plainStyle(maximized ? "NormalSize_bt" : "Maximize_bt"));
+  ui->maximizeButton->setStyleSheet(VideoWindowLook::pictureButton(maximized ? "NormalSize_bt" : "Maximize_bt"));
   ui->maximizeButton->setToolTip(maximized ? "Normal" : "Maximize");
 }
 
 void VideoDialog::setChatButtonStyleSheet(ChatState state) {
   static const char *const images[] = {"ic_nav_chat_open", "ic_nav_chat_close", "ic_nav_chat_close_unread"};
-  ui->chatButton->setStyleSheet(plainStyle(images[state]));
+  ui->chatButton->setStyleSheet(VideoWindowLook::pictureButton(images[state]));
   ui->chatButton->setToolTip("Chat");
 }
 
@@ -92,7 +72,7 @@ void VideoDialog::setVideoCallButtonState(int state) {
   videoCallState = state;
   const char *image = state == 0 ? "ic_nav_video" : state == 2 ? "ic_nav_video_con" : state == 3 ? "ic_nav_video_fail"
                                                                                                 : nullptr;
-  ui->videoCallButton->setStyleSheet(image ? stateStyle(image) : QString());
+  ui->videoCallButton->setStyleSheet(image ? VideoWindowLook::stateButton(image) : QString());
   ui->videoCallButton->setToolTip("Video Conferencing");
 }
 
@@ -116,9 +96,9 @@ void VideoDialog::setAudioCallButtonState(int state) {
     showAudioAnimation(":/Images/images/ic_nav_call_con.gif");
     ui->audioCallButton->setStyleSheet(QString());
   } else if (state == 1) {
-    ui->audioCallButton->setStyleSheet(plainStyle("ic_nav_hangup", "ic_nav_hangup_hover", "ic_nav_hangup_press"));
+    ui->audioCallButton->setStyleSheet(VideoWindowLook::pictureButton("ic_nav_hangup", "ic_nav_hangup_hover", "ic_nav_hangup_press"));
   } else if (state >= 3 && state <= 8) {
-    ui->audioCallButton->setStyleSheet(stateStyle(images[state]));
+    ui->audioCallButton->setStyleSheet(VideoWindowLook::stateButton(images[state]));
     if (state == 5) showAudioAnimation(":/Images/images/ic_nav_voip_connecting.gif");
   } else {
     ui->audioCallButton->setStyleSheet(QString());
@@ -136,23 +116,24 @@ void VideoDialog::showAudioAnimation(const QString &path) {
 }
 
 void VideoDialog::setRecordButtonState(bool recording) {
-  ui->recordButton->setStyleSheet(recording ? stateStyle("ic_nav_rec_on") : plainStyle("ic_nav_rec"));
+  ui->recordButton->setStyleSheet(recording ? VideoWindowLook::stateButton("ic_nav_rec_on") : VideoWindowLook::pictureButton("ic_nav_rec"));
   ui->recordButton->setToolTip("Record Meeting");
 }
 
 void VideoDialog::setScreenShareButtonState(bool sharing) {
-  ui->screenSharingButton->setStyleSheet(stateStyle(sharing ? "ic_nav_pause" : "ic_nav_share"));
+  screenShareButtonStops = sharing;
+  ui->screenSharingButton->setStyleSheet(VideoWindowLook::stateButton(sharing ? "ic_nav_pause" : "ic_nav_share"));
   ui->screenSharingButton->setToolTip(sharing ? "Stop Sharing" : "Begin Sharing");
 }
 
 void VideoDialog::setLockButtonState(int locked) {
   if (locked == 1)
-    ui->lockMeetingButton->setStyleSheet(plainStyle("ic_status_lock", "ic_status_lock", "ic_status_hover_arrow"));
+    ui->lockMeetingButton->setStyleSheet(VideoWindowLook::pictureButton("ic_status_lock", "ic_status_lock", "ic_status_hover_arrow"));
   else
     ui->lockMeetingButton->setStyleSheet(
-        plainStyle("ic_status_online", "ic_status_unlock", "ic_status_hover_arrow"));
+        VideoWindowLook::pictureButton("ic_status_online", "ic_status_unlock", "ic_status_hover_arrow"));
   const QString menuImage = locked != 0 ? "bt_status_unlock" : "bt_status_lock";
-  ui->lockMenu->setStyleSheet(plainStyle(menuImage));
+  ui->lockMenu->setStyleSheet(VideoWindowLook::pictureButton(menuImage));
   ui->lockMenu->setToolTip(locked != 0 ? "Unlock" : "Lock");
   ui->lockFrame->hide();
 }
@@ -239,12 +220,11 @@ void VideoDialog::restartComputerAudio() {
 
 void VideoDialog::on_screenSharingButton_clicked() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_screenSharingButton_clicked");
-  const QString style = ui->screenSharingButton->styleSheet();
-  if (style.contains("ic_nav_share.png")) {
+  if (!screenShareButtonStops) {
     ui->videoViewFrame->setSharingParticipantName(
         controller->getParticipantDisplayName(QString::number(controller->getSelfParticipantId())));
     emit controller->sig_screenShareStartInVideo();
-  } else if (style.contains("ic_nav_pause.png")) {
+  } else {
     ui->videoViewFrame->setSharingParticipantName(QString());
     emit controller->sig_screenShareStopInVideo();
   }

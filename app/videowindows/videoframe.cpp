@@ -24,10 +24,6 @@
 
 namespace {
 
-constexpr int kPresenterRoleId = 1000;
-
-bool isHostRole(const Conf_Meeting_Participant &participant) { return participant.meetingRole == "Host"; }
-
 // The session controller's viewers.
 class ControllerFeeds : public VideoFeedSource {
  public:
@@ -133,7 +129,7 @@ int VideoFrame::participantKey(const Conf_Meeting_Participant &participant) {
 
 // The presenter is recorded once per period of a shown presenter.
 bool VideoFrame::recordPresenter(const Conf_Meeting_Participant &participant) {
-  if (!controller->isPresenterRolePassed() || participant.participantRoleId != kPresenterRoleId ||
+  if (!controller->isPresenterRolePassed() || participant.participantRoleId != ParticipantRole::kPresenter ||
       presenterTilePresent)
     return false;
   presenterTilePresent = true;
@@ -225,7 +221,7 @@ CustomGraphicsVideoView *VideoFrame::insertNewParticipantInView(Conf_Meeting_Par
   TRACE_LOG(LOG_SEVERITY_INFO, "insertNewParticipantInView");
   auto *tile = new CustomGraphicsVideoView(this);
   const int key = participantKey(participant);
-  if (isHostRole(participant)) {
+  if (ParticipantRole::isHost(participant)) {
     localKey = key;
     participant.participantName = "You";
     tile->setBorderType(1);

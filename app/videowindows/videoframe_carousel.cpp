@@ -14,19 +14,14 @@
 #include "shell/writelog.h"
 #include "videowindows/customgraphicsvideoview.h"
 #include "videowindows/videoframe.h"
+#include "videowindows/videowindowlook.h"
 
 namespace {
 
-const char *kToolTip = "QToolTip { color: white; background-color: rgb(238, 75, 130); border: 0px; }";
-
-QString imageButtonStyle(const QString &image) {
-  return QString("QPushButton { border: none; background-image: url(:/Images/images/%1); "
-                 "background-repeat: no-repeat; background-position: center; }"
-                 "QPushButton:pressed { background-image: url(:/Images/images/%1); }"
-                 "QPushButton:hover { background-image: url(:/Images/images/%1); }"
-                 "QPushButton::menu-indicator { image: none; width: 0px; }")
-             .arg(image) +
-         kToolTip;
+// A picture button (the picture's name without ".png") without the menu's
+// arrow.
+QString layoutButtonStyle(const QString &picture) {
+  return VideoWindowLook::stillPictureButton(picture) + "QPushButton::menu-indicator { image: none; width: 0px; }";
 }
 
 QFont arialMT(int pixels) {
@@ -69,7 +64,7 @@ QPushButton *VideoFrame::newLayoutButton(QWidget *parent, QMenu *&menu, bool off
   button->setFlat(true);
   button->setFixedWidth(29);
   button->setToolTip("Change Layout");
-  button->setStyleSheet(imageButtonStyle("layout-toggle-icon.png"));
+  button->setStyleSheet(layoutButtonStyle("layout-toggle-icon"));
   menu = new QMenu(button);
   menu->setStyleSheet("QMenu { background-color: #564f82; } QMenu::item { color: #ffffff; }");
   QAction *top = menu->addAction(QIcon(":/Images/images/layout-toggle-top-icon.png"), "Top");
@@ -153,13 +148,13 @@ void VideoFrame::setCarouselLayout(QVBoxLayout *pageLayout, bool offerGrid) {
 
   leftArrowButton = new QPushButton(carouselBox);
   rightArrowButton = new QPushButton(carouselBox);
-  const QList<QPair<QPushButton *, QString>> arrows = {{leftArrowButton, "ic_arrow_left_list.png"},
-                                                       {rightArrowButton, "ic_arrow_right_list.png"}};
+  const QList<QPair<QPushButton *, QString>> arrows = {{leftArrowButton, "ic_arrow_left_list"},
+                                                       {rightArrowButton, "ic_arrow_right_list"}};
   for (const auto &[arrow, image] : arrows) {
     arrow->setFixedSize(36, 45);
     arrow->setEnabled(false);
     arrow->setFlat(true);
-    arrow->setStyleSheet(imageButtonStyle(image));
+    arrow->setStyleSheet(layoutButtonStyle(image));
   }
   leftArrowButton->setObjectName("leftArrowButton");
   rightArrowButton->setObjectName("rightArrowButton");
@@ -415,9 +410,9 @@ void VideoFrame::on_minimizeCarouselBtnClicked(bool) {
 void VideoFrame::updateHideButtonIcon() {
   if (!hideCarouselButton || !carouselBox) return;
   const bool shown = !carouselBox->isHidden();
-  const char *image = shown ? (carouselAtBottom ? "hide_bt_default.png" : "hide_bt_default_top.png")
-                            : (carouselAtBottom ? "show_bt_default.png" : "show_bt_default_top.png");
-  hideCarouselButton->setStyleSheet(imageButtonStyle(image));
+  const char *image = shown ? (carouselAtBottom ? "hide_bt_default" : "hide_bt_default_top")
+                            : (carouselAtBottom ? "show_bt_default" : "show_bt_default_top");
+  hideCarouselButton->setStyleSheet(layoutButtonStyle(image));
 }
 
 void VideoFrame::moveCarousel(bool toBottom) {

@@ -39,7 +39,7 @@ void VideoFrame::startParticipantVideoFeed(Conf_Meeting_Participant participant)
     mainView->showLoader();
   }
   if (CustomGraphicsVideoView *tile = tileFor(key)) {
-    if (participant.meetingRole == "Host")
+    if (ParticipantRole::isHost(participant))
       tile->setBorderType(1);
     else
       tile->setParticipant(participant, true, {}, videoParticipantCount);

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kMaximumPinned = 4;
-constexpr int kRemoteControllerRoleId = 1100;
 
 }  // namespace
 
@@ -286,7 +285,7 @@ void VideoFrame::updateCarousel(Conf_Meeting_Participant participant, int action
         setCarouselBoxMinMaxWidth(width(), false);
         subscribeVisibleVideo();
       }
-      if (action == Remove && participant.meetingRole == "Host") localKey = 0;
+      if (action == Remove && ParticipantRole::isHost(participant)) localKey = 0;
       return;
     }
     default:
@@ -314,7 +313,7 @@ void VideoFrame::updateParticipantState(Conf_Meeting_Participant participant) {
     if (key == maximizedKey && mainView) mainView->setBorderType(0);
     if (CustomGraphicsVideoView *tile = tileFor(key)) {
       Conf_Meeting_Participant shown = participant;
-      if (shown.meetingRole == "Host") shown.participantName = "You";
+      if (ParticipantRole::isHost(shown)) shown.participantName = "You";
       tile->updateParticipant(shown, videoParticipantCount);
       tile->setBorderType(key == localKey && localKey != 0 ? 1 : 0);
     }
@@ -330,7 +329,7 @@ void VideoFrame::updateParticipantState(Conf_Meeting_Participant participant) {
     setCarouselLayout(mainPageLayout, false);
     installPages();
   }
-  if (maximizedKey != 0 && pin == localKey && participant.participantRoleId == kRemoteControllerRoleId)
+  if (maximizedKey != 0 && pin == localKey && participant.participantRoleId == ParticipantRole::kRemoteController)
     restoreMaximized();
 }
 

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -828,6 +829,35 @@ class ChatPanelTest : public QObject {
     m_panel->updateUIOnTextEditHeightChanged(19.6f);
     QCOMPARE(messageFrame->height(), messageHeight);
     QCOMPARE(inputFrame->height(), inputHeight);
+  }
+
+  // Every member of the panel that the views name exists: a renamed method
+  // or property fails here, not silently when a user clicks.
+  void viewsNameOnlyMembersOfThePanel() {
+    const QMetaObject &panel = ChatDialog::staticMetaObject;
+    const QRegularExpression use(R"(\bchatDialog\.(\w+)\s*(\()?)");
+    QStringList missing;
+    int uses = 0;
+    for (const QFileInfo &file : QDir(":/QML").entryInfoList({"*.qml"}, QDir::Files)) {
+      QFile source(file.filePath());
+      QVERIFY(source.open(QIODevice::ReadOnly));
+      const QString text = QString::fromUtf8(source.readAll());
+      for (auto match = use.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const QByteArray name = found.captured(1).toLatin1();
+        ++uses;
+        bool present = false;
+        if (found.captured(2).isEmpty()) present = panel.indexOfProperty(name) >= 0;
+        for (int i = 0; !present && i < panel.methodCount(); ++i) {
+          const QMetaMethod method = panel.method(i);
+          present = method.name() == name && method.access() == QMetaMethod::Public &&
+                    method.methodType() != QMetaMethod::Signal;
+        }
+        if (!present) missing << file.fileName() + ": " + name;
+      }
+    }
+    QVERIFY(uses > 0);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
   }
 
   // Last: the panel goes, and with it any remote-control offer it had under

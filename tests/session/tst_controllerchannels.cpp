@@ -57,6 +57,8 @@ MessagingChannelInfo channel(int type, const std::string &label, const std::stri
   info.type = type;
   info.text[0] = provider;
   info.text[2] = label;
+  info.text[3] = "text3-" + label;
+  info.text[4] = "text4-" + label;
   info.text[5] = "text5-" + label;
   info.text[6] = "text6-" + label;
   info.text[7] = "text7-" + label;
@@ -204,6 +206,22 @@ class ControllerChannelsTest : public QObject {
     QCOMPARE(config.value("channelText7").toString(), "text7-" + chosen);
     QCOMPARE(config.value("pubNubText6").toString(), firebase ? QString() : "text6-" + chosen);
     QCOMPARE(config.value("pubNubText5").toString(), firebase ? QString() : "text5-" + chosen);
+    // The remote presenter's role channel takes the same channel, and tells
+    // the provider by the same rule. (The meeting's details are fetched again
+    // while it runs: the next fetch brings the same channels.)
+    m_control.qvstub_scriptConferenceInfo("GetConferenceMeetingDetails", &details);
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->getConferenceInfo() && !m_controller->getConferenceInfo()->channels.empty() &&
+                                 m_controller->getConferenceInfo()->channels.front().text[2] ==
+                                     details.channels.front().text[2],
+                             kMeetingWaitMs);
+    const int opened = m_control.calls("GetPresenterRoleRestHandle").size();
+    m_controller->on_PresenterRoleInit();
+    const QJsonObject role = QJsonDocument::fromJson(
+        callArguments(m_control, "GetPresenterRoleRestHandle", opened).value(1).toUtf8()).object();
+    QCOMPARE(role.value("serviceAddress").toString(), chosen);
+    for (const char *field : {"pubNubText3", "pubNubText4", "pubNubText5", "pubNubText6"})
+      QCOMPARE(role.value(field).toString(),
+               firebase ? QString() : QString("text%1-").arg(QLatin1String(field).back()) + chosen);
     leaveMeeting();
   }
 

@@ -103,7 +103,11 @@ class TestWallpaper : public QObject {
     QCOMPARE(m_desktop->darkWallpaperUri(), uri(m_plain));
     QCOMPARE(m_desktop->pictureOptions(), placement);
     QVERIFY(!m_desktop->screenSaverEnabled());
+    QVERIFY(wallPaper.isKeepingDisplayOn());
+    QCOMPARE(m_logind.held(), 1u);
     QVERIFY(wallPaper.setOSBackground());
+    QVERIFY(!wallPaper.isKeepingDisplayOn());
+    QTRY_COMPARE(m_logind.held(), 0u);
     QCOMPARE(m_desktop->wallpaperUri(), uri(m_user));
     QCOMPARE(m_desktop->darkWallpaperUri(), uri(m_night));
     QCOMPARE(m_desktop->pictureOptions(), QString("zoom"));

@@ -28,9 +28,6 @@ Rectangle {
     readonly property string images: "qrc:/Images/images/"
 
     function rowId(type, meetingId, confId) { return type === 1 ? confId : meetingId }
-    function callIfPresent(method, args) {
-        if (typeof chatDialog[method] === "function") chatDialog[method].apply(chatDialog, args)
-    }
     function hideTips() {
         for (var i = 0; i < shownTips.length; ++i) if (shownTips[i]) shownTips[i].hide()
         shownTips = []
@@ -142,11 +139,11 @@ Rectangle {
             // offers are the panel's when it has them.
             function callPanel() {
                 if (participantRoleId === root.phoneParticipantRoleId)
-                    root.callIfPresent("phoneParticipantDidSelect", [myId, participantName])
+                    chatDialog.phoneParticipantDidSelect(myId, participantName)
                 else if (participantRoleId === root.webcastParticipantRoleId)
-                    root.callIfPresent("webcastParticipantDidSelect", [myId, participantName])
+                    chatDialog.webcastParticipantDidSelect(myId, participantName)
                 else
-                    root.callIfPresent("participantDidSelect", [meetingParticipantID, participantName, true])
+                    chatDialog.participantDidSelect(meetingParticipantID, participantName, true)
             }
 
             Rectangle {
@@ -292,12 +289,12 @@ Rectangle {
                     MenuButton {
                         visible: menu.generalLayout; width: 28
                         icon: "passing-popup-icon.png"; tipText: "PRESENTER ROLE"; tipDx: -29; tipWidth: 90
-                        onActivated: { root.callIfPresent("on_passPresenterRole", [meetingParticipantID]); root.collapse() }
+                        onActivated: { chatDialog.on_passPresenterRole(meetingParticipantID); root.collapse() }
                     }
                     MenuButton {
                         visible: menu.generalLayout; width: 26
                         icon: "icAsystentLight.png"; tipText: "REMOTE CONTROL"; tipDx: -30; tipWidth: 90
-                        onActivated: { root.callIfPresent("remoteParticipantDidSelect", [meetingParticipantID]); root.collapse() }
+                        onActivated: { chatDialog.remoteParticipantDidSelect(meetingParticipantID); root.collapse() }
                     }
                     MenuButton {
                         visible: menu.showLowerHand; width: 26
