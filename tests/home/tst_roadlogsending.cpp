@@ -20,6 +20,7 @@
 #include "home/crashlogreporter.h"
 #include "home/shareddialogservices.h"
 #include "hometesting.h"
+#include "shell/messagehandler.h"
 #include "shell/timings.h"
 #include "shell/utilities.h"
 #include "ziparchive.h"
@@ -51,19 +52,22 @@ class RoadLogSendingTest : public QObject {
   }
 
   void sendTheNewestLogs() {
-    // A week of daily logs, one day apart.
+    // A week of daily logs, one day apart, each named for its day, and
+    // today's, which the program goes on writing.
     const QString logs = Utilities::getInstance()->getLogFilePath();
     QVERIFY(QDir().mkpath(logs));
+    const QDate today = QDate::currentDate();
     QStringList newestFive;
-    for (int day = 1; day <= 7; ++day) {
-      const QString name = QString("PlixConference_12_%1_2026.log").arg(10 + day);
-      QFile file(logs + "/" + name);
-      QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int age = 7; age >= 0; --age) {
+      QFile file(dailyLogFileName(logs, today.addDays(-age)));
+      QVERIFY(file.open(QIODevice::Append));
       file.write("a day of the program's log\n");
       QVERIFY(file.flush());
-      QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(day - 8), QFileDevice::FileModificationTime));
-      if (day > 2) newestFive << name;
+      if (age > 0)
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-age), QFileDevice::FileModificationTime));
+      if (age <= 4) newestFive << QFileInfo(file).fileName();
     }
+    newestFive.sort();
 
     // Signing in.
     m_bar = std::make_unique<TestHomeBar>();
