@@ -465,9 +465,7 @@ class PreferencesDialog : public PreferencesWindow {
   bool customPictureTaken = false;  // an own picture was taken since the last Save
   std::unique_ptr<BackgroundPreview> backgroundPreview;
   QGraphicsPixmapItem *previewItem = nullptr;
-  AudioPlayer *audioPlayer = nullptr;
-  AudioRecorder *audioRecorder = nullptr;
-
- private:
+  std::unique_ptr<AudioPlayer> audioPlayer;
+  std::unique_ptr<AudioRecorder> audioRecorder;
   QList<QButtonGroup *> conferenceGroups;
 };

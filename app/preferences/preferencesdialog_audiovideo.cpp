@@ -410,33 +410,29 @@ void PreferencesDialog::on_rememberAVSetting_stateChanged(int) {
 
 void PreferencesDialog::startMicrophoneTest() {
   stopMicrophoneTest();
-  audioRecorder = new AudioRecorder(ui->microphonePushButton->text());
-  connect(audioRecorder, &AudioRecorder::sig_microphoneVoulme, this, &PreferencesDialog::on_microphoneVolume,
+  audioRecorder = AudioTestThread::create<AudioRecorder>(ui->microphonePushButton->text());
+  connect(audioRecorder.get(), &AudioRecorder::sig_microphoneVoulme, this, &PreferencesDialog::on_microphoneVolume,
           Qt::QueuedConnection);
-  connect(audioRecorder, &AudioRecorder::sig_recorderComplete, this, &PreferencesDialog::on_uninitMicrophone,
+  connect(audioRecorder.get(), &AudioRecorder::sig_recorderComplete, this, &PreferencesDialog::on_uninitMicrophone,
           Qt::QueuedConnection);
-  QMetaObject::invokeMethod(audioRecorder, &AudioRecorder::record, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(audioRecorder.get(), &AudioRecorder::record, Qt::QueuedConnection);
 }
 
 void PreferencesDialog::stopMicrophoneTest() {
-  delete audioRecorder;
-  audioRecorder = nullptr;
+  audioRecorder.reset();
 }
 
 void PreferencesDialog::startSpeakerTest() {
   on_playbackComplete();
-  audioPlayer = new AudioPlayer(ui->speakerPushButton->text());
-  connect(audioPlayer, &AudioPlayer::sig_playbackComplete, this, &PreferencesDialog::on_playbackComplete,
+  audioPlayer = AudioTestThread::create<AudioPlayer>(ui->speakerPushButton->text());
+  connect(audioPlayer.get(), &AudioPlayer::sig_playbackComplete, this, &PreferencesDialog::on_playbackComplete,
           Qt::QueuedConnection);
-  QMetaObject::invokeMethod(audioPlayer, &AudioPlayer::play, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(audioPlayer.get(), &AudioPlayer::play, Qt::QueuedConnection);
 }
 
 void PreferencesDialog::on_playButton_clicked() {
-  if (!controller->isInMeeting()) {
-    ui->playButton->setEnabled(false);
-    return;
-  }
-  ui->playButton->setEnabled(true);
+  // The meeting may have ended under the open dialog.
+  if (!controller->isInMeeting()) return;
   if (ui->playButton->styleSheet().contains("ic_stop_test_dark")) {
     setPlayButtonLook(false);
     setLevelImage(ui->speakerLevel, 0);
@@ -449,8 +445,7 @@ void PreferencesDialog::on_playButton_clicked() {
 
 void PreferencesDialog::on_playbackComplete() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_playbackComplete");
-  delete audioPlayer;
-  audioPlayer = nullptr;
+  audioPlayer.reset();
   setLevelImage(ui->speakerLevel, 0);
   setPlayButtonLook(false);
 }
