@@ -408,7 +408,7 @@ void PreferencesDialog::clearValidation() {
   connectionErrorText.clear();
   securityErrorText.clear();
   hostError = portError = userNameError = passwordError = false;
-  microphoneError = speakerError = cameraError = imageSizeError = imageFormatError = false;
+  microphoneError = speakerError = cameraError = imageSizeError = imagePixelsError = imageFormatError = false;
   audioChanged = videoChanged = securityChanged = conferenceSettingsChanged = false;
   connectionChanged = screenSharingChanged = profileChanged = false;
 }
@@ -516,12 +516,12 @@ void PreferencesDialog::on_saveButton_clicked() {
   saveArea(audioChanged, [this] {
     if (!saveComputerAudioData()) return false;
     audioErrorText.clear();
-    microphoneError = speakerError = cameraError = imageSizeError = imageFormatError = false;
+    microphoneError = speakerError = cameraError = imageSizeError = imagePixelsError = imageFormatError = false;
     return true;
   });
   saveArea(videoChanged, [this] {
     if (!saveComputerVideoData()) return false;
-    cameraError = imageSizeError = imageFormatError = false;
+    cameraError = imageSizeError = imagePixelsError = imageFormatError = false;
     return true;
   });
   saveArea(conferenceSettingsChanged, [this] {

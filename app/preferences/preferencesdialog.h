@@ -363,6 +363,7 @@ class PreferencesDialog : public PreferencesWindow {
   bool speakerError = false;
   bool cameraError = false;
   bool imageSizeError = false;
+  bool imagePixelsError = false;  // the chosen own picture is too wide or too high
   bool imageFormatError = false;  // the chosen own picture is not a picture
   bool cameraFormatError = false;
 

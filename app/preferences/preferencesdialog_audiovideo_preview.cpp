@@ -196,16 +196,17 @@ void PreferencesDialog::setupBackgroundImageList() {
 
 void PreferencesDialog::on_listImageItemClicked(QListWidgetItem *item) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_listImageItemClicked");
-  if (imageSizeError || imageFormatError) {
-    imageSizeError = imageFormatError = false;
+  if (imageSizeError || imagePixelsError || imageFormatError) {
+    imageSizeError = imagePixelsError = imageFormatError = false;
     updateAudioSetupErrorMessage(ePictureFile, false, false);
   }
   int row = backgroundStrip->list()->row(item);
   // Every picture taken counts as a change, also one of the same size.
   const bool changed = backgroundStrip->isNewPictureTile(row);
   if (changed) {
-    if (!backgroundStrip->takeOwnPicture(this, &imageSizeError, &imageFormatError)) {
-      if (imageSizeError || imageFormatError) updateAudioSetupErrorMessage(ePictureFile, true, false);
+    if (!backgroundStrip->takeOwnPicture(this, &imageSizeError, &imagePixelsError, &imageFormatError)) {
+      if (imageSizeError || imagePixelsError || imageFormatError)
+        updateAudioSetupErrorMessage(ePictureFile, true, false);
       return;
     }
     customPictureTaken = true;

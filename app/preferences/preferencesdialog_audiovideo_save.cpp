@@ -21,6 +21,7 @@ DeviceErrorFlags PreferencesDialog::audioVideoErrors() const {
   errors.speaker = speakerError;
   errors.camera = cameraError;
   errors.imageSizeWarning = imageSizeError;
+  errors.imagePixelsWarning = imagePixelsError;
   errors.imageUnreadable = imageFormatError;
   errors.cameraUnsupported = cameraFormatError;
   return errors;
