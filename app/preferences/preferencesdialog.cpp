@@ -139,7 +139,7 @@ std::function<PreferencesMeetingState()> &PreferencesDialog::meetingStateSource(
 }
 
 PreferencesDialog::~PreferencesDialog() {
-  releaseAudioVideoPage();
+  releaseDevices();
   if (previewScene) previewScene->deleteLater();
   delete ui;
 }
@@ -635,8 +635,7 @@ void PreferencesDialog::on_cancelCloseButton() {
 void PreferencesDialog::on_handleEscKeyOnAlert() { dismiss(unsavedChangesAlert); }
 
 void PreferencesDialog::closeDialog() {
-  controller->cameraPreviewCaptureStop(false);
-  releaseAudioVideoPage();
+  releaseDevices();
   restoreCustomBackground();
   closing = true;
   emit sig_destroyPreferenceDialog();
@@ -683,11 +682,9 @@ void PreferencesDialog::on_endMeetingDlgOKBtnPressed() {
   preloader->activateWindow();
   preloader->raise();
   preloader->placeBelow(parentWidget());
-  releaseDevicesForLogout();
+  releaseDevices();
   emit sig_initiateLogout();
 }
-
-void PreferencesDialog::releaseDevicesForLogout() { releaseAudioVideoPage(); }
 
 // --- Drop-downs, keys, mouse --------------------------------------------------------------------
 

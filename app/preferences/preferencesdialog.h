@@ -290,7 +290,6 @@ class PreferencesDialog : public PreferencesWindow {
   void loadProfileTab();
   bool saveProfileTab();
   void checkProfileSettingsChanged();
-  void releaseDevicesForLogout();
 
   // Screen Sharing page.
   void loadScreenSharingTab();
@@ -335,6 +334,11 @@ class PreferencesDialog : public PreferencesWindow {
   ConferencePreference conferenceSettings;
   AccountSetting accountSetting;
   int previewState = PreviewStopped;
+  // The camera the running preview started: the separate preview camera,
+  // the meeting's camera (own video off), or none (own video on: the
+  // meeting's camera already runs).
+  enum class PreviewCameraStarted { None, PreviewCamera, MeetingCamera };
+  PreviewCameraStarted previewCameraStarted = PreviewCameraStarted::None;
 
   bool audioChanged = false;
   bool videoChanged = false;
@@ -416,8 +420,10 @@ class PreferencesDialog : public PreferencesWindow {
 
  private:
   void connectAudioVideoPage();
-  // Ends the status check and both device tests.
-  void releaseAudioVideoPage();
+  // Ends everything the page started: the device check, both sound tests
+  // and the camera the preview started, whichever it was. Closing, Logout
+  // and the destructor run it.
+  void releaseDevices();
   void logAudioDevices();
   QString elidedCameraName(const QString &name) const;
   void setLevelImage(QPushButton *meter, int index);

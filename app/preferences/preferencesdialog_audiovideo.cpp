@@ -118,17 +118,26 @@ void PreferencesDialog::connectAudioVideoPage() {
   connect(controller, &PlixConference::sig_invalidCameraFormat, this, &PreferencesDialog::on_invalidCameraFormat);
   connect(controller, &PlixConference::sig_invalidPreviewCameraFormat, this,
           &PreferencesDialog::on_invalidPreviewCameraFormat);
+  connect(controller, &PlixConference::sig_cameraPreviewCaptureError, this, &PreferencesDialog::on_cameraPreviewFailure);
+  connect(controller, &PlixConference::sig_cameraCaptureStopComplete, this,
+          &PreferencesDialog::on_cameraCaptureStopComplete);
+  connect(controller, &PlixConference::sig_cameraPreviewCaptureStopComplete, this,
+          &PreferencesDialog::on_cameraPreviewCaptureStopComplete);
 }
 
-void PreferencesDialog::releaseAudioVideoPage() {
+void PreferencesDialog::releaseDevices() {
   stopDeviceStatusTimer();
   on_playbackComplete();
   stopMicrophoneTest();
+  controller->cameraPreviewCaptureStop(false);
+  stopCameraPreview(false);
+  stopCameraStartingAnimation();
 }
 
 // --- The page shown and hidden ------------------------------------------------------------------
 
 void PreferencesDialog::startDeviceStatusTimer() {
+  stopDeviceStatusTimer();
   deviceStatusTimer = new QTimer(this);
   connect(deviceStatusTimer, &QTimer::timeout, this, &PreferencesDialog::on_audioDeviceStatus);
   deviceStatusTimer->start(Timings::instance().preferencesDeviceCheckMs);

@@ -58,20 +58,28 @@ bool PreferencesDialog::isPreviewCameraStreaming() const {
 
 void PreferencesDialog::startCameraPreview() {
   if (previewState != PreviewStopped || controller->getCameraCount() <= 0) return;
-  if (!isPreviewCameraStreaming())
+  previewCameraStarted = PreviewCameraStarted::None;
+  if (!isPreviewCameraStreaming()) {
     controller->cameraPreviewCaptureInit(false);
-  else if (!controller->isVideoActive())
+    previewCameraStarted = PreviewCameraStarted::PreviewCamera;
+  } else if (!controller->isVideoActive()) {
     controller->cameraCaptureInit(false);
+    previewCameraStarted = PreviewCameraStarted::MeetingCamera;
+  }
   if (!cameraError) startCameraStartingAnimation();
   previewState = PreviewRunning;
 }
 
+// The camera the preview started is the one stopped, whatever the settings
+// say by now (the streaming camera may have changed meanwhile). A meeting
+// camera that sends the user's own video by now is left running.
 void PreferencesDialog::stopCameraPreview(bool waitForStop) {
   if (previewState != PreviewRunning) return;
-  if (!isPreviewCameraStreaming())
+  if (previewCameraStarted == PreviewCameraStarted::PreviewCamera)
     controller->cameraPreviewCaptureStop(waitForStop);
-  else if (!controller->isVideoActive())
+  else if (previewCameraStarted == PreviewCameraStarted::MeetingCamera && !controller->isVideoActive())
     controller->cameraCaptureStop(false);
+  previewCameraStarted = PreviewCameraStarted::None;
   previewState = PreviewStopped;
   if (previewScene) {
     previewScene->clear();
