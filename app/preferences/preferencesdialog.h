@@ -245,11 +245,13 @@ class PreferencesDialog : public PreferencesWindow {
   void mouseReleaseEvent(QMouseEvent *event) override;
 
  private:
+  // The tests of the dialog read and set its state.
   friend class PreferencesDialogTest;
+  friend class PreferencesAudioVideoTest;
+  friend class TestHomePreferencesAudioVideo;
 
   // Shell (preferencesdialog.cpp).
   void initializeTabs(bool inMeeting, bool screenShareActive, bool conferenceCallRunning);
-  void updateMeetingAudioVideoAvailability();
   void closeUpTabColumn();
   void selectFirstShownTab();
   void selectConferenceSettingsTab(bool selected);
@@ -277,7 +279,11 @@ class PreferencesDialog : public PreferencesWindow {
   // Form (preferencesdialog_form.cpp).
   void buildForm();
   void applyLooks();
-  void layoutAudioVideoPage(bool voipEnabled, bool videoAllowed);
+  // Which rows of the Audio & Video Setup page show and can be used, all
+  // decided by audioVideoRows() from the meeting's state, the locks and the
+  // speaker's state, and laid out by applyAudioVideoRows().
+  AudioVideoRows audioVideoRows() const;
+  void applyAudioVideoRows();
 
   // Connection page.
   void loadConnectionTab();
@@ -313,9 +319,7 @@ class PreferencesDialog : public PreferencesWindow {
   void onNamesOnEntryClicked();
   QList<QAbstractButton *> conferenceOptionControls() const;
 
- public:
-  // The form and the state below are open to the page files and to tests of
-  // the dialog; nothing else touches them.
+  // The form and the state of the pages (the page files share them).
   PreferencesForm *ui = nullptr;
   PlixConference *controller = nullptr;
   int frameWidth = 0;
@@ -370,6 +374,7 @@ class PreferencesDialog : public PreferencesWindow {
   bool imagePixelsError = false;  // the chosen own picture is too wide or too high
   bool imageFormatError = false;  // the chosen own picture is not a picture
   bool cameraFormatError = false;
+  bool speakerChosen = true;  // false while the page shows "Select Speaker"
 
   PreferencesMeetingState meeting;
   bool initialized = false;
@@ -410,7 +415,7 @@ class PreferencesDialog : public PreferencesWindow {
   void on_listImageItemClicked(QListWidgetItem *item);
   void updateAudioSetupErrorMessage(eDeviceErrorType errorDevice, bool setError, bool noDeviceAvailError);
 
- public:
+ private:
   void selectAudioVideoSetupTab(bool selected);
   void getComputerAudioDefaultSettings();
   void checkAudioSettingsChanged();
@@ -430,8 +435,6 @@ class PreferencesDialog : public PreferencesWindow {
   void setPlayButtonLook(bool stop);
   void startDeviceStatusTimer();
   void stopDeviceStatusTimer();
-  void enableAudioControls();
-  void enableCameraControls(bool enabled);
   void checkAudioDevices();
   void checkCameras();
   void toggleDeviceList(QListWidget *own);
@@ -458,7 +461,6 @@ class PreferencesDialog : public PreferencesWindow {
   AudioVideoPage audioVideoPage() const;
   AudioVideoStored audioVideoStored() const;
 
- public:
   QTimer *deviceStatusTimer = nullptr;
   int audioDeviceCount = 0;
   QList<CameraInfo> availableCameras;

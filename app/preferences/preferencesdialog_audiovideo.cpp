@@ -150,38 +150,21 @@ void PreferencesDialog::stopDeviceStatusTimer() {
   deviceStatusTimer = nullptr;
 }
 
-void PreferencesDialog::enableAudioControls() {
-  for (QWidget *control : std::initializer_list<QWidget *>{ui->microphonePushButton, ui->downArrowMic,
-                                                            ui->speakerPushButton, ui->downArrowSpk, ui->playButton})
-    control->setEnabled(audioEditable);
-}
-
-void PreferencesDialog::enableCameraControls(bool enabled) {
-  for (QWidget *control : std::initializer_list<QWidget *>{ui->cameraPushButton, ui->downloadArrowCamera, ui->bgrpFrame})
-    control->setEnabled(enabled);
-}
-
 void PreferencesDialog::selectAudioVideoSetupTab(bool selected) {
-  const bool voip = meeting.voipEnabled;
-  const bool video = meeting.videoAllowed;
-  if (voip || video) {
+  const AudioVideoRows rows = audioVideoRows();
+  if (rows.pageShown) {
     setTabLook(ui->tabAudioSetup, selected);
-    ui->tabAudioSetup->setToolTip(!selected ? "Audio Setup" : voip ? "Audio & Video Setup" : "Video Setup");
+    ui->tabAudioSetup->setToolTip(!selected ? "Audio Setup" : rows.audioShown ? "Audio & Video Setup" : "Video Setup");
     ui->audioFrame->setVisible(selected);
     if (selected) {
       startDeviceStatusTimer();
-      if (voip) {
-        enableAudioControls();
-        startMicrophoneTest();
-      }
-      enableCameraControls(video && videoEditable);
-      if (video && videoEditable) startCameraPreview();
+      if (rows.audioShown) startMicrophoneTest();
+      if (rows.cameraEnabled) startCameraPreview();
     } else {
       stopDeviceStatusTimer();
-      if (video) stopCameraPreview(false);
-      enableCameraControls(video && (videoEditable || !voip));
-      if (voip) enableAudioControls();
+      if (rows.cameraShown) stopCameraPreview(false);
     }
+    applyAudioVideoRows();
   }
   updateSaveState();
   updateTabAccessMessage();
@@ -208,9 +191,10 @@ void PreferencesDialog::getComputerAudioDefaultSettings() {
       if (!microphone.isEmpty() || !speaker.isEmpty()) {
         updateAudioSetupErrorMessage(eMicrophoneSpeakerDevice, true, false);
       } else {
-        ui->playButton->setEnabled(false);
+        speakerChosen = false;
         ui->microphonePushButton->setText("Select Microphone");
         ui->speakerPushButton->setText("Select Speaker");
+        applyAudioVideoRows();
       }
     }
     logAudioDevices();
@@ -279,7 +263,6 @@ void PreferencesDialog::checkAudioDevices() {
     speakerError = true;
     updateAudioSetupErrorMessage(eSpeakerDevice, true, false);
     setLevelImage(ui->speakerLevel, 0);
-    ui->playButton->setEnabled(false);
   }
   if (audioDeviceCount == -1) {
     ui->microphoneList->clear();
@@ -290,19 +273,18 @@ void PreferencesDialog::checkAudioDevices() {
   } else if (audioDeviceCount == -2) {
     ui->speakerList->clear();
     speakerError = true;
-    ui->playButton->setEnabled(false);
     updateAudioSetupErrorMessage(eSpeakerDevice, true, true);
     setLevelImage(ui->speakerLevel, 0);
   } else if (audioDeviceCount == 0) {
     ui->microphoneList->clear();
     ui->speakerList->clear();
     stopMicrophoneTest();
-    ui->playButton->setEnabled(false);
     microphoneError = speakerError = true;
     updateAudioSetupErrorMessage(eMicrophoneSpeakerDevice, true, true);
     setLevelImage(ui->microphoneLevel, 0);
     setLevelImage(ui->speakerLevel, 0);
   }
+  applyAudioVideoRows();
 }
 
 void PreferencesDialog::checkCameras() {
@@ -384,6 +366,7 @@ void PreferencesDialog::on_speakerList_itemClicked(QListWidgetItem *item) {
   ui->speakerList->hide();
   ui->speakerPushButton->setText(item->data(kWholeNameRole).toString());
   speakerError = false;
+  speakerChosen = true;
   updateAudioSetupErrorMessage(eSpeakerDevice, false, false);
   checkAudioSettingsChanged();
   on_playbackComplete();
