@@ -152,6 +152,37 @@ class PreferencesAudioVideoTest : public QObject {
     QVERIFY(!m_dialog->saveComputerAudioData());
   }
 
+  // A camera's failure notice marks the camera only when the preview uses
+  // that camera: the meeting's one (the settings name the same camera for
+  // both) or its own.
+  void cameraFailureNotices_data() {
+    QTest::addColumn<bool>("ownPreviewCamera");
+    QTest::addColumn<bool>("previewCameraFails");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("meeting camera fails under the preview") << false << false << true;
+    QTest::newRow("own preview camera fails") << true << true << true;
+    QTest::newRow("unused preview camera fails") << false << true << false;
+    QTest::newRow("meeting camera fails beside the own preview camera") << true << false << false;
+  }
+
+  void cameraFailureNotices() {
+    QFETCH(bool, ownPreviewCamera);
+    QFETCH(bool, previewCameraFails);
+    QFETCH(bool, marked);
+    open();
+    if (ownPreviewCamera) store("PreviewCameraID", "another camera");
+    QVERIFY(!m_dialog->cameraError);
+    PlixConference *controller = PlixConference::getInstance();
+    if (previewCameraFails)
+      emit controller->sig_cameraPreviewCaptureError("the camera went away");
+    else
+      emit controller->sig_cameraCaptureError("the camera went away");
+    QCOMPARE(m_dialog->cameraError, marked);
+    // A failed camera's preview is stopped.
+    if (marked) QCOMPARE(m_dialog->previewState, int(PreferencesDialog::PreviewStopped));
+    QCOMPARE(m_dialog->audioErrorText.contains("camera", Qt::CaseInsensitive), marked);
+  }
+
   // Choosing a tile is a pending change until the saved one is chosen
   // again; only Save writes the choice.
   void backgroundChoiceIsAPendingChange() {
