@@ -81,7 +81,6 @@ QPushButton *AlertDialog::addButton(const char *name, const QRect &geometry, con
   return button;
 }
 
-
 void AlertDialog::setTitle(QString title) {
   alertTitle->setText(title);
   setWindowTitle(title);
