@@ -1,10 +1,9 @@
 #include "support/alertdialog.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
+#include "shell/utilities.h"
 #include "support/supportforms.h"
 
 namespace {
@@ -68,7 +67,7 @@ AlertDialog::AlertDialog(QWidget *parent) : QDialog(parent) {
   connect(OkButton, &QPushButton::clicked, this, &AlertDialog::on_OkButton_clicked);
   connect(CancelButton, &QPushButton::clicked, this, &AlertDialog::on_CancelButton_clicked);
   connect(CenterButton, &QPushButton::clicked, this, &AlertDialog::on_CenterButton_clicked);
-  placeOnParent();
+  Utilities::getInstance()->centerDialog(this);
 }
 
 QPushButton *AlertDialog::addButton(const char *name, const QRect &geometry, const QString &image,
@@ -80,18 +79,6 @@ QPushButton *AlertDialog::addButton(const char *name, const QRect &geometry, con
   button->setToolTip(toolTip);
   button->setStyleSheet(imageButtonStyle(image));
   return button;
-}
-
-// Centred on the parent's frame; without a parent centred at the top of the
-// screen.
-void AlertDialog::placeOnParent() {
-  if (QWidget *owner = parentWidget()) {
-    const QRect frame = owner->window()->frameGeometry();
-    move(frame.x() + frame.width() / 2 - width() / 2, frame.y() + frame.height() / 2 - height() / 2);
-    return;
-  }
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  move(screen.x() + screen.width() / 2 - width() / 2, screen.y());
 }
 
 void AlertDialog::setTitle(QString title) {
@@ -120,6 +107,7 @@ void AlertDialog::centerOnRect(bool enable, int x, int y, int width, int height)
 }
 
 void AlertDialog::on_closeButton_clicked() {
+  m_endedByCloseButton = true;
   emit sig_CancelButtonPressed();
   done(0);
 }

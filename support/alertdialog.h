@@ -30,6 +30,7 @@ class AlertDialog : public QDialog, public LaunchAlert {
   // True shows only the centre button, false OK and Cancel; the shown
   // default button takes the keyboard focus.
   void setSingleButtonMode(bool single) override;
+  bool endedByCloseButton() const override { return m_endedByCloseButton; }
   // Centres the box on the rectangle; nothing when enable is false.
   void centerOnRect(bool enable, int x, int y, int width, int height);
 
@@ -49,7 +50,6 @@ class AlertDialog : public QDialog, public LaunchAlert {
 
  private:
   QPushButton *addButton(const char *name, const QRect &geometry, const QString &image, const QString &toolTip);
-  void placeOnParent();
 
   QLabel *alertTitle;
   QPushButton *closeButton;
@@ -59,6 +59,7 @@ class AlertDialog : public QDialog, public LaunchAlert {
   QPushButton *CancelButton;
   QPushButton *CenterButton;
   FramelessDrag drag;
+  bool m_endedByCloseButton = false;
 };
 
 // Shows a single-button alert over the window (or, without one, at the top

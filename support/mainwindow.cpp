@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QUrl>
+#include <QWindow>
 #include <QtConcurrent>
 
 #include "shell/configfileparser.h"
@@ -214,6 +215,7 @@ void MainWindow::buildForm() {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   move(screen.width() / 2 - width() / 2, screen.height() / 2 - height() / 2);
   qApp->setStyleSheet("QToolTip {font-family:Arial;font-size:12px;}");
+  for (QWidget *control : centralWidget()->findChildren<QWidget *>()) control->installEventFilter(this);
 }
 
 // The window's own part of the shown mode: focus and tab order.
@@ -284,12 +286,12 @@ void MainWindow::on_closeButton_clicked() { finish(); }
 // The window leaves the top band so that the file browser comes in front;
 // the next press on the window puts it back.
 void MainWindow::on_displayCrashButton_clicked() {
-  setWindowFlag(Qt::WindowStaysOnTopHint, false);
-  show();
+  setOnTop(false);
   QDesktopServices::openUrl(QUrl::fromLocalFile(CrashEvidence::crashFolder(m_logFolder)));
 }
 
 void MainWindow::on_privacyPolicyButton_clicked() {
+  setOnTop(true);
   if (!m_privacyScreen) {
     m_privacyScreen = new PrivacyPolicyScreen(this);
     connect(m_privacyScreen, &PrivacyPolicyScreen::destroyPrivacyScreen, this, &MainWindow::destroyPrivacyWindow);
@@ -361,11 +363,27 @@ void MainWindow::finish() {
   emit sig_finished();
 }
 
+// The window's place among the desktop's windows, changed on the window as
+// it stands: it is not hidden and shown again, so a press that asks for it
+// still ends in its click.
+void MainWindow::setOnTop(bool onTop) {
+  if (isOnTop() == onTop) return;
+  Qt::WindowFlags flags = windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+  overrideWindowFlags(flags);
+  if (QWindow *handle = windowHandle()) handle->setFlags(flags);
+}
+
+bool MainWindow::isOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+// A press on any of the window's controls is a press on the window.
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::MouseButtonPress) setOnTop(true);
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::mousePressEvent(QMouseEvent *event) {
-  if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    show();
-  }
+  setOnTop(true);
   m_drag.press(this, event);
   event->accept();
 }

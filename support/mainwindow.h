@@ -42,6 +42,9 @@ class MainWindow : public QMainWindow {
   int mode() const { return m_mode; }
   // "DisplayCrashDialog" as a mode: "2" and "3" as they are, anything else 1.
   static Mode modeFromSetting(const QString &text);
+  // Whether the window stays above ordinary windows: from the start, and
+  // again after any press on it; not after "Crash Data".
+  bool isOnTop() const;
 
  public slots:
   void on_closeButton_clicked();
@@ -65,6 +68,7 @@ class MainWindow : public QMainWindow {
  protected:
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void buildForm();
@@ -74,6 +78,7 @@ class MainWindow : public QMainWindow {
   void signIn();
   void checkOption(QRadioButton *option);
   void setBusy(bool busy);
+  void setOnTop(bool onTop);
   // Removes the crash folder and ends the program.
   void finish();
 

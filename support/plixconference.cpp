@@ -133,7 +133,7 @@ void PlixConference::on_ProxyChanged() {
 bool PlixConference::on_ProxyError() {
   if (m_silent && m_proxyPrompts > 0) return false;
   ++m_proxyPrompts;
-  Proxyscreen dialog(QApplication::activeWindow());
+  Proxyscreen dialog(QApplication::activeWindow(), Proxyscreen::kSupportProgram);
   dialog.setModal(true);
   return dialog.exec() == QDialog::Accepted;
 }

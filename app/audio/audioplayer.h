@@ -13,8 +13,6 @@ class QAudioOutput;
 class AudioPlayer : public AudioTestThread {
   Q_OBJECT
  public:
-  // deviceName: the speaker's whole name as the SIP stack shows it.
-  explicit AudioPlayer(const QString &deviceName);
   ~AudioPlayer() override;
 
  signals:
@@ -27,6 +25,11 @@ class AudioPlayer : public AudioTestThread {
   void playerStateChanged(QAudio::State state);
 
  private:
+  friend class AudioTestThread;
+  // deviceName: the speaker's whole name as the SIP stack shows it. Made
+  // through AudioTestThread::create.
+  explicit AudioPlayer(const QString &deviceName);
+
   void release() override;
   void endOutput();
 

@@ -14,8 +14,6 @@ class QAudioInput;
 class AudioRecorder : public AudioTestThread {
   Q_OBJECT
  public:
-  // deviceName: the microphone's whole name as the SIP stack shows it.
-  explicit AudioRecorder(const QString &deviceName);
   // Ends the thread, then closes and frees the input and the level device.
   ~AudioRecorder() override;
 
@@ -30,6 +28,11 @@ class AudioRecorder : public AudioTestThread {
   void recorderStateChanged(QAudio::State state);
 
  private:
+  friend class AudioTestThread;
+  // deviceName: the microphone's whole name as the SIP stack shows it. Made
+  // through AudioTestThread::create.
+  explicit AudioRecorder(const QString &deviceName);
+
   void release() override;
 
   std::unique_ptr<AudioInfo> m_levelDevice;

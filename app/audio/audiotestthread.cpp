@@ -18,8 +18,9 @@ void AudioTestThread::registerStateType() {
   std::call_once(once, [] { qRegisterMetaType<QAudio::State>("QAudio::State"); });
 }
 
-AudioTestThread::AudioTestThread() {
-  registerStateType();
+AudioTestThread::AudioTestThread() { registerStateType(); }
+
+void AudioTestThread::begin() {
   moveToThread(this);
   start(QThread::InheritPriority);
 }

@@ -1,5 +1,6 @@
 #include "home/addressrequestdialog.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +39,6 @@ void AddressRequestDialog::buildField(const QString &header, const QString &plac
   DialogForm::label(this, objectName() == QLatin1String("ForgotDialog") ? "recoverLoginHeaderLbl" : "ssoEmailHeaderLbl",
                     QRect(24, 24, width() - 60, 30), header, 24);
   mailIDBGImgLbl = DialogForm::label(this, "mailIDBGImgLbl", QRect(24, fieldY, 470, 50), QString(), 0, QString());
-  setFieldBackground("username_input_default.png");
   mailIdEdit = new QLineEdit(this);
   mailIdEdit->setObjectName("mailIdEdit");
   mailIdEdit->setGeometry(84, fieldY + 8, 400, 34);
@@ -48,6 +48,9 @@ void AddressRequestDialog::buildField(const QString &header, const QString &plac
   mailIdEdit->setStyleSheet("QLineEdit{border:none;background:transparent;color:rgb(51,51,51);}");
   errorBannerLbl = DialogForm::label(this, "errorBannerLbl", QRect(24, bannerY, 482, 34), QString(), 15, kBannerStyle);
   errorBannerLbl->hide();
+  showFieldBackground();
+  mailIDBGImgLbl->installEventFilter(this);
+  mailIdEdit->installEventFilter(this);
   preloaderAnimation = new BusyAnimationLabel(this);
   preloaderAnimation->setObjectName("preloaderAnimation");
   preloaderAnimation->setGeometry(201, fieldY + 10, 128, 30);
@@ -64,22 +67,34 @@ void AddressRequestDialog::setSubmitButton(QPushButton *button) {
   connect(button, &QPushButton::clicked, this, &AddressRequestDialog::submit);
 }
 
-void AddressRequestDialog::setFieldBackground(const char *image) {
+void AddressRequestDialog::showFieldBackground() {
+  const char *image = !errorBannerLbl->isHidden()                ? "username_input_error.png"
+                      : pointerOverBackground || pointerOverEdit ? "username_input_focus.png"
+                                                                 : "username_input_default.png";
   mailIDBGImgLbl->setPixmap(QPixmap(ProgramLook::imagePath(image)));
+}
+
+bool AddressRequestDialog::eventFilter(QObject *watched, QEvent *event) {
+  const QEvent::Type type = event->type();
+  if ((watched == mailIDBGImgLbl || watched == mailIdEdit) && (type == QEvent::Enter || type == QEvent::Leave)) {
+    (watched == mailIdEdit ? pointerOverEdit : pointerOverBackground) = type == QEvent::Enter;
+    showFieldBackground();
+  }
+  return FramelessDialog::eventFilter(watched, event);
 }
 
 void AddressRequestDialog::showError(QString text) {
   errorBannerLbl->setText(text);
   if (!errorBannerLbl->isHidden()) return;
   errorBannerLbl->show();
-  setFieldBackground("username_input_error.png");
+  showFieldBackground();
   bannerChanged(true);
 }
 
 void AddressRequestDialog::clearError() {
   if (errorBannerLbl->isHidden()) return;
   errorBannerLbl->hide();
-  setFieldBackground("username_input_default.png");
+  showFieldBackground();
   bannerChanged(false);
 }
 
@@ -114,7 +129,8 @@ QString AddressRequestDialog::checkedAddress() {
 }
 
 void AddressRequestDialog::showWaiting(bool waiting, std::initializer_list<QWidget *> extra) {
-  if (waiting) errorBannerLbl->hide();
+  // The banner goes the usual way, so that the layout follows it.
+  if (waiting) clearError();
   for (QWidget *widget : {static_cast<QWidget *>(mailIDBGImgLbl), static_cast<QWidget *>(mailIdEdit),
                           static_cast<QWidget *>(submitButton)})
     widget->setVisible(!waiting);

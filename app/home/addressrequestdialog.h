@@ -63,6 +63,8 @@ class AddressRequestDialog : public FramelessDialog {
   virtual void bannerChanged(bool) {}
 
   void keyPressEvent(QKeyEvent *event) override;
+  // The pointer over the field (its background or the edit on it).
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
   PlixConference *conference;
   PreloaderDialog *preloader;
@@ -73,7 +75,11 @@ class AddressRequestDialog : public FramelessDialog {
   QPushButton *submitButton = nullptr;
 
  private:
-  void setFieldBackground(const char *image);
+  // The field's background: red while the banner shows, else lit while the
+  // pointer is over the field, else plain.
+  void showFieldBackground();
 
   Messages messages;
+  bool pointerOverBackground = false;
+  bool pointerOverEdit = false;
 };

@@ -343,12 +343,13 @@ void ComputerAudio::loadBackgroundImages() {
 
 void ComputerAudio::on_listImageItemClicked(QListWidgetItem *item) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_listImageItemClicked");
-  errors.imageSizeWarning = errors.imageUnreadable = false;
+  errors.imageSizeWarning = errors.imagePixelsWarning = errors.imageUnreadable = false;
   updateDeviceErrorMessage(ePictureFile, true, false);
   int row = backgroundStrip->list()->row(item);
   const bool added = backgroundStrip->isNewPictureTile(row);
   if (added) {
-    if (!backgroundStrip->takeOwnPicture(this, &errors.imageSizeWarning, &errors.imageUnreadable)) {
+    if (!backgroundStrip->takeOwnPicture(this, &errors.imageSizeWarning, &errors.imagePixelsWarning,
+                                         &errors.imageUnreadable)) {
       if (errors.pictureRefused()) updateDeviceErrorMessage(ePictureFile, true, false);
       return;
     }

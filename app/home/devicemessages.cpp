@@ -46,6 +46,7 @@ QString compose(const DeviceErrorFlags &flags, bool noDeviceAvailable) {
   const int row = (flags.microphone ? kMicrophoneBit : 0) | (flags.speaker ? kSpeakerBit : 0) |
                   (flags.camera ? kCameraBit : 0);
   if (row == 0 && flags.imageSizeWarning) return "Maximum limit [10 MB] on Image size exceeded";
+  if (row == 0 && flags.imagePixelsWarning) return "Maximum limit [8192 x 8192 pixels] on Image size exceeded";
   if (row == 0) return flags.imageUnreadable ? QString("Selected file is not a PNG or JPEG picture") : QString();
   if (row == kCameraBit && !noDeviceAvailable && flags.cameraUnsupported) return "Selected camera is not supported";
   return noDeviceAvailable ? kWordings[row].none : kWordings[row].selected;

@@ -18,11 +18,12 @@ struct DeviceErrorFlags {
   bool speaker = false;
   bool camera = false;
   bool cameraUnsupported = false;  // the camera delivered frames the dialog cannot use
-  bool imageSizeWarning = false;   // a background image was refused for its size
-  bool imageUnreadable = false;    // a background image was refused as no picture
+  bool imageSizeWarning = false;    // a background image was refused for its size
+  bool imagePixelsWarning = false;  // a background image was refused for its width or height
+  bool imageUnreadable = false;     // a background image was refused as no picture
 
   bool anyDevice() const { return microphone || speaker || camera; }
-  bool pictureRefused() const { return imageSizeWarning || imageUnreadable; }
+  bool pictureRefused() const { return imageSizeWarning || imagePixelsWarning || imageUnreadable; }
 };
 
 // The texts of the settings dialog's error banner.
@@ -30,8 +31,8 @@ namespace DeviceMessages {
 
 // The message for the failed devices: "No ..." when no device of the kind
 // exists at all (noDeviceAvailable), else "Selected ... is not available".
-// With no device failing, the image-size or unreadable-picture warning, or
-// an empty text.
+// With no device failing, the image-size, image-pixels or unreadable-picture
+// warning, or an empty text.
 QString compose(const DeviceErrorFlags &flags, bool noDeviceAvailable);
 
 // The current message with one device that is available again taken out;

@@ -22,6 +22,7 @@
 #include "shell/configfileparser.h"
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
+#include "shell/windowteardown.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -78,7 +79,7 @@ Loginscreen::Loginscreen(QWidget *parent)
   ui.userNameEdit->setFocusPolicy(Qt::StrongFocus);
 }
 
-Loginscreen::~Loginscreen() = default;
+Loginscreen::~Loginscreen() { disconnectChildrenFrom(this); }
 
 void Loginscreen::connectButtons() {
   FormWiring::connectClicks(this, {{ui.closeButton, &Loginscreen::on_closeButton_clicked},

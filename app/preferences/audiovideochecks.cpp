@@ -2,7 +2,29 @@
 
 #include <algorithm>
 
+bool AudioVideoRows::operator==(const AudioVideoRows &o) const {
+  return pageShown == o.pageShown && audioShown == o.audioShown && audioEnabled == o.audioEnabled &&
+         playEnabled == o.playEnabled && cameraShown == o.cameraShown && cameraEnabled == o.cameraEnabled &&
+         backgroundShown == o.backgroundShown && rememberShown == o.rememberShown && cameraFirst == o.cameraFirst;
+}
+
 namespace AudioVideoChecks {
+
+AudioVideoRows rows(const AudioVideoRowsState &state) {
+  AudioVideoRows rows;
+  const bool voip = state.inMeeting && state.voipEnabled;
+  const bool video = state.inMeeting && state.videoAllowed;
+  rows.pageShown = voip || video;
+  rows.audioShown = voip;
+  rows.audioEnabled = voip && state.audioEditable;
+  rows.playEnabled = rows.audioEnabled && !state.speakerError;
+  rows.cameraShown = video;
+  rows.cameraEnabled = video && state.videoEditable;
+  rows.backgroundShown = video && state.backgroundAvailable;
+  rows.rememberShown = voip || video;
+  rows.cameraFirst = video && !voip;
+  return rows;
+}
 
 bool audioChanged(const AudioVideoPage &page, const AudioVideoStored &stored) {
   return page.microphone != stored.micDevName || page.speaker != stored.spkDevName ||

@@ -27,7 +27,35 @@ struct AudioVideoStored {
   QString backgroundImage;  // of the last Save
 };
 
+// What decides the rows of the audio and video setup page.
+struct AudioVideoRowsState {
+  bool inMeeting = false;
+  bool voipEnabled = false;          // the account may use computer audio
+  bool videoAllowed = false;         // the account may send video
+  bool backgroundAvailable = false;  // background replacement can run
+  bool audioEditable = true;
+  bool videoEditable = true;
+  bool speakerError = false;  // the chosen speaker is missing, or none is chosen
+};
+
+// Which rows of the page are shown and which can be used.
+struct AudioVideoRows {
+  bool pageShown = false;        // the tab and its page
+  bool audioShown = false;       // the microphone and speaker rows
+  bool audioEnabled = false;     // their boxes and arrows
+  bool playEnabled = false;      // the speaker test
+  bool cameraShown = false;      // the camera row and the preview
+  bool cameraEnabled = false;    // the camera box, its arrow and the background strip
+  bool backgroundShown = false;  // the background strip and its label
+  bool rememberShown = false;    // "Remember this setting"
+  bool cameraFirst = false;      // the camera rows take the audio rows' place
+
+  bool operator==(const AudioVideoRows &other) const;
+};
+
 namespace AudioVideoChecks {
+
+AudioVideoRows rows(const AudioVideoRowsState &state);
 
 // Whether the audio part differs from the store: either device, the chosen
 // camera, or the remember box.

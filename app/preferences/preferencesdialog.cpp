@@ -30,6 +30,7 @@
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
+#include "shell/windowteardown.h"
 #include "shell/writelog.h"
 #include "videowindows/backgroundstrip.h"
 
@@ -114,8 +115,6 @@ PreferencesDialog::PreferencesDialog(QWidget *parent) : PreferencesWindow(parent
   initializeTabs(meeting.inMeeting, meeting.screenShareActive, meeting.conferenceCallRunning);
 
   initialized = true;
-  if (!meeting.backgroundReplacementAvailable) ui->bgrpFrame->hide();
-  layoutAudioVideoPage(meeting.voipEnabled, meeting.videoAllowed);
 }
 
 PreferencesMeetingState PreferencesMeetingState::fromController(PlixConference *controller) {
@@ -139,7 +138,8 @@ std::function<PreferencesMeetingState()> &PreferencesDialog::meetingStateSource(
 }
 
 PreferencesDialog::~PreferencesDialog() {
-  releaseAudioVideoPage();
+  disconnectChildrenFrom(this);
+  releaseDevices();
   if (previewScene) previewScene->deleteLater();
   delete ui;
 }
@@ -163,7 +163,7 @@ void PreferencesDialog::centerOnScreen() { utilities->placeDialog(this); }
 
 void PreferencesDialog::updateAudioVideoSetupLayout() {
   meeting.voipEnabled = controller->isVoipEnabled();
-  layoutAudioVideoPage(meeting.voipEnabled, meeting.videoAllowed);
+  applyAudioVideoRows();
 }
 
 // --- Tabs ------------------------------------------------------------------------------------
@@ -172,48 +172,18 @@ void PreferencesDialog::updateAudioVideoSetupLayout() {
 // are set once, the column is closed up and the first offered tab chosen.
 void PreferencesDialog::initializeTabs(bool inMeeting, bool screenShareActive, bool conferenceCallRunning) {
   if (!inMeeting) {
-    for (QWidget *widget : std::initializer_list<QWidget *>{
-             ui->tabLogoutButton, ui->sendLogsButton, ui->tabConferenceSettings, ui->conferenceFrame,
-             ui->tabSecurityButton, ui->securityFrame, ui->tabAudioSetup, ui->audioFrame})
+    for (QWidget *widget : std::initializer_list<QWidget *>{ui->tabLogoutButton, ui->sendLogsButton,
+                                                             ui->tabConferenceSettings, ui->conferenceFrame,
+                                                             ui->tabSecurityButton, ui->securityFrame})
       widget->hide();
-  } else {
-    updateMeetingAudioVideoAvailability();
   }
+  applyAudioVideoRows();
   if (screenShareActive) connectionEditable = screenSharingEditable = false;
   if (conferenceCallRunning) conferenceSettingsEditable = connectionEditable = false;
   if (meeting.videoActive) conferenceSettingsEditable = connectionEditable = false;
   if (screenShareActive || conferenceCallRunning || meeting.videoActive) ui->tabLogoutButton->hide();
   closeUpTabColumn();
   selectFirstShownTab();
-}
-
-void PreferencesDialog::updateMeetingAudioVideoAvailability() {
-  if (!meeting.voipEnabled && !meeting.videoAllowed) {
-    ui->tabAudioSetup->hide();
-    ui->audioFrame->hide();
-    return;
-  }
-  if (meeting.voipEnabled && !meeting.videoAllowed) {
-    for (QWidget *widget : std::initializer_list<QWidget *>{ui->microphonePushButton, ui->speakerPushButton,
-                                                             ui->downArrowMic, ui->downArrowSpk, ui->playButton})
-      widget->setEnabled(false);
-    for (QWidget *widget : std::initializer_list<QWidget *>{ui->cameraPushButton, ui->downloadArrowCamera,
-                                                             ui->cameraList, ui->cameraPreviewFrame,
-                                                             ui->cameraStaticLabel, ui->bgrpFrame})
-      widget->hide();
-  } else if (!meeting.voipEnabled && meeting.videoAllowed) {
-    for (QWidget *widget :
-         std::initializer_list<QWidget *>{ui->cameraPushButton, ui->downloadArrowCamera, ui->bgrpFrame})
-      widget->setEnabled(true);
-    for (QWidget *widget : std::initializer_list<QWidget *>{ui->microphonePushButton, ui->speakerPushButton,
-                                                             ui->downArrowMic, ui->downArrowSpk, ui->playButton,
-                                                             ui->microphoneLabel, ui->microphoneLevel,
-                                                             ui->speakerLabel})
-      widget->setEnabled(false);
-  }
-  ui->tabAudioSetup->show();
-  ui->audioFrame->show();
-  previewState = PreviewStopped;
 }
 
 // Each hidden page tab moves the tabs below it up one slot and Logout up
@@ -408,7 +378,7 @@ void PreferencesDialog::clearValidation() {
   connectionErrorText.clear();
   securityErrorText.clear();
   hostError = portError = userNameError = passwordError = false;
-  microphoneError = speakerError = cameraError = imageSizeError = imageFormatError = false;
+  microphoneError = speakerError = cameraError = imageSizeError = imagePixelsError = imageFormatError = false;
   audioChanged = videoChanged = securityChanged = conferenceSettingsChanged = false;
   connectionChanged = screenSharingChanged = profileChanged = false;
 }
@@ -516,12 +486,12 @@ void PreferencesDialog::on_saveButton_clicked() {
   saveArea(audioChanged, [this] {
     if (!saveComputerAudioData()) return false;
     audioErrorText.clear();
-    microphoneError = speakerError = cameraError = imageSizeError = imageFormatError = false;
+    microphoneError = speakerError = cameraError = imageSizeError = imagePixelsError = imageFormatError = false;
     return true;
   });
   saveArea(videoChanged, [this] {
     if (!saveComputerVideoData()) return false;
-    cameraError = imageSizeError = imageFormatError = false;
+    cameraError = imageSizeError = imagePixelsError = imageFormatError = false;
     return true;
   });
   saveArea(conferenceSettingsChanged, [this] {
@@ -635,8 +605,7 @@ void PreferencesDialog::on_cancelCloseButton() {
 void PreferencesDialog::on_handleEscKeyOnAlert() { dismiss(unsavedChangesAlert); }
 
 void PreferencesDialog::closeDialog() {
-  controller->cameraPreviewCaptureStop(false);
-  releaseAudioVideoPage();
+  releaseDevices();
   restoreCustomBackground();
   closing = true;
   emit sig_destroyPreferenceDialog();
@@ -683,11 +652,9 @@ void PreferencesDialog::on_endMeetingDlgOKBtnPressed() {
   preloader->activateWindow();
   preloader->raise();
   preloader->placeBelow(parentWidget());
-  releaseDevicesForLogout();
+  releaseDevices();
   emit sig_initiateLogout();
 }
-
-void PreferencesDialog::releaseDevicesForLogout() { releaseAudioVideoPage(); }
 
 // --- Drop-downs, keys, mouse --------------------------------------------------------------------
 

@@ -245,11 +245,13 @@ class PreferencesDialog : public PreferencesWindow {
   void mouseReleaseEvent(QMouseEvent *event) override;
 
  private:
+  // The tests of the dialog read and set its state.
   friend class PreferencesDialogTest;
+  friend class PreferencesAudioVideoTest;
+  friend class TestHomePreferencesAudioVideo;
 
   // Shell (preferencesdialog.cpp).
   void initializeTabs(bool inMeeting, bool screenShareActive, bool conferenceCallRunning);
-  void updateMeetingAudioVideoAvailability();
   void closeUpTabColumn();
   void selectFirstShownTab();
   void selectConferenceSettingsTab(bool selected);
@@ -277,7 +279,11 @@ class PreferencesDialog : public PreferencesWindow {
   // Form (preferencesdialog_form.cpp).
   void buildForm();
   void applyLooks();
-  void layoutAudioVideoPage(bool voipEnabled, bool videoAllowed);
+  // Which rows of the Audio & Video Setup page show and can be used, all
+  // decided by audioVideoRows() from the meeting's state, the locks and the
+  // speaker's state, and laid out by applyAudioVideoRows().
+  AudioVideoRows audioVideoRows() const;
+  void applyAudioVideoRows();
 
   // Connection page.
   void loadConnectionTab();
@@ -290,7 +296,6 @@ class PreferencesDialog : public PreferencesWindow {
   void loadProfileTab();
   bool saveProfileTab();
   void checkProfileSettingsChanged();
-  void releaseDevicesForLogout();
 
   // Screen Sharing page.
   void loadScreenSharingTab();
@@ -314,9 +319,7 @@ class PreferencesDialog : public PreferencesWindow {
   void onNamesOnEntryClicked();
   QList<QAbstractButton *> conferenceOptionControls() const;
 
- public:
-  // The form and the state below are open to the page files and to tests of
-  // the dialog; nothing else touches them.
+  // The form and the state of the pages (the page files share them).
   PreferencesForm *ui = nullptr;
   PlixConference *controller = nullptr;
   int frameWidth = 0;
@@ -335,6 +338,11 @@ class PreferencesDialog : public PreferencesWindow {
   ConferencePreference conferenceSettings;
   AccountSetting accountSetting;
   int previewState = PreviewStopped;
+  // The camera the running preview started: the separate preview camera,
+  // the meeting's camera (own video off), or none (own video on: the
+  // meeting's camera already runs).
+  enum class PreviewCameraStarted { None, PreviewCamera, MeetingCamera };
+  PreviewCameraStarted previewCameraStarted = PreviewCameraStarted::None;
 
   bool audioChanged = false;
   bool videoChanged = false;
@@ -363,8 +371,10 @@ class PreferencesDialog : public PreferencesWindow {
   bool speakerError = false;
   bool cameraError = false;
   bool imageSizeError = false;
+  bool imagePixelsError = false;  // the chosen own picture is too wide or too high
   bool imageFormatError = false;  // the chosen own picture is not a picture
   bool cameraFormatError = false;
+  bool speakerChosen = true;  // false while the page shows "Select Speaker"
 
   PreferencesMeetingState meeting;
   bool initialized = false;
@@ -405,7 +415,7 @@ class PreferencesDialog : public PreferencesWindow {
   void on_listImageItemClicked(QListWidgetItem *item);
   void updateAudioSetupErrorMessage(eDeviceErrorType errorDevice, bool setError, bool noDeviceAvailError);
 
- public:
+ private:
   void selectAudioVideoSetupTab(bool selected);
   void getComputerAudioDefaultSettings();
   void checkAudioSettingsChanged();
@@ -415,16 +425,16 @@ class PreferencesDialog : public PreferencesWindow {
 
  private:
   void connectAudioVideoPage();
-  // Ends the status check and both device tests.
-  void releaseAudioVideoPage();
+  // Ends everything the page started: the device check, both sound tests
+  // and the camera the preview started, whichever it was. Closing, Logout
+  // and the destructor run it.
+  void releaseDevices();
   void logAudioDevices();
   QString elidedCameraName(const QString &name) const;
   void setLevelImage(QPushButton *meter, int index);
   void setPlayButtonLook(bool stop);
   void startDeviceStatusTimer();
   void stopDeviceStatusTimer();
-  void enableAudioControls();
-  void enableCameraControls(bool enabled);
   void checkAudioDevices();
   void checkCameras();
   void toggleDeviceList(QListWidget *own);
@@ -451,7 +461,6 @@ class PreferencesDialog : public PreferencesWindow {
   AudioVideoPage audioVideoPage() const;
   AudioVideoStored audioVideoStored() const;
 
- public:
   QTimer *deviceStatusTimer = nullptr;
   int audioDeviceCount = 0;
   QList<CameraInfo> availableCameras;
@@ -465,9 +474,7 @@ class PreferencesDialog : public PreferencesWindow {
   bool customPictureTaken = false;  // an own picture was taken since the last Save
   std::unique_ptr<BackgroundPreview> backgroundPreview;
   QGraphicsPixmapItem *previewItem = nullptr;
-  AudioPlayer *audioPlayer = nullptr;
-  AudioRecorder *audioRecorder = nullptr;
-
- private:
+  std::unique_ptr<AudioPlayer> audioPlayer;
+  std::unique_ptr<AudioRecorder> audioRecorder;
   QList<QButtonGroup *> conferenceGroups;
 };

@@ -118,17 +118,26 @@ void PreferencesDialog::connectAudioVideoPage() {
   connect(controller, &PlixConference::sig_invalidCameraFormat, this, &PreferencesDialog::on_invalidCameraFormat);
   connect(controller, &PlixConference::sig_invalidPreviewCameraFormat, this,
           &PreferencesDialog::on_invalidPreviewCameraFormat);
+  connect(controller, &PlixConference::sig_cameraPreviewCaptureError, this, &PreferencesDialog::on_cameraPreviewFailure);
+  connect(controller, &PlixConference::sig_cameraCaptureStopComplete, this,
+          &PreferencesDialog::on_cameraCaptureStopComplete);
+  connect(controller, &PlixConference::sig_cameraPreviewCaptureStopComplete, this,
+          &PreferencesDialog::on_cameraPreviewCaptureStopComplete);
 }
 
-void PreferencesDialog::releaseAudioVideoPage() {
+void PreferencesDialog::releaseDevices() {
   stopDeviceStatusTimer();
   on_playbackComplete();
   stopMicrophoneTest();
+  controller->cameraPreviewCaptureStop(false);
+  stopCameraPreview(false);
+  stopCameraStartingAnimation();
 }
 
 // --- The page shown and hidden ------------------------------------------------------------------
 
 void PreferencesDialog::startDeviceStatusTimer() {
+  stopDeviceStatusTimer();
   deviceStatusTimer = new QTimer(this);
   connect(deviceStatusTimer, &QTimer::timeout, this, &PreferencesDialog::on_audioDeviceStatus);
   deviceStatusTimer->start(Timings::instance().preferencesDeviceCheckMs);
@@ -141,38 +150,21 @@ void PreferencesDialog::stopDeviceStatusTimer() {
   deviceStatusTimer = nullptr;
 }
 
-void PreferencesDialog::enableAudioControls() {
-  for (QWidget *control : std::initializer_list<QWidget *>{ui->microphonePushButton, ui->downArrowMic,
-                                                            ui->speakerPushButton, ui->downArrowSpk, ui->playButton})
-    control->setEnabled(audioEditable);
-}
-
-void PreferencesDialog::enableCameraControls(bool enabled) {
-  for (QWidget *control : std::initializer_list<QWidget *>{ui->cameraPushButton, ui->downloadArrowCamera, ui->bgrpFrame})
-    control->setEnabled(enabled);
-}
-
 void PreferencesDialog::selectAudioVideoSetupTab(bool selected) {
-  const bool voip = meeting.voipEnabled;
-  const bool video = meeting.videoAllowed;
-  if (voip || video) {
+  const AudioVideoRows rows = audioVideoRows();
+  if (rows.pageShown) {
     setTabLook(ui->tabAudioSetup, selected);
-    ui->tabAudioSetup->setToolTip(!selected ? "Audio Setup" : voip ? "Audio & Video Setup" : "Video Setup");
+    ui->tabAudioSetup->setToolTip(!selected ? "Audio Setup" : rows.audioShown ? "Audio & Video Setup" : "Video Setup");
     ui->audioFrame->setVisible(selected);
     if (selected) {
       startDeviceStatusTimer();
-      if (voip) {
-        enableAudioControls();
-        startMicrophoneTest();
-      }
-      enableCameraControls(video && videoEditable);
-      if (video && videoEditable) startCameraPreview();
+      if (rows.audioShown) startMicrophoneTest();
+      if (rows.cameraEnabled) startCameraPreview();
     } else {
       stopDeviceStatusTimer();
-      if (video) stopCameraPreview(false);
-      enableCameraControls(video && (videoEditable || !voip));
-      if (voip) enableAudioControls();
+      if (rows.cameraShown) stopCameraPreview(false);
     }
+    applyAudioVideoRows();
   }
   updateSaveState();
   updateTabAccessMessage();
@@ -199,9 +191,10 @@ void PreferencesDialog::getComputerAudioDefaultSettings() {
       if (!microphone.isEmpty() || !speaker.isEmpty()) {
         updateAudioSetupErrorMessage(eMicrophoneSpeakerDevice, true, false);
       } else {
-        ui->playButton->setEnabled(false);
+        speakerChosen = false;
         ui->microphonePushButton->setText("Select Microphone");
         ui->speakerPushButton->setText("Select Speaker");
+        applyAudioVideoRows();
       }
     }
     logAudioDevices();
@@ -270,7 +263,6 @@ void PreferencesDialog::checkAudioDevices() {
     speakerError = true;
     updateAudioSetupErrorMessage(eSpeakerDevice, true, false);
     setLevelImage(ui->speakerLevel, 0);
-    ui->playButton->setEnabled(false);
   }
   if (audioDeviceCount == -1) {
     ui->microphoneList->clear();
@@ -281,19 +273,18 @@ void PreferencesDialog::checkAudioDevices() {
   } else if (audioDeviceCount == -2) {
     ui->speakerList->clear();
     speakerError = true;
-    ui->playButton->setEnabled(false);
     updateAudioSetupErrorMessage(eSpeakerDevice, true, true);
     setLevelImage(ui->speakerLevel, 0);
   } else if (audioDeviceCount == 0) {
     ui->microphoneList->clear();
     ui->speakerList->clear();
     stopMicrophoneTest();
-    ui->playButton->setEnabled(false);
     microphoneError = speakerError = true;
     updateAudioSetupErrorMessage(eMicrophoneSpeakerDevice, true, true);
     setLevelImage(ui->microphoneLevel, 0);
     setLevelImage(ui->speakerLevel, 0);
   }
+  applyAudioVideoRows();
 }
 
 void PreferencesDialog::checkCameras() {
@@ -375,6 +366,7 @@ void PreferencesDialog::on_speakerList_itemClicked(QListWidgetItem *item) {
   ui->speakerList->hide();
   ui->speakerPushButton->setText(item->data(kWholeNameRole).toString());
   speakerError = false;
+  speakerChosen = true;
   updateAudioSetupErrorMessage(eSpeakerDevice, false, false);
   checkAudioSettingsChanged();
   on_playbackComplete();
@@ -410,33 +402,29 @@ void PreferencesDialog::on_rememberAVSetting_stateChanged(int) {
 
 void PreferencesDialog::startMicrophoneTest() {
   stopMicrophoneTest();
-  audioRecorder = new AudioRecorder(ui->microphonePushButton->text());
-  connect(audioRecorder, &AudioRecorder::sig_microphoneVoulme, this, &PreferencesDialog::on_microphoneVolume,
+  audioRecorder = AudioTestThread::create<AudioRecorder>(ui->microphonePushButton->text());
+  connect(audioRecorder.get(), &AudioRecorder::sig_microphoneVoulme, this, &PreferencesDialog::on_microphoneVolume,
           Qt::QueuedConnection);
-  connect(audioRecorder, &AudioRecorder::sig_recorderComplete, this, &PreferencesDialog::on_uninitMicrophone,
+  connect(audioRecorder.get(), &AudioRecorder::sig_recorderComplete, this, &PreferencesDialog::on_uninitMicrophone,
           Qt::QueuedConnection);
-  QMetaObject::invokeMethod(audioRecorder, &AudioRecorder::record, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(audioRecorder.get(), &AudioRecorder::record, Qt::QueuedConnection);
 }
 
 void PreferencesDialog::stopMicrophoneTest() {
-  delete audioRecorder;
-  audioRecorder = nullptr;
+  audioRecorder.reset();
 }
 
 void PreferencesDialog::startSpeakerTest() {
   on_playbackComplete();
-  audioPlayer = new AudioPlayer(ui->speakerPushButton->text());
-  connect(audioPlayer, &AudioPlayer::sig_playbackComplete, this, &PreferencesDialog::on_playbackComplete,
+  audioPlayer = AudioTestThread::create<AudioPlayer>(ui->speakerPushButton->text());
+  connect(audioPlayer.get(), &AudioPlayer::sig_playbackComplete, this, &PreferencesDialog::on_playbackComplete,
           Qt::QueuedConnection);
-  QMetaObject::invokeMethod(audioPlayer, &AudioPlayer::play, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(audioPlayer.get(), &AudioPlayer::play, Qt::QueuedConnection);
 }
 
 void PreferencesDialog::on_playButton_clicked() {
-  if (!controller->isInMeeting()) {
-    ui->playButton->setEnabled(false);
-    return;
-  }
-  ui->playButton->setEnabled(true);
+  // The meeting may have ended under the open dialog.
+  if (!controller->isInMeeting()) return;
   if (ui->playButton->styleSheet().contains("ic_stop_test_dark")) {
     setPlayButtonLook(false);
     setLevelImage(ui->speakerLevel, 0);
@@ -449,8 +437,7 @@ void PreferencesDialog::on_playButton_clicked() {
 
 void PreferencesDialog::on_playbackComplete() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_playbackComplete");
-  delete audioPlayer;
-  audioPlayer = nullptr;
+  audioPlayer.reset();
   setLevelImage(ui->speakerLevel, 0);
   setPlayButtonLook(false);
 }

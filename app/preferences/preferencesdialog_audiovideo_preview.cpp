@@ -58,20 +58,28 @@ bool PreferencesDialog::isPreviewCameraStreaming() const {
 
 void PreferencesDialog::startCameraPreview() {
   if (previewState != PreviewStopped || controller->getCameraCount() <= 0) return;
-  if (!isPreviewCameraStreaming())
+  previewCameraStarted = PreviewCameraStarted::None;
+  if (!isPreviewCameraStreaming()) {
     controller->cameraPreviewCaptureInit(false);
-  else if (!controller->isVideoActive())
+    previewCameraStarted = PreviewCameraStarted::PreviewCamera;
+  } else if (!controller->isVideoActive()) {
     controller->cameraCaptureInit(false);
+    previewCameraStarted = PreviewCameraStarted::MeetingCamera;
+  }
   if (!cameraError) startCameraStartingAnimation();
   previewState = PreviewRunning;
 }
 
+// The camera the preview started is the one stopped, whatever the settings
+// say by now (the streaming camera may have changed meanwhile). A meeting
+// camera that sends the user's own video by now is left running.
 void PreferencesDialog::stopCameraPreview(bool waitForStop) {
   if (previewState != PreviewRunning) return;
-  if (!isPreviewCameraStreaming())
+  if (previewCameraStarted == PreviewCameraStarted::PreviewCamera)
     controller->cameraPreviewCaptureStop(waitForStop);
-  else if (!controller->isVideoActive())
+  else if (previewCameraStarted == PreviewCameraStarted::MeetingCamera && !controller->isVideoActive())
     controller->cameraCaptureStop(false);
+  previewCameraStarted = PreviewCameraStarted::None;
   previewState = PreviewStopped;
   if (previewScene) {
     previewScene->clear();
@@ -196,16 +204,17 @@ void PreferencesDialog::setupBackgroundImageList() {
 
 void PreferencesDialog::on_listImageItemClicked(QListWidgetItem *item) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_listImageItemClicked");
-  if (imageSizeError || imageFormatError) {
-    imageSizeError = imageFormatError = false;
+  if (imageSizeError || imagePixelsError || imageFormatError) {
+    imageSizeError = imagePixelsError = imageFormatError = false;
     updateAudioSetupErrorMessage(ePictureFile, false, false);
   }
   int row = backgroundStrip->list()->row(item);
   // Every picture taken counts as a change, also one of the same size.
   const bool changed = backgroundStrip->isNewPictureTile(row);
   if (changed) {
-    if (!backgroundStrip->takeOwnPicture(this, &imageSizeError, &imageFormatError)) {
-      if (imageSizeError || imageFormatError) updateAudioSetupErrorMessage(ePictureFile, true, false);
+    if (!backgroundStrip->takeOwnPicture(this, &imageSizeError, &imagePixelsError, &imageFormatError)) {
+      if (imageSizeError || imagePixelsError || imageFormatError)
+        updateAudioSetupErrorMessage(ePictureFile, true, false);
       return;
     }
     customPictureTaken = true;

@@ -21,6 +21,7 @@ DeviceErrorFlags PreferencesDialog::audioVideoErrors() const {
   errors.speaker = speakerError;
   errors.camera = cameraError;
   errors.imageSizeWarning = imageSizeError;
+  errors.imagePixelsWarning = imagePixelsError;
   errors.imageUnreadable = imageFormatError;
   errors.cameraUnsupported = cameraFormatError;
   return errors;
@@ -52,7 +53,7 @@ void PreferencesDialog::markAudioVideoErrors() {
     setPlayButtonLook(false);
     setLevelImage(ui->speakerLevel, 0);
   }
-  ui->playButton->setEnabled(!speakerError);
+  applyAudioVideoRows();
   ui->cameraPushButton->setStyleSheet(deviceBoxStyle(cameraError));
   if (cameraError) {
     stopCameraStartingAnimation();
@@ -64,7 +65,7 @@ void PreferencesDialog::markAudioVideoErrors() {
 }
 
 void PreferencesDialog::clearAudioVideoMarks() {
-  ui->playButton->setEnabled(true);
+  applyAudioVideoRows();
   for (QPushButton *box : {ui->microphonePushButton, ui->speakerPushButton, ui->cameraPushButton})
     box->setStyleSheet(deviceBoxStyle(false));
 }

@@ -424,33 +424,56 @@ void PreferencesDialog::applyLooks() {
 
 // The audio rows need computer audio, the camera rows and the background
 // strip need video; without computer audio the camera rows move up.
-void PreferencesDialog::layoutAudioVideoPage(bool voip, bool video) {
-  for (QWidget *cameraRow : std::initializer_list<QWidget *>{ui->cameraPreviewFrame, ui->cameraPushButton,
-                                                              ui->cameraStaticLabel, ui->downloadArrowCamera})
-    cameraRow->setVisible(video);
-  if (!video) {
-    ui->cameraList->hide();
-    ui->bgrpFrame->hide();
-  }
+AudioVideoRows PreferencesDialog::audioVideoRows() const {
+  AudioVideoRowsState state;
+  state.inMeeting = meeting.inMeeting;
+  state.voipEnabled = meeting.voipEnabled;
+  state.videoAllowed = meeting.videoAllowed;
+  state.backgroundAvailable = meeting.backgroundReplacementAvailable;
+  state.audioEditable = audioEditable;
+  state.videoEditable = videoEditable;
+  state.speakerError = speakerError || !speakerChosen;
+  return AudioVideoChecks::rows(state);
+}
+
+// Every row of the page as audioVideoRows() has it. The page itself is
+// shown by its tab's selection.
+void PreferencesDialog::applyAudioVideoRows() {
+  const AudioVideoRows rows = audioVideoRows();
+  ui->tabAudioSetup->setVisible(rows.pageShown);
+  if (!rows.pageShown) ui->audioFrame->hide();
+
   for (QWidget *audioRow : std::initializer_list<QWidget *>{ui->microphoneLabel, ui->microphoneLevel,
                                                              ui->microphonePushButton, ui->downArrowMic,
                                                              ui->speakerLabel, ui->speakerPushButton,
-                                                             ui->downArrowSpk, ui->playButton})
-    audioRow->setVisible(voip);
-  if (!voip) {
+                                                             ui->downArrowSpk, ui->playButton}) {
+    audioRow->setVisible(rows.audioShown);
+    audioRow->setEnabled(rows.audioEnabled);
+  }
+  ui->playButton->setEnabled(rows.playEnabled);
+  if (!rows.audioShown) {
     ui->microphoneList->hide();
     ui->speakerList->hide();
     ui->speakerLevel->hide();
   }
+
+  for (QWidget *cameraRow : std::initializer_list<QWidget *>{ui->cameraPreviewFrame, ui->cameraPushButton,
+                                                              ui->cameraStaticLabel, ui->downloadArrowCamera})
+    cameraRow->setVisible(rows.cameraShown);
+  if (!rows.cameraShown) ui->cameraList->hide();
+  for (QWidget *control : std::initializer_list<QWidget *>{ui->cameraPushButton, ui->downloadArrowCamera, ui->bgrpFrame})
+    control->setEnabled(rows.cameraEnabled);
+  ui->bgrpFrame->setVisible(rows.backgroundShown);
+  ui->customBackgroundLabel->setVisible(rows.backgroundShown);
+  ui->rememberAVSetting->setVisible(rows.rememberShown);
+
   auto moveToY = [](QWidget *widget, int y) { widget->move(widget->x(), y); };
-  const bool cameraFirst = !voip && video;
-  moveToY(ui->cameraList, cameraFirst ? 70 : 210);
-  moveToY(ui->cameraPreviewFrame, cameraFirst ? 28 : 168);
-  moveToY(ui->cameraPushButton, cameraFirst ? 30 : 170);
-  moveToY(ui->cameraStaticLabel, cameraFirst ? 40 : 180);
-  moveToY(ui->downloadArrowCamera, cameraFirst ? 40 : 180);
-  moveToY(ui->rememberAVSetting, cameraFirst ? 110 : 250);
-  moveToY(ui->customBackgroundLabel, cameraFirst ? 130 : 275);
-  moveToY(ui->bgrpFrame, cameraFirst ? 155 : 295);
-  ui->rememberAVSetting->setVisible(voip || video);
+  moveToY(ui->cameraList, rows.cameraFirst ? 70 : 210);
+  moveToY(ui->cameraPreviewFrame, rows.cameraFirst ? 28 : 168);
+  moveToY(ui->cameraPushButton, rows.cameraFirst ? 30 : 170);
+  moveToY(ui->cameraStaticLabel, rows.cameraFirst ? 40 : 180);
+  moveToY(ui->downloadArrowCamera, rows.cameraFirst ? 40 : 180);
+  moveToY(ui->rememberAVSetting, rows.cameraFirst ? 110 : 250);
+  moveToY(ui->customBackgroundLabel, rows.cameraFirst ? 130 : 275);
+  moveToY(ui->bgrpFrame, rows.cameraFirst ? 155 : 295);
 }

@@ -164,6 +164,15 @@ void HostRequest::sendNext() {
 // A request whose send failed is not reported: the client still goes ahead
 // when no acknowledgement comes. An answer is reported as sent only when it
 // was; a failed one can be given again.
+//
+// The wait for the acknowledgement starts when the Request's send has
+// completed, and only while the Request is still unacknowledged. While it
+// asks, this client sends nothing but the Request, so "after any send" and
+// "after the Request's send" are the same moment; the one case that
+// differs is an Ack that comes before the Request's send completes. The
+// request is then decided by the Ack, and the same timer already bounds
+// the wait for the answer: starting the acknowledgement wait over would
+// cut that answer wait short and count a host still deciding as a refusal.
 void HostRequest::OnComplete_SendCtrlIntrptMessage(int httpStatus) {
   if (m_outgoing.empty()) return;
   const ControlMessage sent = m_outgoing.front();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "session/meetinginterface.h"
+#include "session/tracemethod.h"
 #include "shell/writelog.h"
 
 // The request guard and the checks of the answers shared by every server
@@ -53,10 +54,11 @@ struct CompletionOf<void> {
 // without one). Owned by the object whose member function completes it; GUI
 // thread.
 //
-// A request runs only when its binding exists and no request of this call
-// runs; otherwise it writes "Function already in progress or
-// MeetingInterface is nullptr" at level 4 under the requesting function's
-// name (requester: its __PRETTY_FUNCTION__) and nothing else happens, so no
+// Every request is logged at level 2 under the requesting function's name
+// (requester: its __PRETTY_FUNCTION__), with the method's name as the text.
+// It runs only when its binding exists and no request of this call runs;
+// otherwise it writes "Function already in progress or MeetingInterface is
+// nullptr" at level 4 under the same name and nothing else happens, so no
 // completion follows. The request is given the binding and the completion
 // and starts a worker; it runs only when the guard lets it:
 //
@@ -79,6 +81,7 @@ class ServerCall {
   // False when the request was refused (see above).
   template <class Request>
   bool start(const char *requester, MeetingInterface *binding, Request request) {
+    writeTrace(LOG_SEVERITY_INFO, __FILE__, requester, __LINE__, "%s", TraceMethod(requester).name());
     if (!binding || !isIdle()) {
       writeTrace(LOG_SEVERITY_ERROR, __FILE__, requester, __LINE__, "%s", OperationRequest::kRefusedText);
       return false;

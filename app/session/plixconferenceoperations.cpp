@@ -10,7 +10,7 @@
 PlixConferenceOperations::PlixConferenceOperations(PlixConference *controller)
     : QObject(nullptr), m_controller(controller), m_hostRequest(new HostRequest(this)),
       m_detailsRetryTimer(new QTimer(this)), m_poll(new MeetingPoll(this)),
-      m_viewerDetailsTimer(new QTimer(this)), m_fileTransfers(new FileTransfers(this)),
+      m_fileTransfers(new FileTransfers(this)),
       m_statistics(newStatisticsUploads()) {
   registerEngineMetaTypes();
   m_detailsRetryTimer->setSingleShot(true);
@@ -18,8 +18,6 @@ PlixConferenceOperations::PlixConferenceOperations(PlixConference *controller)
   connect(m_detailsRetryTimer, &QTimer::timeout, this, [this] {
     if (!m_joined && !m_signingOut) getConferenceMeetingDetails(!m_hostApprovalMode);
   });
-  m_viewerDetailsTimer->setTimerType(Qt::PreciseTimer);
-  connect(m_viewerDetailsTimer, &QTimer::timeout, this, &PlixConferenceOperations::on_getConferenceMeetingDetailsViewerTimer);
   connectToController();
   connectHostRequest();
   connectPoll();

@@ -199,7 +199,8 @@ class PlixConferenceOperations : public QObject {
   // Leaves it again; sig_RemoveUserFromConferenceViewer whatever the answer.
   void removeUserFromConferenceViewer();
   // The viewer's details every period (timings) while the meeting runs;
-  // one request at a time, answers in sig_GetMeetingDetailsViewer.
+  // one request at a time, answers in sig_GetMeetingDetailsViewer. A start
+  // while the poll runs changes nothing; a stop drops the poll's timer.
   void startRemotePresenterMeetingTimer();
   void stopRemotePresenterMeetingTimer();
 
@@ -508,9 +509,10 @@ class PlixConferenceOperations : public QObject {
   QTimer *m_detailsRetryTimer;
 
   MeetingPoll *m_poll;
-  // The viewer's details poll: ready for the next tick, and when the last
-  // answer came (ms since the epoch, 0 before the first).
-  QTimer *m_viewerDetailsTimer;
+  // The viewer's details poll (null while it does not run): ready for the
+  // next tick, and when the last answer came (ms since the epoch, 0 before
+  // the first).
+  QTimer *m_viewerDetailsTimer = nullptr;
   bool m_viewerPollReady = true;
   qint64 m_lastViewerPollMs = 0;
   FileTransfers *m_fileTransfers;

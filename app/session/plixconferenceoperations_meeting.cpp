@@ -103,7 +103,6 @@ void PlixConferenceOperations::retryMeetingDetailsLater() {
 }
 
 void PlixConferenceOperations::getVOIPConfiguration() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "getVOIPConfiguration");
   const System_Info systemInfo = getSystemInfo();
   m_getVOIPConfiguration.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::GetVOIPConfiguration, done, m_currentInfo->meetingId, systemInfo.osName,
@@ -125,7 +124,6 @@ void PlixConferenceOperations::OnComplete_GetVOIPConfiguration(VOIPConfig *resul
 }
 
 void PlixConferenceOperations::addUserToConference() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "addUserToConference");
   m_joined = false;
   m_selfParticipantId = 0;
   const System_Info systemInfo = getSystemInfo();
@@ -228,7 +226,6 @@ void PlixConferenceOperations::OnComplete_RemoveUserFromConference(ServerRespons
 }
 
 bool PlixConferenceOperations::endConferenceMeeting() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "endConferenceMeeting");
   const bool started =
       m_endConferenceMeeting.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
         return api->start(&MeetingInterface::EndConferenceMeeting, done, m_currentInfo->meetingId, CallbackInfo_s());
@@ -249,7 +246,6 @@ void PlixConferenceOperations::OnComplete_EndConferenceMeeting(ServerResponse *r
 }
 
 void PlixConferenceOperations::endConference() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "endConference");
   m_endConference.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::EndConference, done, m_currentInfo->meetingId, m_currentInfo->conferenceCode,
                       CallbackInfo_s());

@@ -30,7 +30,6 @@ bool PlixConferenceOperations::acceptServerResponse(const ServerResponse &respon
 }
 
 void PlixConferenceOperations::muteUnmute(QString participantId, bool mute, MuteUnmuteKind kind) {
-  TRACE_LOG(LOG_SEVERITY_INFO, "muteUnmute");
   m_muteAndUnmute.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     const MuteUnmuteInfo info{participantId.toStdString(), mute, kind};
     return api->start(&MeetingInterface::MuteUnMute, done, m_currentInfo->meetingId, m_currentInfo->conferenceCode,
@@ -45,7 +44,6 @@ void PlixConferenceOperations::OnComplete_MuteAndUnmute(ServerResponse *result) 
 }
 
 void PlixConferenceOperations::lowerAllHands() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "lowerAllHands");
   m_lowerAllHands.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::LowerAllHands, done, m_currentInfo->meetingId, m_currentInfo->conferenceCode,
                       CallbackInfo_s());
@@ -59,7 +57,6 @@ void PlixConferenceOperations::OnComplete_LowerAllHands(ServerResponse *result) 
 }
 
 void PlixConferenceOperations::lowerParticipantHand(QString participantId) {
-  TRACE_LOG(LOG_SEVERITY_INFO, "lowerParticipantHand");
   m_lowerParticipantHand.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::LowerParticipantHand, done, m_currentInfo->meetingId,
                       m_currentInfo->conferenceCode, participantId.toStdString(), CallbackInfo_s());
@@ -73,7 +70,6 @@ void PlixConferenceOperations::OnComplete_LowerParticipantHand(ServerResponse *r
 }
 
 void PlixConferenceOperations::unmuteParticipantWithLowerHand(QString participantId) {
-  TRACE_LOG(LOG_SEVERITY_INFO, "unmuteParticipantWithLowerHand");
   m_unmuteParticipantWithLowerHand.start(
       __PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
         return api->start(&MeetingInterface::UnmuteParticipantWithLowerHand, done, m_currentInfo->meetingId,
@@ -88,7 +84,6 @@ void PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand(ServerR
 }
 
 bool PlixConferenceOperations::hangUpParticipant(QString participantId) {
-  TRACE_LOG(LOG_SEVERITY_INFO, "hangUpParticipant");
   return m_hangUpParticipant.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::HangUpParticipant, done, m_currentInfo->meetingId,
                       m_currentInfo->conferenceCode, participantId.toStdString(), CallbackInfo_s());
@@ -118,7 +113,6 @@ void PlixConferenceOperations::removeUserFromConferenceParticipant(int participa
 }
 
 void PlixConferenceOperations::lockMeeting(bool lock) {
-  TRACE_LOG(LOG_SEVERITY_INFO, "lockMeeting");
   m_lockMeeting.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::LockMeeting, done, m_currentInfo->meetingId, lock, CallbackInfo_s());
   });
@@ -131,7 +125,6 @@ void PlixConferenceOperations::OnComplete_LockMeeting(ServerResponse *result) {
 }
 
 void PlixConferenceOperations::lockConference(bool lock) {
-  TRACE_LOG(LOG_SEVERITY_INFO, "lockConference");
   m_lockConference.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::LockConference, done, m_currentInfo->meetingId, m_currentInfo->conferenceCode,
                       lock, CallbackInfo_s());
@@ -145,7 +138,6 @@ void PlixConferenceOperations::OnComplete_LockConference(ServerResponse *result)
 }
 
 void PlixConferenceOperations::setConferenceMode(bool lectureMode) {
-  TRACE_LOG(LOG_SEVERITY_INFO, "setConferenceMode");
   m_setConferenceMode.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::SetConferenceMode, done, m_currentInfo->meetingId,
                       m_currentInfo->conferenceCode, lectureMode, CallbackInfo_s());

@@ -72,7 +72,6 @@ void PlixConferenceOperations::OnServerTokensReceivedViewer() {
 }
 
 void PlixConferenceOperations::addUserToConferenceViewer() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "addUserToConferenceViewer");
   m_joined = false;
   m_selfParticipantId = 0;
   User presenter;
@@ -105,7 +104,6 @@ void PlixConferenceOperations::OnComplete_AddUserToConferenceViewer(JoinResult r
 }
 
 void PlixConferenceOperations::removeUserFromConferenceViewer() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "removeUserFromConferenceViewer");
   const std::string participantId = std::to_string(m_selfParticipantId);
   m_removeUserFromConferenceViewer.start(
       __PRETTY_FUNCTION__, viewerBinding(), [&](MeetingInterface *api, Completion done) {
@@ -125,12 +123,25 @@ void PlixConferenceOperations::OnComplete_RemoveUserFromConferenceViewer(ServerR
 
 // --- The viewer's details poll --------------------------------------------------------------
 
+// A running poll goes on at its own pace; a stopped one is dropped, and the
+// next start makes a new one.
 void PlixConferenceOperations::startRemotePresenterMeetingTimer() {
+  if (m_viewerDetailsTimer) return;
   m_viewerPollReady = true;
+  m_viewerDetailsTimer = new QTimer(this);
+  m_viewerDetailsTimer->setObjectName("remotePresenterDetailsTimer");
+  m_viewerDetailsTimer->setTimerType(Qt::PreciseTimer);
+  connect(m_viewerDetailsTimer, &QTimer::timeout, this,
+          &PlixConferenceOperations::on_getConferenceMeetingDetailsViewerTimer);
   m_viewerDetailsTimer->start(Timings::instance().remotePresenterDetailsPollMs);
 }
 
-void PlixConferenceOperations::stopRemotePresenterMeetingTimer() { m_viewerDetailsTimer->stop(); }
+void PlixConferenceOperations::stopRemotePresenterMeetingTimer() {
+  if (!m_viewerDetailsTimer) return;
+  m_viewerDetailsTimer->stop();
+  m_viewerDetailsTimer->deleteLater();
+  m_viewerDetailsTimer = nullptr;
+}
 
 // A tick while the previous request is unanswered does nothing; a refused
 // request leaves the next tick free to ask.

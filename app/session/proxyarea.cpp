@@ -86,7 +86,7 @@ void ProxyArea::noteAnswer(bool accepted) {
 // Shows the proxy dialog modally. A dialog destroyed with the window it
 // belongs to ends unanswered.
 void ProxyArea::showProxyDialog(const std::function<void(bool)> &answered) {
-  QPointer<Proxyscreen> dialog = new Proxyscreen(QApplication::activeWindow());
+  QPointer<Proxyscreen> dialog = new Proxyscreen(QApplication::activeWindow(), Proxyscreen::kMainProgram);
   dialog->setModal(true);
   connect(dialog.data(), &QDialog::finished, this, [answered](int result) { answered(result == QDialog::Accepted); });
   connect(dialog.data(), &QObject::destroyed, this, [answered] { answered(false); });

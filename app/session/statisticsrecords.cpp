@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -26,11 +27,16 @@ int32_t statisticsCount(const std::string &text) {
     end = value.indexOf('M');
   }
   bool ok = false;
-  const double number = multiplier == 1 ? value.toInt(&ok) : value.left(end).toDouble(&ok);
-  if (!ok) return 0;
+  const double number = multiplier == 1 ? double(value.toLongLong(&ok)) : value.left(end).toDouble(&ok);
+  if (!ok || std::isnan(number)) return 0;
   // A decimal fraction times its multiplier can land just below the whole
   // number it stands for (4.35 x 1000000 is 4349999.99...).
-  return int32_t(std::floor(number * multiplier + 1e-6));
+  const double count = std::floor(number * multiplier + 1e-6);
+  // The record's field is 32 bits wide: a long call's byte count beyond it
+  // is given as the largest count the field holds.
+  if (count >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  if (count <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  return int32_t(count);
 }
 
 AudioCallStatistics audioCallStatistics(const CallStatisticsSnapshot &snapshot) {

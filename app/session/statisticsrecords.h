@@ -10,7 +10,8 @@
 // wrapper and the stream viewers report. Pure functions; any thread.
 
 // A counter text of the call statistics as a number: "1.5K" is 1500, "2M"
-// 2000000, "37" 37; anything else 0. Fractions below one are dropped.
+// 2000000, "37" 37; anything else 0. Fractions below one are dropped, and
+// counts beyond 32 bits are held at the largest (or smallest) 32-bit value.
 int32_t statisticsCount(const std::string &text);
 
 // The audio call's record: counts as numbers, times as doubles, the meeting

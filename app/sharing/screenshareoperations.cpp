@@ -54,9 +54,6 @@ int wholeNumber(const QString &text) {
   return ok ? value : 0;
 }
 
-// The text as a number when it is above 0, else -1.
-int positiveOrUnset(const QString &text) { return text.toInt() > 0 ? text.toInt() : -1; }
-
 }  // namespace
 
 ScreenShareOperations::ScreenShareOperations(QObject *)
@@ -260,6 +257,11 @@ int ScreenShareOperations::checkedConfigValue(const char *key, int fallback) {
   return checkedValue(key, configValue(key), fallback);
 }
 
+int ScreenShareOperations::checkedRate(const char *key, const QString &text) {
+  const int rate = text.toInt();
+  return rate > 0 ? checkedValue(key, rate, -1) : -1;
+}
+
 void ScreenShareOperations::fillConfiguration(const ConferenceInfo &meeting, const QString &sessionToken) {
   m_invalidKeys.clear();
   cleanUp();
@@ -339,10 +341,10 @@ void ScreenShareOperations::fillEncoder(const VideoQualityProfile &profile) {
   config.height = profileValue(profile, 2);
   QString frameRate = parser->getConfigElementsValue("QuorvantisSettings", "ScreenShareFramerate");
   if (frameRate.isEmpty()) frameRate = QString::number(profileValue(profile, 5));
-  config.frameRate = positiveOrUnset(frameRate);
+  config.frameRate = checkedRate("ScreenShareFramerate", frameRate);
   QString bitRate = parser->getConfigElementsValue("QuorvantisSettings", "ScreenShareBitrate");
   if (bitRate.isEmpty()) bitRate = QString::number(profileValue(profile, 3) / 1000);
-  config.bitRate = positiveOrUnset(bitRate);
+  config.bitRate = checkedRate("ScreenShareBitrate", bitRate);
   config.videoOption = profileValue(profile, 4) == 1 ? 2 : 1;
   QString codec = parser->getConfigElementsValue("QuorvantisSettings", "ScreenShareCodec");
   if (codec != "VP9" && codec != "VP8") codec = QString::fromStdString(profile.codec);

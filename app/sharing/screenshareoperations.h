@@ -100,6 +100,9 @@ class ScreenShareOperations : public QObject {
   int configValue(const char *key) const;
   int checkedValue(const char *key, int value, int fallback);
   int checkedConfigValue(const char *key, int fallback);
+  // A frame or bit rate: its number when above 0 and in range, else -1
+  // (the engine chooses); out of range it is reported as invalid.
+  int checkedRate(const char *key, const QString &text);
   void connectMonitorNotices(bool connectThem);
   // Releases every text and text list of the records; the records stay.
   void cleanUp();

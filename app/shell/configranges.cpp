@@ -17,6 +17,10 @@ const ValueRange kCaptureRanges[] = {
     {"StreamMode", 0, 1},             {"ImageScalePercentage", 1, 200},   {"VideoCPUUsed", 0, 100},
     {"PacketQueueSizeSec", 1, 30},    {"EnablePipeline", 0, 1},           {"PipelineLength", 1, 10},
     {"CursorCaptureRate", 1, 60},
+    // Frame rates in frames a second and bit rates in kbit/s; a value of 0
+    // or below is not checked: it leaves the choice to the engine.
+    {"VideoFramerate", 1, 60},        {"VideoBitrate", 1, 20000},
+    {"ScreenShareFramerate", 1, 60},  {"ScreenShareBitrate", 1, 20000},
 };
 
 const ValueRange kLogSeverityRange = {"LogSeverity", 0, 5};

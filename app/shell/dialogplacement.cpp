@@ -105,6 +105,17 @@ void DialogPlacement::placeDialog(QWidget *dialog) {
   dialog->move(centredOnParent(p, f, a), belowOrAbove(p, f, gap, a.bottom() + bottomPanelHeight(parent), a.top()));
 }
 
+void DialogPlacement::centerDialog(QWidget *dialog) {
+  const QRect f = globalFrame(dialog);
+  const QWidget *parent = dialog->parentWidget();
+  if (!parent) {
+    dialog->move(topOfPrimaryScreen(f));
+    return;
+  }
+  const QRect p = parent->window()->frameGeometry();
+  dialog->move(p.x() + p.width() / 2 - f.width() / 2, p.y() + p.height() / 2 - f.height() / 2);
+}
+
 void DialogPlacement::placeBelowParentRightAligned(QWidget *dropDown) {
   const QRect f = globalFrame(dropDown);
   const QWidget *parent = dropDown->parentWidget();

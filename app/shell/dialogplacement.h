@@ -28,6 +28,9 @@ class DialogPlacement {
   // otherwise below its parent's parent, or below (or above) its parent
   // within the parent's screen, or at the top of the primary screen.
   void placeDialog(QWidget *dialog);
+  // The support program's dialogs: centred on the parent's frame, or
+  // without a parent centred at the top of the primary screen.
+  void centerDialog(QWidget *dialog);
   // A drop-down of the video window (its parent implements
   // VideoWindowGeometry): right-aligned with the window's top bar.
   void placeOverVideoDialog(QWidget *dropDown);

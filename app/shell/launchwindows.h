@@ -62,6 +62,9 @@ class LaunchAlert {
   virtual void setDisplayImage(AlertImageType imageType) = 0;
   virtual void setDescription(QString description) = 0;
   virtual void setSingleButtonMode(bool single) = 0;
+  // Whether the box's own close button ended it, rather than an answer
+  // button or Esc; a box that does not tell says no.
+  virtual bool endedByCloseButton() const { return false; }
   // Optional looks; a box without them ignores them. True hides every
   // answer button; a preloader is a waiting notice (the close button only
   // when kept); a panel height above 0 resizes the box to it.

@@ -14,6 +14,7 @@
 #include "shell/launchmodes.h"
 #include "shell/networkinterface.h"
 #include "shell/utilities.h"
+#include "shell/windowteardown.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ const char kContextMenuStyle[] =
 
 }  // namespace
 
-Proxyscreen::Proxyscreen(QWidget *parent) : QDialog(parent) {
+Proxyscreen::Proxyscreen(QWidget *parent, Behaviour behaviour) : QDialog(parent), m_behaviour(behaviour) {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -70,11 +71,16 @@ Proxyscreen::Proxyscreen(QWidget *parent) : QDialog(parent) {
   connect(passwordEdit, &QLineEdit::textChanged, this, &Proxyscreen::on_passwordTextChanged);
   passwordEdit->installEventFilter(this);
 
-  Utilities::getInstance()->placeDialog(this);
+  if (m_behaviour.placement == Behaviour::Placement::CentredOnParent)
+    Utilities::getInstance()->centerDialog(this);
+  else
+    Utilities::getInstance()->placeDialog(this);
   errorBannerLbl->hide();
   capsLockAlertLbl->hide();
   userNameEdit->setFocus();
 }
+
+Proxyscreen::~Proxyscreen() { disconnectChildrenFrom(this); }
 
 void Proxyscreen::buildForm() {
   setObjectName("Proxyscreen");
@@ -205,8 +211,9 @@ void Proxyscreen::errorOKButton() { reject(); }
 
 void Proxyscreen::errorCancelButton() { reject(); }
 
-// Asks whether to go without proxy authentication; either answer closes
-// this dialog without storing anything. Without the shared alert box the
+// Warns that proxy authentication is required. A closing answer closes
+// this dialog without storing anything; with OkOrCancel, Cancel leaves the
+// user in this dialog with what was typed. Without the shared alert box the
 // dialog closes at once.
 void Proxyscreen::on_closeButton_clicked() {
   const auto &createAlert = LaunchState::instance().windows.createAlert;
@@ -220,13 +227,22 @@ void Proxyscreen::on_closeButton_clicked() {
   alert->setTitle("Warning");
   alert->setDisplayImage(AlertImageType::Warning);
   alert->setDescription("Proxy Authentication is required");
-  alert->setSingleButtonMode(true);
+  alert->setSingleButtonMode(m_behaviour.closeWarning == Behaviour::CloseWarning::OneAnswer);
   box->setModal(true);
   connect(box, &QDialog::accepted, this, &Proxyscreen::errorOKButton);
-  connect(box, &QDialog::rejected, this, &Proxyscreen::errorCancelButton);
+  connect(box, &QDialog::rejected, this, [this, alert] { onWarningRejected(alert); });
+  connect(box, &QDialog::finished, box, &QObject::deleteLater);
   box->adjustSize();
   box->move(frameGeometry().center() - box->rect().center());
   box->show();
+}
+
+void Proxyscreen::onWarningRejected(const LaunchAlert *warning) {
+  if (m_behaviour.closeWarning == Behaviour::CloseWarning::OkOrCancel && !warning->endedByCloseButton()) {
+    activateWindow();
+    return;
+  }
+  errorCancelButton();
 }
 
 void Proxyscreen::on_passwordTextChanged(QString text) {

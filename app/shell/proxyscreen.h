@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class LaunchAlert;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -10,12 +11,31 @@ class QPushButton;
 // The proxy authentication dialog: asks for the proxy user name and password
 // when a proxy refuses the program's requests (HTTP 407) and stores them in
 // the keyring through NetworkInterface::setProxyCredentials. Login accepts
-// the dialog; Cancel, the close warning's answers and Escape reject it and
-// store nothing. The caller runs it modally and deletes it. GUI thread.
+// the dialog; Cancel, the close warning's closing answers and Escape reject
+// it and store nothing. The caller runs it modally and deletes it. The main
+// program and the support program both show it; where they differ is
+// Behaviour. GUI thread.
 class Proxyscreen : public QDialog {
   Q_OBJECT
  public:
-  explicit Proxyscreen(QWidget *parent);
+  struct Behaviour {
+    // The close button's warning "Proxy Authentication is required".
+    enum class CloseWarning {
+      OneAnswer,   // one button; any answer closes the dialog
+      OkOrCancel,  // OK and the warning's close button close the dialog;
+                   // Cancel (and Esc) go back to it with the inputs kept
+    } closeWarning;
+    enum class Placement {
+      BelowParent,     // as the program's dialogs (Utilities::placeDialog)
+      CentredOnParent  // (Utilities::centerDialog)
+    } placement;
+  };
+  static constexpr Behaviour kMainProgram{Behaviour::CloseWarning::OneAnswer, Behaviour::Placement::BelowParent};
+  static constexpr Behaviour kSupportProgram{Behaviour::CloseWarning::OkOrCancel,
+                                             Behaviour::Placement::CentredOnParent};
+
+  Proxyscreen(QWidget *parent, Behaviour behaviour);
+  ~Proxyscreen() override;
 
   // Longest texts accepted.
   static constexpr int kMaxUserNameLength = 320;
@@ -36,6 +56,7 @@ class Proxyscreen : public QDialog {
 
  private:
   void buildForm();
+  void onWarningRejected(const LaunchAlert *warning);
   void showError(const QString &text);
   void setFieldBackgrounds(bool error);
 
@@ -50,4 +71,5 @@ class Proxyscreen : public QDialog {
   QLabel *capsLockAlertLbl;
   QPushButton *loginButton;
   QPushButton *cancelButton;
+  const Behaviour m_behaviour;
 };

@@ -91,6 +91,7 @@ class Utilities : public QObject {
   using PlacementContext = DialogPlacement::Context;
   void setPlacementContext(PlacementContext context) { m_placement.setContext(std::move(context)); }
   void placeDialog(QWidget *dialog) { m_placement.placeDialog(dialog); }
+  void centerDialog(QWidget *dialog) { m_placement.centerDialog(dialog); }
   void placeOverVideoDialog(QWidget *dropDown) { m_placement.placeOverVideoDialog(dropDown); }
   void placeBelowParentRightAligned(QWidget *dropDown) { m_placement.placeBelowParentRightAligned(dropDown); }
   void placeBelowParent(QWidget *widget) { m_placement.placeBelowParent(widget); }

@@ -26,7 +26,8 @@ class VersionController : public QObject {
   // could not be opened. False (fields unchanged) when it cannot be read.
   bool parseVersionXMLFile(QString path);
   // Whether the parsed version is newer than the running one, part by part
-  // up to the shorter of the two.
+  // up to the shorter of the two. A version that is not made of decimal
+  // numbers is refused (logged): no update.
   bool isUpdatePresent();
   // The version the downloaded file names; empty when it cannot be read.
   QString getLatestVersion();
@@ -35,8 +36,15 @@ class VersionController : public QObject {
   QString getInstallerDigest() const { return m_installerDigest; }
 
   // Whether version is newer than running: dotted parts compared as decimal
-  // numbers (other text counts as 0) up to the shorter list.
+  // numbers of any length up to the shorter list. Never when either is not
+  // a version text.
   static bool isNewerVersion(const QString &version, const QString &running);
+  // Decimal numbers joined by single dots ("10.0.121"); nothing else.
+  static bool isVersionText(const QString &version);
+  // Whether an update's installer may be fetched from address: an https
+  // address on the host of the version file's address. Any other update
+  // is refused (logged) and reported as none.
+  static bool isUpdateAddress(const QString &address, const QString &versionFileAddress);
 
  signals:
   // An empty link: no update is due.

@@ -166,6 +166,9 @@ class CameraCaptureOperations : public QObject {
   int configValue(const char *key);
   int checkedConfigValue(const char *key, int fallback);
   int checkedValue(const char *key, int value, int fallback);
+  // A frame or bit rate: its number when above 0 and in range, else -1
+  // (the engine chooses); out of range it is reported as invalid.
+  int checkedRate(const char *key, const QString &text);
   QString cameraIdentifierSetting() const;
   // The background type from the settings; flags a missing "/cache" folder
   // through gpuDisabled and starts the GPU re-check.

@@ -62,6 +62,11 @@ int CameraCaptureOperations::checkedConfigValue(const char *key, int fallback) {
   return checkedValue(key, configValue(key), fallback);
 }
 
+int CameraCaptureOperations::checkedRate(const char *key, const QString &text) {
+  const int rate = text.toInt();
+  return rate > 0 ? checkedValue(key, rate, -1) : -1;
+}
+
 QString CameraCaptureOperations::cameraIdentifierSetting() const {
   return userSetting(activeIsMeetingCamera == 1 ? "StreamingCameraID" : "PreviewCameraID");
 }
@@ -137,10 +142,10 @@ void CameraCaptureOperations::fillEncoderSettings(const ConferenceInfo &meeting)
   ScreenShareConfig &config = *captureConfig;
   QString frameRate = configParser->getConfigElementsValue("QuorvantisSettings", "VideoFramerate");
   if (frameRate.isEmpty()) frameRate = QString::number(meeting.videoFrameRate);
-  config.frameRate = frameRate.toInt() > 0 ? frameRate.toInt() : -1;
+  config.frameRate = checkedRate("VideoFramerate", frameRate);
   QString bitRate = configParser->getConfigElementsValue("QuorvantisSettings", "VideoBitrate");
   if (bitRate.isEmpty()) bitRate = QString::number(meeting.videoBitrate / 1000);
-  config.bitRate = bitRate.toInt() > 0 ? bitRate.toInt() : -1;
+  config.bitRate = checkedRate("VideoBitrate", bitRate);
   config.videoOption = meeting.videoStreamMode == 1 ? 2 : 1;
   QString codec = configParser->getConfigElementsValue("QuorvantisSettings", "VideoCodec");
   if (codec != "VP9" && codec != "VP8") codec = meeting.videoCodec == "VP9" ? "VP9" : "VP8";

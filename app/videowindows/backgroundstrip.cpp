@@ -67,11 +67,19 @@ QPushButton *arrowButton(QWidget *parent, const char *name, QSize size, const QS
   return button;
 }
 
-bool isPicture(const QString &file) {
+enum class PictureCheck { Picture, TooManyPixels, NotAPicture };
+
+// The picture's size comes from its header; only a picture within the
+// limit is decoded, to see that it is whole.
+PictureCheck checkPicture(const QString &file) {
   QImageReader reader(file);
   reader.setDecideFormatFromContent(true);
+  const QSize size = reader.size();
+  if (!size.isValid()) return PictureCheck::NotAPicture;
+  if (size.width() > BackgroundStrip::kPictureSideLimit || size.height() > BackgroundStrip::kPictureSideLimit)
+    return PictureCheck::TooManyPixels;
   QImage picture;
-  return reader.read(&picture) && !picture.isNull();
+  return reader.read(&picture) && !picture.isNull() ? PictureCheck::Picture : PictureCheck::NotAPicture;
 }
 
 // Copies source over target only once the copy is whole.
@@ -190,7 +198,8 @@ BackgroundStrip::Choice BackgroundStrip::choiceOfRow(int row) const {
   return {"Image", settingOfEntry(entry)};
 }
 
-bool BackgroundStrip::takeOwnPicture(QWidget *dialogParent, bool *tooLarge, bool *notAPicture) {
+bool BackgroundStrip::takeOwnPicture(QWidget *dialogParent, bool *tooLarge, bool *tooManyPixels,
+                                     bool *notAPicture) {
   // Qt's own dialog, the same on every desktop. It opens on the desktop
   // folder, or the home folder where there is none (a missing folder
   // would be offered as the file name).
@@ -208,8 +217,11 @@ bool BackgroundStrip::takeOwnPicture(QWidget *dialogParent, bool *tooLarge, bool
   delete dialog;
   if (file.isEmpty()) return false;
   *tooLarge = QFileInfo(file).size() > kPictureSizeLimit;
-  *notAPicture = !*tooLarge && (!isPicture(file) || !replaceFile(file, customBackgroundFile()));
-  if (*tooLarge || *notAPicture) {
+  const PictureCheck check = *tooLarge ? PictureCheck::NotAPicture : checkPicture(file);
+  *tooManyPixels = !*tooLarge && check == PictureCheck::TooManyPixels;
+  *notAPicture = !*tooLarge && !*tooManyPixels &&
+                 (check != PictureCheck::Picture || !replaceFile(file, customBackgroundFile()));
+  if (*tooLarge || *tooManyPixels || *notAPicture) {
     TRACE_LOG(LOG_SEVERITY_WARNING, "Background picture refused: %s", qUtf8Printable(file));
     return false;
   }

@@ -1,12 +1,14 @@
 // The speaker and microphone tests against a private PulseAudio daemon
 // whose devices carry the names the SIP stack shows (the sound server's
 // descriptions): the level of sample blocks, the microphone found by its
-// whole name, and the test sound played once on the chosen speaker.
+// whole name, and the test sound played once on the chosen speaker; a
+// test's thread starts only once the test is whole.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtEndian>
+#include <atomic>
 #include <cmath>
 
 #include "audio/audioinfo.h"
@@ -63,6 +65,29 @@ double peakOfFirstLevels(QSignalSpy &levels, int count) {
 
 }  // namespace
 
+// A test whose own part takes a while to build: its thread must not run
+// before it is whole.
+class SlowlyBuiltTest : public AudioTestThread {
+ public:
+  ~SlowlyBuiltTest() override { finish(); }
+  std::atomic<bool> ranWhole{false};
+  std::atomic<bool> ranUnfinished{false};
+
+ private:
+  friend class AudioTestThread;
+  SlowlyBuiltTest() {
+    QThread::msleep(200);
+    m_whole = true;
+  }
+  void run() override {
+    (m_whole ? ranWhole : ranUnfinished) = true;
+    AudioTestThread::run();
+  }
+  void release() override {}
+
+  std::atomic<bool> m_whole{false};
+};
+
 class TstAudioDeviceTests : public QObject {
   Q_OBJECT
 
@@ -79,6 +104,7 @@ class TstAudioDeviceTests : public QObject {
   void recorderMeasuresTheMicrophoneNamedWhole();
   void playerPlaysTheSoundOnceOnTheChosenSpeaker();
   void playerWithoutSoundFileStaysQuiet();
+  void threadRunsOnlyOnceTheTestIsWhole();
 };
 
 void TstAudioDeviceTests::initTestCase() {
@@ -140,7 +166,7 @@ void TstAudioDeviceTests::recorderMeasuresTheMicrophoneNamedWhole() {
   QFETCH(QString, name);
   QFETCH(QString, source);
   QFETCH(bool, sounding);
-  auto recorder = std::make_unique<AudioRecorder>(name);
+  auto recorder = AudioTestThread::create<AudioRecorder>(name);
   QSignalSpy levels(recorder.get(), &AudioRecorder::sig_microphoneVoulme);
   QMetaObject::invokeMethod(recorder.get(), "record", Qt::QueuedConnection);
   const double peak = peakOfFirstLevels(levels, 20);
@@ -164,7 +190,7 @@ void TstAudioDeviceTests::playerPlaysTheSoundOnceOnTheChosenSpeaker() {
   soundLevel.write(samples);
   QVERIFY(soundLevel.level() > 0.4 && soundLevel.level() < 0.6);
 
-  auto player = std::make_unique<AudioPlayer>(kHeadphones);
+  auto player = AudioTestThread::create<AudioPlayer>(kHeadphones);
   QSignalSpy complete(player.get(), &AudioPlayer::sig_playbackComplete);
   QElapsedTimer clock;
   clock.start();
@@ -180,13 +206,20 @@ void TstAudioDeviceTests::playerPlaysTheSoundOnceOnTheChosenSpeaker() {
 
 void TstAudioDeviceTests::playerWithoutSoundFileStaysQuiet() {
   AppPaths::setProgramFolder(TestSupport::sandbox());
-  auto player = std::make_unique<AudioPlayer>(kSpeakers);
+  auto player = AudioTestThread::create<AudioPlayer>(kSpeakers);
   QSignalSpy complete(player.get(), &AudioPlayer::sig_playbackComplete);
   QMetaObject::invokeMethod(player.get(), "play", Qt::QueuedConnection);
   QTest::qWait(1000);
   QCOMPARE(PulseAudioServer::deviceOfStream("sink"), QString());
   QCOMPARE(complete.size(), 0);
   AppPaths::setProgramFolder(TestSupport::binDir());
+}
+
+void TstAudioDeviceTests::threadRunsOnlyOnceTheTestIsWhole() {
+  auto test = AudioTestThread::create<SlowlyBuiltTest>();
+  QTRY_VERIFY_WITH_TIMEOUT(test->ranWhole, kWaitMs);
+  QVERIFY(!test->ranUnfinished);
+  QCOMPARE(test->thread(), static_cast<QThread *>(test.get()));
 }
 
 QTEST_GUILESS_MAIN(TstAudioDeviceTests)

@@ -4,14 +4,19 @@
 // (no sign, no leading zero, within int) and of equal length it is total:
 // two different texts are always one newer than the other.
 //
+// Only version texts (decimal numbers joined by dots) are ever newer or
+// older, and only https addresses on the service's host are taken for an
+// installer.
+//
 // Input: the version file; its first three lines are also compared as
-// versions.
+// versions and tried as installer addresses.
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +27,8 @@
 namespace {
 
 bool newer(const QString &a, const QString &b) { return VersionController::isNewerVersion(a, b); }
+
+const char kVersionFileAddress[] = "https://conference.plix.example/versioninfo.xml";
 
 bool plainVersion(const QString &text) {
   static const QRegularExpression plain(QStringLiteral("^(0|[1-9][0-9]{0,8})(\\.(0|[1-9][0-9]{0,8}))*$"));
@@ -48,6 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
 
   const QStringList versions = QString::fromUtf8(bytes).split('\n').mid(0, 3);
+  for (const QString &a : versions) {
+    const QUrl address(a);
+    if (VersionController::isUpdateAddress(a, kVersionFileAddress))
+      FUZZ_CHECK(address.scheme() == QLatin1String("https") &&
+                 address.host().compare(QLatin1String("conference.plix.example"), Qt::CaseInsensitive) == 0);
+    for (const QString &b : versions)
+      if (newer(a, b)) FUZZ_CHECK(VersionController::isVersionText(a) && VersionController::isVersionText(b));
+  }
   for (const QString &a : versions)
     for (const QString &b : versions) {
       FUZZ_CHECK(!(newer(a, b) && newer(b, a)));

@@ -20,6 +20,7 @@
 #include "home/billingcodedialog.h"
 #include "home/confirmationdialogs.h"
 #include "home/customizeconfcall.h"
+#include "home/addressrequestdialog.h"
 #include "home/forgotdialog.h"
 #include "home/generictoastdialog.h"
 #include "home/hangupcall.h"
@@ -539,6 +540,80 @@ class HomeDialogsTest : public QObject {
              QString("other@plix.example"));
     QCOMPARE(page.size(), 1);
     QCOMPARE(page.at(0).at(0).toString(), QString("plix-demo-idp"));
+  }
+
+  // A lookup that fails again and again shows its banner in the same room:
+  // the window grows by 40 px once, and the field sits below the banner.
+  void singleSignOnRetriesKeepTheSize() {
+    m_control.qvstub_setGate("GetIDPInfo", 1);  // the answers are the test's
+    SettingsStores::open(SettingsStores::kUserStore)->setValue("SSOUserEmail", "me@plix.example");
+    SSOEmailDialog dialog(nullptr);
+    dialog.show();
+    auto *edit = child<QLineEdit>(&dialog, "mailIdEdit");
+    const int height = dialog.height();
+    const int fieldY = edit->y();
+    IDPResponse unknown;
+    unknown.response = response(200, 9, "No identity provider for this address");
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+      dialog.on_continueBtn_clicked();
+      QVERIFY(edit->isHidden());
+      QCOMPARE(dialog.height(), height);
+      dialog.on_idpInfoReceivedComplete(unknown);
+      QCOMPARE(text(&dialog, "errorBannerLbl"), QString("No identity provider for this address"));
+      QCOMPARE(dialog.height(), height + 40);
+      QCOMPARE(edit->y(), fieldY + 40);
+    }
+    QSignalSpy answered(m_conference, &PlixConference::sig_idpInfoReceived);
+    m_control.qvstub_setGate("GetIDPInfo", 0);
+    QVERIFY(answered.wait(10000));
+  }
+
+  // The field's background lights up under the pointer, over the edit or
+  // around it, and stays red while an error shows.
+  void addressFieldLook_data() {
+    QTest::addColumn<bool>("singleSignOn");
+    QTest::addColumn<QString>("entered");  // the widget the pointer entered; empty: none
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QString>("image");
+    for (bool singleSignOn : {false, true}) {
+      const char *dialog = singleSignOn ? "e-mail" : "recovery";
+      QTest::addRow("%s at rest", dialog) << singleSignOn << "" << false << "username_input_default.png";
+      QTest::addRow("%s pointer on the edit", dialog) << singleSignOn << "mailIdEdit" << false
+                                                      << "username_input_focus.png";
+      QTest::addRow("%s pointer around the edit", dialog)
+          << singleSignOn << "mailIDBGImgLbl" << false << "username_input_focus.png";
+      QTest::addRow("%s error under the pointer", dialog)
+          << singleSignOn << "mailIdEdit" << true << "username_input_error.png";
+    }
+  }
+
+  void addressFieldLook() {
+    QFETCH(bool, singleSignOn);
+    QFETCH(QString, entered);
+    QFETCH(bool, error);
+    QFETCH(QString, image);
+    std::unique_ptr<AddressRequestDialog> dialog;
+    if (singleSignOn)
+      dialog.reset(new SSOEmailDialog(nullptr));
+    else
+      dialog.reset(new ForgotDialog(nullptr));
+    dialog->show();
+    auto *background = child<QLabel>(dialog.get(), "mailIDBGImgLbl");
+    auto shows = [background](const QString &name) {
+      return background->pixmap() &&
+             background->pixmap()->toImage() == QImage(":/Images/images/" + name).convertToFormat(
+                                                    background->pixmap()->toImage().format());
+    };
+    QVERIFY(shows("username_input_default.png"));
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QWidget *target = entered.isEmpty() ? nullptr : child<QWidget>(dialog.get(), entered.toLatin1());
+    if (target) QCoreApplication::sendEvent(target, &enter);
+    if (error) dialog->showError("Invalid Email address");
+    QVERIFY2(shows(image), qPrintable(image));
+    if (!target) return;
+    if (error) dialog->clearError();
+    QCoreApplication::sendEvent(target, &leave);
+    QVERIFY(shows("username_input_default.png"));
   }
 };
 

@@ -9,7 +9,8 @@
 // camera preview shows each background through the segmentation library on
 // a generated network: none, blur, a stock picture and an own picture taken
 // through the file dialog (a screenshot of each); the choice is saved, and
-// a later choice is discarded.
+// a later choice is discarded. Closing the dialog, and Logout from it, stop
+// the camera the preview ran (the engine's count of captures).
 
 #include <QCheckBox>
 #include <QDialog>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -27,6 +29,7 @@
 
 #include "controllertesting.h"
 #include "enginecontrol.h"
+#include "home/alertdialog.h"
 #include "home/shareddialogservices.h"
 #include "hometesting.h"
 #include "preferences/backgroundpreview.h"
@@ -337,6 +340,52 @@ class TestHomePreferencesAudioVideo : public QObject {
     QCOMPARE(dialog->backgroundStrip->selectedRow(), 7);
     QCOMPARE(dialog->backgroundType, QString("Image"));
     closeDialog(dialog, "closeButton");
+  }
+
+  // The preview's camera runs only while the page is open: closing the
+  // dialog stops it (own video is off, so the preview ran the meeting's
+  // camera), and the deleted dialog leaves none running either.
+  void closingStopsEveryCamera() {
+    QVERIFY(!PlixConference::getInstance()->isVideoActive());
+    QCOMPARE(m_video.qvstub_cameraCaptures(), 0);
+    PreferencesDialog *dialog = openAudioVideoPage();
+    QVERIFY(dialog);
+    // The capture starts once the last dialog's stop has ended.
+    QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 1, kWaitMs);
+    QVERIFY(!previewAfterFrames(dialog).isNull());
+    QVERIFY(saveScreenshot(dialog, kFolder, "camera-preview-before-closing"));
+    QPointer<QWidget> deleted = dialog;
+    closeDialog(dialog, "closeButton");
+    QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!deleted, kWaitMs);
+    QCOMPARE(m_video.qvstub_cameraCaptures(), 0);
+    QVERIFY(saveScreenshot(m_bar.get(), kFolder, "closed-no-camera"));
+  }
+
+  // Logout from the preferences stops the preview's camera as it ends the
+  // meeting. The last step: the user is signed out afterwards.
+  void logoutStopsEveryCamera() {
+    SettingsStores::open(SettingsStores::kUserStore)->setValue("ShowEndMeetingDialog", true);
+    PreferencesDialog *dialog = openAudioVideoPage();
+    QVERIFY(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 1, kWaitMs);
+    QVERIFY(!previewAfterFrames(dialog).isNull());
+    auto *logout = child<QPushButton>(dialog, "tabLogoutButton");
+    QVERIFY(logout->isVisible());
+    QTest::mouseClick(logout, Qt::LeftButton);
+    AlertDialog *prompt = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((prompt = visibleAlert("You are about to end this meeting \nfor all attendees.")),
+                             kWaitMs);
+    QVERIFY(saveScreenshot(prompt, kFolder, "logout-prompt"));
+    QCOMPARE(m_video.qvstub_cameraCaptures(), 1);
+    QTest::mouseClick(child<QPushButton>(prompt, "okButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("PreferencesDialog"), kWaitMs);
+    QWidget *signIn = waitForWindow("Loginscreen", kWaitMs);
+    QVERIFY(signIn);
+    QTRY_VERIFY_WITH_TIMEOUT(!PlixConference::getInstance()->isLoggedIn(), kWaitMs);
+    QCOMPARE(m_video.qvstub_cameraCaptures(), 0);
+    QVERIFY(saveScreenshot(signIn, kFolder, "after-logout-no-camera"));
   }
 };
 

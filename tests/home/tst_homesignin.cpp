@@ -23,6 +23,7 @@
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
 #include "shell/utilities.h"
+#include "testsupport.h"
 
 using namespace HomeTesting;
 
@@ -259,6 +260,16 @@ class HomeSignInTest : public QObject {
     setCapsLock(false);
     QTest::keyClicks(password, "B");
     QVERIFY(note->isHidden());
+  }
+
+  // A sign-in window destroyed while shown, with the focus in its password
+  // field: none of its slots answers the field's end of editing.
+  void destroyedWithTheFocusInAFieldRunsNoSlot() {
+    auto *window = new Loginscreen(m_bar.get());
+    const TestSupport::TeardownWitness witness = TestSupport::destroyWithFocusIn(
+        window, child<QLineEdit>(window, "passwordEdit"), child<QLabel>(window, "capsLockAlertLbl"));
+    QVERIFY(witness.fieldFinished);
+    QVERIFY(witness.markUntouched);
   }
 };
 

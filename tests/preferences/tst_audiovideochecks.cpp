@@ -1,10 +1,13 @@
 // The audio and video setup page's rules without the dialog: the
-// pending-change checks and the preview box for a frame size.
+// pending-change checks, the preview box for a frame size, and which rows
+// of the page show and can be used.
 #include <QTest>
 
 #include "preferences/audiovideochecks.h"
 
 Q_DECLARE_METATYPE(AudioVideoPage)
+Q_DECLARE_METATYPE(AudioVideoRowsState)
+Q_DECLARE_METATYPE(AudioVideoRows)
 
 namespace {
 
@@ -41,6 +44,8 @@ class TstAudioVideoChecks : public QObject {
   void changeChecks();
   void previewBox_data();
   void previewBox();
+  void rows_data();
+  void rows();
 };
 
 void TstAudioVideoChecks::changeChecks_data() {
@@ -103,6 +108,66 @@ void TstAudioVideoChecks::previewBox() {
   QFETCH(QSize, image);
   QCOMPARE(AudioVideoChecks::previewBox(frame), box);
   QCOMPARE(AudioVideoChecks::previewImageSize(frame), image);
+}
+
+void TstAudioVideoChecks::rows_data() {
+  QTest::addColumn<AudioVideoRowsState>("state");
+  QTest::addColumn<AudioVideoRows>("rows");
+  AudioVideoRowsState both;
+  both.inMeeting = both.voipEnabled = both.videoAllowed = both.backgroundAvailable = true;
+  AudioVideoRows all;
+  all.pageShown = all.audioShown = all.audioEnabled = all.playEnabled = true;
+  all.cameraShown = all.cameraEnabled = all.backgroundShown = all.rememberShown = true;
+  QTest::newRow("audio and video") << both << all;
+
+  AudioVideoRowsState state = both;
+  state.inMeeting = false;
+  QTest::newRow("outside a meeting") << state << AudioVideoRows();
+
+  state = both;
+  state.videoAllowed = false;
+  AudioVideoRows rows = all;
+  rows.cameraShown = rows.cameraEnabled = rows.backgroundShown = false;
+  QTest::newRow("audio only") << state << rows;
+
+  state = both;
+  state.voipEnabled = false;
+  rows = all;
+  rows.audioShown = rows.audioEnabled = rows.playEnabled = false;
+  rows.cameraFirst = true;
+  QTest::newRow("video only: the camera moves up") << state << rows;
+
+  state.backgroundAvailable = false;
+  rows.backgroundShown = false;
+  QTest::newRow("video without background replacement") << state << rows;
+
+  state = both;
+  state.voipEnabled = state.videoAllowed = false;
+  QTest::newRow("neither") << state << AudioVideoRows();
+
+  state = both;
+  state.speakerError = true;
+  rows = all;
+  rows.playEnabled = false;
+  QTest::newRow("speaker missing: no sound test") << state << rows;
+
+  state = both;
+  state.videoEditable = false;
+  rows = all;
+  rows.cameraEnabled = false;
+  QTest::newRow("camera locked") << state << rows;
+
+  state = both;
+  state.audioEditable = false;
+  rows = all;
+  rows.audioEnabled = rows.playEnabled = false;
+  QTest::newRow("audio locked") << state << rows;
+}
+
+void TstAudioVideoChecks::rows() {
+  QFETCH(AudioVideoRowsState, state);
+  QFETCH(AudioVideoRows, rows);
+  QVERIFY(AudioVideoChecks::rows(state) == rows);
 }
 
 QTEST_APPLESS_MAIN(TstAudioVideoChecks)

@@ -50,6 +50,33 @@ bool writePicture(const QString &path, QColor colour, QSize size = QSize(64, 36)
   return picture.save(path);
 }
 
+// One PNG chunk: length, type, data and their CRC.
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data) {
+  QByteArray chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.append(char(quint32(data.size()) >> shift));
+  const QByteArray checked = type + data;
+  quint32 crc = 0xffffffff;
+  for (char byte : checked) {
+    crc ^= quint8(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xedb88320 : crc >> 1;
+  }
+  crc ^= 0xffffffff;
+  chunk.append(checked);
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.append(char(crc >> shift));
+  return chunk;
+}
+
+// A PNG file of a few bytes whose header announces a picture of that size;
+// its picture data is empty.
+QByteArray pngHeader(quint32 width, quint32 height) {
+  QByteArray header;
+  for (quint32 value : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) header.append(char(value >> shift));
+  header.append("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, no interlace
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", QByteArray()) +
+         pngChunk("IEND", QByteArray());
+}
+
 // The stock pictures and the generated network beside the program.
 bool installBackgrounds() {
   const QString folder = AppPaths::programFolder() + "/resource/bgrp/";
@@ -123,6 +150,37 @@ class PreferencesAudioVideoTest : public QObject {
     QVERIFY(HomeTesting::saveScreenshot(m_dialog.get(), "preferences", "audio-video-no-devices"));
     // Save is refused while a sound device is missing.
     QVERIFY(!m_dialog->saveComputerAudioData());
+  }
+
+  // A camera's failure notice marks the camera only when the preview uses
+  // that camera: the meeting's one (the settings name the same camera for
+  // both) or its own.
+  void cameraFailureNotices_data() {
+    QTest::addColumn<bool>("ownPreviewCamera");
+    QTest::addColumn<bool>("previewCameraFails");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("meeting camera fails under the preview") << false << false << true;
+    QTest::newRow("own preview camera fails") << true << true << true;
+    QTest::newRow("unused preview camera fails") << false << true << false;
+    QTest::newRow("meeting camera fails beside the own preview camera") << true << false << false;
+  }
+
+  void cameraFailureNotices() {
+    QFETCH(bool, ownPreviewCamera);
+    QFETCH(bool, previewCameraFails);
+    QFETCH(bool, marked);
+    open();
+    if (ownPreviewCamera) store("PreviewCameraID", "another camera");
+    QVERIFY(!m_dialog->cameraError);
+    PlixConference *controller = PlixConference::getInstance();
+    if (previewCameraFails)
+      emit controller->sig_cameraPreviewCaptureError("the camera went away");
+    else
+      emit controller->sig_cameraCaptureError("the camera went away");
+    QCOMPARE(m_dialog->cameraError, marked);
+    // A failed camera's preview is stopped.
+    if (marked) QCOMPARE(m_dialog->previewState, int(PreferencesDialog::PreviewStopped));
+    QCOMPARE(m_dialog->audioErrorText.contains("camera", Qt::CaseInsensitive), marked);
   }
 
   // Choosing a tile is a pending change until the saved one is chosen
@@ -204,8 +262,9 @@ class PreferencesAudioVideoTest : public QObject {
 
   // The own picture taken through the file dialog: an accepted picture
   // counts as a change even at the same byte size; cancelling changes
-  // nothing; a file that is no picture or is over 10 MB is named in the
-  // banner and the earlier picture stays. Leaving without saving puts the
+  // nothing; a file that is no picture, is over 10 MB or is wider or
+  // higher than 8192 pixels is named in the banner and the earlier picture
+  // stays. Leaving without saving puts the
   // saved picture back in every case.
   void ownPictureFromTheFileDialog_data() {
     QTest::addColumn<QString>("kind");
@@ -215,6 +274,12 @@ class PreferencesAudioVideoTest : public QObject {
     QTest::newRow("cancelled") << "" << false << QString();
     QTest::newRow("not a picture") << "text" << false << "Selected file is not a PNG or JPEG picture";
     QTest::newRow("over 10 MB") << "huge" << false << "Maximum limit [10 MB] on Image size exceeded";
+    // Refused from the picture's header, before anything is decoded.
+    const QString pixels = "Maximum limit [8192 x 8192 pixels] on Image size exceeded";
+    QTest::newRow("16000 x 16000 pixels in a few bytes") << "vast" << false << pixels;
+    QTest::newRow("8193 pixels wide") << "wide" << false << pixels;
+    QTest::newRow("8193 pixels high") << "high" << false << pixels;
+    QTest::newRow("8192 pixels wide") << "widest" << true << QString();
   }
   void ownPictureFromTheFileDialog() {
     QFETCH(QString, kind);
@@ -237,6 +302,12 @@ class PreferencesAudioVideoTest : public QObject {
     } else if (kind == "huge") {
       QFile huge(chosen);
       QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(10485761));
+    } else if (kind == "vast") {
+      QFile vast(chosen);
+      QVERIFY(vast.open(QIODevice::WriteOnly) && vast.write(pngHeader(16000, 16000)) > 0);
+    } else if (kind == "wide" || kind == "high" || kind == "widest") {
+      const int side = kind == "widest" ? 8192 : 8193;
+      QVERIFY(writePicture(chosen, Qt::green, kind == "high" ? QSize(2, side) : QSize(side, 2)));
     }
     open();
     QCOMPARE(m_dialog->backgroundStrip->list()->count(), 9);

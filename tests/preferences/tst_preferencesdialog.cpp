@@ -21,6 +21,7 @@
 #include "preferences/proxyhostcheck.h"
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -247,6 +248,70 @@ class PreferencesDialogTest : public QObject {
   }
 
   // The host check of Save, with the port 8080.
+  // Which rows of the Audio & Video Setup page an account's meeting offers,
+  // the same when the page is opened, left and chosen again.
+  void audioVideoRowsFollowTheAccount_data() {
+    QTest::addColumn<bool>("voip");
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<bool>("background");
+    QTest::newRow("audio and video") << true << true << true;
+    QTest::newRow("audio only") << true << false << true;
+    QTest::newRow("video only") << false << true << true;
+    QTest::newRow("video without background replacement") << false << true << false;
+    QTest::newRow("neither") << false << false << true;
+  }
+  void audioVideoRowsFollowTheAccount() {
+    QFETCH(bool, voip);
+    QFETCH(bool, video);
+    QFETCH(bool, background);
+    m_state = meetingState(InMeeting);
+    m_state.voipEnabled = voip;
+    m_state.videoAllowed = video;
+    m_state.backgroundReplacementAvailable = background;
+    reopen();
+    for (int pass = 0; pass < 2; ++pass) {
+      QCOMPARE(!ui().tabAudioSetup->isHidden(), voip || video);
+      QCOMPARE(ui().audioFrame->isVisible(), voip || video);
+      if (!(voip || video)) break;
+      for (QWidget *audio : std::initializer_list<QWidget *>{ui().microphonePushButton, ui().downArrowMic,
+                                                              ui().speakerPushButton, ui().downArrowSpk,
+                                                              ui().playButton, ui().microphoneLevel})
+        QCOMPARE(audio->isVisible(), voip);
+      QCOMPARE(ui().microphonePushButton->isEnabled(), voip);
+      QCOMPARE(ui().speakerPushButton->isEnabled(), voip);
+      for (QWidget *camera : std::initializer_list<QWidget *>{ui().cameraPushButton, ui().downloadArrowCamera,
+                                                               ui().cameraPreviewFrame, ui().cameraStaticLabel})
+        QCOMPARE(camera->isVisible(), video);
+      QCOMPARE(ui().cameraPushButton->isEnabled(), video);
+      QCOMPARE(ui().bgrpFrame->isVisible(), video && background);
+      QCOMPARE(ui().customBackgroundLabel->isVisible(), video && background);
+      QVERIFY(ui().rememberAVSetting->isVisible());
+      // Without computer audio the camera rows take the audio rows' place.
+      QCOMPARE(ui().cameraPushButton->y(), voip ? 170 : 30);
+      QCOMPARE(ui().rememberAVSetting->y(), voip ? 250 : 110);
+      QCOMPARE(ui().tabAudioSetup->toolTip(), voip ? QString("Audio & Video Setup") : QString("Video Setup"));
+      QTest::mouseClick(ui().tabMyProfileButton, Qt::LeftButton);
+      QVERIFY(!ui().audioFrame->isVisible());
+      QTest::mouseClick(ui().tabAudioSetup, Qt::LeftButton);
+    }
+  }
+
+  // A dialog destroyed while shown, with the keyboard focus in the proxy
+  // password field: the field ends its editing as the window goes, and no
+  // slot of the half-destroyed dialog answers it.
+  void destroyedWithTheFocusInAFieldRunsNoSlot() {
+    open(Outside);
+    QTest::mouseClick(ui().tabConnectionButton, Qt::LeftButton);
+    chooseProxy("HTTP");
+    tick(ui().connectionProxyAuthenticationChk);
+    QLineEdit *password = ui().connectionPwdEdit;
+    QLabel *capsLock = ui().connectionCapsLockLbl;
+    const TestSupport::TeardownWitness witness =
+        TestSupport::destroyWithFocusIn(m_dialog.release(), password, capsLock);
+    QVERIFY(witness.fieldFinished);
+    QVERIFY(witness.markUntouched);
+  }
+
   void proxyHost_data() {
     QTest::addColumn<QString>("host");
     QTest::addColumn<bool>("accepted");

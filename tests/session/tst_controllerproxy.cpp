@@ -321,7 +321,7 @@ class ControllerProxyTest : public QObject {
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(QString, error);
-    Proxyscreen dialog(nullptr);
+    Proxyscreen dialog(nullptr, Proxyscreen::kMainProgram);
     dialog.show();
     typeInto(&dialog, "userNameEdit", user);
     typeInto(&dialog, "passwordEdit", password);
@@ -342,7 +342,7 @@ class ControllerProxyTest : public QObject {
   // password field (no Shift held here); other characters leave it as it is,
   // and leaving the field hides it.
   void capsLockHintFollowsTheTypedLetters() {
-    Proxyscreen dialog(nullptr);
+    Proxyscreen dialog(nullptr, Proxyscreen::kMainProgram);
     dialog.show();
     auto *password = dialog.findChild<QLineEdit *>("passwordEdit");
     auto *hint = dialog.findChild<QLabel *>("capsLockAlertLbl");
@@ -358,23 +358,54 @@ class ControllerProxyTest : public QObject {
     QVERIFY(!hint->isVisible());
   }
 
-  // Closing asks whether to go on without proxy authentication; either
-  // answer leaves without storing anything.
+  // Closing asks whether to go on without proxy authentication, with one
+  // answer; the answer or the warning's own close button leaves without
+  // storing anything.
+  void closingTheDialogStoresNothing_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("the one answer") << "centerButton";
+    QTest::newRow("the warning's close button") << "closeButton";
+  }
+
   void closingTheDialogStoresNothing() {
+    QFETCH(QString, answer);
     Utilities::getInstance()->saveProxyCredentials("kept-user", "kept-pass");
     LaunchState::instance().windows.createAlert = [] { return new AlertDialog(nullptr); };
-    Proxyscreen dialog(nullptr);
+    Proxyscreen dialog(nullptr, Proxyscreen::kMainProgram);
     dialog.show();
     typeInto(&dialog, "userNameEdit", "typed-user");
     typeInto(&dialog, "passwordEdit", "typed-pass");
     click(&dialog, "closeButton");
     auto *warning = dialog.findChild<AlertDialog *>();
     QVERIFY(warning && warning->isVisible());
-    QTest::mouseClick(warning->findChild<QPushButton *>("centerButton"), Qt::LeftButton);
+    QVERIFY(warning->findChild<QPushButton *>("centerButton")->isVisible());
+    QVERIFY(!warning->findChild<QPushButton *>("cancelButton")->isVisible());
+    QTest::mouseClick(warning->findChild<QPushButton *>(answer), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(storedProxyPassword(), QString("kept-pass"));
     LaunchState::instance().windows.createAlert = nullptr;
+  }
+
+  // A dialog destroyed while shown, with the focus in its password field:
+  // none of its slots answers the field's end of editing.
+  void destroyedWithTheFocusInAFieldRunsNoSlot() {
+    auto *dialog = new Proxyscreen(nullptr, Proxyscreen::kMainProgram);
+    const TestSupport::TeardownWitness witness = TestSupport::destroyWithFocusIn(
+        dialog, dialog->findChild<QLineEdit *>("passwordEdit"), dialog->findChild<QLabel *>("capsLockAlertLbl"));
+    QVERIFY(witness.fieldFinished);
+    QVERIFY(witness.markUntouched);
+  }
+
+  // The program's dialog sits below the window that asked, as its other
+  // dialogs do.
+  void dialogSitsBelowItsParent() {
+    QWidget window;
+    window.setGeometry(300, 100, 400, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Proxyscreen dialog(&window, Proxyscreen::kMainProgram);
+    QVERIFY(dialog.y() > window.frameGeometry().bottom());
   }
 };
 

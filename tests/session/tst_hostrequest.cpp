@@ -43,11 +43,11 @@ class HostRequestTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(ControllerTesting::prepare(m_control));
-    Timings::instance().hostRequestAckTimeoutMs = 400;
-    Timings::instance().hostRequestAnswerTimeoutMs = 800;
   }
 
   void init() {
+    Timings::instance().hostRequestAckTimeoutMs = 400;
+    Timings::instance().hostRequestAnswerTimeoutMs = 800;
     m_binding = new MeetingInterface();
     InterruptChannelConfig channel;
     channel.instanceId = kOwnId;
@@ -62,6 +62,7 @@ class HostRequestTest : public QObject {
   }
 
   void cleanup() {
+    m_control.qvstub_setGate("SendCtrlIntrptMessage", 0);
     m_request.reset();
     m_binding->ListenInterruptNodeStop(CallbackInfo_s());
     m_binding->releaseRestHandle();
@@ -113,6 +114,35 @@ class HostRequestTest : public QObject {
     QVERIFY(!m_request->isAsking());
     QTest::qWait(Timings::instance().hostRequestAnswerTimeoutMs);  // decided once only
     QCOMPARE(grantedSpy.size() + refusedSpy.size(), 1);
+  }
+
+  // An Ack that comes before the Request's own send has completed: the
+  // completion leaves the answer's wait running, so a host that takes its
+  // time to decide is still heard.
+  void acknowledgedBeforeTheRequestWasSent() {
+    Timings::instance().hostRequestAnswerTimeoutMs = 30000;
+    QSignalSpy grantedSpy(m_request.get(), &HostRequest::sig_Granted);
+    QSignalSpy refusedSpy(m_request.get(), &HostRequest::sig_Refused);
+    QSignalSpy awaitedSpy(m_request.get(), &HostRequest::sig_AnswerAwaited);
+    m_control.qvstub_setGate("SendCtrlIntrptMessage", 1);
+    m_request->ask(kUserNumber);
+    QVERIFY(m_control.qvstub_waitBlocked("SendCtrlIntrptMessage", 1, kWaitMs));
+    auto answer = [this](const char *text) {
+      CtrlIntrptMessage message;
+      message.senderInstanceId = "222";
+      message.target = kOwnId;
+      message.message = text;
+      return m_control.qvstub_fireInterrupt(m_binding->handle(), &message);
+    };
+    QVERIFY(answer("Ack"));
+    QVERIFY(awaitedSpy.wait(kWaitMs));
+    m_control.qvstub_setGate("SendCtrlIntrptMessage", 0);
+    // Well past the acknowledgement's wait (400 ms) after the send completed.
+    QTest::qWait(3 * Timings::instance().hostRequestAckTimeoutMs);
+    QCOMPARE(grantedSpy.size() + refusedSpy.size(), 0);
+    QVERIFY(answer("Accept"));
+    QVERIFY(grantedSpy.wait(kWaitMs));
+    QCOMPARE(refusedSpy.size(), 0);
   }
 
   // The running client acknowledges a request to the user number at once

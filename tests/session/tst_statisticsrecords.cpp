@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <limits>
 
 #include "audio/mediaendpoints.h"
 #include "session/statisticsrecords.h"
@@ -39,6 +40,13 @@ class StatisticsRecordsTest : public QObject {
     QTest::newRow("fraction of one dropped") << "1.2345K" << 1234;
     QTest::newRow("not a number") << "abc" << 0;
     QTest::newRow("empty") << "" << 0;
+    // A long call passes 2^31 bytes.
+    QTest::newRow("millions beyond 32 bits") << "5000.00M" << std::numeric_limits<int32_t>::max();
+    QTest::newRow("plain count beyond 32 bits") << "2147483648" << std::numeric_limits<int32_t>::max();
+    QTest::newRow("largest 32-bit count") << "2147483647" << std::numeric_limits<int32_t>::max();
+    QTest::newRow("endless thousands") << "infK" << std::numeric_limits<int32_t>::max();
+    QTest::newRow("not a number of thousands") << "nanK" << 0;
+    QTest::newRow("far below zero") << "-3000M" << std::numeric_limits<int32_t>::min();
   }
   void counts() {
     QFETCH(QString, text);
@@ -48,11 +56,13 @@ class StatisticsRecordsTest : public QObject {
 
   // What the SIP wrapper writes reads back to the figure within its rounding.
   void wrapperTextsReadBack() {
-    for (uint64_t value : {0ULL, 999ULL, 1000ULL, 4350ULL, 999999ULL, 4350000ULL, 123456789ULL}) {
+    for (uint64_t value : {0ULL, 999ULL, 1000ULL, 4350ULL, 999999ULL, 4350000ULL, 123456789ULL, 2147483000ULL}) {
       const int32_t read = statisticsCount(shortCountText(value));
       QVERIFY2(read <= int64_t(value) && int64_t(value) - read < (value < 1000000 ? 100 : 10000),
                qPrintable(QString::number(value)));
     }
+    // Five gigabytes in a long call: the 32-bit field is full.
+    QCOMPARE(statisticsCount(shortCountText(5000000000ULL)), std::numeric_limits<int32_t>::max());
   }
 
   void audioCallRecord() {

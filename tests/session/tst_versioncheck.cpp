@@ -29,6 +29,13 @@ void scriptDownload(EngineControl &control, int httpStatus, const QByteArray &by
 
 QStringList downloadedFiles() { return QDir(AppPaths::downloadFolder()).entryList(QDir::Files); }
 
+// A version file whose platform section names the version and the installer.
+QByteArray windows(const QString &version, const QString &installer) {
+  return QString("<v><windows><version name=\"%1\"/><updateurl name=\"%2\"/></windows></v>")
+      .arg(version.toHtmlEscaped(), installer.toHtmlEscaped())
+      .toUtf8();
+}
+
 }  // namespace
 
 class VersionCheckTest : public QObject {
@@ -56,38 +63,59 @@ class VersionCheckTest : public QObject {
     QTest::addColumn<QString>("link");
     QTest::addColumn<bool>("mandatory");
     QTest::addColumn<QString>("digest");
+    QTest::addColumn<QString>("logged");  // a refusal's log line; empty for none
     const QByteArray newer =
         "<v><windows><version name=\"10.0.121\" mandatory=\"true\"/>"
-        "<updateurl name=\"https://x.example/setup\" sha256=\"ABCDEF\"/></windows></v>";
-    QTest::newRow("newer, mandatory") << newer << "https://x.example/setup" << true << "abcdef";
+        "<updateurl name=\"https://conference.plix.example/setup\" sha256=\"ABCDEF\"/></windows></v>";
+    QTest::newRow("newer, mandatory") << newer << "https://conference.plix.example/setup" << true << "abcdef" << "";
     QTest::newRow("newer at the second part")
-        << QByteArray("<v><windows><version name=\"10.1\"/><updateurl name=\"u\"/></windows></v>") << "u" << false
+        << windows("10.1", "https://conference.plix.example/u") << "https://conference.plix.example/u" << false << ""
         << "";
-    QTest::newRow("older") << QByteArray("<v><windows><version name=\"9.9.999\"/><updateurl name=\"u\"/></windows></v>")
-                           << "" << false << "";
+    QTest::newRow("older") << windows("9.9.999", "https://conference.plix.example/u") << "" << false << "" << "";
     QTest::newRow("equal, mandatory ignored")
-        << QByteArray("<v><windows><version name=\"10.0.120\" mandatory=\"true\"/><updateurl name=\"u\"/></windows></v>")
-        << "" << false << "";
-    QTest::newRow("longer but equal parts")
-        << QByteArray("<v><windows><version name=\"10.0.120.7\"/><updateurl name=\"u\"/></windows></v>") << "" << false
-        << "";
+        << QByteArray("<v><windows><version name=\"10.0.120\" mandatory=\"true\"/>"
+                      "<updateurl name=\"https://conference.plix.example/u\"/></windows></v>")
+        << "" << false << "" << "";
+    QTest::newRow("longer but equal parts") << windows("10.0.120.7", "https://conference.plix.example/u") << ""
+                                            << false << "" << "";
+    QTest::newRow("leading zeros are the same number")
+        << windows("10.0.0120", "https://conference.plix.example/u") << "" << false << "" << "";
+    QTest::newRow("a part beyond 64 bits") << windows("10.0.99999999999999999999", "https://conference.plix.example/u")
+                                           << "https://conference.plix.example/u" << false << "" << "";
     QTest::newRow("mandatory only as exact true")
-        << QByteArray("<v><windows><version name=\"11\" mandatory=\"True\"/><updateurl name=\"u\"/></windows></v>")
-        << "u" << false << "";
+        << QByteArray("<v><windows><version name=\"11\" mandatory=\"True\"/>"
+                      "<updateurl name=\"https://conference.plix.example/u\"/></windows></v>")
+        << "https://conference.plix.example/u" << false << "" << "";
     QTest::newRow("no windows section")
         << QByteArray("<v><mac><version name=\"99\" mandatory=\"true\"/><updateurl name=\"m\"/></mac></v>") << ""
-        << false << "";
+        << false << "" << "";
     QTest::newRow("other platforms around")
         << QByteArray("<v><mac><version name=\"99\"/><updateurl name=\"m\"/></mac>"
-                      "<windows><version name=\"10.0.125\"/><updateurl name=\"w\"/></windows>"
-                      "<linux><version name=\"98\"/><updateurl name=\"l\"/></linux></v>")
-        << "w" << false << "";
+                      "<windows><version name=\"10.0.125\"/><updateurl name=\"https://conference.plix.example/w\"/>"
+                      "</windows><linux><version name=\"98\"/><updateurl name=\"l\"/></linux></v>")
+        << "https://conference.plix.example/w" << false << "" << "";
     QTest::newRow("section left open takes the next")
         << QByteArray("<v><windows><version name=\"10.0.121\"/></windows>"
-                      "<mac><version name=\"12\" mandatory=\"true\"/><updateurl name=\"m\"/></mac></v>")
-        << "m" << true << "";
-    QTest::newRow("malformed") << QByteArray("<v><windows><version name=\"11\"/><updateurl name=\"u\"") << "" << false
-                               << "";
+                      "<mac><version name=\"12\" mandatory=\"true\"/>"
+                      "<updateurl name=\"https://conference.plix.example/m\"/></mac></v>")
+        << "https://conference.plix.example/m" << true << "" << "";
+    QTest::newRow("malformed") << QByteArray("<v><windows><version name=\"11\"/><updateurl name=\"u\"") << ""
+                               << false << "" << "";
+    QTest::newRow("host in capitals") << windows("11", "https://CONFERENCE.plix.example/setup")
+                                      << "https://CONFERENCE.plix.example/setup" << false << "" << "";
+
+    // Refused: versions that are not decimal numbers...
+    const QString notNumbers = "Version refused: \"%1\" is not made of decimal numbers";
+    for (const char *version : {"11.x.0", "11..0", "11.0.", "+11", "-11", "11 ", "\xd9\xa1\xd9\xa1"})
+      QTest::addRow("version %s", version) << windows(QString::fromUtf8(version), "https://conference.plix.example/u")
+                                           << "" << false << "" << notNumbers.arg(QString::fromUtf8(version));
+    // ...and installers from anywhere but an https address on the service's host.
+    for (const char *address :
+         {"file:///bin/sh", "http://conference.plix.example/setup", "https://elsewhere.example/setup",
+          "https://conference.plix.example.elsewhere.example/setup", "ftp://conference.plix.example/setup", "setup",
+          ""})
+      QTest::addRow("address %s", address) << windows("11", address) << "" << false << ""
+                                           << QString("Update address refused: %1").arg(address);
   }
 
   // The running version is 10.0.120.
@@ -96,7 +124,9 @@ class VersionCheckTest : public QObject {
     QFETCH(QString, link);
     QFETCH(bool, mandatory);
     QFETCH(QString, digest);
+    QFETCH(QString, logged);
     scriptDownload(m_control, 200, file);
+    TestSupport::TraceCapture trace;
     VersionController check(nullptr, m_controller);
     QSignalSpy answer(&check, &VersionController::sig_VersionCheck);
     QSignalSpy failure(&check, &VersionController::sig_VersionCheckFailed);
@@ -106,6 +136,8 @@ class VersionCheckTest : public QObject {
     QCOMPARE(answer.at(0).at(1).toBool(), mandatory);
     QCOMPARE(check.getInstallerDigest(), digest);
     QCOMPARE(failure.count(), 0);
+    if (!logged.isEmpty()) QVERIFY2(trace.contains(logged), qPrintable(trace.lines().join('\n')));
+    QVERIFY(!trace.contains("refused") || !logged.isEmpty());
     // The file came from XMLURL into the private download folder and is gone.
     const QStringList arguments = ControllerTesting::callArguments(m_control, "FileDownload");
     QCOMPARE(arguments.at(0), QString("https://conference.plix.example/versioninfo.xml"));

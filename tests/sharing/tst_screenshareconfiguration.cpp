@@ -172,6 +172,8 @@ class TestScreenShareConfiguration : public QObject {
     QTest::newRow("negative") << "VideoCPUUsed" << -1 << false << "VideoCPUUsed,";
     QTest::newRow("other case") << "jittertime" << 5 << false << "";
     QTest::newRow("log level") << "LogSeverity" << 2 << false << "";
+    QTest::newRow("frame rate above") << "ScreenShareFramerate" << 61 << false << "ScreenShareFramerate,";
+    QTest::newRow("highest bit rate") << "ScreenShareBitrate" << 20000 << true << "";
   }
 
   void rangeCheckTakesKeysAsWritten() {
@@ -195,6 +197,7 @@ class TestScreenShareConfiguration : public QObject {
     QTest::newRow("lower-case key, no profile") << "vp9" << "" << false << 0 << 1 << -1;
     QTest::newRow("key wins") << "VP8" << "" << true << 500 << 1 << -1;
     QTest::newRow("bit rate key") << "" << "800" << true << 1500000 << 2 << 800;
+    QTest::newRow("bit rate key above its range") << "" << "30000" << true << 1500000 << 2 << -1;
   }
 
   void profileCodecAndRates() {

@@ -1,9 +1,13 @@
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QTest>
 
 #include "shell/apppaths.h"
 #include "shell/writelog.h"
@@ -87,6 +91,48 @@ QString makeProgramFolder(const QString &configXml, const QString &name) {
   linkProgramModules(folder);
   AppPaths::setProgramFolder(folder);
   return folder;
+}
+
+namespace {
+
+// The field's end of editing as the window hides it: the window system
+// reports the focus leaving with the window on X11; on a platform that
+// does not, this stands in for it at the same moment of the teardown.
+class EndOfEditingAtHide : public QObject {
+ public:
+  EndOfEditingAtHide(QLineEdit *field, const bool &finished) : m_field(field), m_finished(finished) {
+    field->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == m_field && event->type() == QEvent::Hide && !m_finished) emit m_field->editingFinished();
+    return false;
+  }
+
+ private:
+  QLineEdit *m_field;
+  const bool &m_finished;
+};
+
+}  // namespace
+
+TeardownWitness destroyWithFocusIn(QWidget *window, QLineEdit *field, QWidget *mark) {
+  TeardownWitness witness;
+  window->show();
+  QApplication::setActiveWindow(window);
+  QTest::qWaitForWindowActive(window);
+  field->setFocus();
+  QTest::qWaitFor([field] { return field->hasFocus(); });
+  mark->show();
+  QObject context;
+  QObject::connect(field, &QLineEdit::editingFinished, &context, [&witness, mark] {
+    witness.fieldFinished = true;
+    witness.markUntouched = !mark->isHidden();
+  });
+  EndOfEditingAtHide endOfEditing(field, witness.fieldFinished);
+  delete window;
+  return witness;
 }
 
 TraceCapture::TraceCapture() {

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+class QLineEdit;
+class QWidget;
+
 // Helpers shared by the test programs. Each test program runs in the private
 // sandbox made by run_test.sh (see cmake/PlixTesting.cmake).
 namespace TestSupport {
@@ -30,6 +33,21 @@ QString shippedConfigWith(const QString &element, const QString &value);
 // configuration text (the shipped file when empty) into its
 // "configuration/PlixConferenceConfig.xml". Returns the folder.
 QString makeProgramFolder(const QString &configXml = QString(), const QString &name = "program");
+
+// What a shown window's destruction, with the keyboard focus in one of its
+// fields, let through: whether the field ended its editing as the window
+// went, and whether the mark (a widget of the window that the window's own
+// slot for that would hide) was still shown then, so that no slot of the
+// half-destroyed window ran.
+struct TeardownWitness {
+  bool fieldFinished = false;
+  bool markUntouched = false;
+};
+// Shows and activates window, focuses field, shows mark, then deletes the
+// window (taking ownership). Where the platform does not end the field's
+// editing as the window hides (offscreen), the field is made to, at that
+// moment. GUI thread.
+TeardownWitness destroyWithFocusIn(QWidget *window, QLineEdit *field, QWidget *mark);
 
 // Collects trace-log lines (writeLog) while it lives. Thread-safe.
 class TraceCapture {

@@ -3,7 +3,8 @@
 // "Keep me signed in" while a share had replaced the desktop background,
 // then crashes; its crash hook starts the support program, which puts the
 // background back, gathers the day's log, the dump and the configuration,
-// shows its window (and its privacy policy), signs in with the remembered
+// shows its window (and its privacy policy), leaves the top band for the
+// crash folder until the next click on it, signs in with the remembered
 // profile after Submit, uploads the package through the engine's simulated
 // service and reports the result. Screenshots of the support program's windows are kept, and
 // the logs written on the way are searched for the credentials.
@@ -30,6 +31,14 @@ const char kUser[] = "demo@plix.example";
 const char kPassword[] = "PlixDemo-2024";  // the README's demo account
 
 using WindowPlace = ProgramRunner::WindowPlace;
+
+// Whether the window manager keeps the window above ordinary windows.
+bool keptAbove(const WindowPlace &window) {
+  QProcess state;
+  state.start("xprop", {"-id", window.id, "_NET_WM_STATE"});
+  state.waitForFinished(20000);
+  return state.readAllStandardOutput().contains("_NET_WM_STATE_ABOVE");
+}
 
 QString readText(const QString &path) {
   QFile file(path);
@@ -109,6 +118,15 @@ class RoadCrashReportTest : public QObject {
     QVERIFY(ProgramRunner::clickAt(window, 200, 360));
     QVERIFY(ProgramRunner::xdotool({"type", "--delay", "20", "It crashed while I shared my screen."}));
     QVERIFY(ProgramRunner::saveScreenshot(window, "crashreport", "1-crash-report"));
+
+    // "Crash Data" lets the file browser come in front; the next click on
+    // the window, on its text box here, puts it back on top.
+    QTRY_VERIFY_WITH_TIMEOUT(keptAbove(window), kWaitMs);
+    QVERIFY(clickAt(window, 160 + 44, 523 + 12));
+    QTRY_VERIFY_WITH_TIMEOUT(!keptAbove(window), kWaitMs);
+    QVERIFY(clickAt(window, 200, 360));
+    QTRY_VERIFY_WITH_TIMEOUT(keptAbove(window), kWaitMs);
+    QVERIFY(ProgramRunner::xdotool({"type", "--delay", "20", " Twice."}));
 
     // The privacy policy stands in for the window until it is closed.
     QVERIFY(ProgramRunner::clickAt(window, 25 + 50, 523 + 12));

@@ -5,14 +5,19 @@
 
 #include <QDate>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
 #include "enginecontrol.h"
+#include "shell/launchmodes.h"
 #include "shell/messagehandler.h"
 #include "shell/networkinterface.h"
+#include "shell/proxyscreen.h"
 #include "shell/settingsstores.h"
+#include "shell/utilities.h"
+#include "support/alertdialog.h"
 #include "support/plixconference.h"
 #include "supporttesting.h"
 #include "testsupport.h"
@@ -186,6 +191,54 @@ class SupportSessionTest : public QObject {
     QCOMPARE(signIn(), QString("Login Failed"));
     QCOMPARE(signIn(), QString("Login Failed"));
     QCOMPARE(answers.prompts, 1);
+  }
+
+  // The support program's proxy dialog sits centred on the window that
+  // asked. Its close warning offers OK and Cancel: Cancel goes back to the
+  // dialog with what was typed; OK and the warning's close button close it
+  // and store nothing.
+  void proxyDialogCloseWarning_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Cancel") << "CancelButton" << false;
+    QTest::newRow("OK") << "OkButton" << true;
+    QTest::newRow("the warning's close button") << "closeButton" << true;
+  }
+
+  void proxyDialogCloseWarning() {
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+    NetworkInterface::getInstance()->setProxyCredentials("kept-user", "kept-pass");
+    LaunchState::instance().windows.createAlert = [] { return new AlertDialog(nullptr); };
+    QWidget window;
+    window.setGeometry(100, 80, 517, 574);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Proxyscreen dialog(&window, Proxyscreen::kSupportProgram);
+    const QRect frame = window.frameGeometry();
+    QCOMPARE(dialog.pos(), QPoint(frame.x() + frame.width() / 2 - dialog.width() / 2,
+                                  frame.y() + frame.height() / 2 - dialog.height() / 2));
+    dialog.show();
+    auto *user = dialog.findChild<QLineEdit *>("userNameEdit");
+    auto *password = dialog.findChild<QLineEdit *>("passwordEdit");
+    QTest::keyClicks(user, "typed-user");
+    QTest::keyClicks(password, "typed-pass");
+    QTest::mouseClick(dialog.findChild<QPushButton *>("closeButton"), Qt::LeftButton);
+    auto *warning = dialog.findChild<AlertDialog *>();
+    QVERIFY(warning && warning->isVisible());
+    QCOMPARE(warning->findChild<QLabel *>("description")->text(), QString("Proxy Authentication is required"));
+    QVERIFY(warning->findChild<QPushButton *>("OkButton")->isVisible());
+    QVERIFY(warning->findChild<QPushButton *>("CancelButton")->isVisible());
+    QTest::mouseClick(warning->findChild<QPushButton *>(answer), Qt::LeftButton);
+    QVERIFY(!warning->isVisible());
+    QCOMPARE(dialog.isVisible(), !closes);
+    QCOMPARE(user->text(), QString("typed-user"));
+    QCOMPARE(password->text(), QString("typed-pass"));
+    QString storedUser, storedPassword;
+    Utilities::getInstance()->readProxyCredentials(storedUser, storedPassword);
+    QCOMPARE(storedPassword, QString("kept-pass"));
+    if (closes) QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    LaunchState::instance().windows.createAlert = nullptr;
   }
 };
 

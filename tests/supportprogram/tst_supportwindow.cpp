@@ -250,6 +250,36 @@ class SupportWindowTest : public QObject {
     QVERIFY(window.isVisible());
     QTRY_VERIFY(!window.findChild<PrivacyPolicyScreen *>());
   }
+
+  // "Crash Data" takes the window out of the top band, so that the file
+  // browser can come in front; a press anywhere on the window, its controls
+  // and links included, puts it back first.
+  void crashDataLeavesTheTopBandUntilAPress_data() {
+    QTest::addColumn<QString>("pressed");  // empty: the window's background
+    QTest::addColumn<bool>("onTopAfterTheClick");
+    QTest::newRow("background") << "" << true;
+    QTest::newRow("problem description") << "plainTextEdit" << true;
+    QTest::newRow("an option") << "option2Lbl" << true;
+    QTest::newRow("privacy policy link") << "privacyPolicyButton" << true;
+    QTest::newRow("crash data link again") << "displayCrashButton" << false;
+  }
+
+  void crashDataLeavesTheTopBandUntilAPress() {
+    QFETCH(QString, pressed);
+    QFETCH(bool, onTopAfterTheClick);
+    MainWindow window;
+    QVERIFY(window.isOnTop());
+    click(&window, "displayCrashButton");
+    QVERIFY(!window.isOnTop());
+    QVERIFY(window.isVisible());
+    QWidget *target = pressed.isEmpty() ? &window : child(&window, pressed.toLatin1());
+    const QPoint at = pressed.isEmpty() ? QPoint(12, 300) : target->rect().center();
+    QTest::mousePress(target, Qt::LeftButton, {}, at);
+    QVERIFY(window.isOnTop());
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+    QCOMPARE(window.isOnTop(), onTopAfterTheClick);
+    if (pressed == "privacyPolicyButton") QVERIFY(window.findChild<PrivacyPolicyScreen *>());
+  }
 };
 
 QTEST_MAIN(SupportWindowTest)

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,6 +19,9 @@ class TestSettingsBackup : public QObject {
   void init();
   void firstInstallationCreatesNothing();
   void copiesTheStoreAndStampsTheVersion();
+  void temporaryStoreIsTheUsersAlone_data();
+  void temporaryStoreIsTheUsersAlone();
+  void programElsewhereIsNotStamped();
   void temporaryStoreWithoutSourceIsStamped();
   void stampIsSkippedWithoutAVersion_data();
   void stampIsSkippedWithoutAVersion();
@@ -25,10 +30,10 @@ class TestSettingsBackup : public QObject {
 
 namespace {
 
-QString installedProgram() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-         "/PlixConference/PlixConference";
-}
+// The installation: the tool with the main program beside it.
+QString installFolder() { return TestSupport::sandbox() + "/installed"; }
+QString installedProgram() { return installFolder() + "/PlixConference"; }
+QString installedTool() { return installFolder() + "/quorvantis_updater_desktop_app"; }
 
 QSettings *openStore(const char *application) {
   auto *store = new QSettings(QSettings::NativeFormat, QSettings::UserScope, "Plix Communications",
@@ -56,14 +61,17 @@ bool storeExists(const char *application) {
 }
 
 void install(const QString &program) {
-  QDir().mkpath(QFileInfo(installedProgram()).path());
+  QDir().mkpath(installFolder());
   QFile::remove(installedProgram());
   QFile::copy(program, installedProgram());
+  if (!QFile::exists(installedTool())) QFile::copy(TestSupport::binDir() + "/quorvantis_updater_desktop_app", installedTool());
 }
 
+// Runs the installed tool from elsewhere, as the installer may.
 int runTool() {
   QProcess tool;
-  tool.start(TestSupport::binDir() + "/quorvantis_updater_desktop_app", QStringList());
+  tool.setWorkingDirectory(TestSupport::sandbox());
+  tool.start(installedTool(), QStringList());
   if (!tool.waitForFinished(30000)) return -1;
   if (!tool.readAllStandardOutput().isEmpty() || !tool.readAllStandardError().isEmpty()) return -2;
   return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -3;
@@ -114,6 +122,47 @@ void TestSettingsBackup::copiesTheStoreAndStampsTheVersion() {
     QCOMPARE(temporary["Tabs/Last"].toStringList(), kUserStore["Tabs/Last"].toStringList());
     QCOMPARE(readStore("PlixConference"), kUserStore);
   }
+}
+
+// What the tool creates is the user's alone, whatever the installer's
+// file mode mask; a store left readable by others is narrowed.
+void TestSettingsBackup::temporaryStoreIsTheUsersAlone_data() {
+  QTest::addColumn<bool>("storeBefore");
+  QTest::newRow("store created") << false;
+  QTest::newRow("store readable by others") << true;
+}
+
+void TestSettingsBackup::temporaryStoreIsTheUsersAlone() {
+  QFETCH(bool, storeBefore);
+  QScopedPointer<QSettings> temporary(openStore("PlixConferenceTemp"));
+  const QString folder = QFileInfo(temporary->fileName()).path();
+  QDir(folder).removeRecursively();
+  // The most open mask, for the test's stores and the tool alike.
+  const mode_t mask = umask(0);
+  if (storeBefore) writeStore("PlixConferenceTemp", {{"IDPToken", "t"}});
+  writeStore("PlixConference", kUserStore);
+  const int exitCode = runTool();
+  umask(mask);
+  QVERIFY(QFile::permissions(folder) & QFile::ReadOther);
+  QCOMPARE(exitCode, 0);
+  QCOMPARE(QFile::permissions(temporary->fileName()) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
+                                                       QFile::WriteOther),
+           QFile::Permissions());
+  QCOMPARE(readStore("PlixConferenceTemp")["Application Version"].toString(), QString("7.3.2.1"));
+}
+
+// A program where earlier releases of the tool looked for it is not the
+// installed one.
+void TestSettingsBackup::programElsewhereIsNotStamped() {
+  const QString elsewhere = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                            "/PlixConference/PlixConference";
+  QDir().mkpath(QFileInfo(elsewhere).path());
+  QFile::remove(elsewhere);
+  QVERIFY(QFile::copy(FIXTURE_PROGRAM, elsewhere));
+  QFile::remove(installedProgram());
+  writeStore("PlixConference", kUserStore);
+  QCOMPARE(runTool(), 0);
+  QVERIFY(!readStore("PlixConferenceTemp").contains("Application Version"));
 }
 
 void TestSettingsBackup::temporaryStoreWithoutSourceIsStamped() {

@@ -190,26 +190,40 @@ class TestCameraConfiguration : public QObject {
 
   void encoderValues_data() {
     QTest::addColumn<QString>("configFrameRate");
+    QTest::addColumn<QString>("configBitRate");
     QTest::addColumn<QString>("configCodec");
     QTest::addColumn<int>("meetingFrameRate");
     QTest::addColumn<int>("frameRate");
+    QTest::addColumn<int>("bitRate");
     QTest::addColumn<int>("codec");
-    QTest::newRow("meeting values") << "" << "" << 15 << 15 << int(kCodecVP9);
-    QTest::newRow("configured values") << "25" << "VP8" << 15 << 25 << int(kCodecVP8);
-    QTest::newRow("no rate, odd codec") << "" << "H264" << 0 << -1 << int(kCodecVP9);
+    QTest::addColumn<QString>("rejected");
+    QTest::newRow("meeting values") << "" << "" << "" << 15 << 15 << 512 << int(kCodecVP9) << "";
+    QTest::newRow("configured values") << "25" << "300" << "VP8" << 15 << 25 << 300 << int(kCodecVP8) << "";
+    QTest::newRow("no rate, odd codec") << "" << "-1" << "H264" << 0 << -1 << -1 << int(kCodecVP9) << "";
+    QTest::newRow("highest rates") << "60" << "20000" << "" << 15 << 60 << 20000 << int(kCodecVP9) << "";
+    QTest::newRow("frame rate above its range")
+        << "61" << "" << "" << 15 << -1 << 512 << int(kCodecVP9) << "VideoFramerate,";
+    QTest::newRow("bit rate above its range")
+        << "" << "2000000" << "" << 15 << 15 << -1 << int(kCodecVP9) << "VideoBitrate,";
+    QTest::newRow("meeting frame rate above the range")
+        << "" << "" << "" << 1000 << -1 << 512 << int(kCodecVP9) << "VideoFramerate,";
   }
   void encoderValues() {
     QFETCH(QString, configFrameRate);
+    QFETCH(QString, configBitRate);
     QFETCH(QString, configCodec);
     QFETCH(int, meetingFrameRate);
     auto keys = validKeys();
     if (!configFrameRate.isEmpty()) keys["VideoFramerate"] = configFrameRate;
+    if (!configBitRate.isEmpty()) keys["VideoBitrate"] = configBitRate;
     if (!configCodec.isEmpty()) keys["VideoCodec"] = configCodec;
     useConfig(keys);
     m_meeting.videoFrameRate = meetingFrameRate;
     const ScreenShareConfig &config = start();
     QTEST(config.frameRate, "frameRate");
+    QTEST(config.bitRate, "bitRate");
     QTEST(config.codec, "codec");
+    QTEST(m_camera->rejectedConfigKeys(), "rejected");
   }
 
   void emptyVideoSizeUsesTheDefault() {

@@ -1,8 +1,8 @@
 #include "settingsbackup.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include "fileversion.h"
 
@@ -24,10 +24,7 @@ void copyStore(const QSettings &source, QSettings &target) {
 
 }  // namespace
 
-QString mainProgramPath() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-         "/PlixConference/PlixConference";
-}
+QString mainProgramPath() { return QCoreApplication::applicationDirPath() + "/PlixConference"; }
 
 void backupSettingsForUpdate() {
   QSettings source(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
@@ -35,6 +32,9 @@ void backupSettingsForUpdate() {
   QSettings temporary(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kTemporaryStore);
   temporary.setFallbacksEnabled(false);
   if (storeExists(source)) copyStore(source, temporary);
+
+  // A store an earlier release left readable by others is narrowed too.
+  if (storeExists(temporary)) QFile::setPermissions(temporary.fileName(), QFile::ReadOwner | QFile::WriteOwner);
 
   const QString version = readFileVersion(mainProgramPath());
   if (version.isEmpty() || !storeExists(temporary)) return;

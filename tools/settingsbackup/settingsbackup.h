@@ -15,8 +15,8 @@ constexpr char kApplication[] = "PlixConference";
 constexpr char kTemporaryStore[] = "PlixConferenceTemp";
 constexpr char kVersionKey[] = "Application Version";
 
-// The installed main program: "PlixConference/PlixConference" in the user's
-// data folder.
+// The installed main program: "PlixConference" beside this tool, where the
+// installation puts both.
 QString mainProgramPath();
 
 void backupSettingsForUpdate();
