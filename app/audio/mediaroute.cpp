@@ -7,11 +7,10 @@
 
 #include <cstring>
 #include <mutex>
-#include <vector>
 
 namespace {
 
-// One resolved address of the bridge.
+// The bridge address the call goes to.
 struct Target {
   sockaddr_storage address{};
   socklen_t length = 0;
@@ -19,7 +18,7 @@ struct Target {
 };
 
 std::mutex g_mutex;
-std::vector<Target> g_targets;  // guarded by g_mutex
+Target g_target;  // guarded by g_mutex
 
 using LocalIpFor = int (*)(int, const char *, int, char *, size_t);
 
@@ -48,54 +47,62 @@ std::string sourceAddressToward(const Target &target) {
   return found ? std::string(text) : std::string();
 }
 
-bool isLoopback(const std::string &address) { return address.rfind("127.", 0) == 0 || address == "::1"; }
+Target currentTarget() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_target;
+}
 
 }  // namespace
 
 namespace MediaRoute {
 
 void setBridgeHost(const std::string &hostPort) {
-  std::vector<Target> targets;
+  Target target;
   const std::string host = hostOf(hostPort);
   addrinfo hints{};
   hints.ai_socktype = SOCK_DGRAM;
+  // Families this machine has addresses of; the first address is the one
+  // the system prefers (getaddrinfo sorts them by RFC 6724). Any port: only
+  // the route matters.
+  hints.ai_flags = AI_ADDRCONFIG;
   addrinfo *found = nullptr;
-  // Any port: only the route matters.
   if (!host.empty() && getaddrinfo(host.c_str(), "5061", &hints, &found) == 0) {
     for (const addrinfo *entry = found; entry; entry = entry->ai_next) {
       if (entry->ai_addrlen > sizeof(sockaddr_storage)) continue;
-      Target target;
+      if (entry->ai_family != AF_INET && entry->ai_family != AF_INET6) continue;
       std::memcpy(&target.address, entry->ai_addr, entry->ai_addrlen);
       target.length = entry->ai_addrlen;
       target.family = entry->ai_family;
-      targets.push_back(target);
+      break;
     }
     freeaddrinfo(found);
   }
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_targets = std::move(targets);
+  g_target = target;
 }
 
+int bridgeFamily() { return currentTarget().family; }
+
 std::string localAddress(int family) {
-  std::vector<Target> targets;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    targets = g_targets;
-  }
-  for (const Target &target : targets) {
-    if (family != AF_UNSPEC && target.family != family) continue;
-    const std::string address = sourceAddressToward(target);
-    if (!address.empty()) return isLoopback(address) ? std::string() : address;
-  }
+  const Target target = currentTarget();
+  if (target.family == AF_UNSPEC) return std::string();
+  const std::string source = sourceAddressToward(target);
+  if (family == AF_UNSPEC || family == target.family) return source;
+  // The stack takes the other family's answer when this one is loopback
+  // unless that one is loopback too.
+  if (source == "::1") return "127.0.0.1";
+  if (source.rfind("127.", 0) == 0) return "::1";
   return std::string();
 }
 
 }  // namespace MediaRoute
 
+// Only the question without a destination (the default route) is answered
+// for the bridge; a question about a given destination keeps its own answer.
 extern "C" __attribute__((visibility("default"))) int bctbx_get_local_ip_for(int type, const char *dest, int port,
                                                                              char *result, size_t resultLength) {
   static const auto original = reinterpret_cast<LocalIpFor>(dlsym(RTLD_NEXT, "bctbx_get_local_ip_for"));
-  const std::string routed = MediaRoute::localAddress(type);
+  const std::string routed = dest ? std::string() : MediaRoute::localAddress(type);
   if (!routed.empty() && routed.size() < resultLength) {
     std::memcpy(result, routed.c_str(), routed.size() + 1);
     return 0;

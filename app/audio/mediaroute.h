@@ -4,12 +4,23 @@
 
 // The local address the SIP stack names for the call's media. Left alone,
 // the stack asks for the route toward a fixed outside address, that is the
-// default route, and offers that interface's address even when packets to
-// the bridge leave by another interface (a VPN): a bridge without ICE then
-// answers to an address the media never come from. While a bridge host is
-// set here, the stack's local-address questions are answered for the route
-// to that host instead. This sits at bctoolbox's bctbx_get_local_ip_for,
-// which this program provides in front of the library's own.
+// default route, and offers that interface's address: on a dual-stack
+// network the IPv6 one even for an IPv4 bridge, and the outside one for a
+// bridge on this machine's loopback or behind another interface (a VPN). A
+// bridge without ICE then answers to an address of a family it cannot reach,
+// or one the media never come from.
+//
+// While a bridge host is set here, the call's media are offered on the
+// source address of the route to the bridge address the call goes to: a
+// loopback bridge gets a loopback address, an IPv4 bridge the IPv4 address
+// the packets to it leave from, an IPv6 bridge an IPv6 one. A name with
+// addresses of both families goes to the first address in the system's
+// order of preference (RFC 6724, as getaddrinfo sorts them), and the stack
+// is told to use that address's family for its signalling too (see
+// SipStack), so that the media and the SIP connection share one family.
+// The answer sits at bctoolbox's bctbx_get_local_ip_for, which this program
+// provides in front of the library's own; ICE and TURN candidates come on
+// top of it.
 //
 // Callable from any thread.
 namespace MediaRoute {
@@ -19,10 +30,17 @@ namespace MediaRoute {
 // here, once (this may wait for the resolver).
 void setBridgeHost(const std::string &hostPort);
 
-// The local address of the route to the bridge host now set, for the
-// address family (AF_INET, AF_INET6 or AF_UNSPEC); empty when none is set or
-// the route leads back to this machine's loopback (then the stack's own
-// answer stands). Never waits for the resolver.
+// AF_INET or AF_INET6: the family of the bridge address the call goes to;
+// AF_UNSPEC when no host is set or it did not resolve.
+int bridgeFamily();
+
+// The source address of the route to that bridge address when the stack
+// asks for family (AF_INET, AF_INET6 or AF_UNSPEC) and the bridge address is
+// of that family (any family for AF_UNSPEC). Asked for the other family, a
+// loopback bridge gets that family's loopback address (so that the stack
+// keeps the loopback of the bridge's family), any other bridge nothing.
+// Empty when no bridge is set: then the stack's own answer stands. Never
+// waits for the resolver.
 std::string localAddress(int family);
 
 }  // namespace MediaRoute

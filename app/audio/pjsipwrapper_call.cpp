@@ -1,7 +1,6 @@
 #include <atomic>
 
 #include "audio/bridgeaddress.h"
-#include "audio/mediaroute.h"
 #include "audio/pjsipwrapper.h"
 #include "audio/sipstack.h"
 #include "shell/writelog.h"
@@ -79,8 +78,7 @@ int PjsipWrapper::startAudioCall() {
   }
   // The offer names the address of the interface the media to the bridge
   // leave from.
-  MediaRoute::setBridgeHost(config.sipHost);
-  const int status = m_stack->placeCall(uri, header);
+  const int status = m_stack->placeCall(config.sipHost, uri, header);
   if (status != 0) {
     TRACE_LOG(LOG_SEVERITY_ERROR, "pjsua_call_make_call failed[%d]", status);
     return status;

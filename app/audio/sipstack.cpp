@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTimer>
 #include <dlfcn.h>
+#include <sys/socket.h>
 #include <mutex>
 
 #include "audio/mediaroute.h"
@@ -193,8 +194,24 @@ int SipStack::createCore(const VOIPCallConfig &config) {
   if (!m_core) return -1;
   linphone_core_add_callbacks(m_core, m_cbs);
   configureCore(config);
+  MediaRoute::setBridgeHost(config.sipHost);
+  followBridgeFamily();
   makeEncryptionWatch();
   return 0;
+}
+
+// The SIP connection goes to the bridge address the media are offered for:
+// without IPv6 the stack resolves a bridge name to IPv4 addresses only, and
+// binds its sockets for IPv4. A change restarts the stack's transports, so
+// it is made when the stack is created and again only when a call goes to
+// a bridge of the other family.
+void SipStack::followBridgeFamily() {
+  const int family = MediaRoute::bridgeFamily();
+  if (family == AF_UNSPEC) return;
+  const bool ipv6 = family == AF_INET6;
+  if (bool(linphone_core_ipv6_enabled(m_core)) == ipv6) return;
+  TRACE_LOG(LOG_SEVERITY_INFO, "SIP and media over %s, the family of the bridge address", ipv6 ? "IPv6" : "IPv4");
+  linphone_core_enable_ipv6(m_core, ipv6);
 }
 
 void SipStack::configureCore(const VOIPCallConfig &config) {

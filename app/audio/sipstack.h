@@ -49,8 +49,9 @@ class SipStack {
   void destroyCore();  // also after a failed start: leaves nothing behind
   bool hasCore() const { return m_core != nullptr; }
 
-  // The call.
-  int placeCall(const std::string &uri, const std::string &header);
+  // The call to the bridge host of the configuration (the media address
+  // and the stack's address family follow it, see MediaRoute).
+  int placeCall(const std::string &bridgeHost, const std::string &uri, const std::string &header);
   int terminateCall();
   int setMicrophoneMuted(bool muted);
   // A call that has not ended.
@@ -97,6 +98,7 @@ class SipStack {
   bool iterate();
   void configureCore(const VOIPCallConfig &config);
   void configureNatPolicy(const VOIPCallConfig &config);
+  void followBridgeFamily();
   void setPrimaryContact(const std::string &pin);
   void applyDevices();
   LinphoneAudioDevice *deviceAt(int id) const;

@@ -6,6 +6,7 @@
 
 #include "audio/dtlsdatagramfilter.h"
 #include "audio/mediaendpoints.h"
+#include "audio/mediaroute.h"
 #include "audio/pjsipwrapper.h"
 #include "audio/sipstack.h"
 #include "shell/timings.h"
@@ -58,7 +59,9 @@ int mediaStatusOf(LinphoneCall *call, int state) {
 
 }  // namespace
 
-int SipStack::placeCall(const std::string &uri, const std::string &header) {
+int SipStack::placeCall(const std::string &bridgeHost, const std::string &uri, const std::string &header) {
+  MediaRoute::setBridgeHost(bridgeHost);
+  followBridgeFamily();
   LinphoneAddress *target = linphone_factory_create_address(linphone_factory_get(), uri.c_str());
   if (!isTlsAddress(target)) {
     if (target) linphone_address_unref(target);

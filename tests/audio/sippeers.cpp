@@ -23,22 +23,66 @@
 namespace SipPeers {
 
 bool hasSecondInterface() {
-  return QNetworkInterface::allAddresses().contains(QHostAddress(QString(kSecondAddress)));
+  const QList<QHostAddress> addresses = QNetworkInterface::allAddresses();
+  return addresses.contains(QHostAddress(QString(kSecondAddress))) &&
+         addresses.contains(QHostAddress(QString(kSecondAddress6)));
 }
+
+namespace {
+
+// The namespace as most home and office networks are: IPv4 and IPv6 (ULA)
+// on the interface of the default routes of both families, a second
+// interface of both families without a route of its own, kBridgeName for
+// both addresses of the second interface and kIpv4FirstBridgeName for both
+// of the first, whose IPv6 address comes last in the namespace's order of
+// preference (glibc's default table with that prefix added). The
+// namespace's own files name those hosts, the order and a resolver that
+// answers nothing (the host's resolver is out of reach), bound over the
+// system's in a mount namespace of its own; the files themselves are gone
+// before the test starts.
+const char kMakeNetwork[] =
+    "set -e\n"
+    "ip link set lo up\n"
+    "ip link add plix0 type veth peer name plix1\n"
+    "ip addr add 10.213.0.1/24 dev plix0\n"
+    "ip -6 addr add fd00:213::1/64 dev plix0 nodad\n"
+    "ip link set plix1 up\n"
+    "ip link set plix0 up\n"
+    "ip route add default dev plix0\n"
+    "ip -6 route add default dev plix0\n"
+    "ip link add plix2 type veth peer name plix3\n"
+    "ip addr add 10.214.0.1/24 dev plix2\n"
+    "ip -6 addr add fd00:214::1/64 dev plix2 nodad\n"
+    "ip link set plix3 up\n"
+    "ip link set plix2 up\n"
+    "hosts=$(mktemp)\n"
+    "cat /etc/hosts > \"$hosts\"\n"
+    "printf '10.214.0.1 bridge.plix.test\\nfd00:214::1 bridge.plix.test\\n"
+    "10.213.0.1 bridge4.plix.test\\nfd00:213::1 bridge4.plix.test\\n' >> \"$hosts\"\n"
+    "mount --bind \"$hosts\" /etc/hosts\n"
+    "rm -f \"$hosts\"\n"
+    "order=$(mktemp)\n"
+    "printf 'precedence ::1/128 50\\nprecedence ::/0 40\\nprecedence 2002::/16 30\\nprecedence ::/96 20\\n"
+    "precedence ::ffff:0:0/96 10\\nprecedence fd00:213::/64 5\\n' > \"$order\"\n"
+    "if [ -e /etc/gai.conf ]; then mount --bind \"$order\" /etc/gai.conf; fi\n"
+    "rm -f \"$order\"\n"
+    "resolver=$(mktemp)\n"
+    "echo 'nameserver 127.0.0.1' > \"$resolver\"\n"
+    "if [ -e /etc/resolv.conf ]; then mount --bind \"$resolver\" /etc/resolv.conf; fi\n"
+    "rm -f \"$resolver\"\n"
+    "exec \"$0\" \"$@\"\n";
+
+}  // namespace
 
 void enterPrivateNetwork(int argc, char **argv) {
   if (qEnvironmentVariableIsSet("PLIX_PRIVATE_NETWORK")) return;
   setenv("PLIX_PRIVATE_NETWORK", "1", 1);
+  // An unnamed namespace ends with the last process in it, whatever way the
+  // test ends: nothing is left to remove.
   std::vector<char *> command = {const_cast<char *>("unshare"), const_cast<char *>("--net"),
-                                 const_cast<char *>("--"),      const_cast<char *>("sh"),
-                                 const_cast<char *>("-c"),
-                                 const_cast<char *>("ip link set lo up && ip link add plix0 type veth peer name plix1 && "
-                                                    "ip addr add 10.213.0.1/24 dev plix0 && ip link set plix1 up && "
-                                                    "ip link set plix0 up && ip route add default dev plix0 && "
-                                                    "ip link add plix2 type veth peer name plix3 && "
-                                                    "ip addr add 10.214.0.1/24 dev plix2 && ip link set plix3 up && "
-                                                    "ip link set plix2 up && "
-                                                    "exec \"$0\" \"$@\"")};
+                                 const_cast<char *>("--mount"), const_cast<char *>("--"),
+                                 const_cast<char *>("sh"),      const_cast<char *>("-c"),
+                                 const_cast<char *>(kMakeNetwork)};
   for (int i = 0; i < argc; ++i) command.push_back(argv[i]);
   command.push_back(nullptr);
   execvp("unshare", command.data());
@@ -155,7 +199,7 @@ void PeerProcess::send(const QString &line) {
 
 bool TestCertificates::make(const QString &folder) {
   SipFront::Certificates made;
-  const bool ok = made.make(folder, {"127.0.0.1", kSecondAddress}) &&
+  const bool ok = made.make(folder, {"127.0.0.1", kSecondAddress, kSecondAddress6, kBridgeName, kIpv4FirstBridgeName}) &&
                   SipFront::makeAuthority(folder, "otherca", "/CN=Unrelated Test CA");
   caFile = made.caFile;
   otherCaFile = folder + "/otherca.pem";
@@ -175,8 +219,11 @@ bool KamailioFront::start(const QString &folder, const TestCertificates &certifi
   ports.tcp = tcpPort;
   ports.bridge = bridgePort;
   ports.sipp = sippPort;
-  const QStringList arguments = SipFront::writeKamailioSetup(folder, front, ports,
-                                                             hasSecondInterface() ? kSecondAddress : QString());
+  const QStringList arguments = SipFront::writeKamailioSetup(
+      folder, front, ports,
+      hasSecondInterface() ? QStringList{kSecondAddress, QString("[%1]").arg(kSecondAddress6), kFirstAddress,
+                                         QString("[%1]").arg(kFirstAddress6)}
+                           : QStringList());
   return m_process.start("kamailio", arguments, folder + "/kamailio.log") &&
          SipFront::waitForPort(tlsPort, [this] { return m_process.isRunning(); });
 }

@@ -12,16 +12,25 @@
 // and a test certificate authority.
 namespace SipPeers {
 
-// Runs the test program again inside a new network namespace with the
-// loopback and two veth pairs up (10.213.0.1, which has the default route,
-// and kSecondAddress), so that the SIP stack sees a network while no packet
-// can leave the namespace. Call first in main(); returns only in the re-run
-// program (or when namespaces are not available).
+// Runs the test program again inside a new network namespace, dual-stack
+// as most networks are: the loopback and two veth pairs up, the first
+// (kFirstAddress and kFirstAddress6) with the default routes of IPv4 and
+// IPv6, the second with kSecondAddress and kSecondAddress6; kBridgeName
+// names both addresses of the second, kIpv4FirstBridgeName both of the
+// first. So the SIP stack sees a network while no packet can leave the
+// namespace. Call first in main(); returns only in the re-run program (or
+// when namespaces are not available).
 void enterPrivateNetwork(int argc, char **argv);
 
-// The address of the namespace's second interface; the TLS front listens
-// there too, and the test certificate names it.
+// The namespace's addresses and names. The TLS front listens on all of
+// them too, and the test certificate names them. The system prefers
+// kBridgeName's IPv6 address and kIpv4FirstBridgeName's IPv4 one.
+constexpr char kFirstAddress[] = "10.213.0.1";
+constexpr char kFirstAddress6[] = "fd00:213::1";
 constexpr char kSecondAddress[] = "10.214.0.1";
+constexpr char kSecondAddress6[] = "fd00:214::1";
+constexpr char kBridgeName[] = "bridge.plix.test";
+constexpr char kIpv4FirstBridgeName[] = "bridge4.plix.test";
 bool hasSecondInterface();
 
 // The program's string cipher as the tests know it (Base64 of AES-128-ECB

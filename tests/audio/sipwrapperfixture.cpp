@@ -1,6 +1,7 @@
 #include "sipwrapperfixture.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -64,6 +65,23 @@ void destroyWrapper(PjsipWrapper *wrapper) {
   if (!wrapper) return;
   wrapper->audioApplicationDestroy();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool startTurnServer(SipPeers::PeerProcess &turn, VOIPCallConfig &config) {
+  const QString sandbox = TestSupport::sandbox();
+  const QString address = SipPeers::kFirstAddress;
+  config.turnServer = (address + ":3478").toStdString();
+  config.turnUser = "plixturn";
+  if (!turn.start("turnserver",
+                  {"-n", "--listening-ip=" + address, "--relay-ip=" + address, "--listening-port=3478",
+                   "--lt-cred-mech", "--user=plixturn:" + QString::fromStdString(config.turnPassword),
+                   "--realm=plix.test", "--no-tls", "--no-dtls", "--no-cli", "--log-file=stdout", "--simple-log",
+                   "--verbose", "--userdb=" + sandbox + "/turndb", "--pidfile=" + sandbox + "/turnserver.pid"},
+                  sandbox + "/turnserver.log"))
+    return false;
+  QDeadlineTimer deadline(10000);
+  while (turn.lines().filter("Total General servers").isEmpty() && !deadline.hasExpired()) QTest::qWait(50);
+  return !deadline.hasExpired();
 }
 
 bool CallPeers::start(int tlsPort, int frontTcpPort, int bridgePort, int sippPort, const QString &captureDevice,

@@ -43,6 +43,11 @@ PjsipWrapper *startedWrapper(const VOIPCallConfig &config, std::unique_ptr<Wrapp
 // Tears the wrapper down as the controller does and lets it be deleted.
 void destroyWrapper(PjsipWrapper *wrapper);
 
+// Starts coturn in turn on the namespace's first address (TCP and UDP, no
+// TLS) with a user for the call, and names it in config as the TURN server
+// with that user (the password is config's); false when it did not start.
+bool startTurnServer(SipPeers::PeerProcess &turn, VOIPCallConfig &config);
+
 // The far end of a call in the sandbox: test certificates with the program
 // folder trusting their CA, the program's string cipher as the tests know
 // it, and the bridge helper (playing a tone, or on the given sound devices)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <QDirIterator>
 #include <QFile>
+#include <QHostInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -55,8 +56,10 @@ class TstSipCall : public QObject {
   static qint64 protocolThreadWakeUps();
   static qint64 protocolThreadWakeUpsDuring(int milliseconds);
   static QString fileHoldingOneOf(const QList<QByteArray> &secrets);
-  static bool startTurnServer(PeerProcess &turn, VOIPCallConfig &config);
   int bridgeLevel();
+  QString offeredMediaAddress() const;
+  static QString inviteSourceAtTheFront();
+  bool receivedFromBridge() const;
 
  private slots:
   void initTestCase();
@@ -83,8 +86,10 @@ class TstSipCall : public QObject {
   void strayRequestsAnsweredAndIncomingCallRefused();
   void lostBridgeIsANetworkFailure();
   void dtlsRecordsLeaveOneByDatagram();
-  void offerNamesTheAddressOfTheRouteToTheBridge();
+  void mediaAddressFollowsTheBridge_data();
+  void mediaAddressFollowsTheBridge();
   void iceWithTurnOverTcp();
+  void turnWithBridgeWithoutIce_data();
   void turnWithBridgeWithoutIce();
 };
 void TstSipCall::initTestCase() {
@@ -586,40 +591,74 @@ void TstSipCall::dtlsRecordsLeaveOneByDatagram() {
   QCOMPARE(DtlsDatagramFilter::activeContexts(), 0);
 }
 
-// The namespace's default route leaves by 10.213.0.1, but a bridge reached
-// on the second interface gets that interface's address in the offer, and
-// the secure media flow.
-void TstSipCall::offerNamesTheAddressOfTheRouteToTheBridge() {
-  if (!hasSecondInterface()) QSKIP("needs the private network namespace");
-  QVERIFY(connectCall(bridgeConfig(QString("%1:%2").arg(kSecondAddress).arg(kTlsPort))));
-  QStringList offerAddresses;
+// The offer's connection address ("c=IN IP4 ..." or "c=IN IP6 ...") of the
+// first INVITE in the trace; empty when none was sent.
+QString TstSipCall::offeredMediaAddress() const {
   for (const QString &line : m_trace.lines()) {
     if (!line.contains("INVITE sip:")) continue;
-    const QRegularExpressionMatch match = QRegularExpression("c=IN IP4 ([0-9.]+)").match(line);
-    if (match.hasMatch()) offerAddresses << match.captured(1);
+    const QRegularExpressionMatch match = QRegularExpression("c=IN IP[46] ([0-9A-Fa-f:.]+)").match(line);
+    if (match.hasMatch()) return match.captured(1);
   }
-  QVERIFY(!offerAddresses.isEmpty());
-  QCOMPARE(offerAddresses.first(), QString(kSecondAddress));
-  QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
-  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
+  return QString();
 }
 
-// coturn on the namespace's own address with a user for the call; the
-// configuration names it as the TURN server.
-bool TstSipCall::startTurnServer(PeerProcess &turn, VOIPCallConfig &config) {
-  const QString sandbox = TestSupport::sandbox();
-  config.turnServer = "10.213.0.1:3478";  // the namespace's own address (see enterPrivateNetwork)
-  config.turnUser = "plixturn";
-  if (!turn.start("turnserver",
-                  {"-n", "--listening-ip=10.213.0.1", "--relay-ip=10.213.0.1", "--listening-port=3478",
-                   "--lt-cred-mech", "--user=plixturn:" + QString::fromStdString(config.turnPassword),
-                   "--realm=plix.test", "--no-tls", "--no-dtls", "--no-cli", "--log-file=stdout", "--simple-log",
-                   "--verbose", "--userdb=" + sandbox + "/turndb", "--pidfile=" + sandbox + "/turnserver.pid"},
-                  sandbox + "/turnserver.log"))
-    return false;
-  QDeadlineTimer deadline(10000);
-  while (turn.lines().filter("Total General servers").isEmpty() && !deadline.hasExpired()) QTest::qWait(50);
-  return !deadline.hasExpired();
+// The source address of the last INVITE that reached the TLS front, as the
+// front logged it.
+QString TstSipCall::inviteSourceAtTheFront() {
+  QFile log(TestSupport::sandbox() + "/kamailio/kamailio.log");
+  if (!log.open(QIODevice::ReadOnly)) return QString();
+  QString source;
+  const QRegularExpression request("request INVITE \\S+ from tls:(.+):[0-9]+$");
+  for (const QString &line : QString::fromUtf8(log.readAll()).split('\n')) {
+    const QRegularExpressionMatch match = request.match(line.trimmed());
+    if (match.hasMatch()) source = match.captured(1).remove('[').remove(']');
+  }
+  return source;
+}
+
+// The namespace's default routes leave by 10.213.0.1 and fd00:213::1. The
+// offer names the address the packets to the bridge leave from, of the
+// bridge address's family and the same the SIP connection comes from: a
+// loopback one for the bridge on the loopback, the second interface's for
+// a bridge there, an IPv6 one for an IPv6 bridge, and for a name of both
+// families the one of the family the system prefers for it. Each time the
+// secure media flow both ways.
+void TstSipCall::mediaAddressFollowsTheBridge_data() {
+  QTest::addColumn<QString>("bridge");
+  QTest::addColumn<QString>("mediaAddress");
+  QTest::newRow("loopback") << kFront << "127.0.0.1";
+  QTest::newRow("second interface, IPv4") << QString("%1:%2").arg(kSecondAddress).arg(kTlsPort) << kSecondAddress;
+  QTest::newRow("second interface, IPv6") << QString("[%1]:%2").arg(kSecondAddress6).arg(kTlsPort)
+                                          << kSecondAddress6;
+  QTest::newRow("name of both families, IPv6 preferred") << QString("%1:%2").arg(kBridgeName).arg(kTlsPort)
+                                                         << QString(kSecondAddress6);
+  QTest::newRow("name of both families, IPv4 preferred") << QString("%1:%2").arg(kIpv4FirstBridgeName).arg(kTlsPort)
+                                                         << QString(kFirstAddress);
+}
+
+void TstSipCall::mediaAddressFollowsTheBridge() {
+  if (!hasSecondInterface()) QSKIP("needs the private network namespace");
+  QFETCH(QString, bridge);
+  QFETCH(QString, mediaAddress);
+  const QList<QHostAddress> resolved = QHostInfo::fromName(bridge.section(':', 0, 0)).addresses();
+  if (bridge.startsWith(kIpv4FirstBridgeName) && resolved.value(0) != QHostAddress(QString(kFirstAddress)))
+    QSKIP("this system has no address preferences to change (/etc/gai.conf)");
+  QVERIFY(connectCall(bridgeConfig(bridge)));
+  const QString offered = offeredMediaAddress();
+  const QString signalledFrom = inviteSourceAtTheFront();
+  qInfo("media offered on %s, SIP from %s", qPrintable(offered), qPrintable(signalledFrom));
+  QCOMPARE(offered, signalledFrom);
+  QCOMPARE(offered, mediaAddress);
+  QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(receivedFromBridge(), 10000);
+  QVERIFY(m_spies->callFailed.isEmpty());
+}
+
+// More than 50 packets of the bridge's sound have been received.
+bool TstSipCall::receivedFromBridge() const {
+  const QString count = QString::fromStdString(m_wrapper->callStatistics().receivedPackets);
+  return count.endsWith('K') || count.endsWith('M') || count.toInt() > 50;
 }
 
 // A bridge that offers ICE: the client gathers a relayed candidate from the
@@ -631,6 +670,7 @@ void TstSipCall::iceWithTurnOverTcp() {
   QVERIFY(startTurnServer(turn, config));
   m_bridge.send("ice");
   QVERIFY(connectCall(config));
+  QCOMPARE(offeredMediaAddress(), QString("127.0.0.1"));  // the relay comes on top as a candidate
   QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
   auto bridgeIceState = [this] {
     m_bridge.send("icestate");
@@ -654,10 +694,20 @@ void TstSipCall::iceWithTurnOverTcp() {
 
 // A bridge that answers without ICE sends its media to the offer's
 // connection address and has no permission on the TURN server: the offer
-// names the host candidate there (the relayed one is still offered to
-// ICE), so the secure media flow both ways.
+// names the host candidate of the bridge's family there (the relayed one,
+// IPv4 here, is still offered to ICE), so the secure media flow both ways.
+void TstSipCall::turnWithBridgeWithoutIce_data() {
+  QTest::addColumn<QString>("bridge");
+  QTest::addColumn<QString>("mediaAddress");
+  QTest::newRow("loopback") << kFront << "127.0.0.1";
+  QTest::newRow("IPv6") << QString("[%1]:%2").arg(kSecondAddress6).arg(kTlsPort) << kSecondAddress6;
+}
+
 void TstSipCall::turnWithBridgeWithoutIce() {
-  VOIPCallConfig config = bridgeConfig(kFront);
+  QFETCH(QString, bridge);
+  QFETCH(QString, mediaAddress);
+  if (!hasSecondInterface() && bridge != kFront) QSKIP("needs the private network namespace");
+  VOIPCallConfig config = bridgeConfig(bridge);
   PeerProcess turn;
   QVERIFY(startTurnServer(turn, config));
   QVERIFY(connectCall(config));
@@ -667,12 +717,9 @@ void TstSipCall::turnWithBridgeWithoutIce() {
   const QString offeredPort = QRegularExpression("m=audio ([0-9]+) ").match(offer).captured(1);
   QVERIFY(offer.contains("typ relay"));
   QVERIFY(offer.contains(QRegularExpression(QString(" %1 typ host").arg(offeredPort))));
+  QCOMPARE(offeredMediaAddress(), mediaAddress);
   QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
   QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
-  auto receivedFromBridge = [this] {
-    const QString count = QString::fromStdString(m_wrapper->callStatistics().receivedPackets);
-    return count.endsWith('K') || count.endsWith('M') || count.toInt() > 50;
-  };
   QTRY_VERIFY_WITH_TIMEOUT(receivedFromBridge(), 10000);
   QVERIFY(m_spies->callFailed.isEmpty());
   turn.stop();

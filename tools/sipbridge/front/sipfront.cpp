@@ -43,7 +43,10 @@ bool makeAuthority(const QString &folder, const QString &name, const QString &su
 bool Certificates::make(const QString &folder, const QStringList &addresses) {
   QDir().mkpath(folder);
   QStringList names;
-  for (const QString &address : addresses) names << "DNS:" + address << "IP:" + address;
+  for (const QString &address : addresses) {
+    names << "DNS:" + address;
+    if (!QHostAddress(address).isNull()) names << "IP:" + address;
+  }
   caFile = folder + "/ca.pem";
   serverCertificate = folder + "/server.pem";
   serverKey = folder + "/server.key";
@@ -60,7 +63,7 @@ bool Certificates::make(const QString &folder, const QStringList &addresses) {
 }
 
 QStringList writeKamailioSetup(const QString &folder, const Certificates &certificates, const Ports &ports,
-                               const QString &extraAddress) {
+                               const QStringList &extraAddresses) {
   QDir().mkpath(folder);
   const QString tlsConfig = folder + "/tls.cfg";
   writeFile(tlsConfig, QString("[server:default]\nmethod = TLSv1.2+\nverify_certificate = no\n"
@@ -68,14 +71,15 @@ QStringList writeKamailioSetup(const QString &folder, const Certificates &certif
                                "[client:default]\nverify_certificate = no\nrequire_certificate = no\n")
                            .arg(certificates.serverKey, certificates.serverCertificate)
                            .toUtf8());
+  QStringList extraListeners;
+  for (const QString &address : extraAddresses) extraListeners << QString("listen=tls:%1:%2").arg(address).arg(ports.tls);
   QString config = QString::fromUtf8(kKamailioTemplate);
   config.replace("@TLS_PORT@", QString::number(ports.tls))
       .replace("@TCP_PORT@", QString::number(ports.tcp))
       .replace("@BRIDGE_PORT@", QString::number(ports.bridge))
       .replace("@SIPP_PORT@", QString::number(ports.sipp))
       .replace("@TLS_CONFIG@", tlsConfig)
-      .replace("@SECOND_LISTEN@",
-               extraAddress.isEmpty() ? QString() : QString("listen=tls:%1:%2").arg(extraAddress).arg(ports.tls));
+      .replace("@SECOND_LISTEN@", extraListeners.join('\n'));
   writeFile(folder + "/kamailio.cfg", config.toUtf8());
   return {"-DD", "-E", "-f", folder + "/kamailio.cfg", "-P", folder + "/kamailio.pid", "-Y", folder, "-w", folder};
 }

@@ -12,9 +12,9 @@
 namespace SipFront {
 
 // A fresh authority ("ca.pem", "ca.key") and a server certificate signed by
-// it ("server.pem", "server.key") in folder, for the given IP addresses
-// (each named as an IP address and as a DNS name, as mbedTLS matches an IP
-// address in a SIP URI against the DNS names only).
+// it ("server.pem", "server.key") in folder, for the given host names and IP
+// addresses (an address is named as an IP address and as a DNS name, as
+// mbedTLS matches an IP address in a SIP URI against the DNS names only).
 struct Certificates {
   QString caFile;
   QString serverCertificate;
@@ -35,11 +35,11 @@ struct Ports {
   int sipp = 0;
 };
 
-// Writes kamailio's configuration for the front into folder (also
-// listening on extraAddress when given); returns the arguments that run
-// kamailio with it in the foreground.
+// Writes kamailio's configuration for the front into folder (its TLS port
+// also listening on each of extraAddresses, IPv6 ones in brackets); returns
+// the arguments that run kamailio with it in the foreground.
 QStringList writeKamailioSetup(const QString &folder, const Certificates &certificates, const Ports &ports,
-                               const QString &extraAddress = QString());
+                               const QStringList &extraAddresses = QStringList());
 
 // A TCP port on 127.0.0.1 that nothing listened on a moment ago; 0 when none.
 int freePort();
