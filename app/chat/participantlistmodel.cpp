@@ -50,6 +50,8 @@ int ParticipantListModel::indexOfParticipant(const Conf_Meeting_Participant &p) 
     if (p.attendeePin > 0 && p.attendeePin == r.attendeePin) return row;
     if (p.participantType == 1 && r.confParticipantID == p.confParticipantID) return row;
     if (p.participantType == 0 && r.meetingParticipantID == p.meetingParticipantID) return row;
+    if (p.participantType == 2 && r.participantType != 1 && r.meetingParticipantID == p.meetingParticipantID)
+      return row;
   }
   return -1;
 }

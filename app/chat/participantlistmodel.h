@@ -40,8 +40,9 @@ class ParticipantListModel : public RecordListModel<Conf_Meeting_Participant> {
   // The first row with this meeting participant id; a default record when none.
   Conf_Meeting_Participant getParticipantByMeetingId(int meetingParticipantId) const;
   // The row that stands for the same person: the same attendee PIN (above
-  // 0), a phone-only record's conference id, or a web record's meeting id;
-  // -1 when none.
+  // 0), a phone-only record's conference id, or the meeting id of a web
+  // record or of a record present both ways (a merge need not have a PIN:
+  // the host's web and phone parts merge whatever their PINs); -1 when none.
   int indexOfParticipant(const Conf_Meeting_Participant &participant) const;
   // Row -1 appends.
   void addParticipant(const Conf_Meeting_Participant &participant, int row = -1);

@@ -100,7 +100,8 @@ int ParticipantRoster::mergeTarget(const ParticipantInfo &entry, const Conferenc
     const Conf_Meeting_Participant &r = m_consolidated.at(row);
     const bool bothPresent = isPresent(r.meetingLeaveTime) && isPresent(entryLeave);
     if (r.meetingRole == "Host" && entry.role == "ConferenceHost" && bothPresent) return row;
-    const bool samePin = entry.attendeePin != -1 && r.attendeePin == entry.attendeePin && kindCounts(entry, record);
+    // Only a PIN above 0 names a phone line; 0 and -1 mean none.
+    const bool samePin = entry.attendeePin > 0 && r.attendeePin == entry.attendeePin && kindCounts(entry, record);
     if (samePin && bothPresent && (!changedMode || r.participantType != 1)) return row;
     if (!changedMode && samePin && !isPresent(r.meetingLeaveTime) && !isPresent(entryLeave)) return row;
     if (changedMode && r.confParticipantID == entry.participantId &&

@@ -487,11 +487,11 @@ void Service::meetingDetails(const Handle &handle, const std::string &meetingOrS
 }
 
 void Service::voipConfiguration(const Handle &handle, const std::string &meetingId, VOIPConfig &out) {
-  withMeeting(handle, meetingId, Access::SignedIn, out.response, [&](Meeting &) {
+  withMeeting(handle, meetingId, Access::SignedIn, out.response, [&](Meeting &meeting) {
     const ServerResponse response = out.response;
     out = voip_;
     out.response = response;
-    out.attendeePin = std::to_string(100000 + random_() % 900000);
+    out.attendeePin = std::to_string(unusedPin(meeting));
   });
 }
 
@@ -519,60 +519,6 @@ int Service::addParticipant(const Handle &handle, const std::string &meetingId, 
     meeting.web.push_back(participant);
   });
   return id;
-}
-
-// Simulated attendees: each step one of them joins, leaves, starts or stops
-// speaking, or raises or lowers a hand.
-void Service::simulationStep() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (auto &entry : meetings_)
-    if (entry.second.started && !entry.second.web.empty()) simulateIn(entry.second);
-}
-
-void Service::simulateIn(Meeting &meeting) {
-  pruneDeparted(meeting);
-  std::vector<MeetingParticipant *> simulated;
-  for (auto *list : {&meeting.web, &meeting.phone})
-    for (MeetingParticipant &participant : *list)
-      if (participant.handleId == 0 && participant.info.leaveTime.empty()) simulated.push_back(&participant);
-
-  const int action = int(random_() % 6);
-  if ((simulated.empty() || action == 0) && int(simulated.size()) < maxSimulatedAttendees_ &&
-      !attendeePool_.empty()) {
-    MeetingParticipant attendee;
-    attendee.info.participantId = nextParticipantId_++;
-    attendee.info.user = attendeePool_[random_() % attendeePool_.size()];
-    attendee.info.joinTime = utcNow();
-    attendee.info.flags.joined = attendee.info.flags.present = true;
-    const bool byPhone = random_() % 3 == 0;
-    attendee.info.role = byPhone ? "ConferenceAttendee" : "Attendee";
-    attendee.info.networkAddress = byPhone ? std::string() : "10.20.30." + std::to_string(attendee.info.participantId % 250);
-    attendee.info.user.mobile = byPhone ? "+1 555 01" + std::to_string(attendee.info.participantId % 100) : "";
-    attendee.info.muted = meeting.conferenceMuted;
-    (byPhone ? meeting.phone : meeting.web).push_back(attendee);
-    if (byPhone) meeting.conferenceState = true;
-    return;
-  }
-  if (simulated.empty()) return;
-  MeetingParticipant *target = simulated[random_() % simulated.size()];
-  ParticipantInfo &info = target->info;
-  switch (action) {
-    case 1:  // leaves, and stays listed with the leave time
-      info.leaveTime = utcNow();
-      info.flags.present = false;
-      info.flags.talking = false;
-      return;
-    case 2:
-    case 3:
-      info.flags.talking = !info.flags.talking && !info.muted;
-      return;
-    case 4:
-      info.handRaised = true;
-      return;
-    default:
-      info.handRaised = false;
-      return;
-  }
 }
 
 }  // namespace qv

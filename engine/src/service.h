@@ -160,6 +160,8 @@ class Service {
   void fillChannels(const Meeting &meeting, ConferenceInfo &out) const;
   void resetMeetings();
   void simulateIn(Meeting &meeting);
+  void simulatedJoin(Meeting &meeting, const User &person, bool byPhone);
+  int unusedPin(const Meeting &meeting);
   // Forgets the oldest departed attendees beyond a few.
   static void pruneDeparted(Meeting &meeting);
 

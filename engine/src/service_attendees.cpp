@@ -1,7 +1,9 @@
-// Attendees that tests and the chat place in a meeting of the simulated
-// service, and the participants the chat sees.
+// The attendees of a meeting of the simulated service: the ones the
+// simulation brings in and moves, the ones tests and the chat place, and the
+// participants the chat sees.
 
 #include <algorithm>
+#include <set>
 
 #include "service.h"
 
@@ -18,7 +20,139 @@ MeetingParticipant *findIn(Meeting &meeting, int participantId) {
   return nullptr;
 }
 
+// A person of the attendee list is known by the whole name.
+std::string personOf(const User &user) { return user.firstName + " " + user.lastName; }
+
+bool isPresent(const MeetingParticipant &participant) { return participant.info.leaveTime.empty(); }
+
+void leave(ParticipantInfo &info) {
+  info.leaveTime = Service::utcNow();
+  info.flags.present = false;
+  info.flags.talking = false;
+  info.handRaised = false;
+}
+
+// The present phone line that dialled in with the web attendee's PIN.
+MeetingParticipant *phoneLineOf(Meeting &meeting, const MeetingParticipant &web) {
+  if (web.info.attendeePin <= 0) return nullptr;
+  for (MeetingParticipant &line : meeting.phone)
+    if (isPresent(line) && line.info.attendeePin == web.info.attendeePin) return &line;
+  return nullptr;
+}
+
 }  // namespace
+
+// Each step one thing happens, as in a meeting people can believe: someone
+// of the attendee list who is not in the meeting joins (on the web with a
+// PIN of their own for the phone, or by phone alone, without a PIN), someone
+// leaves with all their lines, a web attendee dials in with their PIN or
+// hangs that phone up again, someone starts or stops speaking, raises or
+// lowers a hand. Nobody is in the meeting twice at once; who left may come
+// back later as a new participant.
+void Service::simulationStep() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto &entry : meetings_)
+    if (entry.second.started && !entry.second.web.empty()) simulateIn(entry.second);
+}
+
+void Service::simulateIn(Meeting &meeting) {
+  pruneDeparted(meeting);
+  std::vector<MeetingParticipant *> present;
+  std::set<std::string> presentPeople;
+  for (auto *list : {&meeting.web, &meeting.phone})
+    for (MeetingParticipant &participant : *list)
+      if (participant.handleId == 0 && isPresent(participant)) {
+        present.push_back(&participant);
+        presentPeople.insert(personOf(participant.info.user));
+      }
+  std::vector<const User *> absent;
+  for (const User &user : attendeePool_)
+    if (!presentPeople.count(personOf(user))) absent.push_back(&user);
+
+  const int action = int(random_() % 7);
+  if ((present.empty() || action == 0) && int(presentPeople.size()) < maxSimulatedAttendees_ && !absent.empty()) {
+    const User &person = *absent[random_() % absent.size()];
+    simulatedJoin(meeting, person, random_() % 3 == 0);
+    return;
+  }
+  if (present.empty()) return;
+  MeetingParticipant *target = present[random_() % present.size()];
+  ParticipantInfo &info = target->info;
+  switch (action) {
+    case 1:  // leaves with every line; the entries stay listed with the leave time
+      for (MeetingParticipant *participant : present)
+        if (personOf(participant->info.user) == personOf(info.user)) leave(participant->info);
+      return;
+    case 2:
+    case 3:
+      info.flags.talking = !info.flags.talking && !info.muted;
+      return;
+    case 4:
+      info.handRaised = true;
+      return;
+    case 5:
+      info.handRaised = false;
+      return;
+    default: {  // the phone part of a web attendee comes or goes
+      const bool onTheWeb = std::any_of(meeting.web.begin(), meeting.web.end(),
+                                        [&](const MeetingParticipant &p) { return &p == target; });
+      if (!onTheWeb) {
+        if (info.attendeePin > 0) leave(info);
+        return;
+      }
+      if (MeetingParticipant *line = phoneLineOf(meeting, *target)) {
+        leave(line->info);
+        return;
+      }
+      MeetingParticipant line;
+      line.info.participantId = nextParticipantId_++;
+      line.info.user = info.user;
+      line.info.user.mobile = "+1 555 01" + std::to_string(line.info.participantId % 100);
+      line.info.role = "ConferenceAttendee";
+      line.info.attendeePin = info.attendeePin;
+      line.info.kind = 2;
+      line.info.joinTime = utcNow();
+      line.info.flags.joined = line.info.flags.present = true;
+      line.info.muted = meeting.conferenceMuted;
+      meeting.phone.push_back(line);
+      meeting.conferenceState = true;
+      return;
+    }
+  }
+}
+
+void Service::simulatedJoin(Meeting &meeting, const User &person, bool byPhone) {
+  MeetingParticipant attendee;
+  attendee.info.participantId = nextParticipantId_++;
+  attendee.info.user = person;
+  attendee.info.kind = 2;
+  attendee.info.joinTime = utcNow();
+  attendee.info.flags.joined = attendee.info.flags.present = true;
+  attendee.info.muted = meeting.conferenceMuted;
+  if (byPhone) {
+    attendee.info.role = "ConferenceAttendee";
+    attendee.info.attendeePin = -1;
+    attendee.info.user.mobile = "+1 555 01" + std::to_string(attendee.info.participantId % 100);
+    meeting.phone.push_back(attendee);
+    meeting.conferenceState = true;
+    return;
+  }
+  attendee.info.role = "Attendee";
+  attendee.info.attendeePin = unusedPin(meeting);
+  attendee.info.networkAddress = "10.20.30." + std::to_string(attendee.info.participantId % 250);
+  meeting.web.push_back(attendee);
+}
+
+// A six-digit attendee PIN that no participant of the meeting has.
+int Service::unusedPin(const Meeting &meeting) {
+  for (;;) {
+    const int pin = 100000 + int(random_() % 900000);
+    bool taken = false;
+    for (const auto *list : {&meeting.web, &meeting.phone})
+      for (const MeetingParticipant &participant : *list) taken = taken || participant.info.attendeePin == pin;
+    if (!taken) return pin;
+  }
+}
 
 void Service::pruneDeparted(Meeting &meeting) {
   for (auto *list : {&meeting.web, &meeting.phone}) {

@@ -104,7 +104,12 @@ class ChatModelsTest : public QObject {
     QTest::addColumn<int>("row");
     // Rows: web 10 (PIN -1), phone-only conference 501 (meeting id 1),
     // both ways meeting 12 / conference 502 with PIN 77.
-    QTest::newRow("both ways without PIN never matches") << person(2, 12, 502, 0) << -1;
+    // A merge without a PIN (the host's parts merge whatever their PINs) is
+    // found again by its meeting id, else every poll would add it anew.
+    QTest::newRow("both ways without PIN, by meeting id") << person(2, 12, 502, 0) << 2;
+    QTest::newRow("both ways, from the web row it grew out of") << person(2, 10, 600, -1) << 0;
+    QTest::newRow("both ways without PIN, unknown meeting id") << person(2, 13, 502, 0) << -1;
+    QTest::newRow("both ways never a phone-only row") << person(2, 1, 501, -1) << -1;
     QTest::newRow("both ways by PIN") << person(2, 99, 999, 77) << 2;
     QTest::newRow("web by meeting id despite PIN -1") << person(0, 10, 0, -1) << 0;
     QTest::newRow("phone by conference id, meeting id differs") << person(1, 5, 501, -1) << 1;

@@ -106,6 +106,36 @@ class ParticipantRosterTest : public QObject {
     QVERIFY(m_roster->isConferenceRunning());
   }
 
+  // Poll after poll every person keeps one row: attendees without a PIN
+  // (0 or -1) are never merged, and a merged row without a PIN (the host's
+  // parts) is found again by its meeting id.
+  void pollsKeepOneRowPerPerson_data() {
+    QTest::addColumn<int>("hostPin");
+    QTest::addColumn<int>("attendeePin");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("PIN 0 is no PIN") << 0 << 0
+                                     << QStringList{"Hana:2", "All Participants:0", "Jonas Berg:0", "Mei:1"};
+    QTest::newRow("PIN -1 is no PIN") << -1 << -1
+                                      << QStringList{"Hana:2", "All Participants:0", "Jonas Berg:0", "Mei:1"};
+    QTest::newRow("shared PIN merges") << 111 << 222 << QStringList{"Hana:2", "All Participants:0", "Jonas Berg:2"};
+  }
+
+  void pollsKeepOneRowPerPerson() {
+    QFETCH(int, hostPin);
+    QFETCH(int, attendeePin);
+    QFETCH(QStringList, expected);
+    QSignalSpy joined(m_roster, &ParticipantRoster::sig_newParticipantJoin);
+    ParticipantInfo host = entry(10, "Host", "Hana", hostPin);
+    ParticipantInfo jonas = entry(11, "Attendee", "Jonas", attendeePin);
+    jonas.user.lastName = "Berg";
+    ParticipantInfo hostPhone = entry(501, "ConferenceHost", "Hana", hostPin);
+    ParticipantInfo phone = entry(502, "ConferenceAttendee", "Mei", attendeePin);
+    for (int poll = 0; poll < 4; ++poll) apply(record({host, jonas}, {hostPhone, phone}));
+    QCOMPARE(rows(*m_model), expected);
+    QCOMPARE(joined.count(), expected.size() - 1);
+    QCOMPARE(m_roster->participantCount(), expected.size() - 1);
+  }
+
   void kindRestriction() {
     ParticipantInfo ann = entry(11, "Attendee", "Ann", 222);
     ParticipantInfo annPhone = entry(502, "ConferenceAttendee", "", 222);

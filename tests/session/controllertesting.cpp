@@ -107,6 +107,21 @@ bool recordShows(const std::function<bool(const ConferenceInfo &)> &condition) {
   return record && condition(*record);
 }
 
+QSet<QString> peoplePresent(const ConferenceInfo &record) {
+  auto person = [](const ParticipantInfo &entry) {
+    return QString::fromStdString(entry.user.firstName + " " + entry.user.lastName).trimmed();
+  };
+  QSet<QString> people;
+  for (const ParticipantInfo &entry : record.webParticipants)
+    if (entry.leaveTime.empty() && entry.flags.joined &&
+        QStringList({"Host", "Attendee", "MobileAttendee", "WebcastAttendee"})
+            .contains(QString::fromStdString(entry.role), Qt::CaseInsensitive))
+      people << person(entry);
+  for (const ParticipantInfo &entry : record.conferenceParticipants)
+    if (entry.leaveTime.empty() && !entry.flags.linkedAudio) people << person(entry);
+  return people;
+}
+
 void leaveMeeting() {
   QSignalSpy ended(PlixConference::getInstance(), &PlixConference::sig_meetingEnded);
   PlixConference::getInstance()->endConferenceMeeting();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QSet>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,10 @@ void startOver(EngineControl &control);
 void enterMeeting();
 // True when the controller's current record fulfils the condition.
 bool recordShows(const std::function<bool(const ConferenceInfo &)> &condition);
+// The people present in a meeting record, by whole name: the web
+// participants a participant list shows and the phone lines, one person
+// however many lines they have.
+QSet<QString> peoplePresent(const ConferenceInfo &record);
 
 // The arguments of the engine journal's calls of an entry point, decoded.
 QStringList callArguments(const EngineControl &control, const QString &entry, int index = 0);

@@ -200,6 +200,71 @@ class SimulatedMeetingTest : public QObject {
     release(binding);
   }
 
+  // The simulated attendees act as people do over a long meeting: each is
+  // in it at most once at a time, with a PIN of their own on the web (the
+  // one their phone line dials in with) and none by phone alone; they leave
+  // and come back, dial in and hang up, speak and raise hands.
+  void simulatedAttendeesActLikePeople() {
+    ConferenceInfo account;
+    MeetingInterface *main = signedIn(kDemoUser, kDemoPassword, &account);
+    const std::string meetingId = account.meetingId;
+    main->start(&MeetingInterface::StartConferenceMeeting, m_recorder.on("StartConferenceMeeting"), meetingId,
+                System_Info(), CallbackInfo_s());
+    QCOMPARE(await<ServerResponse *>("StartConferenceMeeting")->status, 1);
+    main->start(&MeetingInterface::AddUserToConference, m_recorder.on("AddUserToConference"), meetingId, account.user,
+                ClientType_Desktop, System_Info(), AddUserInfo{"123456", 1, "30"}, CallbackInfo_s());
+    const int self = await<JoinResult>("AddUserToConference").participantId;
+    QVERIFY(self > 0);
+
+    QSet<QString> seen, known, away, cameBack;
+    for (int step = 0; step < 400; ++step) {
+      m_control.qvstub_simulationStep();
+      const ConferenceInfo info = details(main, meetingId, self);
+      QMap<QString, int> webPin;  // present web attendee -> PIN
+      QSet<QString> present;
+      for (const ParticipantInfo &p : info.webParticipants) {
+        if (p.participantId == self || !p.leaveTime.empty()) continue;
+        const QString who = QString::fromStdString(p.user.firstName + " " + p.user.lastName);
+        QVERIFY2(!webPin.contains(who), qPrintable(who + " twice on the web"));
+        QVERIFY2(p.attendeePin >= 100000 && p.attendeePin <= 999999, qPrintable(who));
+        QVERIFY2(!webPin.values().contains(p.attendeePin), qPrintable(who + " has another's PIN"));
+        webPin[who] = p.attendeePin;
+        present << who;
+        if (p.flags.talking) seen << "talking";
+        if (p.handRaised) seen << "hand";
+      }
+      QSet<QString> onPhone;
+      for (const ParticipantInfo &p : info.conferenceParticipants) {
+        if (!p.leaveTime.empty()) continue;
+        const QString who = QString::fromStdString(p.user.firstName + " " + p.user.lastName);
+        QVERIFY2(!onPhone.contains(who), qPrintable(who + " twice by phone"));
+        onPhone << who;
+        if (p.attendeePin == -1) {
+          QVERIFY2(!webPin.contains(who), qPrintable(who + " on the web and by phone without a PIN"));
+          seen << "phone alone";
+        } else {
+          QCOMPARE(p.attendeePin, webPin.value(who));
+          seen << "phone beside the web";
+        }
+        if (p.flags.talking) seen << "talking";
+        if (p.handRaised) seen << "hand";
+        present << who;
+      }
+      QVERIFY(present.size() <= 4);
+      for (const QString &who : present)
+        if (away.contains(who)) cameBack << who;
+      for (const QString &who : known)
+        if (!present.contains(who)) away << who;
+      known += present;
+    }
+    QCOMPARE(seen, (QSet<QString>{"talking", "hand", "phone alone", "phone beside the web"}));
+    QVERIFY(!cameBack.isEmpty());
+    main->start(&MeetingInterface::EndConferenceMeeting, m_recorder.on("EndConferenceMeeting"), meetingId,
+                CallbackInfo_s());
+    QCOMPARE(await<ServerResponse *>("EndConferenceMeeting")->status, 1);
+    release(main);
+  }
+
   void wholeMeetingFromSignInToLeave() {
     ConferenceInfo account;
     MeetingInterface *main = signedIn(kDemoUser, kDemoPassword, &account);
