@@ -97,6 +97,7 @@ void PlixConferenceHomeDialog::on_updateAudioIcon(eAudioConferencingIcon icon) {
       setAudioButtonImage("computer_audio_muted");
       break;
   }
+  if (videoDialog) videoDialog->setAudioCallButtonState(int(icon));
 }
 
 void PlixConferenceHomeDialog::on_clickedonGIF() { on_ConferenceServiceInfoButton_clicked(); }

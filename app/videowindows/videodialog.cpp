@@ -82,6 +82,8 @@ VideoDialog::VideoDialog(QWidget *parent, QString)
   connect(controller, &C::sig_ShowMaximizedParticipantView, this, &V::on_showMaximizedParticipantView);
   connect(controller, &C::sig_RestoreMaximizedParticipantView, this, &V::on_RestoreMaximizedParticipantView);
   connect(controller, &C::sig_displayAnimation, this, &V::on_displayAnimation);
+  connect(controller, &C::sig_audioCallReconnected, this, &V::on_audioCallReconnected);
+  connect(controller, &C::sig_audioCallFailedInVideoCall, this, &V::on_audioCallFailedInVideoCall);
   connectRemoteControl();
 
   videoCallState = 0;

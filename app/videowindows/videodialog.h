@@ -208,6 +208,10 @@ class VideoDialog : public QDialog, public VideoWindowGeometry {
   void on_showMaximizedParticipantView(Conf_Meeting_Participant participant);
   void on_RestoreMaximizedParticipantView(Conf_Meeting_Participant participant);
   void on_displayAnimation();
+  // The computer-audio call connected, or was marked failed, while the own
+  // video is sent: the audio button follows at once.
+  void on_audioCallReconnected();
+  void on_audioCallFailedInVideoCall();
 
  protected:
   void mousePressEvent(QMouseEvent *event) override;

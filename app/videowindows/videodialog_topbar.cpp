@@ -96,6 +96,10 @@ void VideoDialog::setVideoCallButtonState(int state) {
   ui->videoCallButton->setToolTip("Video Conferencing");
 }
 
+void VideoDialog::on_audioCallReconnected() { setAudioCallButtonState(6); }
+
+void VideoDialog::on_audioCallFailedInVideoCall() { setAudioCallButtonState(7); }
+
 void VideoDialog::setAudioCallButtonState(int state) {
   audioCallState = state;
   ui->audioCallButton->setEnabled(true);

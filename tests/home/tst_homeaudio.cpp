@@ -17,6 +17,7 @@
 #include "hometesting.h"
 #include "session/plixconference.h"
 #include "shell/timings.h"
+#include "videowindows/videodialog.h"
 
 using namespace AudioConferencing;
 using namespace HomeTesting;
@@ -73,6 +74,21 @@ class HomeAudioTest : public QObject {
     QFETCH(QString, image);
     QVERIFY2(audioButton()->styleSheet().contains("images/" + image), qPrintable(audioButton()->styleSheet()));
     QTEST(!child<QLabel>(m_bar.get(), "AudioConferencingLabel")->isHidden(), "animated");
+  }
+
+  // While the video window is open, every look of the bar's audio button
+  // reaches the window's audio button, a kept failure look included.
+  void videoWindowFollowsTheAudioButton() {
+    QVERIFY(QMetaObject::invokeMethod(m_bar.get(), "on_videoCallStarted"));
+    auto *window = qobject_cast<VideoDialog *>(visibleWindow("VideoDialog"));
+    QVERIFY(window);
+    for (int icon : {5, 6, 8, 6, 7, 1, 3, 4, 2}) {
+      m_bar->on_updateAudioIcon(eAudioConferencingIcon(icon));
+      QCOMPARE(window->getAudioCallState(), icon);
+    }
+    QVERIFY(QMetaObject::invokeMethod(m_bar.get(), "on_stopVideoCall"));
+    QTRY_VERIFY(!visibleWindow("VideoDialog"));
+    m_bar->show();
   }
 
   // Each failed attempt shows the retry alert with its count; answering the

@@ -124,6 +124,23 @@ class TestVideoWindow : public QObject {
     QVERIFY(window->form().audioCallButton->styleSheet().contains("ic_nav_voip_con.png"));
   }
 
+  // The computer-audio call connecting or failing while the own video is
+  // sent reaches the audio button at once: the connecting animation goes
+  // and the button (the way to the hang-up menu) can be clicked.
+  void audioButtonFollowsTheCall() {
+    PlixConference *controller = PlixConference::getInstance();
+    QSignalSpy clicked(window, &VideoDialog::sig_audioConferenceButtonClicked);
+    window->setAudioCallButtonState(5);
+    emit controller->sig_audioCallReconnected();
+    QCOMPARE(window->getAudioCallState(), 6);
+    QVERIFY(!window->form().audioConnectingLabel->isVisible());
+    QTest::mouseClick(window->form().audioCallButton, Qt::LeftButton);
+    QCOMPARE(clicked.size(), 1);
+    emit controller->sig_audioCallFailedInVideoCall();
+    QCOMPARE(window->getAudioCallState(), 7);
+    QVERIFY(window->form().audioCallButton->styleSheet().contains("ic_nav_voip_dis.png"));
+  }
+
   // A topic shaped like markup is neither shown nor taken; a plain one is
   // shown read-only with the edit button right after it.
   void topicEditing_data() {
