@@ -130,7 +130,7 @@ void ComputerAudio::buildForm() {
   rememberSetting = new QCheckBox("Remember this setting", this);
   rememberSetting->setObjectName("rememberSetting");
   rememberSetting->setFont(ProgramLook::pixelFont("ArialMT", 14));
-  rememberSetting->setStyleSheet("QCheckBox{color:white;}");
+  rememberSetting->setStyleSheet(ProgramLook::darkCheckBoxStyle());
   rememberSetting->setGeometry(24, 600, 300, 24);
   cancelButton = FormWiring::flatButton(this, "cancelButton", QRect(60, 635, 155, 40));
   cancelButton->setStyleSheet(ProgramLook::imageButtonStyle({"cancel", "cancel_hover", "cancel_pressed", true}));

@@ -55,4 +55,18 @@ QString iconStyle(const QString &image) {
          ";}QPushButton{background-repeat: no-repeat;}";
 }
 
+QString darkCheckBoxStyle() {
+  return QString("QCheckBox{color:white;}"
+                 "QCheckBox:focus{outline:0.5px solid %1;border-radius:5px;}"
+                 "QCheckBox::indicator{width:18px;height:18px;}"
+                 "QCheckBox::indicator:checked{image:%2;}"
+                 "QCheckBox::indicator:unchecked{image:%3;}"
+                 "QCheckBox::indicator:unchecked:hover{image:%4;}"
+                 "QCheckBox::indicator:checked:disabled{image:%5;}"
+                 "QCheckBox::indicator:unchecked:disabled{image:%6;}"
+                 "QCheckBox:disabled{color:rgb(179,170,196);}")
+      .arg(kFocusOutlineColour, url("checkbox_active"), url("checkbox_default"), url("checkbox_hover"),
+           url("checkbox_active_disabled"), url("checkbox_default_disabled"));
+}
+
 }  // namespace ProgramLook

@@ -47,4 +47,9 @@ QString imageButtonStyle(const ImageButtonLook &look);
 // The style sheet of a flat button that only shows an image at its top left.
 QString iconStyle(const QString &image);
 
+// The style sheet of a check box on a dark dialog: white text, the program's
+// check box pictures for ticked, unticked, hovered and disabled, and the
+// focus outline.
+QString darkCheckBoxStyle();
+
 }  // namespace ProgramLook

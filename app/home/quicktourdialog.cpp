@@ -12,12 +12,6 @@
 namespace {
 
 const char kSetting[] = "ShowQuickTourOnStart";
-const char kCheckBoxStyle[] =
-    "QCheckBox { color: white } QCheckBox::indicator::checked {image: "
-    "url(:/Images/images/checkbox_active.png); color:rgb(255,255,255);} QCheckBox:focus{ outline:0.5px solid "
-    "#A296B7;border-radius:5px;} QCheckBox::indicator::unchecked {image: url(:/Images/images/checkbox_default.png); "
-    "color:rgb(255,255,255); } QCheckBox::indicator:unchecked:hover {image: "
-    "url(:/Images/images/checkbox_hover.png); color:rgb(255,255,255); }";
 
 }  // namespace
 
@@ -31,7 +25,7 @@ QuickTourDialog::QuickTourDialog(QWidget *parent) : FramelessDialog(parent, "Qui
   showMessageOnStartCheckBox->setObjectName("showMessageOnStartCheckBox");
   showMessageOnStartCheckBox->setGeometry(20, 275, 260, 30);
   showMessageOnStartCheckBox->setFont(ProgramLook::pixelFont("Arial", 15));
-  showMessageOnStartCheckBox->setStyleSheet(kCheckBoxStyle);
+  showMessageOnStartCheckBox->setStyleSheet(ProgramLook::darkCheckBoxStyle());
   showMessageOnStartCheckBox->setChecked(
       SettingsStores::open(SettingsStores::kUserStore)->value(kSetting, false).toBool());
   connect(showMessageOnStartCheckBox, &QCheckBox::stateChanged, this,

@@ -38,6 +38,21 @@ QString pictureOfEntry(int entry) {
                                                   : assetsFolder() + backgroundImageNames().at(entry);
 }
 
+// The picture a tile shows: its file, or, for the choices that need no
+// picture of their own (no replacement, blur, taking an own picture), the
+// program's built-in tile when the file is missing; empty when the tile has
+// nothing to show.
+QString tilePictureOfEntry(int entry) {
+  const QString file = pictureOfEntry(entry);
+  if (QFile::exists(file)) return file;
+  switch (entry) {
+    case 0: return ":/Images/images/background_none.png";
+    case 1: return ":/Images/images/background_blur.png";
+    case kNewPictureEntry: return ":/Images/images/background_own_picture.png";
+    default: return QString();
+  }
+}
+
 // The value stored as BackgroundReplacementImage for an entry.
 QString settingOfEntry(int entry) {
   return entry == kOwnPictureEntry ? customBackgroundFile() : backgroundImageNames().at(entry);
@@ -112,7 +127,8 @@ BackgroundStrip::BackgroundStrip(QFrame *frame, QWidget *tileParent, const Look 
 }
 
 void BackgroundStrip::addTile(int row, int entry) {
-  const QPixmap picture = QPixmap(pictureOfEntry(entry)).scaled(m_look.tileSize, Qt::IgnoreAspectRatio, m_look.scaling);
+  const QPixmap picture =
+      QPixmap(tilePictureOfEntry(entry)).scaled(m_look.tileSize, Qt::IgnoreAspectRatio, m_look.scaling);
   auto *view = new CustomGraphicsView(m_list);
   view->setFixedSize(m_look.tileSize);
   view->setStyleSheet("border: none;");
@@ -148,7 +164,7 @@ int BackgroundStrip::rowOfEntry(int entry) const {
 BackgroundStrip::Choice BackgroundStrip::load(const QString &savedType, const QString &savedImage) {
   Choice chosen;
   for (int entry = 0; entry < backgroundImageNames().size(); ++entry) {
-    if (!QFile::exists(pictureOfEntry(entry))) continue;
+    if (tilePictureOfEntry(entry).isEmpty()) continue;
     const int row = m_list->count();
     addTile(row, entry);
     QString kind;

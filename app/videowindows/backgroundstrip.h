@@ -29,8 +29,10 @@ void restoreCustomBackground();
 // frame between two scroll arrows: no replacement, blur, the stock pictures
 // of the program's "resource/bgrp/assets" folder, the user's own picture
 // once one was taken, and the tile that takes a new own picture (last).
-// Only the tiles whose picture exists are shown (row 7 holds the own
-// picture when all exist). The strip shows,
+// The stock pictures and the own picture show when their file exists (row 7
+// holds the own picture when all exist); no replacement, blur and the tile
+// that takes a picture always show, with a built-in picture when their file
+// is missing. The strip shows,
 // scrolls and selects; what a choice means for the settings is its owner's.
 // GUI thread.
 class BackgroundStrip : public QObject {

@@ -97,15 +97,16 @@ double CustomGraphicsVideoView::fitScale() const {
   return std::min(double(width()) / frameWidth, double(height()) / frameHeight);
 }
 
-// Keeps the frame and repaints; the scene is rebuilt only when the fitted
-// rectangle changed. A participant tile keeps its own aspect (bars beside a
-// narrower picture), the other tiles take the picture's.
+// Keeps the frame and repaints; the scene is rebuilt when the fitted
+// rectangle changed or when a placeholder or the loader's plate held it (its
+// picture would stay drawn over the frames). A participant tile keeps its own
+// aspect (bars beside a narrower picture), the other tiles take the picture's.
 void CustomGraphicsVideoView::paintFrame(int width, int height, const QSharedPointer<QImage> &frame,
                                          bool keepTileAspect) {
   const QRectF fitted = fitRect(width, height);
   if (fitted.isEmpty()) return;
   const QRectF local(QPointF(0, 0), fitted.size());
-  if (local != paintedRect) {
+  if (local != paintedRect || contentKind != Frame) {
     clearScene();
     paintedRect = local;
   }

@@ -3,9 +3,11 @@
 
 #include "videowindows/videodialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
@@ -14,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "chatwindows/chatdialog.h"
+#include "chatwindows/customtextedit.h"
 #include "session/plixconference.h"
 #include "shell/writelog.h"
 #include "videowindows/clickableviews.h"
@@ -246,6 +249,35 @@ void VideoDialog::showEvent(QShowEvent *event) {
 void VideoDialog::hideEvent(QHideEvent *event) {
   QDialog::hideEvent(event);
   ui->chatFrame->hide();
+}
+
+// --- Keys and focus ------------------------------------------------------------------------------
+
+void VideoDialog::keyPressEvent(QKeyEvent *event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      event->ignore();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+bool VideoDialog::event(QEvent *event) {
+  if (event->type() == QEvent::WindowActivate) placeKeyboardFocus();
+  return QDialog::event(event);
+}
+
+void VideoDialog::placeKeyboardFocus() {
+  QWidget *current = focusWidget();
+  if (current && current != this && !qobject_cast<QAbstractButton *>(current)) return;
+  QWidget *chatInput = embeddedChat && !chatCollapsed ? embeddedChat->chatInput() : nullptr;
+  if (chatInput && chatInput->isVisible())
+    chatInput->setFocus(Qt::ActiveWindowFocusReason);
+  else
+    setFocus(Qt::ActiveWindowFocusReason);
 }
 
 // --- Window buttons ------------------------------------------------------------------------------

@@ -222,6 +222,10 @@ class VideoDialog : public QDialog, public VideoWindowGeometry {
   void closeEvent(QCloseEvent *event) override;
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  // The window is no form: Return, Enter or Escape that no control took
+  // press no button and do not hide it.
+  void keyPressEvent(QKeyEvent *event) override;
+  bool event(QEvent *event) override;
 
  private:
   void connectRemoteControl();
@@ -229,6 +233,10 @@ class VideoDialog : public QDialog, public VideoWindowGeometry {
   void classifyEdges(const QPoint &position);
   void dragEdges(const QPoint &global, const QPoint &local);
   void keepTopOnScreen();
+  // When the window becomes active with the keyboard focus nowhere or on
+  // a button, the focus goes to the docked chat's message box, else to the
+  // window itself: after an alert or dialog closes no button waits for a key.
+  void placeKeyboardFocus();
   // Top bar (videodialog_topbar.cpp)
   void initialTopBarLooks();
   void showAudioAnimation(const QString &path);

@@ -21,11 +21,15 @@ Widget *named(QWidget *parent, const char *name) {
   return widget;
 }
 
+// The window's buttons act on a click only: they never hold the keyboard
+// focus and none becomes the button that Return presses.
 QPushButton *flatButton(QWidget *parent, const char *name, QRect geometry) {
   auto *button = named<QPushButton>(parent, name);
   button->setGeometry(geometry);
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setAutoDefault(false);
   return button;
 }
 
@@ -87,10 +91,7 @@ void VideoDialogUi::setupUi(QDialog *dialog) {
   minimizeButton->setToolTip("Minimize");
   maximizeButton->setToolTip("Maximize");
   closeButton->setToolTip("Close");
-  for (QPushButton *button : {minimizeButton, maximizeButton, closeButton}) {
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setMouseTracking(true);
-  }
+  for (QPushButton *button : {minimizeButton, maximizeButton, closeButton}) button->setMouseTracking(true);
   gridLayout->addWidget(titlebarFrame, 0, 0, 1, 2);
 
   mainFrame = plainFrame(dialog, "mainFrame");
@@ -148,8 +149,6 @@ void VideoDialogUi::setupUi(QDialog *dialog) {
   lockFrame->setGeometry(156, 25, 68, 20);
   lockFrame->setFrameShape(QFrame::StyledPanel);
   lockMenu = flatButton(lockFrame, "lockMenu", QRect(2, 2, 64, 16));
-  lockMenu->setFocusPolicy(Qt::NoFocus);
-  lockMenu->setAutoDefault(false);
 
   topBarRightFrame = plainFrame(topBarFrame, "topBarRightFrame");
   topBarRightFrame->setFixedSize(342, 45);

@@ -3,6 +3,8 @@
 
 #include <QFrame>
 
+#include <algorithm>
+
 #include "chatwindows/chatdialog.h"
 #include "session/plixconference.h"
 #include "shell/writelog.h"
@@ -84,7 +86,22 @@ void VideoDialog::applyMeetingBoxRule() {
   ui->meetingInfoFrame->raise();
 }
 
-void VideoDialog::layOut() { ui->videoViewFrame->setVideoFrameLayout(videoParticipants, mcuInfo, false); }
+// With the user's own video alone (the user's participant, or the host
+// whose tile the grid shows as "You"), the own tile takes its small place in
+// the corner, clear of the meeting information; one other participant's
+// video is shown large.
+void VideoDialog::layOut() {
+  const int self = controller->getSelfParticipantId();
+  const bool onlyOwnVideo =
+      countVideoCapable() == 1 && std::any_of(videoParticipants.begin(), videoParticipants.end(),
+                                               [self](const Conf_Meeting_Participant &p) {
+                                                 return p.videoCapable &&
+                                                        (p.meetingParticipantID == self || isHostRole(p));
+                                               });
+  ui->videoViewFrame->setVideoFrameLayout(videoParticipants, mcuInfo, onlyOwnVideo);
+  // The grid's pages are made anew: the meeting information stays above them.
+  ui->meetingInfoFrame->raise();
+}
 
 void VideoDialog::updateParticipantEntry(Conf_Meeting_Participant participant) {
   for (Conf_Meeting_Participant &entry : videoParticipants) {

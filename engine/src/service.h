@@ -7,6 +7,7 @@
 // channel. All state is guarded by one mutex; nothing here calls the
 // program.
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -43,6 +44,7 @@ struct Account {
 struct MeetingParticipant {
   ParticipantInfo info;
   int handleId = 0;  // the handle that added it; 0 for simulated attendees
+  std::chrono::steady_clock::time_point leftAt;  // when it left (with a leave time)
 };
 
 struct Meeting {
@@ -162,7 +164,7 @@ class Service {
   void simulateIn(Meeting &meeting);
   void simulatedJoin(Meeting &meeting, const User &person, bool byPhone);
   int unusedPin(const Meeting &meeting);
-  // Forgets the oldest departed attendees beyond a few.
+  // Forgets departed attendees beyond a few, once they left a minute ago.
   static void pruneDeparted(Meeting &meeting);
 
   mutable std::mutex mutex_;

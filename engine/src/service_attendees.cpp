@@ -3,6 +3,7 @@
 // participants the chat sees.
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 #include "service.h"
@@ -12,6 +13,7 @@ namespace qv {
 namespace {
 
 constexpr size_t kKeptDeparted = 8;
+constexpr std::chrono::seconds kDepartureShownFor(60);
 
 MeetingParticipant *findIn(Meeting &meeting, int participantId) {
   for (auto *list : {&meeting.web, &meeting.phone})
@@ -25,11 +27,13 @@ std::string personOf(const User &user) { return user.firstName + " " + user.last
 
 bool isPresent(const MeetingParticipant &participant) { return participant.info.leaveTime.empty(); }
 
-void leave(ParticipantInfo &info) {
+void leave(MeetingParticipant &participant) {
+  ParticipantInfo &info = participant.info;
   info.leaveTime = Service::utcNow();
   info.flags.present = false;
   info.flags.talking = false;
   info.handRaised = false;
+  participant.leftAt = std::chrono::steady_clock::now();
 }
 
 // The present phone line that dialled in with the web attendee's PIN.
@@ -81,7 +85,7 @@ void Service::simulateIn(Meeting &meeting) {
   switch (action) {
     case 1:  // leaves with every line; the entries stay listed with the leave time
       for (MeetingParticipant *participant : present)
-        if (personOf(participant->info.user) == personOf(info.user)) leave(participant->info);
+        if (personOf(participant->info.user) == personOf(info.user)) leave(*participant);
       return;
     case 2:
     case 3:
@@ -97,11 +101,11 @@ void Service::simulateIn(Meeting &meeting) {
       const bool onTheWeb = std::any_of(meeting.web.begin(), meeting.web.end(),
                                         [&](const MeetingParticipant &p) { return &p == target; });
       if (!onTheWeb) {
-        if (info.attendeePin > 0) leave(info);
+        if (info.attendeePin > 0) leave(*target);
         return;
       }
       if (MeetingParticipant *line = phoneLineOf(meeting, *target)) {
-        leave(line->info);
+        leave(*line);
         return;
       }
       MeetingParticipant line;
@@ -154,12 +158,15 @@ int Service::unusedPin(const Meeting &meeting) {
   }
 }
 
+// A departure stays in the records long enough for every program polling
+// the meeting to see it; of those that left earlier, the last few stay.
 void Service::pruneDeparted(Meeting &meeting) {
+  const auto seenByAll = std::chrono::steady_clock::now() - kDepartureShownFor;
   for (auto *list : {&meeting.web, &meeting.phone}) {
     size_t departed = size_t(std::count_if(list->begin(), list->end(),
                                            [](const MeetingParticipant &p) { return !p.info.leaveTime.empty(); }));
     for (auto it = list->begin(); it != list->end() && departed > kKeptDeparted;) {
-      if (it->info.leaveTime.empty()) {
+      if (it->info.leaveTime.empty() || it->leftAt > seenByAll) {
         ++it;
         continue;
       }
@@ -192,9 +199,7 @@ bool Service::attendeeLeaves(const std::string &meetingId, int participantId) {
   Meeting *meeting = meetingByIdOrSession(meetingId);
   MeetingParticipant *attendee = meeting ? findIn(*meeting, participantId) : nullptr;
   if (!attendee || !attendee->info.leaveTime.empty()) return false;
-  attendee->info.leaveTime = utcNow();
-  attendee->info.flags.present = false;
-  attendee->info.flags.talking = false;
+  leave(*attendee);
   pruneDeparted(*meeting);
   return true;
 }

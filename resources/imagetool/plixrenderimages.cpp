@@ -2,12 +2,13 @@
 // fills each SVG template's {{placeholders}} from the entry and its style,
 // renders it with QtSvg at the listed size into a PNG (or, for entries with
 // frames, an animated GIF turning the drawing about its centre), reads every
-// file back to check it, and writes the resource collection file that lists
-// them under the prefix "/Images" in the folder "images/". A name may hold a
-// sub-folder ("fileImagesWin/pdf.png"); a name ending in ".bmp" is written
-// as a bitmap over the entry's matte colour.
+// file back to check it, and, when a qrc file is named, writes the resource
+// collection file that lists them under the prefix "/Images" in the folder
+// "images/" (without one the files are pictures shipped beside the program).
+// A name may hold a sub-folder ("fileImagesWin/pdf.png"); a name ending in
+// ".bmp" is written as a bitmap over the entry's matte colour.
 //
-//   plixrenderimages <images.json> <svg folder> <output folder> <qrc file>
+//   plixrenderimages <images.json> <svg folder> <output folder> [<qrc file>]
 
 #include <QBuffer>
 #include <QDir>
@@ -224,7 +225,8 @@ int main(int argc, char **argv) {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder.path()));
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() != 5) fail("usage: plixrenderimages <images.json> <svg folder> <output folder> <qrc file>");
+  if (args.size() != 4 && args.size() != 5)
+    fail("usage: plixrenderimages <images.json> <svg folder> <output folder> [<qrc file>]");
   const QVector<ImageEntry> entries = readEntries(args[1]);
   QSet<QString> names;
   for (const ImageEntry &entry : entries) {
@@ -236,6 +238,6 @@ int main(int argc, char **argv) {
     if (!QDir().mkpath(folder)) fail("cannot create " + folder);
     renderEntry(entry, args[2], args[3]);
   }
-  writeFile(args[4], resourceCollection(entries));
+  if (args.size() == 5) writeFile(args[4], resourceCollection(entries));
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include "controllertesting.h"
@@ -188,6 +189,33 @@ class ComputerAudioTest : public QObject {
     QTest::mouseClick(play, Qt::LeftButton);
     QCOMPARE(play->toolTip(), QString("Stop"));
     QTRY_COMPARE_WITH_TIMEOUT(play->toolTip(), QString("Play"), kWaitMs);
+  }
+
+  // "Remember this setting" shows the program's box on the dark dialog:
+  // the white box while unticked, the teal ticked box once ticked.
+  void rememberSettingShowsItsBox() {
+    ComputerAudio dialog(nullptr, true, false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *remember = child<QCheckBox>(&dialog, "rememberSetting");
+    for (bool ticked : {false, true}) {
+      remember->setChecked(ticked);
+      QStyleOptionButton option;
+      option.initFrom(remember);
+      const QRect box = remember->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, remember);
+      const QImage shown = remember->grab(box).toImage();
+      const QColor expected = ticked ? QColor("#3DD8DA") : QColor(Qt::white);
+      int matching = 0;
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+          const QColor pixel = shown.pixelColor(x, y);
+          matching += qAbs(pixel.red() - expected.red()) + qAbs(pixel.green() - expected.green()) +
+                          qAbs(pixel.blue() - expected.blue()) <
+                      40;
+        }
+      QVERIFY2(matching * 2 > shown.width() * shown.height(), ticked ? "no ticked box" : "no box");
+    }
+    QVERIFY(HomeTesting::saveScreenshot(&dialog, "dialogs", "computer-audio-remember-ticked"));
   }
 
   void connectWritesTheChoice_data() {

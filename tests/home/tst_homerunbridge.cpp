@@ -18,6 +18,7 @@
 #include "controllertesting.h"
 #include "home/shareddialogservices.h"
 #include "hometesting.h"
+#include "runbridge.h"
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
@@ -95,25 +96,8 @@ class HomeRunBridgeTest : public QObject {
 
   EngineControl m_control;
   PulseAudioServer m_pulse;
-  // A shell that sources the run command's bridge functions, as run.sh does.
-  PeerProcess m_runShell;
+  RunBridge m_bridge;
   std::unique_ptr<TestHomeBar> m_bar;
-
-  bool startBridgeAsRunDoes() {
-    const QString script = QString(". '%1/scripts/meetingbridge.sh'\n"
-                                   "meeting_bridge_start '%2' || exit 1\n"
-                                   "echo \"SIP_HOST=$QV_SIP_HOST\"\necho \"CA_FILE=$PLIX_CA_FILE\"\n"
-                                   "echo \"FOLDER=$MEETING_BRIDGE_FOLDER\"\n"
-                                   "read -r line\nmeeting_bridge_stop\necho STOPPED\n")
-                               .arg(TestSupport::sourceDir(), TestSupport::binDir());
-    if (!m_runShell.start("bash", {"-c", script})) return false;
-    const QString sipHost = m_runShell.waitForLine("SIP_HOST=", 60000).section('=', 1);
-    const QString caFile = m_runShell.waitForLine("CA_FILE=").section('=', 1);
-    if (sipHost.isEmpty() || caFile.isEmpty()) return false;
-    qputenv("QV_SIP_HOST", sipHost.toUtf8());
-    qputenv("PLIX_CA_FILE", caFile.toUtf8());
-    return true;
-  }
 
  private slots:
   void initTestCase() {
@@ -126,7 +110,7 @@ class HomeRunBridgeTest : public QObject {
                                 pulseDeviceProperty("source", kMicrophone)}) >= 0);
     // The address and the authority reach the simulated service and the
     // program only through the environment, before either starts.
-    QVERIFY(startBridgeAsRunDoes());
+    QVERIFY(m_bridge.start());
     QVERIFY(ControllerTesting::prepare(m_control));
     Timings &timings = Timings::instance();
     timings.homeFirstScreenDelayMs = 0;
@@ -180,10 +164,8 @@ class HomeRunBridgeTest : public QObject {
 
   void stoppingTheBridgeEndsItsProcesses() {
     m_bar->endAudioCall();
-    const QString folder = m_runShell.waitForLine("FOLDER=", 1000).section('=', 1);
-    m_runShell.send("stop");
-    QVERIFY(!m_runShell.waitForLine("STOPPED", kWaitMs).isEmpty());
-    QCOMPARE(m_runShell.waitForExit(), 0);
+    const QString folder = m_bridge.folder();
+    QVERIFY(m_bridge.stop(kWaitMs));
     QVERIFY(!folder.isEmpty());
     QVERIFY(!QFileInfo::exists(folder));
     QProcess pgrep;

@@ -20,6 +20,7 @@
 #include "home/crashlogreporter.h"
 #include "home/shareddialogservices.h"
 #include "hometesting.h"
+#include "shell/messagehandler.h"
 #include "shell/timings.h"
 #include "shell/utilities.h"
 #include "ziparchive.h"
@@ -51,13 +52,15 @@ class RoadLogSendingTest : public QObject {
   }
 
   void sendTheNewestLogs() {
-    // A week of daily logs, one day apart.
+    // A week of daily logs, one day apart, up to today's, which the program
+    // itself writes to as well.
     const QString logs = Utilities::getInstance()->getLogFilePath();
     QVERIFY(QDir().mkpath(logs));
     QStringList newestFive;
     for (int day = 1; day <= 7; ++day) {
-      const QString name = QString("PlixConference_12_%1_2026.log").arg(10 + day);
-      QFile file(logs + "/" + name);
+      const QString path = dailyLogFileName(logs, QDate::currentDate().addDays(day - 7), "PlixConference");
+      const QString name = QFileInfo(path).fileName();
+      QFile file(path);
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write("a day of the program's log\n");
       QVERIFY(file.flush());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the tree: the
-# programs, the engine, configuration and resources in the program's folder,
+# programs, the engine, configuration and resources (the background pictures
+# among them) in the program's folder,
 # a desktop entry that passes desktop-file-validate and handles the
 # "plixconference" launch URLs with the installed program, and its icon.
 #   check_install.sh <build folder>
@@ -20,6 +21,15 @@ for program in PlixConference PlixConferenceSupport; do
 done
 for file in libquorvantis.so configuration/PlixConferenceConfig.xml resource/quorvantis_service.json; do
   [ -f "$folder/$file" ] || fail "$file not installed"
+done
+# The background pictures, each a PNG file.
+for picture in none blur confetti-bg office-bg stars-bg abstract-bg wall-bg custom; do
+  file="$folder/resource/bgrp/assets/$picture.png"
+  if [ -f "$file" ]; then
+    [ "$(od -An -tx1 -N8 "$file" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$picture.png is not a PNG"
+  else
+    fail "background picture $picture.png not installed"
+  fi
 done
 [ ! -e "$folder/libquorvantis_partial.so" ] || fail "a test library was installed"
 [ "$(readlink -f "$prefix/bin/plixconference")" = "$(readlink -f "$folder/PlixConference")" ] ||

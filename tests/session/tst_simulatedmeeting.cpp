@@ -216,6 +216,17 @@ class SimulatedMeetingTest : public QObject {
     const int self = await<JoinResult>("AddUserToConference").participantId;
     QVERIFY(self > 0);
 
+    // Many leave at once: every departure stays in the record for whoever
+    // polls the meeting next.
+    std::vector<int> callers;
+    for (int n = 0; n < 12; ++n)
+      callers.push_back(m_control.qvstub_attendeeJoin(meetingId.c_str(), "Caller", std::to_string(n).c_str(), 1, -1));
+    for (int id : callers) QVERIFY(m_control.qvstub_attendeeLeave(meetingId.c_str(), id));
+    ConferenceInfo afterwards = details(main, meetingId, self);
+    int departures = 0;
+    for (const ParticipantInfo &p : afterwards.conferenceParticipants) departures += !p.leaveTime.empty();
+    QCOMPARE(departures, 12);
+
     QSet<QString> seen, known, away, cameBack;
     for (int step = 0; step < 400; ++step) {
       m_control.qvstub_simulationStep();

@@ -4,13 +4,20 @@
 // fed by the panel's events, local frames, presenter mode and the prompts;
 // the tile's menu, borders, placeholders and loader; the clickable views.
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
 
 #include "session/plixconference.h"
 #include "videowindows/clickableviews.h"
@@ -139,6 +146,85 @@ class TestVideoWindow : public QObject {
     emit controller->sig_audioCallFailedInVideoCall();
     QCOMPARE(window->getAudioCallState(), 7);
     QVERIFY(window->form().audioCallButton->styleSheet().contains("ic_nav_voip_dis.png"));
+  }
+
+  // One participant with video: the user's own tile alone sits small in the
+  // bottom-right corner, clear of the meeting information; someone else's
+  // is shown large in the middle.
+  void oneVideoTile_data() {
+    QTest::addColumn<bool>("own");
+    QTest::newRow("own video alone") << true;
+    QTest::newRow("another's video alone") << false;
+  }
+  void oneVideoTile() {
+    QFETCH(bool, own);
+    VideoFrame *grid = window->videoFrame();
+    const Conf_Meeting_Participant p = participant(1, true, own ? "Host" : "Attendee");
+    window->on_NewParticipantJoin(participant(1, false, own ? "Host" : "Attendee"));
+    window->on_VideoCapableParticipantFound({}, p);
+    QCOMPARE(grid->getLayoutMode(), 0);
+    QApplication::processEvents();
+    CustomGraphicsVideoView *tile = grid->tileFor(101);
+    QVERIFY(tile && tile->isVisible());
+    const QRect inGrid(tile->mapTo(grid, QPoint(0, 0)), tile->size());
+    const QRect box = window->form().meetingInfoFrame->geometry();
+    QVERIFY(window->form().meetingInfoFrame->isVisible());
+    if (own) {
+      QCOMPARE(tile->size(), QSize(288, 216));
+      QVERIFY2(!inGrid.intersects(box), "the own tile lies under the meeting information");
+      QVERIFY(grid->width() - inGrid.right() < 40 && grid->height() - inGrid.bottom() < 40);
+    } else {
+      QCOMPARE(tile->size(), QSize(672, 504));
+      QVERIFY(qAbs(inGrid.center().x() - grid->width() / 2) < 20);
+    }
+  }
+
+  // Someone leaving lays the grid out anew; the meeting information stays
+  // on top of it, where the user sees it.
+  void meetingBoxStaysOnTopOfTheGrid() {
+    VideoFrame *grid = window->videoFrame();
+    window->on_NewParticipantJoin(participant(1, false, "Host"));
+    window->on_NewParticipantJoin(participant(2, false));
+    window->on_VideoCapableParticipantFound({}, participant(1, true, "Host"));
+    window->on_ParticipantLeave(participant(2, false));
+    QApplication::processEvents();
+    QFrame *box = window->form().meetingInfoFrame;
+    QVERIFY(box->isVisible());
+    QWidget *top = grid->childAt(box->geometry().center());
+    QVERIFY2(top == box || box->isAncestorOf(top), top ? top->metaObject()->className() : "nothing");
+  }
+
+  // After a modal alert over the window closes, Return, Enter, Space and
+  // Escape press none of the window's buttons and do not hide it; the
+  // keyboard focus is on no button.
+  void keysAfterAnAlertPressNothing() {
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (auto signal : {&VideoDialog::sig_audioConferenceButtonClicked, &VideoDialog::sig_conferenceRecordButtonClicked,
+                        &VideoDialog::sig_inviteParticipantButtonClicked, &VideoDialog::sig_preferencesButtonClicked,
+                        &VideoDialog::sig_meetingLockButtonClicked, &VideoDialog::sig_chatButtonOnVideoCallScreen,
+                        &VideoDialog::sig_startVideoCall, &VideoDialog::sig_closeVideoCallingScreen})
+      spies.push_back(std::make_unique<QSignalSpy>(window, signal));
+    auto *alert = new QDialog(window);
+    auto *ok = new QPushButton("OK", alert);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, alert, &QDialog::accept);
+    QTimer::singleShot(0, alert, [alert] {
+      QVERIFY(QTest::qWaitForWindowActive(alert));
+      QTest::keyClick(alert, Qt::Key_Return);
+    });
+    QCOMPARE(alert->exec(), int(QDialog::Accepted));
+    delete alert;  // as the program's alerts go once answered
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *focused = QApplication::focusWidget();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, key);
+      QVERIFY2(window->isVisible(), qPrintable(QKeySequence(key).toString()));
+      QVERIFY2(!window->form().lockFrame->isVisible(), qPrintable(QKeySequence(key).toString()));
+      for (const auto &spy : spies) QCOMPARE(spy->size(), 0);
+    }
+    QVERIFY2(!qobject_cast<QAbstractButton *>(focused), focused ? focused->metaObject()->className() : "");
   }
 
   // A topic shaped like markup is neither shown nor taken; a plain one is
@@ -347,6 +433,37 @@ class TestVideoWindow : public QObject {
     QCOMPARE(tile.loaderSize(), loader);
     tile.displayVideoFrame(4, 3, QSharedPointer<QImage>::create(4, 3, QImage::Format_ARGB32_Premultiplied), false);
     QVERIFY(!tile.isLoaderShown());
+  }
+
+  // The first frames replace the placeholder on screen, also when they fill
+  // the tile exactly as the placeholder did (the user's own 16:9 camera in
+  // its 16:9 tile, a 4:3 one in a 4:3 tile), and after the loader.
+  void framesReplaceThePlaceholder_data() {
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QSize>("tileSize");
+    QTest::addColumn<bool>("loader");
+    QTest::newRow("16:9 in 16:9") << QSize(640, 360) << QSize(384, 216) << false;
+    QTest::newRow("4:3 in 4:3") << QSize(640, 480) << QSize(288, 216) << false;
+    QTest::newRow("after the loader") << QSize(640, 360) << QSize(384, 216) << true;
+    QTest::newRow("4:3 in 16:9") << QSize(640, 480) << QSize(384, 216) << false;
+  }
+  void framesReplaceThePlaceholder() {
+    QFETCH(QSize, frame);
+    QFETCH(QSize, tileSize);
+    QFETCH(bool, loader);
+    CustomGraphicsVideoView tile(nullptr);
+    tile.setFixedSize(tileSize);
+    tile.setAspectSize(tileSize.width(), tileSize.height());
+    tile.setParticipant(participant(1, true, "Host"), false, {}, 1);
+    tile.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tile));
+    if (loader) tile.showLoader();
+    auto picture = QSharedPointer<QImage>::create(frame, QImage::Format_ARGB32_Premultiplied);
+    picture->fill(QColor(0, 200, 0));
+    for (int n = 0; n < 3; ++n) tile.displayVideoFrame(frame.width(), frame.height(), picture, false);
+    QCOMPARE(tile.getContentKind(), int(CustomGraphicsVideoView::Frame));
+    const QImage shown = tile.grab().toImage();
+    QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(0, 200, 0));
   }
 
   // Border types.
