@@ -1,5 +1,6 @@
 #include "audio/sipstack.h"
 
+#include <bctoolbox/crypto.h>
 #include <linphone/core.h>
 #include <linphone/factory.h>
 #include <linphone/logging.h>
@@ -9,6 +10,8 @@
 #include <QTimer>
 #include <dlfcn.h>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "audio/mediaroute.h"
 #include "audio/microphonelevelmeter.h"
@@ -194,7 +197,37 @@ int SipStack::createCore(const VOIPCallConfig &config) {
   linphone_core_add_callbacks(m_core, m_cbs);
   configureCore(config);
   makeEncryptionWatch();
+  prepareDtlsIdentity();
   return 0;
+}
+
+// The stack makes its DTLS identity (an RSA key and its certificate) when a
+// call first needs it, which on a busy machine keeps a new user's first call
+// seconds from connecting. Made here instead, on a thread of its own, while
+// the user is still choosing how to join; written whole, then renamed into
+// place, so the stack reads either no file or a complete one.
+void SipStack::prepareDtlsIdentity() const {
+  const QString file = dataFolder() + "/" + kDtlsIdentityFile;
+  if (QFile::exists(file)) return;
+  std::thread([file] {
+    bctbx_x509_certificate_t *certificate = bctbx_x509_certificate_new();
+    bctbx_signing_key_t *key = bctbx_signing_key_new();
+    std::vector<char> pem(8192, '\0');
+    const bool made = bctbx_x509_certificate_generate_selfsigned("linphone-dtls-default-identity", certificate, key,
+                                                                 pem.data(), pem.size()) == 0;
+    bctbx_x509_certificate_free(certificate);
+    bctbx_signing_key_free(key);
+    if (!made) return;
+    QFile part(file + ".part");
+    if (!part.open(QIODevice::WriteOnly) || !part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        part.write(pem.data(), qint64(qstrlen(pem.data()))) <= 0 || !part.flush()) {
+      part.remove();
+      return;
+    }
+    part.close();
+    if (!QFile::exists(file)) QFile::rename(part.fileName(), file);
+    QFile::remove(part.fileName());
+  }).detach();
 }
 
 void SipStack::configureCore(const VOIPCallConfig &config) {
