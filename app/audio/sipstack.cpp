@@ -1,5 +1,6 @@
 #include "audio/sipstack.h"
 
+#include <bctoolbox/crypto.h>
 #include <linphone/core.h>
 #include <linphone/factory.h>
 #include <linphone/logging.h>
@@ -10,6 +11,8 @@
 #include <dlfcn.h>
 #include <sys/socket.h>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "audio/mediaroute.h"
 #include "audio/microphonelevelmeter.h"
@@ -197,6 +200,7 @@ int SipStack::createCore(const VOIPCallConfig &config) {
   MediaRoute::setBridgeHost(config.sipHost);
   followBridgeFamily();
   makeEncryptionWatch();
+  prepareDtlsIdentity();
   return 0;
 }
 
@@ -212,6 +216,35 @@ void SipStack::followBridgeFamily() {
   if (bool(linphone_core_ipv6_enabled(m_core)) == ipv6) return;
   TRACE_LOG(LOG_SEVERITY_INFO, "SIP and media over %s, the family of the bridge address", ipv6 ? "IPv6" : "IPv4");
   linphone_core_enable_ipv6(m_core, ipv6);
+}
+
+// The stack makes its DTLS identity (an RSA key and its certificate) when a
+// call first needs it, which on a busy machine keeps a new user's first call
+// seconds from connecting. Made here instead, on a thread of its own, while
+// the user is still choosing how to join; written whole, then renamed into
+// place, so the stack reads either no file or a complete one.
+void SipStack::prepareDtlsIdentity() const {
+  const QString file = dataFolder() + "/" + kDtlsIdentityFile;
+  if (QFile::exists(file)) return;
+  std::thread([file] {
+    bctbx_x509_certificate_t *certificate = bctbx_x509_certificate_new();
+    bctbx_signing_key_t *key = bctbx_signing_key_new();
+    std::vector<char> pem(8192, '\0');
+    const bool made = bctbx_x509_certificate_generate_selfsigned("linphone-dtls-default-identity", certificate, key,
+                                                                 pem.data(), pem.size()) == 0;
+    bctbx_x509_certificate_free(certificate);
+    bctbx_signing_key_free(key);
+    if (!made) return;
+    QFile part(file + ".part");
+    if (!part.open(QIODevice::WriteOnly) || !part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        part.write(pem.data(), qint64(qstrlen(pem.data()))) <= 0 || !part.flush()) {
+      part.remove();
+      return;
+    }
+    part.close();
+    if (!QFile::exists(file)) QFile::rename(part.fileName(), file);
+    QFile::remove(part.fileName());
+  }).detach();
 }
 
 void SipStack::configureCore(const VOIPCallConfig &config) {

@@ -105,6 +105,7 @@ class SipStack {
   int indexOf(const QString &stackId) const;
   QString dataFolder() const;
   void protectDtlsIdentity() const;
+  void prepareDtlsIdentity() const;
   void releaseCall();
   void releaseDevices();
   void resendEarlyHandshake();

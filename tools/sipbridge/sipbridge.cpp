@@ -24,6 +24,7 @@
 //   LEVEL <volume of the received audio, dBm0>
 //   ICE <ICE state number of the audio stream>
 //   DONE <command>                                    after each command
+#include <bctoolbox/crypto.h>
 #include <fcntl.h>
 #include <linphone/core.h>
 #include <linphone/factory.h>
@@ -192,6 +193,27 @@ bool useDevices(LinphoneCore *core, const char *capture, const char *playback) {
 
 }  // namespace
 
+// The core's DTLS identity, made before the bridge says it is ready: made
+// by the core when the first call needs it, it would hold that call's answer
+// for seconds on a busy machine. data ends with a slash.
+bool makeDtlsIdentity(const std::string &data) {
+  const std::string file = data + "linphone-dtls-default-identity.pem";
+  if (access(file.c_str(), F_OK) == 0) return true;
+  bctbx_x509_certificate_t *certificate = bctbx_x509_certificate_new();
+  bctbx_signing_key_t *key = bctbx_signing_key_new();
+  std::string pem(8192, '\0');
+  const bool made = bctbx_x509_certificate_generate_selfsigned("linphone-dtls-default-identity", certificate, key,
+                                                               &pem[0], pem.size()) == 0;
+  bctbx_x509_certificate_free(certificate);
+  bctbx_signing_key_free(key);
+  if (!made) return false;
+  FILE *out = std::fopen(file.c_str(), "w");
+  if (!out) return false;
+  const size_t length = std::strlen(pem.c_str());
+  const bool written = std::fwrite(pem.data(), 1, length, out) == length;
+  return std::fclose(out) == 0 && written;
+}
+
 int main(int argc, char **argv) {
   const char *port = argument(argc, argv, "--port");
   const char *play = argument(argc, argv, "--play");
@@ -258,6 +280,10 @@ int main(int argc, char **argv) {
     return 1;
   }
 
+  if (!makeDtlsIdentity(data)) {
+    std::fprintf(stderr, "plix_sipbridge: no DTLS identity in %s\n", data);
+    return 1;
+  }
   fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
   say("READY");
   std::string pending;
