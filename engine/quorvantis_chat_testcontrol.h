@@ -40,9 +40,15 @@ QV_CHAT_TEST_API int qvstub_attendeeJoin(const char *meetingId, const char *firs
 QV_CHAT_TEST_API int qvstub_attendeeLeave(const char *meetingId, int participantId);
 QV_CHAT_TEST_API int qvstub_attendeeState(const char *meetingId, int participantId, int talking, int muted,
                                           int handRaised, int videoCapable);
+// The participants present in a started meeting, the program's own user
+// included, as a JSON array of {"participantId", "name", "attendeePin",
+// "byPhone"}. Copies at most size bytes (NUL included) and returns the size
+// the whole text needs.
+QV_CHAT_TEST_API int qvstub_presentParticipants(const char *meetingId, char *buffer, int size);
 
 }  // extern "C"
 
-#define QV_CHAT_TEST_CONTROL_EXPORTS(X)                                                         \
-  X(qvstub_chatPost) X(qvstub_chatOfferFile) X(qvstub_chatPresence) X(qvstub_chatFireHttpError) \
-  X(qvstub_chatFireStatistics) X(qvstub_attendeeJoin) X(qvstub_attendeeLeave) X(qvstub_attendeeState)
+#define QV_CHAT_TEST_CONTROL_EXPORTS(X)                                                           \
+  X(qvstub_chatPost) X(qvstub_chatOfferFile) X(qvstub_chatPresence) X(qvstub_chatFireHttpError)   \
+  X(qvstub_chatFireStatistics) X(qvstub_attendeeJoin) X(qvstub_attendeeLeave) X(qvstub_attendeeState) \
+  X(qvstub_presentParticipants)

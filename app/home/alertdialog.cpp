@@ -1,5 +1,6 @@
 #include "home/alertdialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -191,6 +192,13 @@ void AlertDialog::keyPressEvent(QKeyEvent *event) {
 }
 
 void AlertDialog::closeEvent(QCloseEvent *event) { event->ignore(); }
+
+void AlertDialog::setVisible(bool visible) {
+  const bool handsBack = !visible && isVisible() && QApplication::activeWindow() == this;
+  QDialog::setVisible(visible);
+  QWidget *origin = parentWidget() ? parentWidget()->window() : nullptr;
+  if (handsBack && origin && origin->isVisible() && !origin->isMinimized()) origin->activateWindow();
+}
 
 void AlertDialog::setPanelHeight(int height) {
   if (height <= 0) return;

@@ -37,6 +37,9 @@ class AlertDialog : public QDialog, public LaunchAlert {
   explicit AlertDialog(QWidget *parent, int height = 0, int width = 0);
 
   QDialog *launchDialog() override { return this; }
+  // An active alert hidden (answered) hands the keyboard back to the window
+  // it came from, whatever the window manager does with the activation.
+  void setVisible(bool visible) override;
 
   // Also the window title. An empty title moves the description 20 px up.
   void setTitle(QString title) override;

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDebug>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,10 +75,7 @@ PlixConferenceHomeDialog::PlixConferenceHomeDialog(QWidget *parent)
   utilities->placeDialog(this);
   qApp->setStyleSheet("QToolTip {font-family:Arial;font-size:12px}");
 
-  if (SettingsStores::open(SettingsStores::kUserStore)->allKeys().isEmpty()) {
-    qDebug() << "Setting Default Preferences as Launch after first installation";
-    utilities->setDefaultPreferences();
-  }
+  utilities->writeDefaultsOnFirstStart();
   applyButtonLooks();
   writeSettings({{"WindowID", 0}, {"MeetingNotification", 0}});
 

@@ -104,10 +104,12 @@ void pruneLogFolder(const QString &folder) {
   }
 }
 
+}  // namespace
+
 // The first start is told by the marker, not by an empty store: keys such as
 // "EnableHighDpiScaling" are written before this runs. A store of an earlier
 // release, which has preferences but no marker, keeps the user's choices.
-void markPreferencesPrepared() {
+void ProgramPreferences::writeDefaultsOnFirstStart() {
   auto user = SettingsStores::open(kUserStore);
   if (user->contains(kPreparedMarker)) return;
   const auto &defaults = defaultPreferences();
@@ -115,13 +117,11 @@ void markPreferencesPrepared() {
                                           [&](const auto &preference) { return user->contains(preference.first); });
   if (!earlierRelease) {
     qDebug() << "Setting Default Preferences as Launch after first installation";
-    ProgramPreferences::setDefaultPreferences();
+    setDefaultPreferences();
   }
   user->setValue(kPreparedMarker, true);
   user->sync();
 }
-
-}  // namespace
 
 void ProgramPreferences::setDefaultPreferences() {
   TRACE_LOG(LOG_SEVERITY_INFO, "setDefaultPreferences");
@@ -179,10 +179,10 @@ QString ProgramPreferences::preparePreferencesAtStart(const QString &logFolder) 
   if (migrateTempSettings(showNotification)) {
     setDefaultPreferences();
     const QString savedVersion = restorePreferencesAfterUpdate(logFolder);
-    markPreferencesPrepared();
+    writeDefaultsOnFirstStart();
     return showNotification ? updateOutcome(savedVersion, QCoreApplication::applicationVersion()) : QString();
   }
-  markPreferencesPrepared();
+  writeDefaultsOnFirstStart();
   return QString();
 }
 

@@ -9,6 +9,10 @@ class ProgramPreferences {
  public:
   // Writes the default of every preference into the user store.
   static void setDefaultPreferences();
+  // On the program's first start for this user (no earlier preference in
+  // the user store, whatever the start-up wrote before), writes the
+  // defaults; marks the store so that no later start does.
+  static void writeDefaultsOnFirstStart();
   // Copies the user store into the temporary store, with "DisplayCrashDialog"
   // of the configuration and the running "Application Version".
   static void savePreferencesForUpdate();

@@ -66,14 +66,15 @@ bool SharedWindowInfo::getWindowShareInfo(Platform::WindowId window, int *monito
   const Platform::WindowInfo info = windowSystem->windowInfo(window);
 
   const bool visible = info.exists && info.viewable && !info.minimized;
-  bool isMaximized = visible && info.maximized;
+  bool coversMonitor = false;
   int index = 0;
   if (info.exists) {
     *rect = visibleFrame(info);
-    bool coversMonitor = false;
     index = monitorOfWindow(info, monitors, &coversMonitor);
-    isMaximized = isMaximized || coversMonitor;
   }
+  // A minimised or unmapped window keeps its place on X11, but it is not
+  // shown: it is not shown maximised either.
+  const bool isMaximized = visible && (info.maximized || coversMonitor);
   *monitorIndex = index;
   *maximized = isMaximized;
   *foreground = info.exists && windowSystem->foregroundWindow() == window;

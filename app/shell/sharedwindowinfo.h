@@ -12,7 +12,8 @@ class SharedWindowInfo {
   // (preset by the caller, usually to QRect()) becomes the window's visible
   // frame in physical pixels; monitorIndex the index in MonitorList::build()
   // of the last monitor its client area overlaps (0 when none); maximized is
-  // also true when the window exactly covers a monitor or its work area. A
+  // true when the window is visible and either shown maximised or exactly
+  // covers a monitor or its work area. A
   // window that no longer exists gives false, rect as given, monitorIndex 0.
   static bool getWindowShareInfo(Platform::WindowId window, int *monitorIndex, QRect *rect, bool *maximized,
                                  bool *foreground);

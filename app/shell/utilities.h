@@ -36,6 +36,7 @@ class Utilities : public QObject {
 
   // ---- Preferences (ProgramPreferences) ----
   void setDefaultPreferences() { ProgramPreferences::setDefaultPreferences(); }
+  void writeDefaultsOnFirstStart() { ProgramPreferences::writeDefaultsOnFirstStart(); }
   void savePreferencesForUpdate() { ProgramPreferences::savePreferencesForUpdate(); }
   bool migrateTempSettings(bool &showNotification) { return ProgramPreferences::migrateTempSettings(showNotification); }
   // Prunes the program's log folder (getLogFilePath()) on the way.

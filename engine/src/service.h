@@ -155,6 +155,9 @@ class Service {
   bool bridgeCallLeft(const std::string &meetingId, int attendeePin);
   // The web participants present in a started meeting (none when unknown).
   std::vector<ParticipantInfo> presentWebParticipants(const std::string &meetingId);
+  // The web and the phone participants present in a started meeting.
+  void presentParticipants(const std::string &meetingId, std::vector<ParticipantInfo> *web,
+                           std::vector<ParticipantInfo> *phone);
   int simulationPeriodMs() const { return simulationPeriodMs_; }
 
   std::string latestVersion() const { return latestVersion_; }

@@ -255,13 +255,20 @@ bool Service::setAttendeeState(const std::string &meetingId, int participantId, 
 }
 
 std::vector<ParticipantInfo> Service::presentWebParticipants(const std::string &meetingId) {
+  std::vector<ParticipantInfo> web, phone;
+  presentParticipants(meetingId, &web, &phone);
+  return web;
+}
+
+void Service::presentParticipants(const std::string &meetingId, std::vector<ParticipantInfo> *web,
+                                  std::vector<ParticipantInfo> *phone) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::vector<ParticipantInfo> present;
   Meeting *meeting = meetingByIdOrSession(meetingId);
-  if (!meeting || !meeting->started) return present;
+  if (!meeting || !meeting->started) return;
   for (const MeetingParticipant &participant : meeting->web)
-    if (participant.info.leaveTime.empty()) present.push_back(participant.info);
-  return present;
+    if (participant.info.leaveTime.empty()) web->push_back(participant.info);
+  for (const MeetingParticipant &participant : meeting->phone)
+    if (participant.info.leaveTime.empty()) phone->push_back(participant.info);
 }
 
 }  // namespace qv

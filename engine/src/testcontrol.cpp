@@ -1,9 +1,9 @@
 // The qvstub_ exports (see engine/quorvantis_testcontrol.h).
 
-#include <cstring>
 #include <memory>
 
 #include "bus.h"
+#include "callertext.h"
 #include "engine.h"
 #include "engine/quorvantis_testcontrol.h"
 #include "service.h"
@@ -93,15 +93,7 @@ int qvstub_channelHttpErrorResult(int ticket, char *buffer1024) {
   return httpErrorResult(ticket, buffer1024) ? 1 : 0;
 }
 
-int qvstub_journal(char *buffer, int size) {
-  const std::string json = engine().journal().toJson();
-  if (buffer && size > 0) {
-    const size_t copied = std::min(json.size(), size_t(size - 1));
-    std::memcpy(buffer, json.data(), copied);
-    buffer[copied] = '\0';
-  }
-  return int(json.size() + 1);
-}
+int qvstub_journal(char *buffer, int size) { return copyToCaller(engine().journal().toJson(), buffer, size); }
 
 void qvstub_clearJournal() { engine().journal().clear(); }
 

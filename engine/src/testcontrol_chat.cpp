@@ -1,6 +1,11 @@
 // The qvstub_ exports of the chat and the attendees (see
 // engine/quorvantis_chat_testcontrol.h).
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "callertext.h"
 #include "chat.h"
 #include "engine.h"
 #include "engine/quorvantis_chat_testcontrol.h"
@@ -54,4 +59,20 @@ int qvstub_attendeeState(const char *meetingId, int participantId, int talking, 
   return engine().service().setAttendeeState(textOf(meetingId), participantId, flags, muted != 0, handRaised != 0)
              ? 1
              : 0;
+}
+
+int qvstub_presentParticipants(const char *meetingId, char *buffer, int size) {
+  std::vector<ParticipantInfo> web, phone;
+  engine().service().presentParticipants(textOf(meetingId), &web, &phone);
+  QJsonArray present;
+  for (const auto *list : {&web, &phone})
+    for (const ParticipantInfo &participant : *list) {
+      const std::string name = participant.user.firstName +
+                               (participant.user.lastName.empty() ? "" : " " + participant.user.lastName);
+      present.append(QJsonObject{{"participantId", participant.participantId},
+                                 {"name", QString::fromStdString(name)},
+                                 {"attendeePin", participant.attendeePin},
+                                 {"byPhone", list == &phone}});
+    }
+  return copyToCaller(QJsonDocument(present).toJson(QJsonDocument::Compact).toStdString(), buffer, size);
 }

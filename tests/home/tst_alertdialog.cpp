@@ -46,6 +46,8 @@ class TestAlertDialog : public QObject {
   void keys_data();
   void keys();
   void closeRequestsAreRefused();
+  void answeredAlertGivesTheKeyboardBack_data();
+  void answeredAlertGivesTheKeyboardBack();
   void images_data();
   void images();
   void textsArePlain();
@@ -188,6 +190,39 @@ void TestAlertDialog::keys() {
   QCOMPARE(alert.isVisible(), result < 0);
   QCOMPARE(finished.count(), result < 0 ? 0 : 1);
   if (result >= 0) QCOMPARE(finished.at(0).at(0).toInt(), result);
+}
+
+// The window an answered alert came from is active again, unless the user
+// had gone to another window before the alert went away.
+void TestAlertDialog::answeredAlertGivesTheKeyboardBack_data() {
+  QTest::addColumn<bool>("userLeft");
+  QTest::newRow("answered") << false;
+  QTest::newRow("user in another window") << true;
+}
+
+void TestAlertDialog::answeredAlertGivesTheKeyboardBack() {
+  QFETCH(bool, userLeft);
+  QWidget origin, other;
+  origin.show();
+  other.show();
+  origin.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&origin));
+  auto *alert = new AlertDialog(&origin);
+  alert->setAttribute(Qt::WA_DeleteOnClose);
+  alert->setSingleButtonMode(true);
+  alert->show();
+  alert->activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), alert);
+  if (userLeft) {
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+  }
+  QTest::mouseClick(button(*alert, "centerButton"), Qt::LeftButton);
+  QVERIFY(!alert->isVisible());
+  QWidget *expected = userLeft ? &other : &origin;
+  QTRY_COMPARE(QApplication::activeWindow(), expected);
+  QTest::qWait(50);
+  QCOMPARE(QApplication::activeWindow(), expected);
 }
 
 void TestAlertDialog::closeRequestsAreRefused() {

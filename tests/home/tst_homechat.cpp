@@ -345,8 +345,10 @@ class HomeChatTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(m_panel->typingLine()->text().isEmpty(), kWaitMs);
   }
 
-  // Replying to Ann's public message opens her private
-  // conversation with a copy of it; a private reply goes to her alone.
+  // Replying to Ann's public message opens her private conversation with a
+  // copy of it; a private reply goes to her alone, and her answer (the
+  // simulated attendee answers whatever is addressed to her, a moment
+  // later) comes back into that conversation.
   void privateReplyToPublicMessage() {
     QQuickItem *reply = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -359,20 +361,14 @@ class HomeChatTest : public QObject {
     QCOMPARE(rows->rowCount(), 1);
     QTest::keyClicks(m_panel->chatInput(), "just you");
     QTest::keyClick(m_panel->chatInput(), Qt::Key_Return);
+    QCOMPARE(rows->getMessageAt(1).messageText, QString("just you"));
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ChatSendMessage").size(), 3, kWaitMs);
     const QJsonArray sent = m_control.calls("ChatSendMessage").at(2).toObject().value("args").toArray();
     QCOMPARE(sent.at(1).toString(), QString("%1,%2").arg(m_ann).arg(m_panel->getCurrentParticipantID()));
-    QCOMPARE(rows->rowCount(), 2);
-    ChatMessageEntry answer;
-    answer.senderParticipantName = "Ann Lee";
-    answer.senderParticipantID = std::to_string(m_ann);
-    answer.messageText = "only you";
-    answer.chatMessageType = "Text";
-    answer.recipientParticipantList = {std::to_string(m_ann), std::to_string(m_panel->getCurrentParticipantID())};
-    answer.isPrivate = true;
-    QCOMPARE(m_control.qvstub_chatPost(&answer), 1);
     QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), 3, kWaitMs);
-    QCOMPARE(rows->getMessageAt(2).messageText, QString("only you"));
+    QCOMPARE(rows->getMessageAt(2).senderParticipantName, QString("Ann Lee"));
+    QCOMPARE(rows->getMessageAt(2).messageText, QString("Got it: just you"));
+    QVERIFY(rows->getMessageAt(2).isPrivate);
     QVERIFY(saveScreenshot(m_panel, "chat", "private-conversation"));
   }
 

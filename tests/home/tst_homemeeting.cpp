@@ -266,8 +266,12 @@ class HomeMeetingTest : public QObject {
     bool answered = false;
     ModalHandler answer([alert] { return alert->isVisible() ? alert : nullptr; },
                         [&answered](QWidget *shown) {
+                          // Answered once the window manager has given it the
+                          // keyboard (a transient window counts as active while
+                          // its parent is, so qWaitForWindowActive says nothing).
                           shown->activateWindow();
-                          if (!QTest::qWaitForWindowActive(shown, kWaitMs)) return;
+                          if (!QTest::qWaitFor([shown] { return QApplication::activeWindow() == shown; }, kWaitMs))
+                            return;
                           auto *centre = child<QPushButton>(shown, "centerButton");
                           centre->setFocus();
                           QTest::keyClick(centre, Qt::Key_Return);

@@ -24,6 +24,7 @@
 #include "hometesting.h"
 #include "shell/apppaths.h"
 #include "shell/settingsstores.h"
+#include "shell/startup.h"
 #include "shell/timings.h"
 #include "shell/utilities.h"
 #include "testsupport.h"
@@ -153,8 +154,11 @@ class HomeStartUpTest : public QObject {
     QVERIFY(!visibleWindow("Loginscreen"));
   }
 
-  // The service publishes the running version.
+  // The service publishes the running version. The program's first start
+  // for this user writes the defaults, although its start-up has written a
+  // preference of its own into the store before the bar exists.
   void noUpdateGoesToSignIn() {
+    setupHighDpi();
     startBar();
     QVERIFY(waitForWindow("Loginscreen"));
     QCOMPARE(downloads(), 1);
@@ -163,7 +167,8 @@ class HomeStartUpTest : public QObject {
     // The first start wrote the defaults, and every start resets these.
     auto store = SettingsStores::open(SettingsStores::kUserStore);
     QCOMPARE(store->value("BackgroundReplacementType").toString(), QString("None"));
-    QVERIFY(store->contains("ShowQuickTourOnStart"));
+    QVERIFY(store->value("ShowQuickTourOnStart").toBool());
+    QVERIFY(store->value("ShowEndMeetingDialog").toBool());
   }
 
   void optionalUpdateLater() {

@@ -27,6 +27,7 @@
 #include "session/plixconference.h"
 #include "shell/apppaths.h"
 #include "shell/settingsstores.h"
+#include "shell/timings.h"
 #include "shell/utilities.h"
 #include "testsupport.h"
 #include "videowindows/backgroundstrip.h"
@@ -35,6 +36,7 @@
 namespace {
 
 constexpr int kWaitMs = 10000;
+constexpr int kNoDeviceCheckMs = 24 * 3600 * 1000;
 
 QVariant stored(const char *key) { return SettingsStores::open(SettingsStores::kUserStore)->value(key); }
 
@@ -126,6 +128,11 @@ class PreferencesAudioVideoTest : public QObject {
   }
 
   void init() {
+    // No sound device exists here: the page's periodic device check would
+    // put its own message into the banner that the other cases read, as
+    // soon as a case takes longer than one period. Only the device check's
+    // own case lets it run.
+    Timings::instance().preferencesDeviceCheckMs = kNoDeviceCheckMs;
     Utilities::getInstance()->setDefaultPreferences();
     QFile::remove(customBackgroundFile());
     QFile::remove(customBackgroundBackupFile());
@@ -136,6 +143,7 @@ class PreferencesAudioVideoTest : public QObject {
   // Without a SIP stack no sound device exists: the first check says so in
   // the banner and the speaker test cannot start.
   void deviceCheckWithoutSoundDevices() {
+    Timings::instance().preferencesDeviceCheckMs = Timings().preferencesDeviceCheckMs;
     open();
     QTRY_COMPARE_WITH_TIMEOUT(m_dialog->audioErrorText.startsWith("No microphone"), true, kWaitMs);
     QVERIFY(m_dialog->microphoneError && m_dialog->speakerError);

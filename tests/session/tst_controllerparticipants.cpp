@@ -185,10 +185,9 @@ class ControllerParticipantsTest : public QObject {
   // A phone participant whose hand is up is unmuted and has the hand lowered
   // in one request.
   void unmutingARaisedHand() {
-    ConferenceInfo raised = *m_controller->getConferenceInfo();
-    for (ParticipantInfo &participant : raised.conferenceParticipants)
-      if (participant.participantId == m_attendeeLine) participant.handRaised = participant.muted = true;
-    m_control.qvstub_scriptConferenceInfo("GetConferenceMeetingDetails", &raised);
+    // The service's own state, which every later meeting-details poll
+    // reports (a single scripted answer shows only until the next poll).
+    QCOMPARE(m_control.qvstub_attendeeState(kDemoMeetingId, m_attendeeLine, 0, 1, 1, 0), 1);
     QTRY_VERIFY_WITH_TIMEOUT(recordShows([&](const ConferenceInfo &record) {
                                const ParticipantInfo *line =
                                    findParticipant(record.conferenceParticipants, m_attendeeLine);

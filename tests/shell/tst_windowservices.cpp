@@ -106,10 +106,15 @@ void TestWindowServices::shareInfoFollowsTheWindowState() {
   QVERIFY(shareInfo(window.id()).visible);
 
   window.showMinimized();
-  // The window manager updates the mapping and the window state one after
-  // the other; on a busy machine the second can come noticeably later.
-  QTRY_VERIFY(!shareInfo(window.id()).visible);
-  QTRY_VERIFY(!shareInfo(window.id()).maximized);
+  // A minimised window is not shown, so it is not shown maximised either,
+  // although the window manager keeps its state and, once its iconify
+  // animation is over, its place: the frame covers the monitor again.
+  QTRY_VERIFY(PlatformBridge::windowSystem()->windowInfo(window.id()).minimized);
+  QTRY_COMPARE(frameOf(window.id()), QRect(0, 0, 1920, 1080));
+  QVERIFY(PlatformBridge::windowSystem()->windowInfo(window.id()).maximized);
+  const ShareInfo minimized = shareInfo(window.id());
+  QVERIFY(!minimized.visible);
+  QVERIFY(!minimized.maximized);
 
   QTRY_VERIFY(window.isMinimized());  // Qt restores only what it knows is minimized
   window.showNormal();
