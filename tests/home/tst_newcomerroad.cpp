@@ -405,7 +405,9 @@ class NewcomerRoadTest : public QObject {
   // a chat message goes out and shows. Every fault of the whole road is
   // reported here.
   void staysAMinute() {
-    std::deque<QPair<qint64, int>> servicePeople;  // (ms since join, people present)
+    // (ms since join, people present); until the first meeting record after
+    // the join reaches the list, it names the user alone.
+    std::deque<QPair<qint64, int>> servicePeople{{0, 1}};
     bool helloSent = false, helloShown = false;
     int samples = 0;
     qint64 nextShot = 15000;

@@ -139,13 +139,29 @@ class TestProgramNoGpu : public QObject {
   // In the meeting with the chat panel open: both Qt Quick views are drawn,
   // still without OpenGL or the segmentation stack.
   void chatPanelDrawsWithoutOpenGL() {
-    // The chat's windows are made once the chat starts: the choice of audio
-    // has the keyboard for good after that.
-    QVERIFY(m_runner.waitForLog("on_chatInitCompleted"));
-    QVERIFY(ProgramRunner::activateWindow(kDialog));  // the choice of audio
+    // A new user's first sign-in shows the quick tour, and the choice of
+    // audio once it is closed. Each is pressed once it has the keyboard: the
+    // loading window before them bears the same name, so they are told by
+    // their height.
+    const auto dialogWithTheKeyboard = [](const QString &notId) {
+      ProgramRunner::WindowPlace dialog;
+      QTest::qWaitFor(
+          [&] {
+            dialog = ProgramRunner::activeWindow();
+            return dialog.geometry.height() > 200 && dialog.id != notId;
+          },
+          kWaitMs);
+      return dialog.id;
+    };
+    const QString tour = dialogWithTheKeyboard(QString());
+    QVERIFY(!tour.isEmpty());
+    QVERIFY(ProgramRunner::xdotool({"key", "Escape"}));  // closes the tour
+    QVERIFY(m_runner.waitForLog("displayCallSelectionDialog"));
+    QVERIFY(!dialogWithTheKeyboard(tour).isEmpty());
     QVERIFY(ProgramRunner::xdotool({"key", "Escape"}));  // joins without audio
     const ProgramRunner::WindowPlace bar = ProgramRunner::findWindow("^PlixConference$");
     QVERIFY(!bar.id.isEmpty());
+    QVERIFY(m_runner.waitForLog("on_chatInitCompleted"));
     QVERIFY(ProgramRunner::clickAt(bar, 204 + 30, 47 + 21));  // "Chat"
     QVERIFY(m_runner.waitForLog("on_ChatButton_clicked"));
     ProgramRunner::WindowPlace chat;  // the panel takes the focus

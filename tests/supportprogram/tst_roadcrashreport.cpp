@@ -122,9 +122,9 @@ class RoadCrashReportTest : public QObject {
     // "Crash Data" lets the file browser come in front; the next click on
     // the window, on its text box here, puts it back on top.
     QTRY_VERIFY_WITH_TIMEOUT(keptAbove(window), kWaitMs);
-    QVERIFY(clickAt(window, 160 + 44, 523 + 12));
+    QVERIFY(ProgramRunner::clickAt(window, 160 + 44, 523 + 12));
     QTRY_VERIFY_WITH_TIMEOUT(!keptAbove(window), kWaitMs);
-    QVERIFY(clickAt(window, 200, 360));
+    QVERIFY(ProgramRunner::clickAt(window, 200, 360));
     QTRY_VERIFY_WITH_TIMEOUT(keptAbove(window), kWaitMs);
     QVERIFY(ProgramRunner::xdotool({"type", "--delay", "20", " Twice."}));
 
