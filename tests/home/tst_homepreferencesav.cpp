@@ -347,7 +347,8 @@ class TestHomePreferencesAudioVideo : public QObject {
   // camera), and the deleted dialog leaves none running either.
   void closingStopsEveryCamera() {
     QVERIFY(!PlixConference::getInstance()->isVideoActive());
-    QCOMPARE(m_video.qvstub_cameraCaptures(), 0);
+    // The last dialog's camera stops on the engine's thread after it closed.
+    QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kWaitMs);
     PreferencesDialog *dialog = openAudioVideoPage();
     QVERIFY(dialog);
     // The capture starts once the last dialog's stop has ended.
