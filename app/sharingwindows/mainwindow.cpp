@@ -218,6 +218,10 @@ void MainWindow::on_sessionEnded(bool, bool) {
     m_systemEvents.sleepMayGoOn();
   }
   if (m_quitting) {
+    // The session ending again while quitting asks for no second removal,
+    // so the window quits once.
+    if (m_viewerRemovalAsked) return;
+    m_viewerRemovalAsked = true;
     m_controller->stopRemotePresenterMeetingTimer();
     m_controller->removeUserFromConferenceViewer();
   } else if (m_bar) {

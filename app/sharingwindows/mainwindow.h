@@ -144,6 +144,7 @@ class MainWindow : public QMainWindow, public RemotePresenterLaunchWindow {
   QString m_applicationId;
   QString m_authToken;
   bool m_quitting = false;
+  bool m_viewerRemovalAsked = false;
   QPointer<VersionController> m_versionChecker;
   QString m_installerDigest;
   QString m_installerPath;

@@ -168,6 +168,11 @@ class TestRemotePresenterWindow : public QObject {
     QCOMPARE(m_control.calls("RemoveUserFromConferenceViewer").size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(m_viewer->hasReceived("STATUS|SCREEN_SHARE_STOPPED"), kWaitMs);
     QTRY_VERIFY(!m_window->sharePicker());
+    // The session ending once more while the window quits asks nothing more.
+    emit m_controller->sig_sessionEnded(false, false);
+    QTest::qWait(500);
+    QCOMPARE(m_control.calls("RemoveUserFromConferenceViewer").size(), 1);
+    QCOMPARE(m_window->quits, 1);
   }
 
   // Pause from the bar stops the share and its border; resume opens the
