@@ -234,7 +234,6 @@ class ChatDialog : public QDialog {
   void on_OkStopButtonPressed();
   void on_destroyProgress();
   void on_closeViewerDialog();
-  void on_closeVideoDialog();
 
  protected:
   void mousePressEvent(QMouseEvent *event) override;

@@ -136,8 +136,3 @@ void ChatDialog::on_destroyProgress() {
 void ChatDialog::on_closeViewerDialog() {
   if (remoteControlInterface) remoteControlInterface->setState(RemoteControlInterface::Idle);
 }
-
-void ChatDialog::on_closeVideoDialog() {
-  on_closeViewerDialog();
-  controller->revokePresenterRole(false);
-}

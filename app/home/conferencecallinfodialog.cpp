@@ -568,8 +568,6 @@ void ConferenceCallInfoDialog::on_closeButton_clicked() { leave(false); }
 
 void ConferenceCallInfoDialog::on_dialInCancelButton_clicked() { leave(false); }
 
-void ConferenceCallInfoDialog::on_callConnectTimer() { leave(false); }
-
 void ConferenceCallInfoDialog::on_joinMeetingButton_clicked() { leave(true); }
 
 void ConferenceCallInfoDialog::keyPressEvent(QKeyEvent *event) {

@@ -58,7 +58,6 @@ class ConferenceCallInfoDialog : public QDialog {
   void on_callMeConnected();
   void on_callMeDisConnected();
   void oncallMeWaitingEnd();
-  void on_callConnectTimer();
   void on_dialInCancelButton_clicked();
   void on_joinMeetingButton_clicked();
 

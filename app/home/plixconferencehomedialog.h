@@ -212,7 +212,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_acceptError();
   void on_tokenExpiry();
   void on_RestApiError(QString errorText);
-  void on_closeNetworkDialog();
   void on_closeNetworkFailedError();
   void on_CloseInvalidMeetingAlert();
 
@@ -235,7 +234,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_MeetingRequestReceived();
   void on_BillingCodeRequired();
   void on_BillingCodeUpdated();
-  void on_BillingCodeCancelled();
   void on_meetingRequestStatusNotified(bool accepted);
   void on_activeMeetingDetectedTimerExpired();
   void on_destroyCustomConfInfoDialog(int result);
@@ -285,7 +283,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // --- Video call and the video window's forwarders (_video.cpp)
   void on_videoDeviceFailed();
   void on_stopVideoCall();
-  void on_videoCallScreenMoved();
   void on_VideoButton_clicked();
   void on_videoCallStarted();
   void on_setVideoCallingDimensions();
@@ -299,8 +296,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_closeVideoError();
   void on_destroyVideoCallingScreen();
   void on_closeVideoPresenterRole();
-  void on_videoAccessRequest();
-  void on_videoAccessCancel();
   void on_videoAccessComplete(ServerResponse response);
   void on_audioConferenceButtonClickFromVideoDialog();
   void on_audioConferencePopupDialogCloseFromVideoDialog();
@@ -315,7 +310,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_sessionStarted(bool started);
   void on_sessionEnded(bool ended, bool notify);
   void on_displayAlertServerError();
-  void on_screenShareStop();
   void on_screenShareHeaderFailure();
   void on_screenShareCaptureFailure();
   void on_screenShareInvalidConfig(QString invalidSettings);
@@ -328,8 +322,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_StopMeetingRecordingComplete(ServerResponse response);
   void on_RecordingAPIFailed(ServerResponse response);
   void on_displayToastForSharePresenterRole();
-  void on_screenShareStopDialog();
-  void on_screenShareDonotStop();
   void on_screenScreenShareCanStart();
   void on_displayToastForRemoteControl();
   void on_PresenceStatus_clicked();
@@ -349,7 +341,6 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_screenShareStartInVideo();
   void on_displayPresenterRoleStopping();
   void on_closePresenterRoleStopping();
-  void on_presenterRoleRevoked();
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

@@ -206,8 +206,3 @@ void PlixConferenceHomeDialog::on_BillingCodeRequired() {
 }
 
 void PlixConferenceHomeDialog::on_BillingCodeUpdated() { showBillingPreloader(); }
-
-void PlixConferenceHomeDialog::on_BillingCodeCancelled() {
-  preloader->hide();
-  displayLoginDialog();
-}

@@ -305,8 +305,3 @@ void PlixConferenceHomeDialog::on_closeNetworkFailedError() {
   dismissPopup(audioNetworkAlert);
   on_updateAudioIcon(AudioConferencing::eIconComputerDisconnected);
 }
-
-void PlixConferenceHomeDialog::on_closeNetworkDialog() {
-  on_updateAudioIcon(AudioConferencing::eIconNoAudio);
-  dismissPopup(audioNetworkAlert);
-}

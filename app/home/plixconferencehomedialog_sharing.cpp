@@ -213,18 +213,6 @@ void PlixConferenceHomeDialog::screenShareResume() { conference->screenShareResu
 
 void PlixConferenceHomeDialog::on_screenSharingEnd() { screenShareStop(true); }
 
-void PlixConferenceHomeDialog::on_screenShareStop() { screenShareStop(true); }
-
-void PlixConferenceHomeDialog::on_screenShareStopDialog() {
-  closeLater(screenShareStopAlert);
-  screenShareStop(true);
-}
-
-void PlixConferenceHomeDialog::on_screenShareDonotStop() {
-  closeLater(screenShareStopAlert);
-  screenShareStop(true);
-}
-
 void PlixConferenceHomeDialog::on_sessionStarted(bool started) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_sessionStarted");
   preloader->hide();

@@ -203,11 +203,6 @@ void PlixConferenceHomeDialog::on_setVideoCallingDimensions() {
   if (videoDialog) conference->setVideoCallingDimensions(videoDialog->getContentRect());
 }
 
-void PlixConferenceHomeDialog::on_videoCallScreenMoved() {
-  if (!chatDialog || chatDialog->isHidden() || !videoDialog) return;
-  chatDialog->move(videoDialog->geometry().right() + 1, videoDialog->y());
-}
-
 // --- Camera list ------------------------------------------------------------------------------------
 
 void PlixConferenceHomeDialog::onCameraCheckTimerExpired() {
@@ -309,13 +304,6 @@ void PlixConferenceHomeDialog::on_videoDeviceFailed() {
 
 // --- Video access ------------------------------------------------------------------------------------
 
-void PlixConferenceHomeDialog::on_videoAccessRequest() {
-  dismissPopup(videoAccessAlert);
-  conference->requestVideoAccess();
-}
-
-void PlixConferenceHomeDialog::on_videoAccessCancel() { dismissPopup(videoAccessAlert); }
-
 void PlixConferenceHomeDialog::on_videoAccessComplete(ServerResponse) {
   auto *confirmation = new VideoAccessConfirmationDialog(this);
   confirmation->exec();
@@ -343,8 +331,3 @@ void PlixConferenceHomeDialog::on_inviteParticipantButtonClickFromVideoDialog() 
 void PlixConferenceHomeDialog::on_preferencesButtonClickFromVideoDialog() { on_PreferencesButton_clicked(); }
 
 void PlixConferenceHomeDialog::on_meetingLockButtonClickFromVideoDialog() { on_LockMenu_clicked(); }
-
-
-void PlixConferenceHomeDialog::on_presenterRoleRevoked() {
-  if (videoDialog) videoDialog->presenterRoleRevoke();
-}

@@ -16,6 +16,8 @@
 
 #include "chatwindows/chatdialog.h"
 #include "controllertesting.h"
+#include "home/conferencecallinfodialog.h"
+#include "home/plixconferencehomedialog.h"
 #include "home/shareddialogservices.h"
 #include "hometesting.h"
 #include "platform/sessionevents.h"
@@ -319,6 +321,36 @@ class HomeWiringTest : public QObject {
             ? "(?:conference|controller|getInstance\\(\\))\\s*->\\s*" + name + "\\s*\\(|&(?:PlixConference|C)::" + name + "\\b"
             : "(?<![:\\w])" + name + "\\s*\\(|&\\w+::" + name + "\\b");
     QVERIFY2(sources.contains(call), "nothing calls it");
+  }
+
+  void everySlotHasASenderOrACaller_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("bar") << QString(PlixConferenceHomeDialog::staticMetaObject.className());
+    QTest::newRow("chat panel") << QString(ChatDialog::staticMetaObject.className());
+    QTest::newRow("call-in window") << QString(ConferenceCallInfoDialog::staticMetaObject.className());
+  }
+
+  // A slot that no signal reaches and nothing calls is a step that never
+  // happens. Slots named on_<object>_<signal> are reached by object name
+  // when the form is built.
+  void everySlotHasASenderOrACaller() {
+    static const QString sources = programSources();
+    QFETCH(QString, window);
+    const QMetaObject *meta = window == ChatDialog::staticMetaObject.className() ? &ChatDialog::staticMetaObject
+                              : window == ConferenceCallInfoDialog::staticMetaObject.className()
+                                  ? &ConferenceCallInfoDialog::staticMetaObject
+                                  : &PlixConferenceHomeDialog::staticMetaObject;
+    static const QRegularExpression byObjectName("^on_[A-Za-z0-9]+_[A-Za-z]+$");
+    QStringList unreached;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+      const QMetaMethod method = meta->method(i);
+      const QString name = QString::fromLatin1(method.name());
+      if (method.methodType() != QMetaMethod::Slot || byObjectName.match(name).hasMatch()) continue;
+      const QString escaped = QRegularExpression::escape(name);
+      if (!sources.contains(QRegularExpression("(?<![:\\w])" + escaped + "\\s*\\(|&\\w+::" + escaped + "\\b")))
+        unreached << name;
+    }
+    QVERIFY2(unreached.isEmpty(), qPrintable("nothing reaches " + unreached.join(", ")));
   }
 };
 
