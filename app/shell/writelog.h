@@ -38,9 +38,9 @@ const char *traceFunctionName(const char *prettyFunction, char *buffer, size_t s
 // The common call, named from the code: TRACE_LOG(LOG_SEVERITY_INFO, "fmt", ...)
 #define TRACE_LOG(severity, ...) writeTrace((severity), __FILE__, __PRETTY_FUNCTION__, __LINE__, __VA_ARGS__)
 
-// The calling function's name as traceFunctionName gives it, for calls that
-// carry the name in their text, e.g. logPendingFeature(TRACE_FUNCTION). It
-// lives to the end of the full expression. Any thread.
+// A function's name as traceFunctionName gives it, from its
+// __PRETTY_FUNCTION__, for lines that carry the name in their text (a
+// request's entry line names the request's method). Any thread.
 class TraceFunction {
  public:
   explicit TraceFunction(const char *prettyFunction) { traceFunctionName(prettyFunction, m_name, sizeof m_name); }
@@ -49,4 +49,3 @@ class TraceFunction {
  private:
   char m_name[256];
 };
-#define TRACE_FUNCTION TraceFunction(__PRETTY_FUNCTION__)
