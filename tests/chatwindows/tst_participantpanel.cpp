@@ -66,6 +66,9 @@ class ParticipantPanelTest : public QObject {
   }
 
   void cleanupTestCase() {
+    // The records that come while leaving find no panel to check.
+    disconnect(PlixConference::getInstance(), &PlixConference::sig_updateMeetingDetails, this,
+               &ParticipantPanelTest::check);
     m_panel.reset();
     leaveMeeting();
   }
