@@ -20,8 +20,6 @@ FrameBufferMap &dialogFrameBufferMap() {
   return map;
 }
 
-bool isHostRole(const Conf_Meeting_Participant &participant) { return ParticipantRole::isHost(participant); }
-
 // Entries are the same participant when their grid keys agree: many web
 // participants share the attendee pin -1 and the conference id 0.
 bool sameParticipant(const Conf_Meeting_Participant &a, const Conf_Meeting_Participant &b) {
@@ -96,7 +94,7 @@ void VideoDialog::layOut() {
       countVideoCapable() == 1 && std::any_of(videoParticipants.begin(), videoParticipants.end(),
                                                [self](const Conf_Meeting_Participant &p) {
                                                  return p.videoCapable &&
-                                                        (p.meetingParticipantID == self || isHostRole(p));
+                                                        (p.meetingParticipantID == self || ParticipantRole::isHost(p));
                                                });
   ui->videoViewFrame->setVideoFrameLayout(videoParticipants, mcuInfo, onlyOwnVideo);
   // The grid's pages are made anew: the meeting information stays above them.
@@ -156,7 +154,7 @@ void VideoDialog::on_VideoCapableParticipantFound(pConferenceInfo, Conf_Meeting_
   bool hostVideo = false;
   for (const Conf_Meeting_Participant &entry : videoParticipants) {
     if (!entry.videoCapable) continue;
-    if (isHostRole(entry))
+    if (ParticipantRole::isHost(entry))
       hostVideo = true;
     else
       ++nonHostVideo;
@@ -165,7 +163,7 @@ void VideoDialog::on_VideoCapableParticipantFound(pConferenceInfo, Conf_Meeting_
     ui->videoViewFrame->updateCarousel(p, VideoFrame::Insert);
   } else {
     layOut();
-    if (nonHostVideo <= 6 && !presenterMode && !isHostRole(p) &&
+    if (nonHostVideo <= 6 && !presenterMode && !ParticipantRole::isHost(p) &&
         (nonHostVideo < 6 || (nonHostVideo == 6 && !hostVideo)))
       ui->videoViewFrame->startParticipantVideoFeed(p);
   }
@@ -183,7 +181,7 @@ void VideoDialog::on_VideoCapableParticipantLeave(Conf_Meeting_Participant p) {
   }
   if (countVideoCapable() < 6) {
     layOut();
-    if (!isHostRole(p)) ui->videoViewFrame->stopParticipantVideoFeed(p);
+    if (!ParticipantRole::isHost(p)) ui->videoViewFrame->stopParticipantVideoFeed(p);
   }
   applyMeetingBoxRule();
 }
@@ -217,25 +215,25 @@ void VideoDialog::on_RemoveAllConferenceParticipants() {
 void VideoDialog::on_pinVideo(pConferenceInfo, int participant) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_pinVideo");
   for (const Conf_Meeting_Participant &entry : videoParticipants)
-    if (entry.meetingParticipantID == participant && !isHostRole(entry)) ui->videoViewFrame->pinParticipant(entry);
+    if (entry.meetingParticipantID == participant && !ParticipantRole::isHost(entry)) ui->videoViewFrame->pinParticipant(entry);
 }
 
 void VideoDialog::on_unPinVideo(int participant) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_unPinVideo");
   for (const Conf_Meeting_Participant &entry : videoParticipants)
-    if (entry.meetingParticipantID == participant && !isHostRole(entry)) ui->videoViewFrame->unPinParticipant(entry);
+    if (entry.meetingParticipantID == participant && !ParticipantRole::isHost(entry)) ui->videoViewFrame->unPinParticipant(entry);
 }
 
 void VideoDialog::on_subscribeVideo(pConferenceInfo, int participant) {
   for (const Conf_Meeting_Participant &entry : videoParticipants)
-    if (entry.meetingParticipantID == participant && !isHostRole(entry) && entry.videoCapable)
+    if (entry.meetingParticipantID == participant && !ParticipantRole::isHost(entry) && entry.videoCapable)
       ui->videoViewFrame->startParticipantVideoFeed(entry);
   TRACE_LOG(LOG_SEVERITY_INFO, "on_subscribeVideo");
 }
 
 void VideoDialog::on_unsubscribeVideo(int participant) {
   for (const Conf_Meeting_Participant &entry : videoParticipants)
-    if (entry.meetingParticipantID == participant && !isHostRole(entry) && entry.videoCapable)
+    if (entry.meetingParticipantID == participant && !ParticipantRole::isHost(entry) && entry.videoCapable)
       ui->videoViewFrame->stopParticipantVideoFeed(entry);
   TRACE_LOG(LOG_SEVERITY_INFO, "on_unsubscribeVideo");
 }
