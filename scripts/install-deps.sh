@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # tool chain
   build-essential cmake ninja-build ccache pkg-config git
+  # the linker that keeps the test programs' links short
+  lld
   # fuzz targets: clang with libFuzzer and the sanitizers
   clang libfuzzer-14-dev
   # Qt 5
