@@ -242,6 +242,10 @@ class VideoDialog : public QDialog, public VideoWindowGeometry {
   void showAudioAnimation(const QString &path);
   void restartComputerAudio();
   void setWindowButtonImages(bool maximized);
+  // The meeting box grows from its first width to hold the topic, its edit
+  // button and the help text, as far as the video view reaches; the topic's
+  // line edit ends where the view does, so typed text stays in sight.
+  void fitMeetingInfoFrame();
   // Participants and frames (videodialog_participants.cpp)
   McuGridInfo mcuInfoFrom(pConferenceInfo info) const;
   void applyMeetingBoxRule();

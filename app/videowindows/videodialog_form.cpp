@@ -195,6 +195,7 @@ void VideoDialogUi::setupUi(QDialog *dialog) {
 
   meetingInfoFrame = named<QFrame>(videoViewFrame, "meetingInfoFrame");
   meetingInfoFrame->setGeometry(40, 30, 229, 130);
+  meetingInfoFrame->setMinimumSize(meetingInfoFrame->size());
   meetingInfoImage = named<QLabel>(meetingInfoFrame, "meetingInfoImage");
   meetingInfoImage->setGeometry(0, 4, 20, 20);
   meetingInfoImage->setStyleSheet("background-image: url(:/Images/images/ic_meeting_info.png);");

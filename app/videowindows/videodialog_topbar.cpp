@@ -264,6 +264,16 @@ void VideoDialog::setTopicText(QString topic) {
   ui->topicTextEdit->show();
   const QRect edit = ui->topicTextEdit->geometry();
   ui->topicEditButton->move(edit.x() + edit.width() + 1, ui->topicEditButton->y());
+  fitMeetingInfoFrame();
+}
+
+void VideoDialog::fitMeetingInfoFrame() {
+  QFrame *box = ui->meetingInfoFrame;
+  const int room = ui->videoViewFrame->width() - box->x();
+  QLineEdit *edit = ui->topicTextEdit;
+  if (edit->x() + edit->width() > room) edit->setFixedWidth(qMax(0, room - edit->x()));
+  box->resize(qBound(box->minimumWidth(), box->childrenRect().right() + 1, qMax(room, box->minimumWidth())),
+              box->height());
 }
 
 void VideoDialog::on_topicEditButton_clicked() {
@@ -278,6 +288,7 @@ void VideoDialog::on_topicEditButton_clicked() {
   ui->topicTextEdit->setFocus();
   ui->topicHelpTxt->show();
   ui->topicEditButton->hide();
+  fitMeetingInfoFrame();
 }
 
 // A topic shaped like markup is refused (logged, neither shown nor sent).
@@ -293,4 +304,5 @@ void VideoDialog::on_topicTextEdit_returnPressed() {
   }
   ui->topicHelpTxt->hide();
   ui->topicEditButton->show();
+  fitMeetingInfoFrame();
 }

@@ -228,11 +228,14 @@ class TestVideoWindow : public QObject {
   }
 
   // A topic shaped like markup is neither shown nor taken; a plain one is
-  // shown read-only with the edit button right after it.
+  // shown read-only with the edit button right after it, inside the meeting
+  // box however long the topic is. While editing, the line edit and its help
+  // text stay inside the video view.
   void topicEditing_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("taken");
     QTest::newRow("plain") << "Weekly sync" << true;
+    QTest::newRow("long") << "Quarterly planning with the whole design department" << true;
     QTest::newRow("tag") << "<b>bold</b>" << false;
     QTest::newRow("blank") << "   " << true;
   }
@@ -242,6 +245,9 @@ class TestVideoWindow : public QObject {
     const VideoDialogUi &ui = window->form();
     QTest::mouseClick(ui.topicEditButton, Qt::LeftButton);
     QVERIFY(ui.topicTextEdit->isEnabled());
+    const QRect edit(ui.topicTextEdit->mapTo(ui.videoViewFrame, QPoint()), ui.topicTextEdit->size());
+    QVERIFY(ui.videoViewFrame->rect().contains(edit));
+    QVERIFY(ui.meetingInfoFrame->rect().contains(ui.topicHelpTxt->geometry()));
     ui.topicTextEdit->clear();
     QTest::keyClicks(ui.topicTextEdit, typed);
     QTest::keyClick(ui.topicTextEdit, Qt::Key_Return);
@@ -251,6 +257,7 @@ class TestVideoWindow : public QObject {
     if (!taken) return;
     QCOMPARE(ui.topicTextEdit->text(), typed.trimmed());
     QCOMPARE(ui.topicEditButton->x(), ui.topicTextEdit->geometry().right() + 2);
+    QVERIFY(ui.meetingInfoFrame->rect().contains(ui.topicEditButton->geometry()));
   }
 
   // The panel's events: joins are listed, video starts lay the grid out and
