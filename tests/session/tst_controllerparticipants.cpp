@@ -253,7 +253,11 @@ class ControllerParticipantsTest : public QObject {
       line = QString::number(m_controller->getHostParticipant());
       icons.clear();
     }
-    // Hung up once: the line goes.
+    // Hung up once: the line goes. The program hears of that with the next
+    // meeting details; until then the line is still the host's, as in the
+    // list where the user clicks it. The details wait until the second
+    // hang-up is asked for, whatever the load.
+    if (hostLine) m_control.qvstub_setGate("GetConferenceMeetingDetails", 1);
     m_controller->hangUpParticipant(line);
     if (hostLine)
       QTRY_COMPARE_WITH_TIMEOUT(icons.count(), 1, kWaitMs);
@@ -264,6 +268,7 @@ class ControllerParticipantsTest : public QObject {
     m_control.qvstub_clearJournal();
 
     m_controller->hangUpParticipant(line);
+    m_control.qvstub_setGate("GetConferenceMeetingDetails", 0);
     if (hostLine) {
       QTRY_COMPARE_WITH_TIMEOUT(icons.count(), 1, kWaitMs);
       QCOMPARE(icons.first().first().value<AudioConferencing::eAudioConferencingIcon>(),
