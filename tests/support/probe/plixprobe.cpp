@@ -18,7 +18,7 @@
 //     its window down)
 //   {"op": "items", "within": <id>, "name": <object name>}
 //     the texts of the visible Qt Quick items of that object name in the Qt
-//     Quick views below the widget
+//     Quick views below the widget, their lists laid out first
 //   {"op": "grab", "id": <id>, "file": <path>}
 //     the widget as painted, saved as a PNG
 //   {"op": "present", "meeting": <meeting id>}
@@ -93,8 +93,14 @@ class Probe : public QObject {
       if (within) {
         QList<QQuickWidget *> views = within->findChildren<QQuickWidget *>();
         if (auto *self = qobject_cast<QQuickWidget *>(within)) views.prepend(self);
-        for (QQuickWidget *view : views)
-          if (view->isVisible()) collectTexts(view->rootObject(), request.value("name").toString(), texts);
+        for (QQuickWidget *view : views) {
+          if (!view->isVisible() || !view->rootObject()) continue;
+          // A list makes the items of new rows when it lays itself out
+          // before the next frame; read it as that frame will show it.
+          for (QQuickItem *item : view->rootObject()->findChildren<QQuickItem *>())
+            if (item->inherits("QQuickItemView")) QMetaObject::invokeMethod(item, "forceLayout");
+          collectTexts(view->rootObject(), request.value("name").toString(), texts);
+        }
       }
       return {{"texts", texts}};
     }
