@@ -11,6 +11,14 @@
 # XVFB    starts a private Xvfb display with the openbox window manager.
 # KEYRING starts a private D-Bus session bus with an unlocked gnome-keyring.
 # DBUS    starts a private D-Bus session bus only.
+# Qt's test module hands every user the build folder's absolute path as
+# QT_TESTCASE_BUILDDIR, which only QFINDTESTDATA reads and no test uses. Left
+# in, it makes every test's compile command differ between two clones of the
+# tree, and the compiler cache shares no test object between them.
+get_target_property(_plix_qttest_definitions Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER _plix_qttest_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_plix_qttest_definitions}")
+
 set(PLIX_TEST_RUNNER ${CMAKE_SOURCE_DIR}/tests/support/run_test.sh)
 
 function(plix_add_test name)
