@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVector>
 #include <QtEndian>
 #include <atomic>
 #include <cmath>
@@ -55,11 +56,23 @@ QByteArray floats(std::initializer_list<float> values) {
   return QByteArray(reinterpret_cast<const char *>(values.begin()), int(values.size() * sizeof(float)));
 }
 
+// The levels a recorder reports, gathered on the test's thread. The recorder
+// reports on its own thread, where a QSignalSpy would append to its list
+// while the test reads it.
+class LevelLog : public QObject {
+ public:
+  explicit LevelLog(AudioRecorder *recorder) {
+    connect(recorder, &AudioRecorder::sig_microphoneVoulme, this, [this](double level) { levels << level; },
+            Qt::QueuedConnection);
+  }
+  QVector<double> levels;
+};
+
 // The largest level the recorder reports over its first blocks.
-double peakOfFirstLevels(QSignalSpy &levels, int count) {
-  if (!QTest::qWaitFor([&] { return levels.size() >= count; }, kWaitMs)) return -1;
+double peakOfFirstLevels(const LevelLog &log, int count) {
+  if (!QTest::qWaitFor([&] { return log.levels.size() >= count; }, kWaitMs)) return -1;
   double peak = 0;
-  for (const QList<QVariant> &level : levels) peak = std::max(peak, level.at(0).toDouble());
+  for (double level : log.levels) peak = std::max(peak, level);
   return peak;
 }
 
@@ -167,7 +180,7 @@ void TstAudioDeviceTests::recorderMeasuresTheMicrophoneNamedWhole() {
   QFETCH(QString, source);
   QFETCH(bool, sounding);
   auto recorder = AudioTestThread::create<AudioRecorder>(name);
-  QSignalSpy levels(recorder.get(), &AudioRecorder::sig_microphoneVoulme);
+  const LevelLog levels(recorder.get());
   QMetaObject::invokeMethod(recorder.get(), "record", Qt::QueuedConnection);
   const double peak = peakOfFirstLevels(levels, 20);
   QVERIFY(peak >= 0);
