@@ -21,6 +21,15 @@ function(plix_set_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
+# Compiles a library's sources in batches of eight, one translation unit per
+# batch: a build from scratch reads the Qt headers once per batch instead of
+# once per source. A source that cannot share a unit (one that includes the
+# glib headers, whose "signals" members clash with Qt's keyword) is marked
+# SKIP_UNITY_BUILD_INCLUSION where it is listed.
+function(plix_compile_in_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
+
 # Lists a target for the layout check. FOLDER: the source folder whose
 # headers and sources it owns (all of them are checked); PREFIX: the include
 # prefix under which others reach its headers (none for a program).
@@ -69,6 +78,7 @@ function(plix_add_subsystem name)
   plix_export_folder(${name} PUBLIC)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   plix_set_warnings(${name})
+  plix_compile_in_batches(${name})
 endfunction()
 
 # Declares a program made of the current source folder.

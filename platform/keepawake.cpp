@@ -10,14 +10,14 @@ namespace Platform {
 
 namespace {
 
-const int kCallTimeoutMs = 2000;
+const int kInhibitCallTimeoutMs = 2000;
 
 QDBusMessage callService(QDBusConnection bus, QDBusMessage request, QByteArray *whyNot) {
   if (!bus.isConnected()) {
     *whyNot += "no bus for " + request.service().toUtf8() + "; ";
     return QDBusMessage();
   }
-  const QDBusMessage reply = bus.call(request, QDBus::Block, kCallTimeoutMs);
+  const QDBusMessage reply = bus.call(request, QDBus::Block, kInhibitCallTimeoutMs);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
     *whyNot += request.service().toUtf8() + ": " + reply.errorMessage().toUtf8() + "; ";
     return QDBusMessage();

@@ -17,7 +17,7 @@ const char kLogind[] = "org.freedesktop.login1";
 const char kManagerPath[] = "/org/freedesktop/login1";
 const char kManager[] = "org.freedesktop.login1.Manager";
 const char kSession[] = "org.freedesktop.login1.Session";
-const int kCallTimeoutMs = 2000;
+const int kLogindCallTimeoutMs = 2000;
 
 // D-Bus signals reach Qt slots only by their signature.
 bool listen(const QString &path, const QString &interface, const QString &name, QObject *receiver,
@@ -28,7 +28,7 @@ bool listen(const QString &path, const QString &interface, const QString &name, 
 QString ownSessionPath() {
   QDBusMessage request = QDBusMessage::createMethodCall(kLogind, kManagerPath, kManager, "GetSessionByPID");
   request << uint(getpid());
-  const QDBusMessage reply = QDBusConnection::systemBus().call(request, QDBus::Block, kCallTimeoutMs);
+  const QDBusMessage reply = QDBusConnection::systemBus().call(request, QDBus::Block, kLogindCallTimeoutMs);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return QString();
   return qvariant_cast<QDBusObjectPath>(reply.arguments().first()).path();
 }
@@ -67,7 +67,7 @@ void SessionEvents::takeSleepDelay() {
   QDBusMessage request = QDBusMessage::createMethodCall(kLogind, kManagerPath, kManager, "Inhibit");
   request << QString("sleep") << QString("PlixConference") << QString("Leaving the meeting before sleep")
           << QString("delay");
-  const QDBusMessage reply = QDBusConnection::systemBus().call(request, QDBus::Block, kCallTimeoutMs);
+  const QDBusMessage reply = QDBusConnection::systemBus().call(request, QDBus::Block, kLogindCallTimeoutMs);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
   const auto fd = qvariant_cast<QDBusUnixFileDescriptor>(reply.arguments().first());
   if (fd.isValid()) m_delay = std::make_unique<DelayLock>(fd);

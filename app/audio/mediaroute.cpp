@@ -17,8 +17,8 @@ struct Target {
   int family = AF_UNSPEC;
 };
 
-std::mutex g_mutex;
-Target g_target;  // guarded by g_mutex
+std::mutex g_targetMutex;
+Target g_target;  // guarded by g_targetMutex
 
 using LocalIpFor = int (*)(int, const char *, int, char *, size_t);
 
@@ -48,7 +48,7 @@ std::string sourceAddressToward(const Target &target) {
 }
 
 Target currentTarget() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_targetMutex);
   return g_target;
 }
 
@@ -77,7 +77,7 @@ void setBridgeHost(const std::string &hostPort) {
     }
     freeaddrinfo(found);
   }
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_targetMutex);
   g_target = target;
 }
 

@@ -23,6 +23,7 @@
 #include "session/plixconference.h"
 #include "session/plixconferenceoperations.h"
 #include "sharingwindows/remotecontrolinterface.h"
+#include "shell/windowfonts.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -64,12 +65,6 @@ QPushButton *imageButton(QWidget *parent, const char *name, const QRect &geometr
   return button;
 }
 
-QFont arial(int pixels) {
-  QFont font("Arial");
-  font.setPixelSize(pixels);
-  return font;
-}
-
 }  // namespace
 
 ChatDialog::ChatDialog(QWidget *parent) : QDialog(parent) {
@@ -89,11 +84,11 @@ ChatDialog::ChatDialog(QWidget *parent) : QDialog(parent) {
   verticalLayout_2->removeWidget(informationFrame);
   moveToTopRightCorner();
 
-  selectedParticipantName->setFont(arial(12));
-  chatEditBox->setFont(arial(12));
-  lineEdit->setFont(arial(12));
-  sendFileButton->setFont(arial(10));
-  typingNotifier->setFont(arial(10));
+  selectedParticipantName->setFont(arialFont(12));
+  chatEditBox->setFont(arialFont(12));
+  lineEdit->setFont(arialFont(12));
+  sendFileButton->setFont(arialFont(10));
+  typingNotifier->setFont(arialFont(10));
   chatEditBox->installEventFilter(chatEditBox);
   highlighter = new Highlighter(chatEditBox->document());
 

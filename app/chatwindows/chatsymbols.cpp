@@ -6,6 +6,7 @@
 
 #include "session/plixconference.h"
 #include "shell/utilities.h"
+#include "shell/windowfonts.h"
 
 namespace {
 
@@ -35,18 +36,12 @@ const LegendLine kLines[] = {
     {"VideoLogo", {10, 300, 16, 16}, "ic_thum_video.png", "Video", {38, 300, 100, 16}, "Video"},
 };
 
-QFont arial(int pixels) {
-  QFont font("Arial");
-  font.setPixelSize(pixels);
-  return font;
-}
-
 QLabel *caption(QWidget *parent, const char *name, const QRect &geometry, const QString &text, int pixels) {
   auto *label = new QLabel(text, parent);
   label->setObjectName(name);
   label->setGeometry(geometry);
   label->setStyleSheet("color: rgb(255, 255, 255);\n");
-  label->setFont(arial(pixels));
+  label->setFont(arialFont(pixels));
   return label;
 }
 

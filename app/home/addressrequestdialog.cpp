@@ -17,7 +17,7 @@
 
 namespace {
 
-const int kMaxLength = 320;
+const int kAddressMaxLength = 320;
 const char kRequestFailed[] = "Login Recovery Failed";
 const char kNoInternet[] = "Unable to connect to the Internet.";
 const char kBannerStyle[] =
@@ -106,7 +106,7 @@ void AddressRequestDialog::idTextChanged(QString text) {
     showError(messages.empty);
     return;
   }
-  if (text.size() > kMaxLength) {
+  if (text.size() > kAddressMaxLength) {
     mailIdEdit->backspace();
     showError(messages.tooLong);
     return;
@@ -120,7 +120,7 @@ void AddressRequestDialog::idTextChanged(QString text) {
 QString AddressRequestDialog::checkedAddress() {
   const QString address = mailIdEdit->text().trimmed();
   const char *error = address.isEmpty()                         ? messages.empty
-                      : address.size() > kMaxLength              ? messages.tooLong
+                      : address.size() > kAddressMaxLength              ? messages.tooLong
                       : !Loginscreen::isValidUserName(address)   ? messages.invalid
                                                                  : nullptr;
   if (!error) return address;

@@ -16,8 +16,6 @@
 namespace {
 
 const QSize kFormSize(387, 198);
-const char kPanelStyle[] =
-    ".QFrame{background-color: rgb(86,79,130); border: 2px solid rgb(86,79,130); border-radius: 12px;}";
 const char kTextStyle[] = "color:white;background:transparent;";
 
 QPushButton *flatButton(QWidget *parent, const char *name, const QRect &geometry, Qt::FocusPolicy focus) {
@@ -52,7 +50,7 @@ AlertDialog::AlertDialog(QWidget *parent, int height, int width) : QDialog(paren
   backgroundFrame = new QFrame(this);
   backgroundFrame->setGeometry(QRect(QPoint(0, 0), panel));
   backgroundFrame->lower();
-  backgroundFrame->setStyleSheet(kPanelStyle);
+  backgroundFrame->setStyleSheet(ProgramLook::panelStyle(12));
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_AlwaysShowToolTips);
   SharedDialogServices::instance().place(this);

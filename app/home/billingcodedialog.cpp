@@ -12,7 +12,7 @@
 
 namespace {
 
-const int kMaxLength = 20;
+const int kBillingCodeMaxLength = 20;
 const char kTooLong[] = "Billing code must be numeric only.\n  Max 20 characters.";
 const char kNormalEditStyle[] =
     "QLineEdit{background-color: rgb(255, 255, 255); border: 2px solid rgb(133, 122, 180); border-radius: 7px;}"
@@ -83,7 +83,7 @@ void BillingCodeDialog::clearError() {
 // changes the text again until 20 remain.
 void BillingCodeDialog::onBillingCodeChanged(QString text) {
   clearError();
-  if (text.size() <= kMaxLength) return;
+  if (text.size() <= kBillingCodeMaxLength) return;
   billingCodeEdit->backspace();
   showError(kTooLong);
 }
@@ -95,7 +95,7 @@ void BillingCodeDialog::on_submitButton_clicked() {
     showError("Billing code cannot be empty.");
     return;
   }
-  if (code.size() > kMaxLength) {
+  if (code.size() > kBillingCodeMaxLength) {
     errorText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     showError(kTooLong);
     return;

@@ -20,10 +20,10 @@
 #include "shell/writelog.h"
 #include "videowindows/backgroundstrip.h"
 
+using SettingsStores::userStore;
+
 namespace {
 
-const char kPanelStyle[] =
-    ".QFrame{background-color: rgb(86,79,130); border: 2px solid rgb(86,79,130); border-radius: 0px;}";
 const char kSelectionStyle[] =
     "QPushButton{background-color:white;border:2px solid white;border-radius:5px;color:rgb(155,155,155);"
     "text-align:left;padding-left:16px;}QToolTip{background:white;color:black;}";
@@ -37,8 +37,6 @@ const int kBannerGrowth = 50;
 const int kBackgroundStrip = 51;
 // The list shows names shortened to its width less the room of its margins.
 const int kListTextMargin = 49;
-
-std::unique_ptr<QSettings> userStore() { return SettingsStores::open(SettingsStores::kUserStore); }
 
 QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text, int pixels) {
   auto *label = new QLabel(text, parent);
@@ -108,7 +106,7 @@ void ComputerAudio::buildForm() {
   setObjectName("ComputerAudio");
   setWindowTitle(QString());
   resize(450, 700);
-  backgroundFrame = FormWiring::makeFramelessPanel(this, kPanelStyle);
+  backgroundFrame = FormWiring::makeFramelessPanel(this, ProgramLook::panelStyle(0));
 
   closeButton = FormWiring::flatButton(this, "closeButton", QRect(426, 12, 10, 10));
   closeButton->setStyleSheet(ProgramLook::imageButtonStyle({"close", "close_hover", QString(), false}));

@@ -23,10 +23,10 @@
 #include "shell/timings.h"
 #include "shell/writelog.h"
 
+using SettingsStores::userStore;
+
 namespace {
 
-const char kPanelStyle[] =
-    ".QFrame{background-color: rgb(86,79,130); border: 2px solid rgb(86,79,130); border-radius: 12px;}";
 const char kEntryStyle[] =
     "QLineEdit {background-color:rgb(255,255,255);border: 2px solid rgb(255,255,255);border-radius:2px;"
     "padding-left:10px;color:rgb(155,155,155);}";
@@ -68,15 +68,13 @@ QFrame *frame(QWidget *parent, const char *name, const QRect &geometry, const ch
   return frame;
 }
 
-std::unique_ptr<QSettings> userStore() { return SettingsStores::open(SettingsStores::kUserStore); }
-
 }  // namespace
 
 ConferenceCallInfoDialog::ConferenceCallInfoDialog(QWidget *parent)
     : QDialog(parent), controller(PlixConference::getInstance()) {
   ProgramLook::loadImages();
   buildForm();
-  backgroundFrame = FormWiring::makeFramelessPanel(this, kPanelStyle);
+  backgroundFrame = FormWiring::makeFramelessPanel(this, ProgramLook::panelStyle(12));
   SharedDialogServices::instance().place(this);
 
   chooseLocation();

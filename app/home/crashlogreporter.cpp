@@ -29,8 +29,6 @@ namespace {
 
 const char kReportFolder[] = "/PlixConferenceLog/";
 const int kLogFilesSent = 5;
-const char kPanelStyle[] =
-    ".QFrame{background-color: rgb(86,79,130); border: 2px solid rgb(86,79,130); border-radius: 12px;}";
 const char kLinkStyle[] = "QPushButton{color:white;background:transparent;border:none;text-align:left;}";
 const char kEditorStyle[] =
     "QPlainTextEdit{background:white;color:black;border:none;}"
@@ -85,7 +83,7 @@ void CrashLogReporter::buildForm() {
   setStyleSheet("background:transparent;");
   m_backgroundFrame = new QFrame(this);
   m_backgroundFrame->setGeometry(rect());
-  m_backgroundFrame->setStyleSheet(kPanelStyle);
+  m_backgroundFrame->setStyleSheet(ProgramLook::panelStyle(12));
   title = FormWiring::whiteLabel(this, "title", QRect(25, 10, 330, 30), "Plix Conference Log", 20);
   title->setAlignment(Qt::AlignCenter);
   closeSendCrash = FormWiring::imageButton(this, "closeSendCrash", QRect(355, 3, 20, 20), "Close",

@@ -26,9 +26,9 @@
 
 using namespace AudioConferencing;
 
-namespace {
+using SettingsStores::userStore;
 
-std::unique_ptr<QSettings> userStore() { return SettingsStores::open(SettingsStores::kUserStore); }
+namespace {
 
 // The controller's name of a camera that no camera has.
 const char kCameraNotAvailable[] = "CAMERA_NOT_AVAILABLE";

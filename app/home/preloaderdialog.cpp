@@ -5,12 +5,10 @@
 #include <QScreen>
 
 #include "home/busyanimationlabel.h"
+#include "home/programlook.h"
 #include "home/shareddialogservices.h"
 
 namespace {
-
-const char kPanelStyle[] =
-    ".QFrame{background-color: rgb(86,79,130); border: 2px solid rgb(86,79,130); border-radius: 12px;}";
 
 QRect availableAreaAt(const QPoint &point) {
   const QScreen *screen = QGuiApplication::screenAt(point);
@@ -38,7 +36,7 @@ PreloaderDialog::PreloaderDialog() : QDialog(nullptr) {
   backgroundFrame = new QFrame(this);
   backgroundFrame->setGeometry(QRect(QPoint(0, 0), size()));
   backgroundFrame->lower();
-  backgroundFrame->setStyleSheet(kPanelStyle);
+  backgroundFrame->setStyleSheet(ProgramLook::panelStyle(12));
   setAttribute(Qt::WA_TranslucentBackground);
   // Made active and on top; it stays hidden until a caller shows it.
   activateWindow();

@@ -55,6 +55,11 @@ QString iconStyle(const QString &image) {
          ";}QPushButton{background-repeat: no-repeat;}";
 }
 
+QString panelStyle(int cornerRadius) {
+  return QString(".QFrame{background-color: rgb(86,79,130); border: 2px solid rgb(86,79,130); border-radius: %1px;}")
+      .arg(cornerRadius);
+}
+
 QString darkCheckBoxStyle() {
   return QString("QCheckBox{color:white;}"
                  "QCheckBox:focus{outline:0.5px solid %1;border-radius:5px;}"

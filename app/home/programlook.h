@@ -47,6 +47,10 @@ QString imageButtonStyle(const ImageButtonLook &look);
 // The style sheet of a flat button that only shows an image at its top left.
 QString iconStyle(const QString &image);
 
+// The style sheet of a dialog's purple panel (a QFrame) with corners of the
+// radius in pixels.
+QString panelStyle(int cornerRadius);
+
 // The style sheet of a check box on a dark dialog: white text, the program's
 // check box pictures for ticked, unticked, hovered and disabled, and the
 // focus outline.

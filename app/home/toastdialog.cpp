@@ -21,7 +21,7 @@ namespace {
 const int kFormWidth = 232;
 const int kElidedMessageWidth = 495;
 const char kInkStyle[] = "QLabel {color: rgb(86,79,130);}";
-const char kPanelStyle[] =
+const char kToastPanelStyle[] =
     ".QFrame{background-color: rgb(243,243,243); border: 2px solid rgb(243,243,243); border-radius: 3px;}";
 
 QString imageStyle(const QString &background) {
@@ -56,7 +56,7 @@ ToastDialog::ToastDialog(QWidget *parent, int height) : ChatToast(parent), m_hei
   auto *frame = new QFrame(this);
   frame->setGeometry(0, 0, width(), height);
   frame->lower();
-  frame->setStyleSheet(kPanelStyle);
+  frame->setStyleSheet(kToastPanelStyle);
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_AlwaysShowToolTips);
 

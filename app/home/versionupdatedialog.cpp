@@ -14,8 +14,6 @@
 
 namespace {
 
-const char kPanelStyle[] =
-    ".QFrame{background-color: rgb(86,79,130); border: 2px solid rgb(86,79,130); border-radius: 12px;}";
 const int kMandatoryShift = 80;
 
 }  // namespace
@@ -47,7 +45,7 @@ void VersionUpdateDialog::buildForm() {
   setStyleSheet("background-color:rgb(86,79,130);");
   backgroundFrame = new QFrame(this);
   backgroundFrame->setGeometry(rect());
-  backgroundFrame->setStyleSheet(kPanelStyle);
+  backgroundFrame->setStyleSheet(ProgramLook::panelStyle(12));
   title = FormWiring::whiteLabel(this, "title", QRect(30, 10, 291, 51), "Update Available", 24);
   closeButton =
       FormWiring::imageButton(this, "closeButton", QRect(360, 10, 16, 16), "Close", {"close", "close_hover", {}, true});

@@ -14,8 +14,6 @@
 
 namespace {
 
-const char kPanelStyle[] =
-    ".QFrame{background-color: rgb(86,79,130); border: 2px solid rgb(86,79,130); border-radius: 0px;}";
 const char kBannerStyle[] =
     ".QFrame{background-color: #ee4b82; color: rgb(255, 255, 255); border: 1px solid #ee4b82; border-radius: 5px;}";
 // The banner's row below the choices.
@@ -50,7 +48,7 @@ const ChoiceLook kChoiceLooks[4] = {
 VoiceConnection::VoiceConnection(QWidget *parent) : QDialog(parent), controller(PlixConference::getInstance()) {
   ProgramLook::loadImages();
   buildForm();
-  backgroundFrame = FormWiring::makeFramelessPanel(this, kPanelStyle);
+  backgroundFrame = FormWiring::makeFramelessPanel(this, ProgramLook::panelStyle(0));
 
   // The banner's row is not shown until a device is missing.
   resize(width(), height() - kBannerRow);

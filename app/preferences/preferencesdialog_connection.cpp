@@ -20,7 +20,7 @@ namespace {
 const char kAutomatic[] = "Automatic Proxy Detection";
 const int kMaxHostLength = 255;
 const int kMaxUserLength = 320;
-const int kMaxPasswordLength = 20;
+const int kMaxProxyPasswordLength = 20;
 
 int proxyTypeOfCaption(const QString &caption) {
   if (caption == "HTTP") return 1;
@@ -201,7 +201,7 @@ bool PreferencesDialog::saveConnectionTabData() {
       failure = "Username and/or Password cannot be Empty";
     else if (user.size() > kMaxUserLength)
       failure = "User Name maximum character limit exceeded [max 320 char].";
-    else if (password.size() > kMaxPasswordLength)
+    else if (password.size() > kMaxProxyPasswordLength)
       failure = "Password maximum character limit exceeded [max 20 char]. ";
     else if (!QRegularExpression("^([A-Za-z0-9_\\-\\.\\`\\'])+$").match(user).hasMatch())
       failure = "Invalid Username and/or Password";

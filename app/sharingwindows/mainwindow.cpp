@@ -27,13 +27,13 @@
 #include "shell/versioncontroller.h"
 #include "shell/writelog.h"
 
+using SettingsStores::userStore;
+
 namespace {
 
 const char kApplicationShare[] = "Application";
 const char kTimeLimit[] = "Time Limit Reached\nYour meeting has reached the maximum time limit for a single event.";
 constexpr qint64 kServerAlertGapMs = 60001;
-
-std::unique_ptr<QSettings> userStore() { return SettingsStores::open(SettingsStores::kUserStore); }
 
 }  // namespace
 

@@ -38,6 +38,8 @@ std::unique_ptr<QSettings> open(const char *application) {
   return store;
 }
 
+std::unique_ptr<QSettings> userStore() { return open(kUserStore); }
+
 QVariant userValue(const char *key, const QVariant &fallback) { return open(kUserStore)->value(key, fallback); }
 
 void setUserValue(const char *key, const QVariant &value) {

@@ -19,6 +19,8 @@ extern const char kLegacyUserStore[];  // "Quorvantis", the user store of earlie
 // values switched off.
 std::unique_ptr<QSettings> open(const char *application);
 
+// Opens the user store (kUserStore).
+std::unique_ptr<QSettings> userStore();
 // A value of the user store (kUserStore); fallback when the key is absent.
 QVariant userValue(const char *key, const QVariant &fallback = QVariant());
 // Writes a value of the user store and syncs it to its file.

@@ -25,11 +25,10 @@
 #include "video/keyframechannel.h"
 #include "video/videosettings.h"
 
+using EngineText::bytes;
 using EngineText::newBuffer;
 
 namespace {
-
-QByteArray bytes(const std::string &text) { return QByteArray::fromStdString(text); }
 
 QString userSetting(const char *key) { return SettingsStores::open(SettingsStores::kUserStore)->value(key).toString(); }
 

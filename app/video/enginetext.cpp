@@ -26,6 +26,8 @@ bool loadEngine(QLibrary &library) {
   return true;
 }
 
+QByteArray bytes(const std::string &text) { return QByteArray::fromStdString(text); }
+
 char *newBuffer(const QByteArray &text) {
   char *buffer = new char[kEngineTextBufferSize]();
   copyField(buffer, kEngineTextBufferSize, text);

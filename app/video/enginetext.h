@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <string>
 
 struct ScreenShareConfig;
 
@@ -19,6 +20,9 @@ QString engineLibraryPath();
 // Loads the engine from the program's folder into library (GUI thread);
 // logs "Quorvantis library loaded successfully" or the loader's failure.
 bool loadEngine(QLibrary &library);
+
+// The bytes of a text the program holds as a std::string.
+QByteArray bytes(const std::string &text);
 
 // A zero-filled buffer of kEngineTextBufferSize bytes holding at most 1023
 // bytes of text.

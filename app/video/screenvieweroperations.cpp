@@ -10,6 +10,7 @@
 #include "video/screenviewer.h"
 #include "video/videosettings.h"
 
+using EngineText::bytes;
 using EngineText::newBuffer;
 using EngineText::newExactBuffer;
 
@@ -17,8 +18,6 @@ namespace {
 
 // The viewer's channel arrays and the channel text each one carries.
 constexpr int kChannelArrayTexts[kViewerChannelTextArrays] = {1, 3, 4, 5, 9, 6, 7, 8};
-
-QByteArray bytes(const std::string &text) { return QByteArray::fromStdString(text); }
 
 }  // namespace
 

@@ -10,21 +10,11 @@
 
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
+#include "shell/windowfonts.h"
 #include "shell/writelog.h"
 #include "videowindows/clickableviews.h"
 #include "videowindows/videodialog.h"
 #include "videowindows/videowindowlook.h"
-
-namespace {
-
-QFont arial(int pixels, bool italic = false) {
-  QFont font("Arial");
-  font.setPixelSize(pixels);
-  font.setItalic(italic);
-  return font;
-}
-
-}  // namespace
 
 void VideoDialog::initialTopBarLooks() {
   ui->screenSharingButton->setStyleSheet(VideoWindowLook::pictureButton("ic_nav_share"));
@@ -44,13 +34,13 @@ void VideoDialog::initialTopBarLooks() {
   ui->closeButton->setStyleSheet(VideoWindowLook::pictureButton("Close_bt"));
   ui->actualSize->setStyleSheet(VideoWindowLook::pictureButton("ic-nav-actualsize", "ic-nav-actualsize", "ic-nav-actualsize"));
   ui->actualSize->setToolTip("Actual Size");
-  for (QLabel *label : {ui->participantCountLable, ui->titleLabel}) label->setFont(arial(12));
-  ui->meetingInviteButton->setFont(arial(12));
-  ui->hostTodayLbl->setFont(arial(9));
+  for (QLabel *label : {ui->participantCountLable, ui->titleLabel}) label->setFont(arialFont(12));
+  ui->meetingInviteButton->setFont(arialFont(12));
+  ui->hostTodayLbl->setFont(arialFont(9));
   for (QWidget *widget : std::initializer_list<QWidget *>{ui->hostNameLbl, ui->meetingIdLbl, ui->meetingIdValueLbl,
                                                           ui->topicLbl, ui->topicTextEdit})
-    widget->setFont(arial(14));
-  ui->topicHelpTxt->setFont(arial(14, true));
+    widget->setFont(arialFont(14));
+  ui->topicHelpTxt->setFont(arialFont(14, true));
   setRecordButtonState(controller->isRecordingActive());
   setLockButtonState(-1);
 }

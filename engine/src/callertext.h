@@ -6,6 +6,9 @@
 
 namespace qv {
 
+// A caller's text; a null pointer is the empty text.
+inline std::string textOf(const char *text) { return text ? std::string(text) : std::string(); }
+
 // Hands a text to a caller's buffer of size bytes: copies what fits, NUL
 // included, and returns the size the whole text needs.
 inline int copyToCaller(const std::string &text, char *buffer, int size) {

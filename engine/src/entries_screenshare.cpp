@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "callertext.h"
 #include "engine.h"
 #include "engine/quorvantis_screenshare.h"
 #include "engine/quorvantis_screensharecontrol.h"
@@ -38,8 +39,6 @@ ShareState &shareState() {
   static ShareState *state = new ShareState();
   return *state;
 }
-
-std::string textOf(const char *text) { return text ? std::string(text) : std::string(); }
 
 std::string firstOf(char **array, int count) { return array && count > 0 ? textOf(array[0]) : std::string(); }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "callertext.h"
 #include "engine.h"
 #include "engine/quorvantis_entrypoints.h"
 #include "engine/quorvantis_video.h"
@@ -14,8 +15,6 @@
 using namespace qv;
 
 namespace {
-
-std::string textOf(const char *text) { return text ? std::string(text) : std::string(); }
 
 // Statistics once a second on the stream's own pace.
 constexpr int kStatisticsEveryMs = 1000;

@@ -13,8 +13,6 @@ using namespace qv;
 
 namespace {
 
-std::string textOf(const char *text) { return text ? text : ""; }
-
 template <class Record>
 ScriptedAnswer recordAnswer(const Record *record, std::shared_ptr<Record> ScriptedAnswer::*slot) {
   ScriptedAnswer answer;

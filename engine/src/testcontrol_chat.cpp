@@ -13,10 +13,6 @@
 
 using namespace qv;
 
-namespace {
-std::string textOf(const char *text) { return text ? text : ""; }
-}  // namespace
-
 int qvstub_chatPost(const ChatMessageEntry *message) { return message && Chat::instance().post(*message) ? 1 : 0; }
 
 int qvstub_chatOfferFile(const ChatMessageEntry *message, const char *contentPath) {
