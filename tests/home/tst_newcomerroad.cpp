@@ -376,6 +376,7 @@ class NewcomerRoadTest : public QObject {
     QVERIFY2(settings.found(), "no computer audio settings after \"PC Audio & Video\"");
     QVERIFY(QTest::qWaitFor([&] { return m_probe.first("connectButton", settings.id()).widget.value("enabled").toBool(); },
                             kWaitMs));
+    QTest::qWait(500);  // the window manager's frame drawn
     screenshot("computer-audio-settings");
     click(m_probe.first("connectButton", settings.id()));
     m_sinceJoin.start();
