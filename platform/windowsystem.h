@@ -61,6 +61,9 @@ class WindowSystem {
   // state windowInfo() reports as keptAbove); false when that could not even
   // be asked for.
   virtual bool keepAbove(WindowId window) = 0;
+  // Whether the window is kept above ordinary windows: windowInfo()'s
+  // keptAbove alone, asked of the window system in one request.
+  virtual bool isKeptAbove(WindowId window) = 0;
 
   // Monitors, in the window system's order; empty when the window system
   // keeps no monitor list of its own (X11 without RandR 1.5), where the

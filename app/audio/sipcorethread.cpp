@@ -5,7 +5,8 @@
 
 #include "shell/timings.h"
 
-SipCoreThread::SipCoreThread(std::function<bool()> iterate) : m_iterate(std::move(iterate)) {
+SipCoreThread::SipCoreThread(std::function<bool()> iterate, std::function<bool()> busy)
+    : m_iterate(std::move(iterate)), m_busy(std::move(busy)) {
   setObjectName("pjsipWrapper");
 }
 
@@ -45,8 +46,9 @@ void SipCoreThread::post(std::function<void()> work) {
       Qt::QueuedConnection);
 }
 
-void SipCoreThread::iterateNow() {
-  const bool busy = m_iterate();
+void SipCoreThread::iterateNow() { choosePeriod(m_iterate()); }
+
+void SipCoreThread::choosePeriod(bool busy) {
   if (!m_iterateTimer) return;
   const Timings &timings = Timings::instance();
   const int period = busy ? timings.sipIterateMs : timings.sipIdleIterateMs;
@@ -59,10 +61,17 @@ void SipCoreThread::runBlocking(const std::function<void()> &work) {
     return;
   }
   if (!isRunning() || !m_context) return;
-  QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
   // Whether the stack needs the fast period may have changed (a speaker
-  // test started); the caller does not wait for that iteration.
-  QMetaObject::invokeMethod(m_context, [this] { iterateNow(); }, Qt::QueuedConnection);
+  // test started); a query or a setting needs no iteration of its own, and
+  // waking the thread again for one would double what an open device
+  // dialog's checks cost.
+  QMetaObject::invokeMethod(
+      m_context,
+      [this, &work] {
+        work();
+        choosePeriod(m_busy());
+      },
+      Qt::BlockingQueuedConnection);
 }
 
 void SipCoreThread::run() {

@@ -7,16 +7,16 @@ class QTimer;
 
 // The one long-lived thread that owns the SIP stack. It runs an event loop
 // that executes the work posted to it in order and calls the iterate
-// function: every Timings::sipIterateMs while the function reports activity
-// (a call) and after each piece of posted work, every
-// Timings::sipIdleIterateMs otherwise, so an idle stack seldom wakes the
-// thread.
+// function: every Timings::sipIterateMs while the stack is busy (a call) and
+// after each piece of posted work, every Timings::sipIdleIterateMs
+// otherwise, so an idle stack seldom wakes the thread. Work run blocking
+// (queries and settings of the callers) only chooses the period again.
 class SipCoreThread : public QThread {
   Q_OBJECT
  public:
   // iterate runs on the thread and returns true while it needs the fast
-  // period.
-  explicit SipCoreThread(std::function<bool()> iterate);
+  // period; busy (on the thread too) tells that without iterating.
+  SipCoreThread(std::function<bool()> iterate, std::function<bool()> busy);
   ~SipCoreThread() override;
 
   // Starts the thread (named "pjsipWrapper") and waits until its loop runs.
@@ -38,8 +38,11 @@ class SipCoreThread : public QThread {
  private:
   // Thread: iterates now and sets the period for the next iteration.
   void iterateNow();
+  // Thread: the period for a stack that is busy or not.
+  void choosePeriod(bool busy);
 
   std::function<bool()> m_iterate;
+  std::function<bool()> m_busy;
   QObject *m_context = nullptr;  // lives on the thread; target of posted work
   QTimer *m_iterateTimer = nullptr;  // lives on the thread while it runs
 };

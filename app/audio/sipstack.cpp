@@ -136,7 +136,7 @@ int echoTailMs() {
 void PjsipWrapper::setFileSoundSource(const QString &wavFile) { fileSoundSource() = wavFile; }
 
 SipStack::SipStack(PjsipWrapper *owner)
-    : m_owner(owner), m_thread(new SipCoreThread([this] { return iterate(); })) {
+    : m_owner(owner), m_thread(new SipCoreThread([this] { return iterate(); }, [this] { return busy(); })) {
   installLogBridge();
 }
 
@@ -149,13 +149,15 @@ void SipStack::stopThread() {
   m_thread->stopLoop();
 }
 
-// Fast while a call (ringing, running or ending) or the speaker test's
-// player needs the stack's timers and events.
 bool SipStack::iterate() {
   if (!m_core) return false;
   linphone_core_iterate(m_core);
-  return m_call != nullptr || m_player != nullptr;
+  return busy();
 }
+
+// Fast while a call (ringing, running or ending) or the speaker test's
+// player needs the stack's timers and events.
+bool SipStack::busy() const { return m_core && (m_call != nullptr || m_player != nullptr); }
 
 QString SipStack::dataFolder() const { return AppPaths::userDataFolder() + "/sip"; }
 

@@ -95,7 +95,10 @@ class SipStack {
     int samples = 0;
   };
 
+  // Thread: iterates the stack; returns busy().
   bool iterate();
+  // Thread: whether the stack needs the fast period.
+  bool busy() const;
   void configureCore(const VOIPCallConfig &config);
   void configureNatPolicy(const VOIPCallConfig &config);
   void followBridgeFamily();

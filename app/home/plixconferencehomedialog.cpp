@@ -218,7 +218,7 @@ void PlixConferenceHomeDialog::keepAbove() {
   if (!isVisible()) return;
   Platform::WindowSystem *windows = Platform::windowSystem();
   const Platform::WindowId window = winId();
-  if (!windows->windowInfo(window).keptAbove) windows->keepAbove(window);
+  if (!windows->isKeptAbove(window)) windows->keepAbove(window);
 }
 
 void PlixConferenceHomeDialog::onDisableSleepTimerExpired() { wallPaper.keepDisplayOn(); }

@@ -87,6 +87,22 @@ bool X11Windows::clickAt(const QByteArray &name, int x, int y) {
                             QString::number(y), "click", "1"});
 }
 
+int X11Windows::closeWithEscape(const QByteArray &name, int minWidth, int x, int y, int firstWaitMs,
+                                int nextWaitMs) {
+  int closed = 0;
+  for (int wait = firstWaitMs; waitUntilViewable(name, wait, nullptr, minWidth) >= 0; wait = nextWaitMs) {
+    QSize size;
+    const xcb_window_t window = largest(name, &size);
+    if (!window || !clickAt(name, x, y) || !xdotool({"key", "Escape"})) break;
+    QElapsedTimer gone;
+    gone.start();
+    while (largest(name, &size) == window && gone.elapsed() < nextWaitMs) QThread::msleep(50);
+    if (largest(name, &size) == window) break;  // not a window that Escape closes
+    ++closed;
+  }
+  return closed;
+}
+
 xcb_atom_t X11Windows::atom(const char *name) {
   std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
       xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr),

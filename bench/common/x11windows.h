@@ -40,6 +40,11 @@ class X11Windows {
   // that title, counted from its top left corner, or from its bottom right
   // one where negative.
   bool clickAt(const QByteArray &name, int x, int y);
+  // Closes the windows of that title, at least minWidth wide, that come up
+  // one after the other, as a user does: a click at x, y inside the largest
+  // takes the focus and Escape closes it. Waits firstWaitMs for the first
+  // and nextWaitMs for each further one; returns how many were closed.
+  int closeWithEscape(const QByteArray &name, int minWidth, int x, int y, int firstWaitMs, int nextWaitMs);
 
  private:
   xcb_atom_t atom(const char *name);

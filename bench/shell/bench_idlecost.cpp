@@ -28,6 +28,8 @@ const int kWindowWaitMs = 30000;
 // The title of the program's small dialogs.
 const char kDialog[] = "Dialog";
 const int kSettleMs = 3000;
+// How long the next of the dialogs after the sign-in may take to come up.
+const int kNextDialogWaitMs = 5000;
 
 // The goals at the signed-in bar.
 const double kBarRssGoalMb = 100;
@@ -82,10 +84,12 @@ ProgramRound measureProgram(const QString &program, int milliseconds) {
   X11Windows::xdotool({"key", "Tab"});
   X11Windows::xdotool({"type", "--delay", "20", "PlixDemo-2024"});
   X11Windows::xdotool({"key", "Return"});
-  // The choice of audio, the largest "Dialog" (a notice may be one too):
-  // a click on its title takes the focus, Escape joins without audio.
-  if (display.waitUntilViewable(kDialog, kWindowWaitMs, nullptr, 400) < 0 || !display.clickAt(kDialog, 200, 40) ||
-      !X11Windows::xdotool({"key", "Escape"})) {
+  // A new user's first sign-in shows the quick tour, then the choice of
+  // audio, each the largest "Dialog" while it is up: a click on its title
+  // takes the focus and Escape closes it (in the choice of audio: joins
+  // without audio). The choice left open would keep checking the sound
+  // devices twice a second.
+  if (display.closeWithEscape(kDialog, 400, 200, 40, kWindowWaitMs, kNextDialogWaitMs) == 0) {
     std::fprintf(stderr, "bench_idlecost: no choice of audio after the sign-in\n");
     stop(process);
     return round;

@@ -39,6 +39,11 @@ bool NoneWindowSystem::keepAbove(WindowId) {
   return false;
 }
 
+bool NoneWindowSystem::isKeptAbove(WindowId) {
+  unavailable("Keeping a window on top");
+  return false;
+}
+
 QList<MonitorInfo> NoneWindowSystem::monitors() {
   unavailable("Monitor list");
   return {};

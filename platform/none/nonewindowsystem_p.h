@@ -19,6 +19,7 @@ class NoneWindowSystem : public WindowSystem {
   WindowId foregroundWindow() override;
   bool bringToFront(WindowId window) override;
   bool keepAbove(WindowId window) override;
+  bool isKeptAbove(WindowId window) override;
   QList<MonitorInfo> monitors() override;
   MonitorWatcher *createMonitorWatcher(QObject *parent, int pollMs) override;
   double windowDpi(WindowId window) override;

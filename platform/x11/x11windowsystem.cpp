@@ -125,6 +125,14 @@ bool X11WindowSystem::keepAbove(WindowId id) {
   return true;
 }
 
+bool X11WindowSystem::isKeptAbove(WindowId id) {
+  const auto window = static_cast<xcb_window_t>(id);
+  if (window == XCB_WINDOW_NONE) return false;
+  const xcb_atom_t above = m_x11->atoms().netWmStateAbove;
+  const std::vector<uint32_t> states = m_x11->cardinalsReply(m_x11->requestProperty(window, m_x11->atoms().netWmState));
+  return std::find(states.begin(), states.end(), above) != states.end();
+}
+
 bool X11WindowSystem::bringToFront(WindowId id) {
   const auto window = static_cast<xcb_window_t>(id);
   xcb_connection_t *c = m_x11->connection();

@@ -26,6 +26,7 @@ class X11WindowSystem : public WindowSystem {
   WindowId foregroundWindow() override;
   bool bringToFront(WindowId window) override;
   bool keepAbove(WindowId window) override;
+  bool isKeptAbove(WindowId window) override;
   QList<MonitorInfo> monitors() override;
   MonitorWatcher *createMonitorWatcher(QObject *parent, int pollMs) override;
   double windowDpi(WindowId window) override;

@@ -93,6 +93,7 @@ class TestX11WindowSystem : public QObject {
   void initTestCase();
   void decoratedWindowHasFrameAroundClient();
   void maximizedAndMinimizedStates();
+  void keptAboveOnceTheWindowManagerKeepsIt();
   void clientSideShadowsGiveVisibleBounds();
   void bringToFrontActivatesAndFocuses();
   void goneWindowDoesNotExist();
@@ -150,6 +151,23 @@ void TestX11WindowSystem::maximizedAndMinimizedStates() {
   window.showMinimized();
   QTRY_VERIFY(m_windows->windowInfo(id).minimized);
   QTRY_VERIFY(!m_windows->windowInfo(id).viewable);
+}
+
+// The one-request check agrees with windowInfo() before and after the
+// window manager honours the request.
+void TestX11WindowSystem::keptAboveOnceTheWindowManagerKeepsIt() {
+  QWidget window;
+  window.resize(300, 200);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const Platform::WindowId id = window.winId();
+  QVERIFY(!m_windows->isKeptAbove(id));
+  QVERIFY(!m_windows->windowInfo(id).keptAbove);
+
+  QVERIFY(m_windows->keepAbove(id));
+  QTRY_VERIFY(m_windows->isKeptAbove(id));
+  QVERIFY(m_windows->windowInfo(id).keptAbove);
+  QVERIFY(!m_windows->isKeptAbove(0));
 }
 
 void TestX11WindowSystem::clientSideShadowsGiveVisibleBounds() {
