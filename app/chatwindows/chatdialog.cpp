@@ -84,11 +84,11 @@ ChatDialog::ChatDialog(QWidget *parent) : QDialog(parent) {
   verticalLayout_2->removeWidget(informationFrame);
   moveToTopRightCorner();
 
-  selectedParticipantName->setFont(arialFont(12));
-  chatEditBox->setFont(arialFont(12));
-  lineEdit->setFont(arialFont(12));
-  sendFileButton->setFont(arialFont(10));
-  typingNotifier->setFont(arialFont(10));
+  selectedParticipantName->setFont(WindowFonts::pixelFont("Arial", 12));
+  chatEditBox->setFont(WindowFonts::pixelFont("Arial", 12));
+  lineEdit->setFont(WindowFonts::pixelFont("Arial", 12));
+  sendFileButton->setFont(WindowFonts::pixelFont("Arial", 10));
+  typingNotifier->setFont(WindowFonts::pixelFont("Arial", 10));
   chatEditBox->installEventFilter(chatEditBox);
   highlighter = new Highlighter(chatEditBox->document());
 

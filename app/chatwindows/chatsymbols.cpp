@@ -41,7 +41,7 @@ QLabel *caption(QWidget *parent, const char *name, const QRect &geometry, const 
   label->setObjectName(name);
   label->setGeometry(geometry);
   label->setStyleSheet("color: rgb(255, 255, 255);\n");
-  label->setFont(arialFont(pixels));
+  label->setFont(WindowFonts::pixelFont("Arial", pixels));
   return label;
 }
 

@@ -29,12 +29,6 @@ void install() {
   installFontAliases();
 }
 
-QFont pixelFont(const QString &family, int pixels) {
-  QFont font(family);
-  font.setPixelSize(pixels);
-  return font;
-}
-
 QString imagePath(const QString &name) { return ":/Images/images/" + name; }
 
 ImageButtonLook imageButton(const QString &base) { return {base, base + "_hover", base + "_pressed", true}; }

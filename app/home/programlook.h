@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+#include "shell/windowfonts.h"
+
 // The look every window of the program shares: the images compiled into the
 // resources under ":/Images/images/", the fonts the windows name, and the
 // style sheets of picture buttons. GUI thread (font aliases: before the first
@@ -21,8 +23,8 @@ void installFontAliases();
 // it creates its first window.
 void install();
 
-// A font of the family at a size in pixels.
-QFont pixelFont(const QString &family, int pixels);
+// A font of the family at a size in pixels (the one the other windows use).
+using WindowFonts::pixelFont;
 
 // ":/Images/images/<name>".
 QString imagePath(const QString &name);

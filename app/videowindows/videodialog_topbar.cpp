@@ -34,13 +34,13 @@ void VideoDialog::initialTopBarLooks() {
   ui->closeButton->setStyleSheet(VideoWindowLook::pictureButton("Close_bt"));
   ui->actualSize->setStyleSheet(VideoWindowLook::pictureButton("ic-nav-actualsize", "ic-nav-actualsize", "ic-nav-actualsize"));
   ui->actualSize->setToolTip("Actual Size");
-  for (QLabel *label : {ui->participantCountLable, ui->titleLabel}) label->setFont(arialFont(12));
-  ui->meetingInviteButton->setFont(arialFont(12));
-  ui->hostTodayLbl->setFont(arialFont(9));
+  for (QLabel *label : {ui->participantCountLable, ui->titleLabel}) label->setFont(WindowFonts::pixelFont("Arial", 12));
+  ui->meetingInviteButton->setFont(WindowFonts::pixelFont("Arial", 12));
+  ui->hostTodayLbl->setFont(WindowFonts::pixelFont("Arial", 9));
   for (QWidget *widget : std::initializer_list<QWidget *>{ui->hostNameLbl, ui->meetingIdLbl, ui->meetingIdValueLbl,
                                                           ui->topicLbl, ui->topicTextEdit})
-    widget->setFont(arialFont(14));
-  ui->topicHelpTxt->setFont(arialFont(14, true));
+    widget->setFont(WindowFonts::pixelFont("Arial", 14));
+  ui->topicHelpTxt->setFont(WindowFonts::pixelFont("Arial", 14, true));
   setRecordButtonState(controller->isRecordingActive());
   setLockButtonState(-1);
 }
