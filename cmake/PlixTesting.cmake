@@ -11,6 +11,7 @@
 # XVFB    starts a private Xvfb display with the openbox window manager.
 # KEYRING starts a private D-Bus session bus with an unlocked gnome-keyring.
 # DBUS    starts a private D-Bus session bus only.
+
 # Qt's test module hands every user the build folder's absolute path as
 # QT_TESTCASE_BUILDDIR, which only QFINDTESTDATA reads and no test uses. Left
 # in, it makes every test's compile command differ between two clones of the

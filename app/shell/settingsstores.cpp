@@ -40,10 +40,10 @@ std::unique_ptr<QSettings> open(const char *application) {
 
 std::unique_ptr<QSettings> userStore() { return open(kUserStore); }
 
-QVariant userValue(const char *key, const QVariant &fallback) { return open(kUserStore)->value(key, fallback); }
+QVariant userValue(const char *key, const QVariant &fallback) { return userStore()->value(key, fallback); }
 
 void setUserValue(const char *key, const QVariant &value) {
-  auto store = open(kUserStore);
+  auto store = userStore();
   store->setValue(key, value);
   store->sync();
 }
