@@ -392,8 +392,11 @@ class ControllerChannelsTest : public QObject {
     leaveMeeting();
   }
 
-  // An answer is reported only once it went out; a failed one can be given again.
-  void answerNotSentIsNotReported() {
+  // An answer is reported once its send has completed, also when the server
+  // refused it: the user's decision stands (an Accept ends this client's
+  // meeting), and the asking client is left to its own time limit. The
+  // refusal is no connectivity error.
+  void answerNotSentIsStillReported() {
     enterMeeting();
     ChannelPeer asker(kDemoMeetingId, "31003");
     QSignalSpy asked(m_controller, &PlixConference::sig_meetingRequestReceived);
@@ -405,14 +408,10 @@ class ControllerChannelsTest : public QObject {
 
     m_control.qvstub_scriptAnswer("SendCtrlIntrptMessage", 503, 0, "");
     m_controller->meetingRequestStatus(true);
-    QVERIFY(connectivity.wait(kMeetingWaitMs));
-    QCOMPARE(connectivity.first().first().toInt(), 503);
-    QCOMPARE(notified.size(), 0);
-
-    m_controller->meetingRequestStatus(true);
     QVERIFY(notified.wait(kMeetingWaitMs));
     QCOMPARE(notified.first().first().toBool(), true);
-    QVERIFY(asker.waitFor("Accept"));
+    QCOMPARE(connectivity.size(), 0);
+    QVERIFY(!asker.waitFor("Accept", nullptr, 300));
     leaveMeeting();
   }
 
