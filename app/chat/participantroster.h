@@ -70,6 +70,8 @@ class ParticipantRoster : public QObject {
   void videoCapableFound(ConferenceInfo *record, const Conf_Meeting_Participant &p);
   void videoCapableLost(const Facts &facts);
   void updateAllParticipantsRow(const ConferenceInfo &record, const Facts &facts);
+  // Puts the "All Participants" row at its place; its row.
+  int placeAllParticipantsRow();
   // A conference entry merged into a row, or -1; modes as in the build.
   int mergeTarget(const ParticipantInfo &entry, const ConferenceInfo &record, bool changedMode) const;
 
