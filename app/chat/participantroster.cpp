@@ -289,6 +289,9 @@ void ParticipantRoster::updateAllParticipantsRow(const ConferenceInfo &record, c
   const bool muted = conferenceMuted(record);
   if (m_isConferenceRunning != record.conferenceState || all.isMuted != muted ||
       all.isLectureModeOn != record.lectureMode) {
+    // The panel stores the state before the row is written: the rewritten
+    // row is what makes the view read it again.
+    if (m_isConferenceRunning != record.conferenceState) emit sig_conferenceRunningChanged(record.conferenceState);
     m_isConferenceRunning = record.conferenceState;
     all.isMuted = muted;
     all.isLectureModeOn = record.lectureMode;

@@ -56,6 +56,9 @@ class ParticipantRoster : public QObject {
   void sig_remoteVideoInitlaunchVideoDialog();
   void sig_destroyVideoCallingScreen();
   void sig_removeAllConfereceParticipants();
+  // The audio conference started or ended; emitted before the "All
+  // Participants" row is written with it.
+  void sig_conferenceRunningChanged(bool running);
   void joinToastRequested(QString name, int rowCount);
   void handRaiseToastRequested(QString name);
   // The conversation's participant is gone: back to "All Participants".
