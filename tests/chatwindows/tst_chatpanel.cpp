@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -343,6 +344,45 @@ class ChatPanelTest : public QObject {
     m_panel->openDownloadedFileLocation(fileId);
     QVERIFY(QFile::exists(path));
     QCOMPARE(m_opener.opened.last(), QUrl::fromLocalFile(m_dir.path()));
+  }
+
+  // A received file is proposed under a name that is neither hidden nor a
+  // path, in the user's downloads folder or else the home folder, never the
+  // working folder.
+  void receivedFileProposedName_data() {
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<bool>("downloads");  // the downloads folder exists
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("dot file behind folders") << "../../.bash_aliases" << false << "bash_aliases";
+    QTest::newRow("dot file, downloads folder") << ".profile" << true << "profile";
+    QTest::newRow("backslashes") << "..\\..\\.ssh\\authorized_keys" << true << "authorized_keys";
+    QTest::newRow("plain name") << "notes.txt" << false << "notes.txt";
+  }
+  void receivedFileProposedName() {
+    QFETCH(QString, offered);
+    QFETCH(bool, downloads);
+    QFETCH(QString, proposed);
+    const QString downloadsFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    // Only an empty folder goes (the test's home is its own).
+    if (downloads)
+      QVERIFY(QDir().mkpath(downloadsFolder));
+    else
+      QVERIFY(QDir().rmdir(downloadsFolder) || !QDir(downloadsFolder).exists());
+    const QString workingFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    const QString fileId = annOffersFile(offered, 10);
+    QTRY_VERIFY_WITH_TIMEOUT(hasRow(fileId), kWaitMs);
+    m_panel->acceptFileShared(fileId);
+    QFileDialog *dialog = saveDialog();
+    QVERIFY(dialog);
+    const QFileInfo shown(dialog->selectedFiles().value(0));
+    const QString folder = dialog->directory().absolutePath();
+    dialog->reject();
+    QTRY_VERIFY(!saveDialog());
+    QDir::setCurrent(workingFolder);
+    QDir().rmdir(downloadsFolder);
+    QCOMPARE(shown.fileName(), proposed);
+    QCOMPARE(folder, downloads ? QFileInfo(downloadsFolder).absoluteFilePath() : QDir::homePath());
   }
 
   // Cancelling the save dialog leaves the offer as it was.
