@@ -153,6 +153,18 @@ bool Service::simulatedHostReturns(Meeting &meeting) {
   return true;
 }
 
+// The host's own program takes the host's place: a simulated host still in
+// the meeting leaves with every line, so the meeting never lists two hosts.
+void Service::simulatedHostMakesWay(Meeting &meeting) {
+  for (MeetingParticipant &participant : meeting.web) {
+    if (participant.handleId != 0 || participant.info.role != "Host" || !isPresent(participant)) continue;
+    const std::string person = personOf(participant.info.user);
+    for (auto *list : {&meeting.web, &meeting.phone})
+      for (MeetingParticipant &line : *list)
+        if (line.handleId == 0 && isPresent(line) && personOf(line.info.user) == person) leave(line);
+  }
+}
+
 void Service::simulatedJoin(Meeting &meeting, const User &person, bool byPhone) {
   MeetingParticipant attendee;
   attendee.info.participantId = nextParticipantId_++;
