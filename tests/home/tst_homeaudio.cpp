@@ -12,6 +12,7 @@
 
 #include "home/alertdialog.h"
 #include "controllertesting.h"
+#include "fakenetworkmanager.h"
 #include "home/conferencecallinfodialog.h"
 #include "home/voiceconnection.h"
 #include "hometesting.h"
@@ -38,11 +39,14 @@ class HomeAudioTest : public QObject {
   Q_OBJECT
 
   EngineControl m_control;
+  FakeLogind m_logind;
   std::unique_ptr<TestHomeBar> m_bar;
   PlixConference *m_controller = nullptr;
 
  private slots:
   void initTestCase() {
+    FakeNetworkManager::useSessionBusAsSystemBus();
+    QVERIFY(m_logind.start());
     QVERIFY(ControllerTesting::prepare(m_control));
     Timings::instance().homeFirstScreenDelayMs = 60000;
     Timings::instance().voiceConnectionDeviceCheckMs = 20;
@@ -110,6 +114,13 @@ class HomeAudioTest : public QObject {
       if (QWidget *phone = visibleWindow("ConferenceCallInfoDialog"))
         QTest::mouseClick(child<QPushButton>(phone, "closeButton"), Qt::LeftButton);
     }
+  }
+
+  // Without a SIP stack a call start starts no call, and keeps the computer
+  // awake for none.
+  void callStartWithoutSipStackKeepsNothingAwake() {
+    m_bar->startVOIPAudioCall(true, false);
+    QCOMPARE(m_logind.held() - m_logind.heldDelays(), 0u);
   }
 
   void audioEndsCloseTheDropDowns_data() {
