@@ -645,14 +645,14 @@ void PlixConferenceHomeDialog::resetVideoButtonLook() {
       "url(:/Images/images/bt_video_hover.png);}");
 }
 
-void PlixConferenceHomeDialog::on_audioDeviceFailed() { openDeviceChange(false); }
+void PlixConferenceHomeDialog::on_audioDeviceFailed() { openDeviceChange(true, false); }
 
-void PlixConferenceHomeDialog::on_audioVideoDeviceFailed() { openDeviceChange(true); }
+void PlixConferenceHomeDialog::on_audioVideoDeviceFailed() { openDeviceChange(true, true); }
 
-void PlixConferenceHomeDialog::openDeviceChange(bool video) {
+void PlixConferenceHomeDialog::openDeviceChange(bool audio, bool video) {
   dismissPopup(audioDeviceAlert);
   if (computerAudioDialog) return;
-  openComputerAudioDialog(eConnectActionDeviceChange, true, video, this);
+  openComputerAudioDialog(eConnectActionDeviceChange, audio, video, this);
 }
 
 void PlixConferenceHomeDialog::on_audioVideoDeviceClosed() { dismissPopup(audioDeviceAlert); }

@@ -148,10 +148,18 @@ class HomeAudioTest : public QObject {
     QTRY_VERIFY(!shownAlert());
   }
 
+  void deviceAlertGoesWithTheChange_data() {
+    QTest::addColumn<int>("failure");
+    QTest::newRow("audio device") << int(eAudioDeviceFailed);
+    QTest::newRow("camera") << int(eVideoDeviceFailed);
+    QTest::newRow("audio device and camera") << int(eAudioVideoDeviceFailed);
+  }
+
   // Choosing to change devices in the device alert opens the settings, and
   // the alert is gone for good.
   void deviceAlertGoesWithTheChange() {
-    m_bar->on_AudioCallNetworkError(eAudioDeviceFailed);
+    QFETCH(int, failure);
+    m_bar->on_AudioCallNetworkError(eAudioCallFailedErrorCode(failure));
     QWidget *alert = nullptr;
     QTRY_VERIFY((alert = shownAlert()) != nullptr);
     QCOMPARE(child<QLabel>(alert, "description")->text(), QString("We detect an issue with the device you have selected."));
