@@ -64,8 +64,8 @@ QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &geometry, con
 QPixmap grabDesktop(const QRect &physical) {
   QScreen *screen = ScreenLookup::screenAt(physical);
   if (!screen || physical.isEmpty()) return QPixmap();
-  const QRect logical = ScreenLookup::toLogical(physical, screen->geometry(), screen->devicePixelRatio());
-  return screen->grabWindow(0, logical.x(), logical.y(), logical.width(), logical.height());
+  const QRect area = ScreenLookup::grabArea(physical, screen->geometry(), screen->devicePixelRatio());
+  return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
 }
 
 // The desktop's pixels of a monitor of the list, its rectangle found by the
