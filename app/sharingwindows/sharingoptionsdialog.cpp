@@ -211,7 +211,10 @@ SharingOptionsDialog::SharingOptionsDialog(QWidget *parent, bool recordOption, b
   on_refreshIcons();
 }
 
-SharingOptionsDialog::~SharingOptionsDialog() { m_refreshTimer->stop(); }
+SharingOptionsDialog::~SharingOptionsDialog() {
+  m_refreshTimer->stop();
+  PlatformBridge::windowSystem()->releaseWindowPictures();
+}
 
 void SharingOptionsDialog::on_refreshIcons() {
   m_refreshTimer->stop();
@@ -233,9 +236,11 @@ void SharingOptionsDialog::showScreenAndApplicationItems() {
   }
   for (const Platform::TopLevelWindow &window : Platform::topLevelWindows()) {
     if (!isListed(window)) continue;
-    // A minimised window shows nothing to grab: its icon stands in.
+    // A window's own picture, whatever covers it; a minimised window shows
+    // none: its icon stands in.
     const QPixmap icon = QPixmap::fromImage(window.icon);
-    const QPixmap picture = window.minimized ? icon : grabDesktop(window.frame);
+    const QPixmap picture =
+        window.minimized ? icon : QPixmap::fromImage(PlatformBridge::windowSystem()->windowPicture(window.id));
     m_items.append({QString::number(window.id), window.title, "Application", picture, picture.size(), icon});
   }
 }
