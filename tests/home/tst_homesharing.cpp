@@ -5,7 +5,9 @@
 // replaced and restored on GSettings' memory backend, an invalid
 // configuration key reported, pause and resume at the engine), stops; then
 // finds the windows in the picker with their icons (a minimised one shows
-// its icon for a picture), picks one and shares it with its border and caption;
+// its icon for a picture), picks one and shares it with its border and caption,
+// and ends its share from the bar and from the controller, after which
+// nothing follows the window;
 // divides the screen into two monitors (as a display tool does), picks the
 // second of the two monitor tiles and shares it (its border, frames of its
 // size and content), then loses that monitor, which ends the share with its
@@ -41,6 +43,7 @@
 #include "screensharecontrol.h"
 #include "session/plixconference.h"
 #include "sharingwindows/screensharedialog.h"
+#include "sharingwindows/sharingborder.h"
 #include "sharingwindows/sharingoptionsdialog.h"
 #include "shell/apppaths.h"
 #include "shell/platformbridge.h"
@@ -349,6 +352,35 @@ class TestHomeSharing : public QObject {
     QVERIFY(saveScreenshot(border, "sharing", "border-application"));
     QVERIFY(saveScreenshot(visibleNamed("shareCaptionFrame"), "sharing", "caption-application"));
     stopSharing();
+  }
+
+  // However a window's share ends, nothing follows the window afterwards
+  // (its next move would bring the border back).
+  void aWindowShareEndsItsFollowing_data() {
+    QTest::addColumn<bool>("fromTheBar");
+    QTest::newRow("the bar's stop") << true;
+    QTest::newRow("the controller's own stop") << false;
+  }
+
+  void aWindowShareEndsItsFollowing() {
+    QFETCH(bool, fromTheBar);
+    SharingOptionsDialog *picker = openPicker();
+    QVERIFY(picker);
+    QVERIFY(shareFromPicker(picker, "Road Document"));
+    auto *border = m_bar->findChild<SharingBorder *>();
+    QVERIFY(border);
+    QTRY_VERIFY_WITH_TIMEOUT(border->isFollowing(), kWaitMs);
+    PlixConference *conference = PlixConference::getInstance();
+    QSignalSpy ended(conference, &PlixConference::sig_sessionEnded);
+    if (fromTheBar)
+      QTest::mouseClick(child<QPushButton>(m_bar.get(), "PlayButton"), Qt::LeftButton);
+    else
+      conference->screenShareStop(true);
+    QVERIFY(ended.wait(kWaitMs));
+    QVERIFY(!border->isFollowing());
+    QTRY_VERIFY(!visibleNamed("shareBorderFrame"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareHandle(), 0, kWaitMs);
+    QTRY_COMPARE(keptAwake(), 0u);
   }
 
   // The screen divided into two monitors: two monitor tiles; the second
