@@ -251,10 +251,12 @@ void PlixConferenceHomeDialog::on_sessionEnded(bool ended, bool notify) {
     screenShareDialog->deleteLater();
     screenShareDialog = nullptr;
   }
-  if (videoDialog && videoDialog->isHidden())
-    videoDialog->show();
-  else if (isHidden())
+  // The bar stays hidden as long as the video window exists.
+  if (videoDialog) {
+    if (videoDialog->isHidden()) videoDialog->show();
+  } else if (isHidden()) {
     show();
+  }
 }
 
 // --- Failures ------------------------------------------------------------------

@@ -13,7 +13,8 @@
 // size and content), then loses that monitor, which ends the share with its
 // notice; shares the second monitor again while the own video opens the
 // video window and closes it, and stops from the floating control that comes
-// back; records and stops recording, locks and unlocks the meeting from the
+// back; ends a share while the video window shows, the bar staying hidden
+// behind it; records and stops recording, locks and unlocks the meeting from the
 // bar; leaves while sharing without network. Each share keeps the computer
 // awake (at a stand-in for logind) until it ends. Screenshots of every window
 // reached go to the artifacts.
@@ -499,6 +500,30 @@ class TestHomeSharing : public QObject {
     QVERIFY(RandrMonitors::remove("RIGHT"));
     QVERIFY(RandrMonitors::remove("LEFT"));
     m_bar->move(barPlace);
+  }
+
+  // A share that ends while the video window shows: the bar stays hidden
+  // as long as the video window exists.
+  void aShareEndingBesideTheVideoWindowKeepsTheBarHidden() {
+    PlixConference *conference = PlixConference::getInstance();
+    conference->videoStart();
+    auto *video = qobject_cast<VideoDialog *>(waitForWindow("VideoDialog", kWaitMs));
+    QVERIFY(video);
+    QTRY_VERIFY(m_bar->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(conference->isVideoActive(), kWaitMs);
+    conference->screenShareStartInVideo();
+    auto *picker = qobject_cast<SharingOptionsDialog *>(waitForWindow("SharingOptionsDialog", kWaitMs));
+    QVERIFY(picker);
+    QVERIFY(shareFromPicker(picker, "Screen 1"));
+    QSignalSpy ended(conference, &PlixConference::sig_sessionEnded);
+    conference->screenShareStopInVideo();
+    QVERIFY(ended.wait(kWaitMs));
+    QVERIFY(m_bar->isHidden());
+    QVERIFY(video->isVisible());
+    // With no video left the window closes, and the bar is back.
+    QTest::mouseClick(child<QPushButton>(video, "videoCallButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("VideoDialog"), kWaitMs);
+    QTRY_VERIFY(m_bar->isVisible());
   }
 
   void recordAndStop() {
