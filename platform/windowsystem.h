@@ -84,8 +84,9 @@ class WindowSystem {
   // cannot be read. Where the desktop allows, the window is kept in a
   // picture of its own from the first ask until releaseWindowPictures(), so
   // that what lies above it is no part of its picture; what was covered at
-  // the first ask shows there once the window has repainted.
-  virtual QImage windowPicture(WindowId window) = 0;
+  // the first ask shows there once the window has repainted, and *fresh
+  // tells whether this ask began the keeping.
+  virtual QImage windowPicture(WindowId window, bool *fresh) = 0;
   // Ends the keeping of every window picture that windowPicture() began.
   virtual void releaseWindowPictures() = 0;
 

@@ -64,7 +64,8 @@ double NoneWindowSystem::monitorDpi(const QString &) {
   return kDefaultDpi;
 }
 
-QImage NoneWindowSystem::windowPicture(WindowId) {
+QImage NoneWindowSystem::windowPicture(WindowId, bool *fresh) {
+  *fresh = false;
   unavailable("Window pictures");
   return QImage();
 }

@@ -226,7 +226,8 @@ double X11WindowSystem::windowDpi(WindowId) { return effectiveDpi(); }
 
 double X11WindowSystem::monitorDpi(const QString &) { return effectiveDpi(); }
 
-QImage X11WindowSystem::windowPicture(WindowId id) {
+QImage X11WindowSystem::windowPicture(WindowId id, bool *fresh) {
+  *fresh = false;
   const auto window = static_cast<xcb_window_t>(id);
   if (window == XCB_WINDOW_NONE) return QImage();
   xcb_connection_t *c = m_x11->connection();
@@ -238,7 +239,10 @@ QImage X11WindowSystem::windowPicture(WindowId id) {
     if (!m_keptPictures.contains(window)) {
       xcb_generic_error_t *error = xcb_request_check(
           c, xcb_composite_redirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
-      if (!error) m_keptPictures.insert(window);
+      if (!error) {
+        m_keptPictures.insert(window);
+        *fresh = true;
+      }
       std::free(error);
     }
   }

@@ -19,6 +19,7 @@
 namespace {
 
 const int kWaitMs = 10000;
+const int kRepaintedMs = 4000;  // the picker's own period is 10 s
 const QRect kLeft(0, 0, 1000, 1080);     // a monitor without output
 const QRect kRight(1000, 0, 920, 1080);  // the screen's output, Qt's one screen
 
@@ -31,7 +32,8 @@ class TestSharingPicker : public QObject {
   std::unique_ptr<SharingOptionsDialog> m_picker;
 
   // A decorated window in one colour, at an area of the screen's
-  // device-independent pixels, once the window manager has framed it.
+  // device-independent pixels, once the window manager has framed it and
+  // made it the foreground window, above those painted before.
   void paint(const QString &title, const QColor &colour, const QRect &area) {
     auto window = std::make_unique<QWidget>();
     window->setWindowTitle(title);
@@ -41,6 +43,9 @@ class TestSharingPicker : public QObject {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QTRY_VERIFY_WITH_TIMEOUT(window->frameGeometry().top() < window->geometry().top(), kWaitMs);
+    Platform::WindowSystem *system = PlatformBridge::windowSystem();
+    QVERIFY(system->bringToFront(window->winId()));
+    QTRY_COMPARE_WITH_TIMEOUT(system->foregroundWindow(), Platform::WindowId(window->winId()), kWaitMs);
     m_windows[title] = std::move(window);
   }
 
@@ -110,10 +115,9 @@ class TestSharingPicker : public QObject {
     const QImage monitor = item("Screen 2").windowScreenShot.toImage();
     QCOMPARE(monitor.pixelColor(area.center() - kRight.topLeft()), onTheMonitor);
     // A window taken into a picture of its own shows there once it has
-    // repainted: the tiles are made again (as the picker's period does)
-    // until it has.
-    QTRY_VERIFY_WITH_TIMEOUT(centreColour(item(title).windowScreenShot) == own || (m_picker->on_refreshIcons(), false),
-                             kWaitMs);
+    // repainted, and the picker makes its tiles again a moment later, well
+    // before its period.
+    QTRY_COMPARE_WITH_TIMEOUT(centreColour(item(title).windowScreenShot), own, kRepaintedMs);
     QCOMPARE(item(title).windowScreenShot.size(), area.size());
   }
 };
