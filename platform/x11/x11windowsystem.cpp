@@ -5,7 +5,6 @@
 
 #include <QMargins>
 #include <algorithm>
-#include <cstring>
 
 #include "platform/platformlog.h"
 #include "platform/none/nonehotkeyservice_p.h"
@@ -253,14 +252,17 @@ QImage X11WindowSystem::windowPicture(WindowId id, bool *fresh) {
   const auto image = takeReply(xcb_get_image_reply, c,
                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(width),
                                              uint16_t(height), ~0u));
-  // Four bytes a pixel (blue, green, red, unused or alpha), rows unpadded.
+  // Four bytes a pixel (blue, green, red, unused or alpha), rows unpadded;
+  // the picture is opaque, as the window shows on the desktop.
   if (!image || (image->depth != 24 && image->depth != 32) ||
       xcb_get_image_data_length(image.get()) < width * height * 4)
     return QImage();
   QImage picture(width, height, QImage::Format_RGB32);
-  const uint8_t *data = xcb_get_image_data(image.get());
-  for (int y = 0; y < height; ++y)
-    std::memcpy(picture.scanLine(y), data + size_t(y) * size_t(width) * 4, size_t(width) * 4);
+  const auto *pixels = reinterpret_cast<const uint32_t *>(xcb_get_image_data(image.get()));
+  for (int y = 0; y < height; ++y) {
+    auto *line = reinterpret_cast<uint32_t *>(picture.scanLine(y));
+    for (int x = 0; x < width; ++x) line[x] = pixels[size_t(y) * size_t(width) + size_t(x)] | 0xff000000u;
+  }
   return picture;
 }
 
@@ -268,8 +270,10 @@ void X11WindowSystem::releaseWindowPictures() {
   QMutexLocker lock(&m_picturesMutex);
   xcb_connection_t *c = m_x11->connection();
   // A window destroyed meanwhile answers with an error that nobody reads.
-  for (uint32_t window : qAsConst(m_keptPictures))
-    xcb_discard_reply(c, xcb_composite_unredirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC).sequence);
+  for (uint32_t window : qAsConst(m_keptPictures)) {
+    const auto cookie = xcb_composite_unredirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    xcb_discard_reply(c, cookie.sequence);
+  }
   m_keptPictures.clear();
   xcb_flush(c);
 }

@@ -14,8 +14,8 @@ class X11Connection;
 // The window services on an X11 desktop: EWMH hints of the window manager
 // for window state and activation, RandR 1.5 monitors for the monitor list,
 // the Xft.dpi resource for DPI, the compositing-manager selection for
-// composition, the Composite extension for windows' own pictures, XInput2 raw events for the global mouse hook and key grabs for
-// the hot keys.
+// composition, the Composite extension for windows' own pictures, XInput2
+// raw events for the global mouse hook and key grabs for the hot keys.
 class X11WindowSystem : public WindowSystem {
  public:
   // Null, with the reason in *error, when no X server can be reached.
