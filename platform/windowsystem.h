@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -77,6 +78,17 @@ class WindowSystem {
   // Effective DPI (96 is 100 % scaling) of a window or of a named monitor.
   virtual double windowDpi(WindowId window) = 0;
   virtual double monitorDpi(const QString &monitorName) = 0;
+
+  // The window's own picture (its content without the window manager's
+  // decorations) as it shows when nothing covers it; a null image when it
+  // cannot be read. Where the desktop allows, the window is kept in a
+  // picture of its own from the first ask until releaseWindowPictures(), so
+  // that what lies above it is no part of its picture; what was covered at
+  // the first ask shows there once the window has repainted, and *fresh
+  // tells whether this ask began the keeping.
+  virtual QImage windowPicture(WindowId window, bool *fresh) = 0;
+  // Ends the keeping of every window picture that windowPicture() began.
+  virtual void releaseWindowPictures() = 0;
 
   // Whether the keyboard's Caps Lock is locked on; empty when the desktop
   // does not tell.

@@ -24,6 +24,7 @@ PACKAGES=(
   qtkeychain-qt5-dev gnome-keyring libsecret-tools dbus dbus-x11
   # X11 platform layer and test display
   libxcb1-dev libxcb-xtest0-dev libxcb-randr0-dev libxcb-keysyms1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xinput-dev
+  libxcb-composite0-dev
   libx11-dev libx11-xcb-dev xvfb openbox x11-utils xdotool
   # desktop wallpaper and screen saver while sharing
   libglib2.0-dev gsettings-desktop-schemas

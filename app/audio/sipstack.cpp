@@ -380,7 +380,7 @@ void SipStack::destroyCore() {
   stopMicrophoneLevel();
   stopWave();
   if (!m_core) return;
-  if (m_call) linphone_call_terminate(m_call);
+  terminateCall();
   releaseCall();
   releaseDevices();
   linphone_core_stop(m_core);

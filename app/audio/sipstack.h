@@ -109,6 +109,9 @@ class SipStack {
   QString dataFolder() const;
   void makeDtlsIdentity() const;
   void protectDtlsIdentity() const;
+  // The call while it has not ended; null before, between and after calls.
+  // Every operation on the call goes through it.
+  LinphoneCall *liveCall() const;
   void releaseCall();
   void releaseDevices();
   void resendEarlyHandshake();

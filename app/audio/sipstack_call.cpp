@@ -88,20 +88,26 @@ int SipStack::placeCall(const std::string &bridgeHost, const std::string &uri, c
   return 0;
 }
 
-bool SipStack::hasCall() const {
-  if (!m_call) return false;
+// The call is kept until the stack releases it, but once it has ended the
+// stack has dropped its streams: an operation on it would read them.
+LinphoneCall *SipStack::liveCall() const {
+  if (!m_call) return nullptr;
   const LinphoneCallState state = linphone_call_get_state(m_call);
-  return state != LinphoneCallStateEnd && state != LinphoneCallStateError && state != LinphoneCallStateReleased;
+  const bool ended =
+      state == LinphoneCallStateEnd || state == LinphoneCallStateError || state == LinphoneCallStateReleased;
+  return ended ? nullptr : m_call;
 }
 
+bool SipStack::hasCall() const { return liveCall() != nullptr; }
+
 int SipStack::terminateCall() {
-  if (!m_call) return -1;
-  return linphone_call_terminate(m_call);
+  LinphoneCall *call = liveCall();
+  if (!call) return -1;
+  return linphone_call_terminate(call);
 }
 
 int SipStack::setMicrophoneMuted(bool muted) {
-  if (!m_call) return 0;
-  linphone_call_set_microphone_muted(m_call, muted);
+  if (LinphoneCall *call = liveCall()) linphone_call_set_microphone_muted(call, muted);
   return 0;
 }
 
@@ -231,8 +237,9 @@ void SipStack::handleStatsUpdated(LinphoneCall *call, const LinphoneCallStats *s
 
 CallStatisticsSnapshot SipStack::statistics() {
   CallStatisticsSnapshot snapshot;
-  if (!m_call) return snapshot;
-  LinphoneCallStats *stats = linphone_call_get_audio_stats(m_call);
+  LinphoneCall *call = liveCall();
+  if (!call) return snapshot;
+  LinphoneCallStats *stats = linphone_call_get_audio_stats(call);
   if (!stats) return snapshot;
   const rtp_stats_t *rtp = linphone_call_stats_get_rtp_stats(stats);
   if (rtp) {
@@ -257,6 +264,6 @@ CallStatisticsSnapshot SipStack::statistics() {
     snapshot.receiveJitterMeanMs = m_stats.receiveJitterSum / m_stats.samples;
   }
   linphone_call_stats_unref(stats);
-  MediaEndpoints::fill(m_call, snapshot);
+  MediaEndpoints::fill(call, snapshot);
   return snapshot;
 }

@@ -137,13 +137,14 @@ void SipStack::applyDevices() {
   if (!m_core) return;
   int captureId = -1, playbackId = -2;
   currentDevices(captureId, playbackId);
+  LinphoneCall *call = liveCall();
   if (LinphoneAudioDevice *capture = deviceAt(captureId)) {
     linphone_core_set_default_input_audio_device(m_core, capture);
-    if (m_call) linphone_call_set_input_audio_device(m_call, capture);
+    if (call) linphone_call_set_input_audio_device(call, capture);
   }
   if (LinphoneAudioDevice *playback = deviceAt(playbackId)) {
     linphone_core_set_default_output_audio_device(m_core, playback);
-    if (m_call) linphone_call_set_output_audio_device(m_call, playback);
+    if (call) linphone_call_set_output_audio_device(call, playback);
   }
 }
 

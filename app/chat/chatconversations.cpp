@@ -87,9 +87,10 @@ QString ChatConversations::makeLinksClickable(const QString &text, bool sent) {
 }
 
 QString ChatConversations::safeFileName(const QString &name) {
-  const QString base = PeerText::fileName(name.section(QRegExp("[/\\\\]"), -1));
-  if (base.isEmpty() || base == "." || base == "..") return "file";
-  return base;
+  QString base = PeerText::fileName(name.section(QRegExp("[/\\\\]"), -1));
+  // Leading dots would hide the file (and "." and ".." name folders).
+  while (base.startsWith('.')) base = base.mid(1).trimmed();
+  return base.isEmpty() ? "file" : base;
 }
 
 bool ChatConversations::isMeetingFileAddress(const QString &fileUrl, const QString &serviceUrl) {

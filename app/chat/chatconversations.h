@@ -57,8 +57,8 @@ class ChatConversations : public QObject {
   // inside the attribute is escaped.
   static QString makeLinksClickable(const QString &text, bool sent);
   // A received file name reduced to a plain base name: no folders, no
-  // control characters or direction overrides, never "." or ".." ("file"
-  // when nothing is left).
+  // control characters or direction overrides, no leading dots, so never
+  // hidden, "." or ".." ("file" when nothing is left).
   static QString safeFileName(const QString &name);
   // Whether a shared file may be downloaded from fileUrl: https on the host
   // of the meeting service (serviceUrl), compared without regard to case.

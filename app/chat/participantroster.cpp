@@ -69,6 +69,10 @@ Conf_Meeting_Participant allParticipantsRow() {
   return p;
 }
 
+bool isAllParticipantsRow(const Conf_Meeting_Participant &p) {
+  return p.participantType == 0 && p.meetingParticipantID == kAllParticipantsId;
+}
+
 bool kindCounts(const ParticipantInfo &entry, const ConferenceInfo &record) {
   return entry.kind == 2 || !record.properties.conferenceKindRestricted;
 }
@@ -260,15 +264,34 @@ void ParticipantRoster::videoCapableLost(const Facts &facts) {
   if (--m_videoCapableCount == 0 && !facts.presenterRolePassed) emit sig_destroyVideoCallingScreen();
 }
 
+// The list has one "All Participants" row, right below the host's row, or at
+// the top while the host is not in the meeting: the host comes and goes, and
+// may join after others.
+int ParticipantRoster::placeAllParticipantsRow() {
+  int row = -1;
+  for (int i = 0; i < m_model->rowCount() && row == -1; ++i)
+    if (isAllParticipantsRow(m_model->getParticipantAt(i))) row = i;
+  const int place = m_model->rowCount() > 0 && ParticipantRole::isHost(m_model->getParticipantAt(0)) ? 1 : 0;
+  if (row == place) return row;
+  Conf_Meeting_Participant all = allParticipantsRow();
+  if (row != -1) {
+    all = m_model->getParticipantAt(row);
+    m_model->removeParticipant(row);
+  }
+  m_model->addParticipant(all, place);
+  return place;
+}
+
 void ParticipantRoster::updateAllParticipantsRow(const ConferenceInfo &record, const Facts &facts) {
-  if (!(m_model->rowCount() > 1 && m_model->getParticipantAt(1).meetingParticipantID == kAllParticipantsId))
-    m_model->addParticipant(allParticipantsRow(), m_model->rowCount() < 1 ? -1 : 1);
-  const int row = m_model->rowCount() > 1 ? 1 : 0;
+  const int row = placeAllParticipantsRow();
   Conf_Meeting_Participant all = m_model->getParticipantAt(row);
   bool changed = false;
   const bool muted = conferenceMuted(record);
   if (m_isConferenceRunning != record.conferenceState || all.isMuted != muted ||
       all.isLectureModeOn != record.lectureMode) {
+    // The panel stores the state before the row is written: the rewritten
+    // row is what makes the view read it again.
+    if (m_isConferenceRunning != record.conferenceState) emit sig_conferenceRunningChanged(record.conferenceState);
     m_isConferenceRunning = record.conferenceState;
     all.isMuted = muted;
     all.isLectureModeOn = record.lectureMode;

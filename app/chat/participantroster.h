@@ -56,6 +56,9 @@ class ParticipantRoster : public QObject {
   void sig_remoteVideoInitlaunchVideoDialog();
   void sig_destroyVideoCallingScreen();
   void sig_removeAllConfereceParticipants();
+  // The audio conference started or ended; emitted before the "All
+  // Participants" row is written with it.
+  void sig_conferenceRunningChanged(bool running);
   void joinToastRequested(QString name, int rowCount);
   void handRaiseToastRequested(QString name);
   // The conversation's participant is gone: back to "All Participants".
@@ -70,6 +73,8 @@ class ParticipantRoster : public QObject {
   void videoCapableFound(ConferenceInfo *record, const Conf_Meeting_Participant &p);
   void videoCapableLost(const Facts &facts);
   void updateAllParticipantsRow(const ConferenceInfo &record, const Facts &facts);
+  // Puts the "All Participants" row at its place; its row.
+  int placeAllParticipantsRow();
   // A conference entry merged into a row, or -1; modes as in the build.
   int mergeTarget(const ParticipantInfo &entry, const ConferenceInfo &record, bool changedMode) const;
 

@@ -298,6 +298,10 @@ void ChatDialog::connectRoster() {
   connect(&roster, &ParticipantRoster::sig_destroyVideoCallingScreen, this, &ChatDialog::sig_destroyVideoCallingScreen);
   connect(&roster, &ParticipantRoster::sig_removeAllConfereceParticipants, this,
           &ChatDialog::sig_removeAllConfereceParticipants);
+  // Stored without its change signal: the view reads it again when the
+  // roster rewrites the "All Participants" row right after.
+  connect(&roster, &ParticipantRoster::sig_conferenceRunningChanged, this,
+          [this](bool running) { isConferenceRunning = running; });
   connect(&roster, &ParticipantRoster::joinToastRequested, this, &ChatDialog::displayParticipantToast);
   connect(&roster, &ParticipantRoster::handRaiseToastRequested, this, &ChatDialog::displayHandRaiseToast);
   // The conversation's participant is gone: the chat goes back to everybody.
@@ -322,7 +326,6 @@ ParticipantRoster::Facts ChatDialog::currentFacts() const {
 void ChatDialog::on_UpdateMeetingDetails(pConferenceInfo info) {
   if (!info) return;
   roster.update(info, currentFacts());
-  isConferenceRunning = roster.isConferenceRunning();
   setDisplayParticipantCount(roster.displayParticipantCount());
   controller->participantCount = roster.participantCount();
   if (controller->isPresenterRolePassed()) controller->setScreenSharingStatus(info->properties.screenShareActive);

@@ -11,12 +11,28 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include "chat/highlighter.h"
 #include "chatwindows/chatdialog.h"
 #include "chatwindows/customtextedit.h"
 #include "session/plixconference.h"
 #include "shell/configfileparser.h"
 #include "shell/writelog.h"
+
+namespace {
+
+// Where the save dialog of a received file opens: the user's downloads
+// folder, or the home folder when there is none of the user's own. Never
+// the working folder, where a dialog given a missing folder would open.
+QString receivedFileFolder() {
+  const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  const QFileInfo folder(downloads);
+  if (!downloads.isEmpty() && folder.isDir() && folder.ownerId() == ::getuid()) return folder.absoluteFilePath();
+  return QDir::homePath();
+}
+
+}  // namespace
 
 void ChatDialog::connectFiles() {
   connect(addFileButton, &QPushButton::clicked, this, &ChatDialog::on_addFileButton_clicked);
@@ -95,13 +111,12 @@ bool ChatDialog::acceptFileShared(QString fileId) {
     return true;
   }
   const QString name = ChatConversations::safeFileName(message.sharedFileName);
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (saveFileDialog) {
     TRACE_LOG(LOG_SEVERITY_INFO, "File Save dialog already in progress");
     return true;
   }
   TRACE_LOG(LOG_SEVERITY_INFO, "FileDialog to select location for file save");
-  saveFileDialog = new QFileDialog(this, QString(), documents + "/" + name, "All Files (*)");
+  saveFileDialog = new QFileDialog(this, QString(), receivedFileFolder() + "/" + name, "All Files (*)");
   saveFileDialog->setObjectName("saveFileDialog");
   saveFileDialog->setAcceptMode(QFileDialog::AcceptSave);
   saveFileDialog->setFileMode(QFileDialog::AnyFile);

@@ -7,15 +7,17 @@
 #include <QPushButton>
 
 #include "shell/utilities.h"
+#include "shell/windowfonts.h"
 
 namespace {
 
 // Room on the question's line kept for the words around the name.
 const int kNameRoom = 150;
 
-// A flat picture button; an empty hover or pressed image keeps the normal one.
+// A flat picture button with a focus outline of the given corner radius; an
+// empty hover or pressed image keeps the normal one.
 QPushButton *pictureButton(QWidget *parent, const char *name, const QRect &geometry, const char *toolTip,
-                           const QString &normal, const QString &hover, const QString &pressed, bool outlined) {
+                           const QString &normal, const QString &hover, const QString &pressed, int focusRadius) {
   auto *button = new QPushButton(parent);
   button->setObjectName(name);
   button->setGeometry(geometry);
@@ -26,7 +28,7 @@ QPushButton *pictureButton(QWidget *parent, const char *name, const QRect &geome
   QString style = "QPushButton{border:none;background-position:center center;background-image:" + url(normal) +
                   ";background-repeat:no-repeat;}QToolTip{background:white;color:black;}";
   if (!pressed.isEmpty()) style += "QPushButton:pressed{background-image:" + url(pressed) + ";}";
-  if (outlined) style += "QPushButton:focus{outline:0.5px solid #A296B7;border-radius:5px;}";
+  style += QString("QPushButton:focus{outline:0.5px solid #A296B7;border-radius:%1px;}").arg(focusRadius);
   if (!hover.isEmpty()) style += "QPushButton:hover{background-image:" + url(hover) + ";}";
   button->setStyleSheet(style);
   return button;
@@ -38,9 +40,8 @@ QLabel *text(QWidget *parent, const char *name, const QRect &geometry, const QSt
   label->setGeometry(geometry);
   label->setTextFormat(Qt::PlainText);
   label->setStyleSheet("color:white;background:transparent;");
-  QFont font = label->font();
-  font.setPixelSize(pixels);
-  label->setFont(font);
+  // A window of its own takes the system font otherwise.
+  label->setFont(WindowFonts::pixelFont("Arial", pixels));
   return label;
 }
 
@@ -66,10 +67,10 @@ RemoveParticipantConfirmation::RemoveParticipantConfirmation(QWidget *parent) : 
   question = text(this, "label_2", {98, 62, 334, 51}, "Please confirm you want to remove", 15);
   question->setWordWrap(true);
   QPushButton *confirm = pictureButton(this, "confirmButton", {98, 126, 155, 44}, "Confirm", "confirm_default",
-                                       "confirm_hover", "confirm_pressed", true);
+                                       "confirm_hover", "confirm_pressed", 5);
   QPushButton *cancel =
-      pictureButton(this, "cancelButton", {277, 126, 155, 44}, "Cancel", "cancel_default", "cancel_hover1", {}, true);
-  QPushButton *close = pictureButton(this, "closeButton", {433, 10, 10, 10}, "Close", "close", "close_hover", {}, true);
+      pictureButton(this, "cancelButton", {277, 126, 155, 44}, "Cancel", "cancel_default", "cancel_hover1", {}, 5);
+  QPushButton *close = pictureButton(this, "closeButton", {433, 10, 10, 10}, "Close", "close", "close_hover", {}, 10);
   setTabOrder(confirm, cancel);
   setTabOrder(cancel, confirm);
   using R = RemoveParticipantConfirmation;

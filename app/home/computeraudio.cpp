@@ -81,7 +81,7 @@ ComputerAudio::ComputerAudio(QWidget *parent, bool isAudioCall, bool isVideoCall
   connectCamera();
   if (videoCall && !videoFrame->isHidden()) restoreSavedCamera();
   if (!videoOnly) checkSavedDevices();
-  if (videoCall && !videoFrame->isHidden() && cameraId.isEmpty()) {
+  if (videoCall && !videoFrame->isHidden() && controller->getCameraCount() == 0) {
     errors.camera = true;
     updateDeviceErrorMessage(eCameraDevice, true, true);
   }
@@ -322,6 +322,9 @@ void ComputerAudio::logDeviceLists() {
                 devices[i].defaultSampleRate);
   }
   TRACE_LOG(LOG_SEVERITY_INFO, "Camera - ");
+  const QList<CameraInfo> cameras = controller->getCameraList();
+  for (int i = 0; i < cameras.size(); ++i)
+    TRACE_LOG(LOG_SEVERITY_INFO, "%d: %s %s", i, cameras.at(i).id, cameras.at(i).name);
 }
 
 void ComputerAudio::showDeviceName(DeviceSection &section, const QString &name) {
@@ -689,5 +692,6 @@ void ComputerAudio::mouseMoveEvent(QMouseEvent *event) {
 void ComputerAudio::mouseReleaseEvent(QMouseEvent *event) {
   microphone.list->hide();
   speaker.list->hide();
+  cameraListWidget->hide();
   event->accept();
 }

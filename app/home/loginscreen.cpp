@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "home/alertdialog.h"
 #include "home/busyanimationlabel.h"
 #include "home/forgotdialog.h"
 #include "home/formwiring.h"
@@ -18,6 +19,7 @@
 #include "home/programlook.h"
 #include "home/ssoemaildialog.h"
 #include "session/plixconference.h"
+#include "session/signinarea.h"
 #include "shell/capslock.h"
 #include "shell/configfileparser.h"
 #include "shell/settingsstores.h"
@@ -196,8 +198,24 @@ void Loginscreen::on_loginError(QString message) {
 
 // --- Errors --------------------------------------------------------------------------------
 
+void Loginscreen::showNoAnswerAlert(const QString &message) {
+  if (noAnswerAlert) return;  // the bar and this window both hand on the failure
+  auto *alert = new AlertDialog(this, 0, 0);
+  noAnswerAlert = alert;
+  alert->setTitle("No answer from the server");
+  alert->setDisplayImage(AlertImageType::Warning);
+  alert->setDescription(message);
+  alert->setSingleButtonMode(true);
+  connect(alert, &QDialog::finished, alert, &QObject::deleteLater);
+  alert->show();
+}
+
 void Loginscreen::showLoginError(QString message) {
   if (message.isEmpty()) return;
+  if (message == QLatin1String(SignInArea::kNoAnswerText)) {
+    showNoAnswerAlert(message);
+    return;
+  }
   if (message == QLatin1String(kNoAccountForSingleSignOn)) {
     hide();
     const bool created = !ssoEmailDialog;

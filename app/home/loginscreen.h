@@ -6,6 +6,7 @@
 
 #include "shell/framelessdrag.h"
 
+class AlertDialog;
 class BusyAnimationLabel;
 class ForgotDialog;
 class PlixConference;
@@ -30,7 +31,8 @@ class Loginscreen : public QDialog {
   explicit Loginscreen(QWidget *parent);
   ~Loginscreen() override;
 
-  // Shows an error under the field(s) it concerns; an empty text does nothing.
+  // Shows an error under the field(s) it concerns, or in an alert when the
+  // server did not answer; an empty text does nothing.
   void showLoginError(QString message);
   // Shows or hides the input widgets (hidden while the sign-in runs).
   void setLoginControlsVisible(bool visible);
@@ -90,6 +92,9 @@ class Loginscreen : public QDialog {
   void connectButtons();
   // Which fields the message concerns, and the messages shown under them.
   void showFieldErrors(const QString &message);
+  // A sign-in the server did not answer: an alert over the window, which
+  // stays usable.
+  void showNoAnswerAlert(const QString &message);
   void expandForError();
   void collapseErrors();
   void clearLoginErrors();
@@ -106,6 +111,7 @@ class Loginscreen : public QDialog {
   void replaceBy(QPointer<Child> &child);
 
   Form ui{};
+  QPointer<AlertDialog> noAnswerAlert;
   QFrame *backgroundFrame = nullptr;
   int baseFrameHeight = 0;
   bool userNameError = false;

@@ -488,7 +488,8 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QString cameraNameFromList(const QString &cameraId) const;
 
  private:
-  void openDeviceChange(bool video);
+  // The device alert goes and the settings open for the failed devices.
+  void openDeviceChange(bool audio, bool video);
   void displayNetworkIssueAlert();
   void openConferenceCallInfo(bool callMeTab);
   bool callMeOffered();

@@ -423,12 +423,12 @@ void PlixConferenceHomeDialog::startVOIPAudioCall(bool audio, bool video) {
       computerAudioSeenConnected = false;
       audioFailed = true;
     } else {
-      keepAwakeFor(WallPaper::AwakeNeed::Call);
       TRACE_LOG(LOG_SEVERITY_INFO, "Microphone - ");
       conference->displayDeviceInformation(micId);
       TRACE_LOG(LOG_SEVERITY_INFO, "Speaker - ");
       conference->displayDeviceInformation(spkId);
-      conference->startAudioCall(micId, spkId);
+      // Without a SIP stack no call runs to keep the computer awake for.
+      if (conference->startAudioCall(micId, spkId)) keepAwakeFor(WallPaper::AwakeNeed::Call);
     }
   }
   bool videoFailed = false;
@@ -480,6 +480,8 @@ void PlixConferenceHomeDialog::endAudioCall() {
 void PlixConferenceHomeDialog::on_callCleanup() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_callCleanup[ Meeting Quit: %d Voip call: %d]", meetingQuit,
             conference->isVoipEnabled());
+  // The call has ended, however it ended: the computer may sleep again.
+  stopKeepingAwakeFor(WallPaper::AwakeNeed::Call);
   on_updateAudioIcon(eIconNoAudio);
   if (meetingQuit && (conference->isVoipEnabled() || conference->isAudioEnabled())) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Audio Library Uninit");
@@ -643,14 +645,14 @@ void PlixConferenceHomeDialog::resetVideoButtonLook() {
       "url(:/Images/images/bt_video_hover.png);}");
 }
 
-void PlixConferenceHomeDialog::on_audioDeviceFailed() { openDeviceChange(false); }
+void PlixConferenceHomeDialog::on_audioDeviceFailed() { openDeviceChange(true, false); }
 
-void PlixConferenceHomeDialog::on_audioVideoDeviceFailed() { openDeviceChange(true); }
+void PlixConferenceHomeDialog::on_audioVideoDeviceFailed() { openDeviceChange(true, true); }
 
-void PlixConferenceHomeDialog::openDeviceChange(bool video) {
+void PlixConferenceHomeDialog::openDeviceChange(bool audio, bool video) {
   dismissPopup(audioDeviceAlert);
   if (computerAudioDialog) return;
-  openComputerAudioDialog(eConnectActionDeviceChange, true, video, this);
+  openComputerAudioDialog(eConnectActionDeviceChange, audio, video, this);
 }
 
 void PlixConferenceHomeDialog::on_audioVideoDeviceClosed() { dismissPopup(audioDeviceAlert); }

@@ -31,11 +31,16 @@ void PlixConferenceHomeDialog::on_ConferenceServiceInfoButton_clicked() {
     on_displayAudioMenuDialog();
     return;
   }
-  const bool phone = audioLookIsPhone();
+  // A click with a drop-down of the connected audio open only closes it.
+  if (hangupCallDialog) {
+    on_closeHangupCall();
+    return;
+  }
   if (computerAudioConnectedDialog) {
     on_closeAudioDialog();
     return;
   }
+  const bool phone = audioLookIsPhone();
   computerAudioConnectedDialog = new ComputerAudioConnected(popupParent(), !phone);
   computerAudioConnectedDialog->activateWindow();
   computerAudioConnectedDialog->raise();

@@ -239,6 +239,11 @@ void PlixConferenceHomeDialog::on_sessionEnded(bool ended, bool notify) {
   if (userSetting("DisableDesktopBackground").toBool()) wallPaper.setOSBackground();
   if (userSetting("DisableAeroTheme").toBool()) utilities->enableDesktopComposition();
   stopKeepingAwakeFor(WallPaper::AwakeNeed::Sharing);
+  // However the session ended (also without the bar's stop): nothing
+  // follows the shared window any more, or the border would come back
+  // with its next move.
+  utilities->destroyHook();
+  shareBorder()->stopFollowing();
   shareBorder()->remove();
   refreshShareButton();
   if (screenShareDialog) {
@@ -246,10 +251,12 @@ void PlixConferenceHomeDialog::on_sessionEnded(bool ended, bool notify) {
     screenShareDialog->deleteLater();
     screenShareDialog = nullptr;
   }
-  if (videoDialog && videoDialog->isHidden())
-    videoDialog->show();
-  else if (isHidden())
+  // The bar stays hidden as long as the video window exists.
+  if (videoDialog) {
+    if (videoDialog->isHidden()) videoDialog->show();
+  } else if (isHidden()) {
     show();
+  }
 }
 
 // --- Failures ------------------------------------------------------------------

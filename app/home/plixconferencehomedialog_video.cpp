@@ -297,10 +297,7 @@ void PlixConferenceHomeDialog::videoDisconnectError(bool markDisconnected, bool 
     openComputerAudioDialog(eConnectActionStart, false, true, videoDialog ? popupParent() : this);
 }
 
-void PlixConferenceHomeDialog::on_videoDeviceFailed() {
-  if (computerAudioDialog) return;
-  openComputerAudioDialog(eConnectActionDeviceChange, false, true, this);
-}
+void PlixConferenceHomeDialog::on_videoDeviceFailed() { openDeviceChange(false, true); }
 
 // --- Video access ------------------------------------------------------------------------------------
 

@@ -156,12 +156,13 @@ void ComputerAudioArea::localMicrophoneMute(bool mute) {
     m_sipWrapper->unmuteMicrophone();
 }
 
-void ComputerAudioArea::startAudioCall(int captureId, int playbackId) {
-  if (!m_sipWrapper) return;
+bool ComputerAudioArea::startAudioCall(int captureId, int playbackId) {
+  if (!m_sipWrapper) return false;
   m_state = eComputerAudioConnecting;
   emit sig_updateAudioIcon(AudioConferencing::eIconComputerConnecting);
   setDefaultAudioDevice(captureId, playbackId, true);
   m_sipWrapper->audioCallStart();
+  return true;
 }
 
 void ComputerAudioArea::hangupAudioCall() {

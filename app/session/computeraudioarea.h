@@ -53,7 +53,8 @@ class ComputerAudioArea : public QObject {
   void stopRecord();
   void displayDeviceInformation(int deviceId);
   void localMicrophoneMute(bool mute);
-  void startAudioCall(int captureId, int playbackId);
+  // Asks the SIP stack for the call; false without a stack.
+  bool startAudioCall(int captureId, int playbackId);
   // Ends the call; its statistics are the controller's to take first.
   void hangupAudioCall();
   void changeAudioCallFailed();

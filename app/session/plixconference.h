@@ -306,7 +306,8 @@ class PlixConference : public QObject, public FileDownloader {
   void stopRecord();
   void displayDeviceInformation(int deviceId);
   void localMicrophoneMute(bool mute);
-  void startAudioCall(int captureId, int playbackId);
+  // False when there is no SIP stack to call with.
+  bool startAudioCall(int captureId, int playbackId);
   void hangupAudioCall();
   ComputerAudioState getComputerAudioState() const;
   // The home bar writes it from the meeting details.

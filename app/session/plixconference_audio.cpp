@@ -40,7 +40,9 @@ void PlixConference::displayDeviceInformation(int deviceId) { m_audio->displayDe
 
 void PlixConference::localMicrophoneMute(bool mute) { m_audio->localMicrophoneMute(mute); }
 
-void PlixConference::startAudioCall(int captureId, int playbackId) { m_audio->startAudioCall(captureId, playbackId); }
+bool PlixConference::startAudioCall(int captureId, int playbackId) {
+  return m_audio->startAudioCall(captureId, playbackId);
+}
 
 void PlixConference::hangupAudioCall() {
   if (!m_audio->wrapper()) return;

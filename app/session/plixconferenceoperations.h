@@ -404,6 +404,8 @@ class PlixConferenceOperations : public QObject {
 
  private:
   void connectToController();
+  // The sign-in's request still runs when its time is up: it is given up.
+  void giveUpUnansweredSignIn();
   StatisticsUploads *newStatisticsUploads();
   // The viewer binding while there is a current record; null otherwise.
   MeetingInterface *viewerBinding() const { return m_currentInfo ? m_viewerApi : nullptr; }
@@ -508,6 +510,9 @@ class PlixConferenceOperations : public QObject {
   int m_detailsRetryCount = 0;
   int m_detailsRetryDelayMs = 0;
   QTimer *m_detailsRetryTimer;
+
+  // Gives up a sign-in the server does not answer (Timings::signInAnswerTimeoutMs).
+  QTimer *m_signInAnswerTimer;
 
   MeetingPoll *m_poll;
   // The viewer's details poll (null while it does not run): ready for the

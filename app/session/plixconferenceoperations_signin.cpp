@@ -3,8 +3,11 @@
 
 #include "session/operationrequest.h"
 #include "session/plixconferenceoperations.h"
+#include "session/proxyarea.h"
+#include "session/signinarea.h"
 #include "session/tracemethod.h"
 #include "shell/networkinterface.h"
+#include "shell/timings.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -33,13 +36,30 @@ QString accountDetailsFailure(const ConferenceInfo &account) {
 }  // namespace
 
 void PlixConferenceOperations::getAccountDetails(QString userName, QString passwordHash, QString token) {
-  m_getAccountDetails.start(__PRETTY_FUNCTION__, m_restApi, [&](MeetingInterface *api, Completion done) {
-    return api->start(&MeetingInterface::GetAccountDetails, done, userName.toStdString(), passwordHash.toStdString(),
-                      token.toStdString(), CallbackInfo_s());
-  });
+  const bool started =
+      m_getAccountDetails.start(__PRETTY_FUNCTION__, m_restApi, [&](MeetingInterface *api, Completion done) {
+        return api->start(&MeetingInterface::GetAccountDetails, done, userName.toStdString(),
+                          passwordHash.toStdString(), token.toStdString(), CallbackInfo_s());
+      });
+  if (started) m_signInAnswerTimer->start(Timings::instance().signInAnswerTimeoutMs);
+}
+
+// The sign-in fails; an answer that still comes belongs to no sign-in, and
+// the user may sign in again at once. The time the user spends in a proxy
+// prompt of the request is not the server's: it gets its time again after.
+void PlixConferenceOperations::giveUpUnansweredSignIn() {
+  if (m_getAccountDetails.isIdle()) return;
+  if (ProxyArea::isPromptOpen()) {
+    m_signInAnswerTimer->start(Timings::instance().signInAnswerTimeoutMs);
+    return;
+  }
+  TRACE_LOG(LOG_SEVERITY_ERROR, "No answer to the sign-in within %d ms", Timings::instance().signInAnswerTimeoutMs);
+  m_getAccountDetails.abandon();
+  emit sig_LoginApiError(QString::fromLatin1(SignInArea::kNoAnswerText));
 }
 
 void PlixConferenceOperations::OnComplete_GetAccountDetails(ConferenceInfo *result) {
+  m_signInAnswerTimer->stop();
   takeRecord(result);
   if (!m_currentInfo) {
     emit sig_LoginApiError(QStringLiteral("Login Failed"));

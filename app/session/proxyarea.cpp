@@ -40,6 +40,8 @@ ProxyArea::ProxyArea(QObject *parent, Prompt prompt, CurrentProxy currentProxy)
   if (!m_currentProxy) m_currentProxy = [] { return NetworkInterface::getInstance()->getProxySettings(); };
 }
 
+bool ProxyArea::isPromptOpen() { return proxyPromptActive; }
+
 void ProxyArea::on_ProxyError(QString userName, QString password) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_ProxyError start : %llX",
             static_cast<unsigned long long>(reinterpret_cast<quintptr>(QThread::currentThreadId())));

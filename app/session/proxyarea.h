@@ -34,6 +34,8 @@ class ProxyArea : public QObject {
   void on_ProxyError(QString userName, QString password);
   // A new sign-in asks again about declined settings.
   void forgetDeclinedPrompt() { m_promptDeclined = false; }
+  // Whether the user is being asked for proxy credentials now.
+  static bool isPromptOpen();
 
  signals:
   // The user answered a prompt (accepted or not).

@@ -11,6 +11,9 @@
 class SignInArea : public QObject {
   Q_OBJECT
  public:
+  // The failure of a sign-in the server did not answer in time.
+  static constexpr char kNoAnswerText[] = "The server did not answer. Please try to sign in again later.";
+
   explicit SignInArea(QObject *parent);
 
   // A sign-in starts; preferencesLogin: the preferences asked for it.

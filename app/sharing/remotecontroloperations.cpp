@@ -131,14 +131,6 @@ Platform::WindowId RemoteControlOperations::sharedWindow() {
   return Platform::WindowId(SettingsStores::sharedWindowId());
 }
 
-QRect RemoteControlOperations::sharedWindowArea(Platform::WindowId window) {
-  int monitor = 0;
-  QRect rect;
-  bool maximized = false, foreground = false;
-  if (!SharedWindowInfo::getWindowShareInfo(window, &monitor, &rect, &maximized, &foreground)) return QRect();
-  return rect;
-}
-
 QPoint RemoteControlOperations::targetPoint(const QRect &area, int x, int y) {
   const auto place = [](qint64 origin, qint64 offset, qint64 last) {
     return int(qBound(origin, origin + offset, last));
@@ -159,7 +151,9 @@ void RemoteControlOperations::injectRemoteCtrlEvent(const RemoteCtrlEvents &even
   QRect area = m_monitorArea;
   const Platform::WindowId window = sharedWindow();
   if (window != 0) {
-    area = sharedWindowArea(window);
+    // The share sends the window's content without the window manager's
+    // title bar and borders: the viewer's positions count from its corner.
+    area = SharedWindowInfo::contentArea(window);
     SharedWindowInfo::bringWindowToFront(window);
   }
   char key[sizeof event.key + 1] = {};

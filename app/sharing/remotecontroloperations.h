@@ -84,8 +84,6 @@ class RemoteControlOperations : public QObject {
   static void remoteCtrlStatsCallback(void *userData, RemoteCtrlStatistics statistics);
   // The shared window (setting "WindowID"), 0 for a monitor share.
   static Platform::WindowId sharedWindow();
-  // The window's frame in desktop pixels; empty when it cannot be shared.
-  static QRect sharedWindowArea(Platform::WindowId window);
   void injectRemoteCtrlEvent(const RemoteCtrlEvents &event);
 
   bool m_escapeStopRequested = false;

@@ -23,6 +23,9 @@
 namespace {
 
 constexpr int kRefreshMs = 10000;
+// How long a window taken into a picture of its own is given to repaint
+// there before the tiles are made again.
+constexpr int kRepaintMs = 500;
 constexpr int kColumns = 3;
 constexpr int kTileWidth = 156;
 constexpr int kTileHeight = 125;
@@ -64,8 +67,8 @@ QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &geometry, con
 QPixmap grabDesktop(const QRect &physical) {
   QScreen *screen = ScreenLookup::screenAt(physical);
   if (!screen || physical.isEmpty()) return QPixmap();
-  const QRect logical = ScreenLookup::toLogical(physical, screen->geometry(), screen->devicePixelRatio());
-  return screen->grabWindow(0, logical.x(), logical.y(), logical.width(), logical.height());
+  const QRect area = ScreenLookup::grabArea(physical, screen->geometry(), screen->devicePixelRatio());
+  return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
 }
 
 // The desktop's pixels of a monitor of the list, its rectangle found by the
@@ -211,7 +214,10 @@ SharingOptionsDialog::SharingOptionsDialog(QWidget *parent, bool recordOption, b
   on_refreshIcons();
 }
 
-SharingOptionsDialog::~SharingOptionsDialog() { m_refreshTimer->stop(); }
+SharingOptionsDialog::~SharingOptionsDialog() {
+  m_refreshTimer->stop();
+  PlatformBridge::windowSystem()->releaseWindowPictures();
+}
 
 void SharingOptionsDialog::on_refreshIcons() {
   m_refreshTimer->stop();
@@ -231,13 +237,23 @@ void SharingOptionsDialog::showScreenAndApplicationItems() {
     const QPixmap picture = grabMonitor(list.at(i));
     m_items.append({QString::number(i), "Screen " + QString::number(i + 1), "Monitor", picture, picture.size(), {}});
   }
+  bool repainting = false;
   for (const Platform::TopLevelWindow &window : Platform::topLevelWindows()) {
     if (!isListed(window)) continue;
-    // A minimised window shows nothing to grab: its icon stands in.
+    // A window's own picture, whatever covers it; a minimised window shows
+    // none: its icon stands in.
     const QPixmap icon = QPixmap::fromImage(window.icon);
-    const QPixmap picture = window.minimized ? icon : grabDesktop(window.frame);
+    bool fresh = false;
+    const QPixmap picture = window.minimized ? icon
+                                             : QPixmap::fromImage(PlatformBridge::windowSystem()->windowPicture(
+                                                   window.id, &fresh));
+    repainting = repainting || fresh;
     m_items.append({QString::number(window.id), window.title, "Application", picture, picture.size(), icon});
   }
+  // A window just taken into a picture of its own shows there what was
+  // covered only once it has repainted: the tiles are made again a moment
+  // later, not only at the next period.
+  if (repainting) QTimer::singleShot(kRepaintMs, this, &SharingOptionsDialog::on_refreshIcons);
 }
 
 void SharingOptionsDialog::populateTable() {

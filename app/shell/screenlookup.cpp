@@ -32,10 +32,9 @@ QScreen *screenAt(const QRect &physical) {
   return QGuiApplication::primaryScreen();
 }
 
-QRect toLogical(const QRect &physical, const QRect &screenGeometry, qreal ratio) {
+QRect grabArea(const QRect &physical, const QRect &screenGeometry, qreal ratio) {
   if (ratio <= 0) ratio = 1;
-  const QPoint origin = screenGeometry.topLeft();
-  const QPointF topLeft = QPointF(origin) + QPointF(physical.topLeft() - origin) / ratio;
+  const QPointF topLeft = QPointF(physical.topLeft() - screenGeometry.topLeft()) / ratio;
   return QRect(int(std::floor(topLeft.x())), int(std::floor(topLeft.y())),
                int(std::lround(physical.width() / ratio)), int(std::lround(physical.height() / ratio)));
 }

@@ -18,8 +18,10 @@ QScreen *screenOfMonitor(const QList<MonitorDetails> &monitors, int index);
 // The screen whose desktop area holds the centre of a rectangle of desktop
 // (physical) pixels; the primary screen when none does.
 QScreen *screenAt(const QRect &physical);
-// A rectangle of desktop pixels in the device-independent coordinates of a
-// screen with that geometry and pixel ratio.
-QRect toLogical(const QRect &physical, const QRect &screenGeometry, qreal ratio);
+// The area to ask a screen's grab of the desktop (QScreen::grabWindow with
+// no window) for a rectangle of desktop pixels: the grab takes its area
+// relative to the screen's corner, in the screen's device-independent
+// pixels, multiplies it by the pixel ratio and adds the corner.
+QRect grabArea(const QRect &physical, const QRect &screenGeometry, qreal ratio);
 
 }  // namespace ScreenLookup

@@ -81,6 +81,11 @@ bool SharedWindowInfo::getWindowShareInfo(Platform::WindowId window, int *monito
   return visible;
 }
 
+QRect SharedWindowInfo::contentArea(Platform::WindowId window) {
+  const Platform::WindowInfo info = PlatformBridge::windowSystem()->windowInfo(window);
+  return info.exists && info.viewable && !info.minimized ? info.client : QRect();
+}
+
 bool SharedWindowInfo::bringWindowToFront(Platform::WindowId window) {
   PlatformBridge::windowSystem()->bringToFront(window);
   return true;

@@ -17,6 +17,10 @@ class SharedWindowInfo {
   // window that no longer exists gives false, rect as given, monitorIndex 0.
   static bool getWindowShareInfo(Platform::WindowId window, int *monitorIndex, QRect *rect, bool *maximized,
                                  bool *foreground);
+  // The window's own area without the window manager's decorations (what
+  // a share of the window captures) in physical pixels; empty when the
+  // window cannot be shown in a share.
+  static QRect contentArea(Platform::WindowId window);
   // Makes the window the foreground window with the keyboard focus; true.
   static bool bringWindowToFront(Platform::WindowId window);
 };

@@ -508,6 +508,7 @@ int Service::addParticipant(const Handle &handle, const std::string &meetingId, 
     participant.handleId = handle.id;
     participant.info.participantId = id = nextParticipantId_++;
     participant.info.role = role == "Attendee" && isHost(handle, meeting) ? "Host" : role;
+    if (participant.info.role == "Host") simulatedHostMakesWay(meeting);
     participant.info.attendeePin = std::atoi(audioId.c_str()) > 0 ? std::atoi(audioId.c_str()) : -1;
     participant.info.user = user;
     participant.info.joinTime = utcNow();

@@ -173,6 +173,11 @@ class Service {
   void resetMeetings();
   void simulateIn(Meeting &meeting);
   void simulatedJoin(Meeting &meeting, const User &person, bool byPhone);
+  // The host of a meeting without the host's program joins as a simulated
+  // participant now and then; true when it did (the step's one event).
+  bool simulatedHostReturns(Meeting &meeting);
+  // A simulated host leaves as the host's own program joins.
+  void simulatedHostMakesWay(Meeting &meeting);
   int unusedPin(const Meeting &meeting);
   // Forgets departed attendees beyond a few, once they left a minute ago.
   static void pruneDeparted(Meeting &meeting);

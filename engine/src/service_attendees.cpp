@@ -62,6 +62,7 @@ void Service::simulationStep() {
 
 void Service::simulateIn(Meeting &meeting) {
   pruneDeparted(meeting);
+  if (simulatedHostReturns(meeting)) return;
   std::vector<MeetingParticipant *> present;
   std::set<std::string> presentPeople;
   for (auto *list : {&meeting.web, &meeting.phone})
@@ -123,6 +124,44 @@ void Service::simulateIn(Meeting &meeting) {
       meeting.conferenceState = true;
       return;
     }
+  }
+}
+
+// While no program of the host's account is in the meeting, the host is
+// one of the simulated people: joins (after others, as often as not), leaves
+// with everyone's steps and comes back later as a new participant.
+bool Service::simulatedHostReturns(Meeting &meeting) {
+  const Account *owner = accountByName(meeting.ownerUserName);
+  if (!owner) return false;
+  for (const MeetingParticipant &participant : meeting.web) {
+    const bool ownersProgram = participant.handleId != 0 && participant.info.user.userId == owner->user.userId;
+    const bool simulatedHost = participant.handleId == 0 && participant.info.role == "Host";
+    if (isPresent(participant) && (ownersProgram || simulatedHost)) return false;
+  }
+  if (random_() % 4 != 0) return false;
+  MeetingParticipant host;
+  host.info.participantId = nextParticipantId_++;
+  host.info.user = owner->user;
+  host.info.role = "Host";
+  host.info.kind = 2;
+  host.info.attendeePin = unusedPin(meeting);
+  host.info.networkAddress = "10.20.30." + std::to_string(host.info.participantId % 250);
+  host.info.joinTime = utcNow();
+  host.info.flags.joined = host.info.flags.present = true;
+  host.info.muted = meeting.conferenceMuted;
+  meeting.web.push_back(host);
+  return true;
+}
+
+// The host's own program takes the host's place: a simulated host still in
+// the meeting leaves with every line, so the meeting never lists two hosts.
+void Service::simulatedHostMakesWay(Meeting &meeting) {
+  for (MeetingParticipant &participant : meeting.web) {
+    if (participant.handleId != 0 || participant.info.role != "Host" || !isPresent(participant)) continue;
+    const std::string person = personOf(participant.info.user);
+    for (auto *list : {&meeting.web, &meeting.phone})
+      for (MeetingParticipant &line : *list)
+        if (line.handleId == 0 && isPresent(line) && personOf(line.info.user) == person) leave(line);
   }
 }
 

@@ -64,6 +64,14 @@ double NoneWindowSystem::monitorDpi(const QString &) {
   return kDefaultDpi;
 }
 
+QImage NoneWindowSystem::windowPicture(WindowId, bool *fresh) {
+  *fresh = false;
+  unavailable("Window pictures");
+  return QImage();
+}
+
+void NoneWindowSystem::releaseWindowPictures() {}
+
 std::optional<bool> NoneWindowSystem::capsLockOn() {
   unavailable("Keyboard lock state");
   return std::nullopt;

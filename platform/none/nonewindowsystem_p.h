@@ -24,6 +24,8 @@ class NoneWindowSystem : public WindowSystem {
   MonitorWatcher *createMonitorWatcher(QObject *parent, int pollMs) override;
   double windowDpi(WindowId window) override;
   double monitorDpi(const QString &monitorName) override;
+  QImage windowPicture(WindowId window, bool *fresh) override;
+  void releaseWindowPictures() override;
   std::optional<bool> capsLockOn() override;
   bool isCompositionEnabled() override;
   bool setCompositionEnabled(bool enabled) override;

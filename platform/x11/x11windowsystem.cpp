@@ -1,5 +1,6 @@
 #include "platform/x11/x11windowsystem_p.h"
 
+#include <xcb/composite.h>
 #include <xcb/randr.h>
 
 #include <QMargins>
@@ -40,6 +41,16 @@ QString friendlyNameReply(xcb_connection_t *connection,
       xcb_randr_get_output_property_data_length(property.get())));
 }
 
+// Automatic redirection of a window into a picture of its own needs
+// version 0.2 of the Composite extension.
+bool hasComposite(xcb_connection_t *connection) {
+  const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_composite_id);
+  if (!extension || !extension->present) return false;
+  const auto version = takeReply(xcb_composite_query_version_reply, connection,
+                                 xcb_composite_query_version(connection, 0, 2));
+  return version && (version->major_version > 0 || version->minor_version >= 2);
+}
+
 }  // namespace
 
 std::unique_ptr<X11WindowSystem> X11WindowSystem::open(QByteArray *error) {
@@ -49,9 +60,11 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::open(QByteArray *error) {
 }
 
 X11WindowSystem::X11WindowSystem(std::unique_ptr<X11Connection> connection)
-    : m_x11(std::move(connection)), m_hasRandr15(hasRandr15(m_x11->connection())) {}
+    : m_x11(std::move(connection)),
+      m_hasRandr15(hasRandr15(m_x11->connection())),
+      m_hasComposite(hasComposite(m_x11->connection())) {}
 
-X11WindowSystem::~X11WindowSystem() = default;
+X11WindowSystem::~X11WindowSystem() { releaseWindowPictures(); }
 
 QString X11WindowSystem::name() const { return QStringLiteral("x11"); }
 
@@ -211,6 +224,59 @@ double X11WindowSystem::effectiveDpi() {
 double X11WindowSystem::windowDpi(WindowId) { return effectiveDpi(); }
 
 double X11WindowSystem::monitorDpi(const QString &) { return effectiveDpi(); }
+
+QImage X11WindowSystem::windowPicture(WindowId id, bool *fresh) {
+  *fresh = false;
+  const auto window = static_cast<xcb_window_t>(id);
+  if (window == XCB_WINDOW_NONE) return QImage();
+  xcb_connection_t *c = m_x11->connection();
+  if (m_hasComposite) {
+    // Redirected, the window draws into a picture of its own, which the
+    // server still shows on the desktop; reading the window then reads that
+    // picture, not the desktop's pixels where windows above it show.
+    QMutexLocker lock(&m_picturesMutex);
+    if (!m_keptPictures.contains(window)) {
+      xcb_generic_error_t *error = xcb_request_check(
+          c, xcb_composite_redirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+      if (!error) {
+        m_keptPictures.insert(window);
+        *fresh = true;
+      }
+      std::free(error);
+    }
+  }
+  const auto geometry = takeReply(xcb_get_geometry_reply, c, xcb_get_geometry(c, window));
+  if (!geometry || geometry->width == 0 || geometry->height == 0) return QImage();
+  const int width = geometry->width;
+  const int height = geometry->height;
+  const auto image = takeReply(xcb_get_image_reply, c,
+                               xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(width),
+                                             uint16_t(height), ~0u));
+  // Four bytes a pixel (blue, green, red, unused or alpha), rows unpadded;
+  // the picture is opaque, as the window shows on the desktop.
+  if (!image || (image->depth != 24 && image->depth != 32) ||
+      xcb_get_image_data_length(image.get()) < width * height * 4)
+    return QImage();
+  QImage picture(width, height, QImage::Format_RGB32);
+  const auto *pixels = reinterpret_cast<const uint32_t *>(xcb_get_image_data(image.get()));
+  for (int y = 0; y < height; ++y) {
+    auto *line = reinterpret_cast<uint32_t *>(picture.scanLine(y));
+    for (int x = 0; x < width; ++x) line[x] = pixels[size_t(y) * size_t(width) + size_t(x)] | 0xff000000u;
+  }
+  return picture;
+}
+
+void X11WindowSystem::releaseWindowPictures() {
+  QMutexLocker lock(&m_picturesMutex);
+  xcb_connection_t *c = m_x11->connection();
+  // A window destroyed meanwhile answers with an error that nobody reads.
+  for (uint32_t window : qAsConst(m_keptPictures)) {
+    const auto cookie = xcb_composite_unredirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    xcb_discard_reply(c, cookie.sequence);
+  }
+  m_keptPictures.clear();
+  xcb_flush(c);
+}
 
 bool X11WindowSystem::isCompositionEnabled() {
   xcb_ewmh_connection_t *ewmh = m_x11->ewmh();

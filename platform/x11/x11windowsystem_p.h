@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMutex>
+#include <QSet>
 #include <memory>
 
 #include "platform/windowsystem.h"
@@ -12,8 +14,8 @@ class X11Connection;
 // The window services on an X11 desktop: EWMH hints of the window manager
 // for window state and activation, RandR 1.5 monitors for the monitor list,
 // the Xft.dpi resource for DPI, the compositing-manager selection for
-// composition, XInput2 raw events for the global mouse hook and key grabs for
-// the hot keys.
+// composition, the Composite extension for windows' own pictures, XInput2
+// raw events for the global mouse hook and key grabs for the hot keys.
 class X11WindowSystem : public WindowSystem {
  public:
   // Null, with the reason in *error, when no X server can be reached.
@@ -31,6 +33,8 @@ class X11WindowSystem : public WindowSystem {
   MonitorWatcher *createMonitorWatcher(QObject *parent, int pollMs) override;
   double windowDpi(WindowId window) override;
   double monitorDpi(const QString &monitorName) override;
+  QImage windowPicture(WindowId window, bool *fresh) override;
+  void releaseWindowPictures() override;
   std::optional<bool> capsLockOn() override;
   bool isCompositionEnabled() override;
   bool setCompositionEnabled(bool enabled) override;
@@ -44,6 +48,9 @@ class X11WindowSystem : public WindowSystem {
 
   std::unique_ptr<X11Connection> m_x11;
   const bool m_hasRandr15;
+  const bool m_hasComposite;
+  QMutex m_picturesMutex;
+  QSet<uint32_t> m_keptPictures;  // windows redirected into pictures of their own
 };
 
 // The monitor's name from its EDID block, empty when the block has none.

@@ -79,6 +79,8 @@ class TstSipCall : public QObject {
   void bridgeEndsOrRefuses_data();
   void bridgeEndsOrRefuses();
   void hangupWhileRinging();
+  void callOperationsAsTheCallEnds_data();
+  void callOperationsAsTheCallEnds();
   void tlsPeerIsChecked_data();
   void tlsPeerIsChecked();
   void nothingSecretReachesDiskOrLog();
@@ -417,6 +419,49 @@ void TstSipCall::hangupWhileRinging() {
   QVERIFY(m_spies->callConnected.isEmpty());
   QVERIFY(m_spies->callFailed.isEmpty());
   QVERIFY(!m_bridge.waitForLine("STATE 14").isEmpty());
+}
+
+void TstSipCall::callOperationsAsTheCallEnds_data() {
+  QTest::addColumn<QString>("bridgeAction");
+  QTest::newRow("the bridge hangs up") << "hangup";
+  QTest::newRow("own hang-up") << "";
+}
+
+// The meeting's mute state, a device choice, the statistics or a hang-up
+// may reach the stack as the call ends, when the stack still holds the call
+// but has dropped its streams. They run here inside the stack's report of
+// the end, the moment that is otherwise met only now and then, and find the
+// call gone.
+void TstSipCall::callOperationsAsTheCallEnds() {
+  QFETCH(QString, bridgeAction);
+  QVERIFY(connectCall(bridgeConfig(kFront)));
+  QVERIFY(!m_bridge.waitForLine("ENCRYPTION 1").isEmpty());
+  int captureId = -1, playbackId = -2;
+  m_wrapper->getDefaultAudioDevice(captureId, playbackId);
+  std::atomic<int> muteStatus{-100};
+  std::atomic<bool> done{false};
+  auto operateOnTheEndingCall = [&] {
+    muteStatus = m_wrapper->muteMicrophone();
+    m_wrapper->unmuteMicrophone();
+    m_wrapper->setDefaultAudioDevice(captureId, playbackId, true);
+    m_wrapper->callStatistics();
+    m_wrapper->endAudioCall();
+    done = true;
+  };
+  const QMetaObject::Connection failed =
+      connect(m_wrapper, &PjsipWrapper::sig_callFailed, this, operateOnTheEndingCall, Qt::DirectConnection);
+  const QMetaObject::Connection ended =
+      connect(m_wrapper, &PjsipWrapper::sig_callDisConnected, this, operateOnTheEndingCall, Qt::DirectConnection);
+  if (bridgeAction.isEmpty())
+    m_wrapper->endAudioCall();
+  else
+    m_bridge.send(bridgeAction);
+  QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+  disconnect(failed);
+  disconnect(ended);
+  QCOMPARE(muteStatus.load(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(m_wrapper->pjsipState(), int(PjsipWrapper::eCallEnded), 10000);
+  QCOMPARE(m_wrapper->callStatistics().receivedPackets, std::string("0"));
 }
 
 void TstSipCall::tlsPeerIsChecked_data() {

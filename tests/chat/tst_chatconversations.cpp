@@ -98,7 +98,10 @@ class ChatConversationsTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("safe");
     QTest::newRow("plain") << "notes.pdf" << "notes.pdf";
-    QTest::newRow("folders") << "../../home/u/.bashrc" << ".bashrc";
+    QTest::newRow("folders") << "../../home/u/.bashrc" << "bashrc";
+    QTest::newRow("hidden behind folders") << "../../.bash_aliases" << "bash_aliases";
+    QTest::newRow("dots and spaces") << ". .. .profile" << "profile";
+    QTest::newRow("dots only") << "..." << "file";
     QTest::newRow("backslashes") << "..\\..\\evil.exe" << "evil.exe";
     QTest::newRow("dot dot") << ".." << "file";
     QTest::newRow("trailing separator") << "dir/" << "file";

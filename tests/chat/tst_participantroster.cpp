@@ -106,6 +106,56 @@ class ParticipantRosterTest : public QObject {
     QVERIFY(m_roster->isConferenceRunning());
   }
 
+  // Whatever order the host and the others come and go in, the list holds
+  // one "All Participants" row, right below the host or at the top while
+  // the host is away, and counts the people present. A step names who the
+  // record lists: "Hana" is the host, "Hana'" the host back under a new id,
+  // a trailing "-" marks a departure the record still shows.
+  void oneAllParticipantsRow_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("host leaves and comes back")
+        << QStringList{"Hana Me Ann", "Hana- Me Ann", "Me Ann", "Hana' Me Ann", "Hana' Me Ann"}
+        << QStringList{"Hana All Me Ann", "All Me Ann", "All Me Ann", "Hana All Me Ann", "Hana All Me Ann"};
+    QTest::newRow("host joins after others")
+        << QStringList{"Me", "Me Ann", "Hana Me Ann", "Hana Me Ann Bob"}
+        << QStringList{"All Me", "All Me Ann", "Hana All Me Ann", "Hana All Me Ann Bob"};
+    QTest::newRow("host back while the departure is listed")
+        << QStringList{"Hana Me", "Hana- Hana' Me", "Hana' Hana- Me Ann", "Hana' Me Ann"}
+        << QStringList{"Hana All Me", "Hana All Me", "Hana All Me Ann", "Hana All Me Ann"};
+    QTest::newRow("host alone, leaves, others come, host back")
+        << QStringList{"Hana", "Hana-", "Ann", "Hana' Ann", "Hana'- Ann", "Ann"}
+        << QStringList{"Hana All", "All", "All Ann", "Hana All Ann", "All Ann", "All Ann"};
+  }
+
+  void oneAllParticipantsRow() {
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    const QMap<QString, int> ids{{"Hana", 5}, {"Hana'", 6}, {"Me", 10}, {"Ann", 11}, {"Bob", 12}};
+    for (int step = 0; step < steps.size(); ++step) {
+      std::list<ParticipantInfo> web;
+      int present = 0;
+      for (QString token : steps.at(step).split(' ')) {
+        const bool left = token.endsWith('-');
+        if (left) token.chop(1);
+        present += left ? 0 : 1;
+        const QString name = token.startsWith("Hana") ? "Hana" : token;
+        ParticipantInfo p = entry(ids.value(token), name == "Hana" ? "Host" : "Attendee", name.toStdString());
+        if (left) p.leaveTime = "2026-12-17T09:00:00.000";
+        web.push_back(p);
+      }
+      apply(record(web));
+      QStringList names;
+      for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QString name = m_model->getParticipantAt(row).participantName;
+        names << (name == "All Participants" ? "All" : name);
+      }
+      const QString where = QString("step %1 (%2)").arg(step).arg(steps.at(step));
+      QVERIFY2(names.join(' ') == expected.at(step), qPrintable(where + ": " + names.join(' ')));
+      QVERIFY2(m_roster->participantCount() == present, qPrintable(where));
+    }
+  }
+
   // Poll after poll every person keeps one row: attendees without a PIN
   // (0 or -1) are never merged, and a merged row without a PIN (the host's
   // parts) is found again by its meeting id.
@@ -143,7 +193,7 @@ class ParticipantRosterTest : public QObject {
     ConferenceInfo r = record({ann}, {annPhone});
     r.properties.conferenceKindRestricted = true;
     apply(r);
-    QCOMPARE(rows(*m_model), (QStringList{"Ann:0", "All Participants:0"}));
+    QCOMPARE(rows(*m_model), (QStringList{"All Participants:0", "Ann:0"}));
   }
 
   void joinsAndLeaves() {

@@ -12,12 +12,15 @@
 #include <QFrame>
 #include <QLabel>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -92,6 +95,24 @@ QQuickItem *participantRow(ChatDialog *panel, const QString &text) {
   QQuickItem *name = findItem(panel->participantListView()->rootObject(), "participantName",
                               [&](QQuickItem *item) { return item->property("text").toString() == text; });
   return name ? name->parentItem() : nullptr;
+}
+
+// The "All Participants" row, whatever count its name shows.
+QQuickItem *allParticipantsRow(ChatDialog *panel) {
+  QQuickItem *name = findItem(panel->participantListView()->rootObject(), "participantName", [](QQuickItem *item) {
+    return item->property("text").toString().startsWith("All Participants");
+  });
+  return name ? name->parentItem() : nullptr;
+}
+
+QQuickItem *childNamed(QQuickItem *item, const QString &name) {
+  return findItem(item, name, [](QQuickItem *) { return true; });
+}
+
+// A left click of the real view at an item's centre.
+void clickItem(QQuickWidget *view, QQuickItem *item) {
+  const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
 // The file name of the kind picture a row shows (still or animated).
@@ -323,6 +344,45 @@ class ChatPanelTest : public QObject {
     m_panel->openDownloadedFileLocation(fileId);
     QVERIFY(QFile::exists(path));
     QCOMPARE(m_opener.opened.last(), QUrl::fromLocalFile(m_dir.path()));
+  }
+
+  // A received file is proposed under a name that is neither hidden nor a
+  // path, in the user's downloads folder or else the home folder, never the
+  // working folder.
+  void receivedFileProposedName_data() {
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<bool>("downloads");  // the downloads folder exists
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("dot file behind folders") << "../../.bash_aliases" << false << "bash_aliases";
+    QTest::newRow("dot file, downloads folder") << ".profile" << true << "profile";
+    QTest::newRow("backslashes") << "..\\..\\.ssh\\authorized_keys" << true << "authorized_keys";
+    QTest::newRow("plain name") << "notes.txt" << false << "notes.txt";
+  }
+  void receivedFileProposedName() {
+    QFETCH(QString, offered);
+    QFETCH(bool, downloads);
+    QFETCH(QString, proposed);
+    const QString downloadsFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    // Only an empty folder goes (the test's home is its own).
+    if (downloads)
+      QVERIFY(QDir().mkpath(downloadsFolder));
+    else
+      QVERIFY(QDir().rmdir(downloadsFolder) || !QDir(downloadsFolder).exists());
+    const QString workingFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    const QString fileId = annOffersFile(offered, 10);
+    QTRY_VERIFY_WITH_TIMEOUT(hasRow(fileId), kWaitMs);
+    m_panel->acceptFileShared(fileId);
+    QFileDialog *dialog = saveDialog();
+    QVERIFY(dialog);
+    const QFileInfo shown(dialog->selectedFiles().value(0));
+    const QString folder = dialog->directory().absolutePath();
+    dialog->reject();
+    QTRY_VERIFY(!saveDialog());
+    QDir::setCurrent(workingFolder);
+    QDir().rmdir(downloadsFolder);
+    QCOMPARE(shown.fileName(), proposed);
+    QCOMPARE(folder, downloads ? QFileInfo(downloadsFolder).absoluteFilePath() : QDir::homePath());
   }
 
   // Cancelling the save dialog leaves the offer as it was.
@@ -708,38 +768,112 @@ class ChatPanelTest : public QObject {
     model->removeParticipant(model->indexOfParticipant(p));
   }
 
-  // The width of a row's menu: its buttons and dividers, by the row's kind.
+  // The width of a row's menu and the places of its buttons, by the row's
+  // kind.
   void participantMenuWidths_data() {
-    QTest::addColumn<int>("kind");  // 0 phone, 1 attendee with phone, 2 attendee without, 3 webcast
+    // 0 phone, 1 attendee with phone, 2 attendee without, 3 webcast, 4 mobile, 5 "All Participants"
+    QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("hand");
     QTest::addColumn<int>("width");
-    QTest::newRow("phone") << 0 << false << 55;
-    QTest::newRow("phone, hand raised") << 0 << true << 82;
-    QTest::newRow("attendee with phone") << 1 << false << 110;
-    QTest::newRow("attendee with phone, hand raised") << 1 << true << 138;
-    QTest::newRow("web attendee") << 2 << false << 84;
-    QTest::newRow("webcast attendee") << 3 << false << 29;
+    QTest::addColumn<QList<int>>("buttons");
+    QTest::newRow("phone") << 0 << false << 55 << QList<int>{0, 29};
+    QTest::newRow("phone, hand raised") << 0 << true << 82 << QList<int>{0, 29, 56};
+    QTest::newRow("mobile with phone, hand raised") << 4 << true << 82 << QList<int>{0, 29, 56};
+    QTest::newRow("attendee with phone") << 1 << false << 110 << QList<int>{0, 29, 56, 83};
+    QTest::newRow("attendee with phone, hand raised") << 1 << true << 138 << QList<int>{0, 29, 56, 83, 110};
+    QTest::newRow("web attendee") << 2 << false << 84 << QList<int>{0, 29, 56};
+    QTest::newRow("webcast attendee") << 3 << false << 29 << QList<int>{0};
+    QTest::newRow("all participants") << 5 << false << 55 << QList<int>{0, 29};
+    QTest::newRow("all participants, hand raised") << 5 << true << 82 << QList<int>{0, 29, 55};
   }
   void participantMenuWidths() {
     ShownPanel shown(m_panel.get());
     QFETCH(int, kind);
     QFETCH(bool, hand);
     QFETCH(int, width);
+    QFETCH(QList<int>, buttons);
+    ParticipantListModel *model = m_panel->participants();
     const int id = 7600 + kind * 2 + (hand ? 1 : 0);
     const QString name = QString("Menu %1").arg(id);
     Conf_Meeting_Participant p = kind == 0   ? listRow(1, 1, id, 70, name)
                                  : kind == 1 ? listRow(2, id, id + 500, 10, name)
                                  : kind == 2 ? listRow(0, id, 0, 10, name)
-                                             : listRow(0, id, 0, 100, name);
+                                 : kind == 3 ? listRow(0, id, 0, 100, name)
+                                             : listRow(2, id, id + 500, 80, name);
+    int at = 2;  // in view, below "All Participants"
+    if (kind == 5) {
+      while (model->getParticipantAt(at).meetingParticipantID != 0) --at;
+      p = model->getParticipantAt(at);
+    }
+    const Conf_Meeting_Participant before = p;
     p.isHandRaised = hand;
-    ParticipantListModel *model = m_panel->participants();
-    model->addParticipant(p, 2);  // in view, below "All Participants"
+    if (kind == 5)
+      model->updateParticipant(at, p);
+    else
+      model->addParticipant(p, at);
     QQuickItem *row = nullptr;
-    QTRY_VERIFY((row = participantRow(m_panel.get(), p.participantName)) != nullptr);
-    QQuickItem *menu = findItem(row, "participantMenu", [](QQuickItem *) { return true; });
+    QTRY_VERIFY((row = kind == 5 ? allParticipantsRow(m_panel.get()) : participantRow(m_panel.get(), name)) != nullptr);
+    QQuickItem *menu = childNamed(row, "participantMenu");
     QVERIFY(menu);
     QCOMPARE(int(menu->width()), width);
-    model->removeParticipant(model->indexOfParticipant(p));
+    QList<int> places;
+    for (QQuickItem *button : childNamed(menu, "menuButtons")->childItems())
+      if (button->isVisible()) places << int(button->x());
+    std::sort(places.begin(), places.end());
+    QCOMPARE(places, buttons);
+    if (kind == 5)
+      model->updateParticipant(at, before);
+    else
+      model->removeParticipant(model->indexOfParticipant(p));
+  }
+
+  // A left click below the last row closes the open menu; a click on a
+  // row's button still reaches the row.
+  void clickBelowTheRowsClosesTheMenu() {
+    ShownPanel shown(m_panel.get());
+    QQuickWidget *view = m_panel->participantListView();
+    QQuickItem *root = view->rootObject();
+    QQuickItem *list = childNamed(root, "participantList");
+    QVERIFY(list);
+    const qreal below = list->property("contentHeight").toReal() + 10;
+    QVERIFY(below < list->height());
+    root->setProperty("selectedRemoteParticipantID", m_ann);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, list->mapToScene(QPointF(100, below)).toPoint());
+    QCOMPARE(root->property("selectedRemoteParticipantID").toInt(), -1);
+
+    QQuickItem *ann = participantRow(m_panel.get(), "Ann Lee");
+    QVERIFY(ann);
+    root->setProperty("selectedRemoteParticipantID", 5);
+    root->setProperty("hoveredParticipantId", m_ann);
+    clickItem(view, childNamed(ann, "menuButton"));
+    QCOMPARE(root->property("selectedRemoteParticipantID").toInt(), m_ann);
+    QMetaObject::invokeMethod(root, "collapse");
+    root->setProperty("hoveredParticipantId", -1);
+  }
+
+  // The host reaches the menu of "All Participants" once the audio
+  // conference runs: its button shows on the selected row and opens it.
+  void allParticipantsMenuOnceTheConferenceRuns() {
+    ShownPanel shown(m_panel.get());
+    QQuickWidget *view = m_panel->participantListView();
+    QQuickItem *root = view->rootObject();
+    QVERIFY(!m_panel->getIsConferenceRunning());
+    root->setProperty("selectedParticipantId", 0);
+    QQuickItem *all = allParticipantsRow(m_panel.get());
+    QVERIFY(all);
+    QQuickItem *button = childNamed(all, "menuButton");
+    QVERIFY(!button->isVisible());
+    const int caller = m_control.qvstub_attendeeJoin(kDemoMeetingId, "Cal", "Phone", 1, -1);
+    QVERIFY(caller > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->getIsConferenceRunning(), kWaitMs);
+    QTRY_VERIFY((all = allParticipantsRow(m_panel.get())) != nullptr);
+    button = childNamed(all, "menuButton");
+    QVERIFY(button->isVisible());
+    QCOMPARE(int(button->width()), 20);
+    clickItem(view, button);
+    QCOMPARE(root->property("selectedRemoteParticipantID").toInt(), 0);
+    QMetaObject::invokeMethod(root, "collapse");
+    QCOMPARE(m_control.qvstub_attendeeLeave(kDemoMeetingId, caller), 1);
   }
 
   // Closing a menu clears the hover mark of its own row, not another's.

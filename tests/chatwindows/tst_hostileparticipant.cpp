@@ -228,7 +228,7 @@ class HostileParticipantTest : public QObject {
     QTest::newRow("direction override in a file name") << "file" << QByteArray("report\u202Etxt.exe")
                                                        << QStringList{"reporttxt.exe", "reporttxt.exe"};
     QTest::newRow("folders and controls in a file name") << "file" << QByteArray("../../.bashrc\x01")
-                                                         << QStringList{"../../.bashrc", ".bashrc"};
+                                                         << QStringList{"../../.bashrc", "bashrc"};
     QTest::newRow("key name outside ASCII") << "key" << QByteArray("\xc3\xa9") << QStringList{"+e9", "-e9"};
     QTest::newRow("key name beyond Latin-1") << "key" << QByteArray("\xe2\x82\xac")
                                              << QStringList{"+10020ac", "-10020ac"};

@@ -20,6 +20,12 @@ namespace {
 
 const int kWaitMs = 15000;
 
+QString toText(const QList<int> &rows) {
+  QStringList texts;
+  for (int row : rows) texts << QString::number(row);
+  return texts.join(' ');
+}
+
 }  // namespace
 
 class ParticipantPanelTest : public QObject {
@@ -37,12 +43,20 @@ class ParticipantPanelTest : public QObject {
     ++m_records;
     const ParticipantListModel *model = m_panel->participants();
     QStringList names;
+    QList<int> allRows;
     for (int row = 0; row < model->rowCount(); ++row) {
       const Conf_Meeting_Participant p = model->getParticipantAt(row);
-      if (p.meetingParticipantID == 0) continue;  // "All Participants"
+      if (p.meetingParticipantID == 0) {  // "All Participants"
+        allRows << row;
+        continue;
+      }
       names << p.participantName;
       m_seenKinds << QString::number(p.participantType);
     }
+    // One "All Participants" row, below the host's or at the top.
+    const int allPlace = model->rowCount() > 0 && ParticipantRole::isHost(model->getParticipantAt(0)) ? 1 : 0;
+    if (allRows != QList<int>{allPlace})
+      m_faults << QString("All Participants at rows %1 of %2").arg(toText(allRows)).arg(model->rowCount());
     const QSet<QString> present = peoplePresent(*record);
     const QString listed = names.join(", ");
     if (QSet<QString>(names.begin(), names.end()).size() != names.size())
@@ -70,6 +84,7 @@ class ParticipantPanelTest : public QObject {
     disconnect(PlixConference::getInstance(), &PlixConference::sig_updateMeetingDetails, this,
                &ParticipantPanelTest::check);
     m_panel.reset();
+    m_control.qvstub_setMeetingHost(kDemoMeetingId, "demo@plix.example");  // ends the meeting as its host
     leaveMeeting();
   }
 
@@ -83,6 +98,24 @@ class ParticipantPanelTest : public QObject {
     }
     // Web rows, phone-only rows and rows present both ways were all met.
     QCOMPARE(m_seenKinds, (QSet<QString>{"0", "1", "2"}));
+  }
+
+  // The meeting's host is an account whose program is away: the simulated
+  // host joins after the others, leaves and comes back, and the list keeps
+  // its one "All Participants" row and its count all along.
+  void hostLeavesAndComesBack() {
+    QVERIFY(m_control.qvstub_setMeetingHost(kDemoMeetingId, "guest@plix.example"));
+    QStringList host;  // the host's comings and goings, as the records show them
+    for (int step = 0; step < 400 && host.count("in") < 2; ++step) {
+      m_control.qvstub_simulationStep();
+      const int records = m_records;
+      QTRY_VERIFY_WITH_TIMEOUT(m_records >= records + 2, kWaitMs);
+      QVERIFY2(m_faults.isEmpty(), qPrintable(QString("step %1: %2").arg(step).arg(m_faults.join("; "))));
+      const bool in = peoplePresent(*PlixConference::getInstance()->getConferenceInfo()).contains("Gale Guest");
+      if (host.isEmpty() || host.last() != (in ? "in" : "away")) host << (in ? "in" : "away");
+    }
+    QVERIFY(m_control.qvstub_setMeetingHost(kDemoMeetingId, "demo@plix.example"));
+    QCOMPARE(host.mid(0, 4), (QStringList{"away", "in", "away", "in"}));
   }
 };
 

@@ -56,6 +56,35 @@ class TestRemoveParticipantConfirmation : public QObject {
                       Qt::NoModifier);
     QApplication::sendEvent(&question, &hover);
     QCOMPARE(question.pos(), start + QPoint(30, 40));
+    // The pop-up also sees a press beside it: a drag from there moves nothing.
+    for (const QPoint beside : {QPoint(-20, 50), QPoint(500, 50), QPoint(200, 230)}) {
+      const QPoint before = question.pos();
+      QTest::mousePress(&question, Qt::LeftButton, Qt::NoModifier, beside);
+      QMouseEvent drag(QEvent::MouseMove, beside + QPoint(25, 25), question.mapToGlobal(beside) + QPoint(25, 25),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&question, &drag);
+      QTest::mouseRelease(&question, Qt::LeftButton, Qt::NoModifier, beside + QPoint(25, 25));
+      QCOMPARE(question.pos(), before);
+    }
+  }
+
+  // Title and question are drawn in Arial whatever the system font (the
+  // name is shortened with the question's font); the close button's focus
+  // outline is rounder than the two large buttons'.
+  void fontsAndOutlines() {
+    RemoveParticipantConfirmation question(nullptr);
+    for (const auto &label : {qMakePair(QString("titile"), 24), qMakePair(QString("label_2"), 15)}) {
+      const QFont font = question.findChild<QLabel *>(label.first)->font();
+      QCOMPARE(font.family(), QString("Arial"));
+      QCOMPARE(font.pixelSize(), label.second);
+    }
+    for (const auto &button : {qMakePair(QString("confirmButton"), 5), qMakePair(QString("cancelButton"), 5),
+                               qMakePair(QString("closeButton"), 10)}) {
+      const QString style = question.findChild<QPushButton *>(button.first)->styleSheet();
+      QVERIFY2(style.contains(QString("QPushButton:focus{outline:0.5px solid #A296B7;border-radius:%1px;}")
+                                  .arg(button.second)),
+               qPrintable(button.first));
+    }
   }
 
   // Markup in a name is shown as written.

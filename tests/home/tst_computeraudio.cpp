@@ -218,6 +218,47 @@ class ComputerAudioTest : public QObject {
     QVERIFY(HomeTesting::saveScreenshot(&dialog, "dialogs", "computer-audio-remember-ticked"));
   }
 
+  void releaseOnTheDialogClosesTheOpenList_data() {
+    QTest::addColumn<QString>("arrow");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("microphone") << "micArrowButton" << "micListWidget";
+    QTest::newRow("speaker") << "spkArrowButton" << "spkListWidget";
+    QTest::newRow("camera") << "dnArrowButtonCamera" << "cameraListWidget";
+  }
+
+  // A release of the mouse on the dialog closes whichever list is open.
+  void releaseOnTheDialogClosesTheOpenList() {
+    QFETCH(QString, arrow);
+    QFETCH(QString, list);
+    saveDevices(kMicrophone, kSpeakers);
+    ComputerAudio dialog(nullptr, true, true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(child<QPushButton>(&dialog, qPrintable(arrow)), Qt::LeftButton);
+    auto *opened = child<QListWidget>(&dialog, qPrintable(list));
+    QVERIFY(opened->isVisible());
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(!opened->isVisible());
+    QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
+  }
+
+  // Cameras present but none chosen yet: the dialog opens without a camera
+  // error, and its device log names every camera.
+  void camerasPresentWithNoneChosen() {
+    TestSupport::TraceCapture trace;
+    saveDevices(kMicrophone, kSpeakers);
+    userStore()->setValue("CameraID", QString());
+    const QList<CameraInfo> cameras = PlixConference::getInstance()->getCameraList();
+    QVERIFY(!cameras.isEmpty());
+    ComputerAudio dialog(nullptr, true, true);
+    QCOMPARE(banner(&dialog), QString());
+    for (int i = 0; i < cameras.size(); ++i) {
+      const QString line = QString("%1: %2 %3").arg(i).arg(cameras.at(i).id, cameras.at(i).name);
+      QVERIFY2(trace.contains(line), qPrintable(line));
+    }
+    QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
+  }
+
   void connectWritesTheChoice_data() {
     QTest::addColumn<bool>("remember");
     QTest::newRow("remembered") << true;

@@ -12,6 +12,7 @@
 
 #include "home/alertdialog.h"
 #include "controllertesting.h"
+#include "fakenetworkmanager.h"
 #include "home/conferencecallinfodialog.h"
 #include "home/voiceconnection.h"
 #include "hometesting.h"
@@ -38,11 +39,14 @@ class HomeAudioTest : public QObject {
   Q_OBJECT
 
   EngineControl m_control;
+  FakeLogind m_logind;
   std::unique_ptr<TestHomeBar> m_bar;
   PlixConference *m_controller = nullptr;
 
  private slots:
   void initTestCase() {
+    FakeNetworkManager::useSessionBusAsSystemBus();
+    QVERIFY(m_logind.start());
     QVERIFY(ControllerTesting::prepare(m_control));
     Timings::instance().homeFirstScreenDelayMs = 60000;
     Timings::instance().voiceConnectionDeviceCheckMs = 20;
@@ -112,6 +116,13 @@ class HomeAudioTest : public QObject {
     }
   }
 
+  // Without a SIP stack a call start starts no call, and keeps the computer
+  // awake for none.
+  void callStartWithoutSipStackKeepsNothingAwake() {
+    m_bar->startVOIPAudioCall(true, false);
+    QCOMPARE(m_logind.held() - m_logind.heldDelays(), 0u);
+  }
+
   void audioEndsCloseTheDropDowns_data() {
     QTest::addColumn<QString>("end");
     QTest::newRow("no audio any more") << "icon";
@@ -137,10 +148,18 @@ class HomeAudioTest : public QObject {
     QTRY_VERIFY(!shownAlert());
   }
 
+  void deviceAlertGoesWithTheChange_data() {
+    QTest::addColumn<int>("failure");
+    QTest::newRow("audio device") << int(eAudioDeviceFailed);
+    QTest::newRow("camera") << int(eVideoDeviceFailed);
+    QTest::newRow("audio device and camera") << int(eAudioVideoDeviceFailed);
+  }
+
   // Choosing to change devices in the device alert opens the settings, and
   // the alert is gone for good.
   void deviceAlertGoesWithTheChange() {
-    m_bar->on_AudioCallNetworkError(eAudioDeviceFailed);
+    QFETCH(int, failure);
+    m_bar->on_AudioCallNetworkError(eAudioCallFailedErrorCode(failure));
     QWidget *alert = nullptr;
     QTRY_VERIFY((alert = shownAlert()) != nullptr);
     QCOMPARE(child<QLabel>(alert, "description")->text(), QString("We detect an issue with the device you have selected."));

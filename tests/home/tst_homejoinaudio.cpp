@@ -285,6 +285,20 @@ class HomeJoinAudioTest : public QObject {
     m_bridge.send("answer");
     QVERIFY(!m_bridge.waitForLine("DONE answer").isEmpty());
   }
+
+  // A computer call hung up by the controller rather than by the bar: the
+  // stack's report of the end lets the computer sleep again.
+  void callEndReportedByTheStackLetsTheComputerSleep() {
+    PlixConference *conference = PlixConference::getInstance();
+    m_bridge.clearLines();
+    m_bar->startVOIPAudioCall(true, false);
+    QTRY_COMPARE_WITH_TIMEOUT(int(conference->getComputerAudioState()), int(eComputerAudioConnected), kWaitMs);
+    QCOMPARE(keptAwake(), 1u);
+    conference->hangupAudioCall();
+    QVERIFY(!m_bridge.waitForLine("STATE 14", kWaitMs).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(int(conference->getComputerAudioState()), int(eComputerAudioNoCall), kWaitMs);
+    QTRY_COMPARE(keptAwake(), 0u);
+  }
 };
 
 int main(int argc, char **argv) {

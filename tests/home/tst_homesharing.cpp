@@ -5,13 +5,16 @@
 // replaced and restored on GSettings' memory backend, an invalid
 // configuration key reported, pause and resume at the engine), stops; then
 // finds the windows in the picker with their icons (a minimised one shows
-// its icon for a picture), picks one and shares it with its border and caption;
+// its icon for a picture), picks one and shares it with its border and caption,
+// and ends its share from the bar and from the controller, after which
+// nothing follows the window;
 // divides the screen into two monitors (as a display tool does), picks the
 // second of the two monitor tiles and shares it (its border, frames of its
 // size and content), then loses that monitor, which ends the share with its
 // notice; shares the second monitor again while the own video opens the
 // video window and closes it, and stops from the floating control that comes
-// back; records and stops recording, locks and unlocks the meeting from the
+// back; ends a share while the video window shows, the bar staying hidden
+// behind it; records and stops recording, locks and unlocks the meeting from the
 // bar; leaves while sharing without network. Each share keeps the computer
 // awake (at a stand-in for logind) until it ends. Screenshots of every window
 // reached go to the artifacts.
@@ -41,6 +44,7 @@
 #include "screensharecontrol.h"
 #include "session/plixconference.h"
 #include "sharingwindows/screensharedialog.h"
+#include "sharingwindows/sharingborder.h"
 #include "sharingwindows/sharingoptionsdialog.h"
 #include "shell/apppaths.h"
 #include "shell/platformbridge.h"
@@ -351,6 +355,35 @@ class TestHomeSharing : public QObject {
     stopSharing();
   }
 
+  // However a window's share ends, nothing follows the window afterwards
+  // (its next move would bring the border back).
+  void aWindowShareEndsItsFollowing_data() {
+    QTest::addColumn<bool>("fromTheBar");
+    QTest::newRow("the bar's stop") << true;
+    QTest::newRow("the controller's own stop") << false;
+  }
+
+  void aWindowShareEndsItsFollowing() {
+    QFETCH(bool, fromTheBar);
+    SharingOptionsDialog *picker = openPicker();
+    QVERIFY(picker);
+    QVERIFY(shareFromPicker(picker, "Road Document"));
+    auto *border = m_bar->findChild<SharingBorder *>();
+    QVERIFY(border);
+    QTRY_VERIFY_WITH_TIMEOUT(border->isFollowing(), kWaitMs);
+    PlixConference *conference = PlixConference::getInstance();
+    QSignalSpy ended(conference, &PlixConference::sig_sessionEnded);
+    if (fromTheBar)
+      QTest::mouseClick(child<QPushButton>(m_bar.get(), "PlayButton"), Qt::LeftButton);
+    else
+      conference->screenShareStop(true);
+    QVERIFY(ended.wait(kWaitMs));
+    QVERIFY(!border->isFollowing());
+    QTRY_VERIFY(!visibleNamed("shareBorderFrame"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareHandle(), 0, kWaitMs);
+    QTRY_COMPARE(keptAwake(), 0u);
+  }
+
   // The screen divided into two monitors: two monitor tiles; the second
   // shared with its border, the frames of its size and content; then it goes
   // away, and the share ends with its notice.
@@ -467,6 +500,30 @@ class TestHomeSharing : public QObject {
     QVERIFY(RandrMonitors::remove("RIGHT"));
     QVERIFY(RandrMonitors::remove("LEFT"));
     m_bar->move(barPlace);
+  }
+
+  // A share that ends while the video window shows: the bar stays hidden
+  // as long as the video window exists.
+  void aShareEndingBesideTheVideoWindowKeepsTheBarHidden() {
+    PlixConference *conference = PlixConference::getInstance();
+    conference->videoStart();
+    auto *video = qobject_cast<VideoDialog *>(waitForWindow("VideoDialog", kWaitMs));
+    QVERIFY(video);
+    QTRY_VERIFY(m_bar->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(conference->isVideoActive(), kWaitMs);
+    conference->screenShareStartInVideo();
+    auto *picker = qobject_cast<SharingOptionsDialog *>(waitForWindow("SharingOptionsDialog", kWaitMs));
+    QVERIFY(picker);
+    QVERIFY(shareFromPicker(picker, "Screen 1"));
+    QSignalSpy ended(conference, &PlixConference::sig_sessionEnded);
+    conference->screenShareStopInVideo();
+    QVERIFY(ended.wait(kWaitMs));
+    QVERIFY(m_bar->isHidden());
+    QVERIFY(video->isVisible());
+    // With no video left the window closes, and the bar is back.
+    QTest::mouseClick(child<QPushButton>(video, "videoCallButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("VideoDialog"), kWaitMs);
+    QTRY_VERIFY(m_bar->isVisible());
   }
 
   void recordAndStop() {

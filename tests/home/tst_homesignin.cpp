@@ -15,11 +15,13 @@
 #include <memory>
 
 #include "controllertesting.h"
+#include "home/alertdialog.h"
 #include "home/loginscreen.h"
 #include "home/shareddialogservices.h"
 #include "platform/windowsystem.h"
 #include "hometesting.h"
 #include "session/plixconference.h"
+#include "session/signinarea.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
 #include "shell/utilities.h"
@@ -202,6 +204,27 @@ class HomeSignInTest : public QObject {
     QCOMPARE(sent.at(0), QString("demo@plix.example"));
     QCOMPARE(sent.at(1), ControllerTesting::signInHash("demo@plix.example", "not-the-password"));
     QVERIFY(saveScreenshot(m_signIn, "home", "signin-wrong-password"));
+  }
+
+  // A sign-in the server never answers is given up with an alert saying so;
+  // the fields show no error and the window can sign in again at once.
+  void unansweredSignInIsGivenUp() {
+    Timings::instance().signInAnswerTimeoutMs = 200;
+    m_control.qvstub_setGate("GetAccountDetails", 1);
+    enter(m_signIn, "demo@plix.example", "not-the-password");
+    QTest::mouseClick(child<QPushButton>(m_signIn, "loginButton"), Qt::LeftButton);
+    QWidget *alert = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (alert = visibleAlert(SignInArea::kNoAnswerText)) != nullptr; }, kWaitMs));
+    QCOMPARE(child<QLabel>(alert, "alertTitle")->text(), QString("No answer from the server"));
+    QVERIFY(child<QPushButton>(m_signIn, "loginButton")->isVisible());
+    QCOMPARE(shownError(m_signIn, "errorNameLbl"), QString());
+    QCOMPARE(shownError(m_signIn, "errorPasswordLbl"), QString());
+    QVERIFY(saveScreenshot(alert, "home", "signin-no-answer"));
+    QTest::mouseClick(child<QPushButton>(alert, "centerButton"), Qt::LeftButton);
+    QTRY_VERIFY(!visibleAlert(SignInArea::kNoAnswerText));
+    // The request held at the server ends; its late answer belongs to no sign-in.
+    m_control.qvstub_setGate("GetAccountDetails", 0);
+    Timings::instance().signInAnswerTimeoutMs = Timings().signInAnswerTimeoutMs;
   }
 
   void rightPasswordShowsTheHomeBar() {

@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "chatwindows/chatdialog.h"
+#include "records/audioconferencing.h"
 #include "controllertesting.h"
 #include "engine/quorvantis_chat_testcontrol.h"
 #include "enginecontrol.h"
@@ -236,6 +237,32 @@ class TestHomeVideo : public QObject {
     QCOMPARE(m_bar->cameraNameFromList(QString::fromUtf8(cameras.first().id).toUpper()),
              QString::fromUtf8(cameras.first().name));
     QCOMPARE(m_bar->cameraNameFromList("no such camera"), QString("CAMERA_NOT_AVAILABLE"));
+  }
+
+  void audioButtonWithHangUpOptionsOpenOnlyClosesThem_data() {
+    QTest::addColumn<QString>("clicked");
+    QTest::newRow("the bar's audio button") << "button";
+    QTest::newRow("the bar's audio animation") << "animation";
+    QTest::newRow("the video window's audio button") << "window";
+  }
+
+  // While the hang-up options of the connected audio are open, the audio
+  // buttons close them and open nothing on top of them.
+  void audioButtonWithHangUpOptionsOpenOnlyClosesThem() {
+    using namespace AudioConferencing;
+    QFETCH(QString, clicked);
+    m_bar->on_updateAudioIcon(clicked == "animation" ? eIconComputerConnecting : eIconComputerConnected);
+    m_bar->on_displayHangUpCallOptions();
+    QTRY_VERIFY(visibleWindow("HangupCall"));
+    if (clicked == "button")
+      child<QPushButton>(m_bar.get(), "ConferenceServiceInfoButton")->click();
+    else if (clicked == "animation")
+      QTest::mouseClick(child<QLabel>(m_bar.get(), "AudioConferencingLabel"), Qt::LeftButton);
+    else
+      QTest::mouseClick(child<QPushButton>(m_window, "audioCallButton"), Qt::LeftButton);
+    QVERIFY(!visibleWindow("ComputerAudioConnected"));
+    QTRY_VERIFY(!visibleWindow("HangupCall"));
+    m_bar->on_updateAudioIcon(eIconNoAudio);
   }
 
   // Four and then nine participants with video: the fixed layout for four,

@@ -3,6 +3,7 @@
 // through after it, and the dialog's own checks.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include "shell/launchmodes.h"
 #include "shell/proxyscreen.h"
 #include "shell/settingsstores.h"
+#include "shell/timings.h"
 #include "shell/utilities.h"
 #include "testsupport.h"
 
@@ -162,6 +164,28 @@ class ControllerProxyTest : public QObject {
     QVERIFY(m_control.calls("ChangeProxySettings").size() >= 1);
     QCOMPARE(m_control.calls("GetAccountDetails").size(), 2);
     for (const QString &line : trace.lines()) QVERIFY2(!line.contains("proxy-pass-1"), qPrintable(line));
+  }
+
+  // The time the user takes to answer the prompt does not count against the
+  // server's answer to the sign-in: the user here answers after the time
+  // for the answer has passed twice.
+  void slowAnswerToThePromptKeepsTheSignIn() {
+    requireProxy("proxy-user", "proxy-pass-3");
+    Timings::instance().signInAnswerTimeoutMs = 1000;
+    QElapsedTimer shown;
+    ProxyDialogUser user;
+    user.answerWith({{"proxy-user", "proxy-pass-3"}});
+    user.answerWhen([&] {
+      if (!shown.isValid()) shown.start();
+      return shown.elapsed() > 2500;
+    });
+    QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
+    QSignalSpy failure(m_controller, &PlixConference::sig_getAccountsError);
+    signIn(kDemoUser, kDemoPassword);
+    QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, kWaitMs);
+    QCOMPARE(user.dialogsSeen, 1);
+    QCOMPARE(failure.count(), 0);
+    Timings::instance().signInAnswerTimeoutMs = Timings().signInAnswerTimeoutMs;
   }
 
   void storedButWrongPasswordStillAsks() {

@@ -276,6 +276,49 @@ class SimulatedMeetingTest : public QObject {
     release(main);
   }
 
+  // While the host's program is away the host is one of the simulated
+  // people; once the host's own program joins, that stand-in leaves, so the
+  // meeting never lists two hosts.
+  void simulatedHostMakesWayForTheHostsProgram() {
+    ConferenceInfo account;
+    MeetingInterface *main = signedIn(kDemoUser, kDemoPassword, &account);
+    const std::string meetingId = account.meetingId;
+    main->start(&MeetingInterface::StartConferenceMeeting, m_recorder.on("StartConferenceMeeting"), meetingId,
+                System_Info(), CallbackInfo_s());
+    QCOMPARE(await<ServerResponse *>("StartConferenceMeeting")->status, 1);
+    QVERIFY(m_control.qvstub_setMeetingHost(meetingId.c_str(), "guest@plix.example"));
+    main->start(&MeetingInterface::AddUserToConference, m_recorder.on("AddUserToConference"), meetingId, account.user,
+                ClientType_Desktop, System_Info(), AddUserInfo{"123456", 1, "30"}, CallbackInfo_s());
+    const int self = await<JoinResult>("AddUserToConference").participantId;
+    QVERIFY(self > 0);
+
+    const auto presentHosts = [&] {
+      QList<int> hosts;
+      for (const ParticipantInfo &p : details(main, meetingId, self).webParticipants)
+        if (p.leaveTime.empty() && p.role == "Host") hosts << p.participantId;
+      return hosts;
+    };
+    for (int step = 0; step < 400 && presentHosts().isEmpty(); ++step) m_control.qvstub_simulationStep();
+    const QList<int> standIn = presentHosts();
+    QCOMPARE(standIn.size(), 1);
+
+    ConferenceInfo guest;
+    MeetingInterface *hostsProgram = signedIn("guest@plix.example", "PlixGuest-2024", &guest);
+    hostsProgram->start(&MeetingInterface::AddUserToConference, m_recorder.on("AddUserToConference"), meetingId,
+                        guest.user, ClientType_Desktop, System_Info(), AddUserInfo{"654321", 1, "30"},
+                        CallbackInfo_s());
+    const int host = await<JoinResult>("AddUserToConference").participantId;
+    QVERIFY(host > 0 && host != standIn.first());
+    QCOMPARE(presentHosts(), QList<int>{host});
+    // The host's program stays: the simulation brings no stand-in back.
+    for (int step = 0; step < 40; ++step) m_control.qvstub_simulationStep();
+    QCOMPARE(presentHosts(), QList<int>{host});
+
+    QVERIFY(m_control.qvstub_setMeetingHost(meetingId.c_str(), kDemoUser));
+    release(hostsProgram);
+    release(main);
+  }
+
   void wholeMeetingFromSignInToLeave() {
     ConferenceInfo account;
     MeetingInterface *main = signedIn(kDemoUser, kDemoPassword, &account);

@@ -2,7 +2,8 @@
 // divided into two monitors: the engine captures exactly the chosen
 // monitor, a shared monitor that goes away is reported once, and a viewer's
 // remote-control input lands on the chosen monitor; a shared window comes
-// to the front for the viewer's input.
+// to the front for the viewer's input, and a click lands where the viewer
+// pointed in its picture.
 
 #include <QApplication>
 #include <QCursor>
@@ -55,6 +56,15 @@ class Recorder : public Platform::InputInjector {
   void button(int, bool) override { ++actions; }
   void moveTo(int, int) override {}
   int actions = 0;
+};
+
+// A window that keeps where its presses land.
+class PressedWindow : public QWidget {
+ public:
+  QList<QPoint> presses;
+
+ protected:
+  void mousePressEvent(QMouseEvent *event) override { presses << event->pos(); }
 };
 
 }  // namespace
@@ -215,6 +225,49 @@ class TestScreenShareMonitors : public QObject {
           kWaitMs));
       QTRY_COMPARE_WITH_TIMEOUT(system->foregroundWindow(), Platform::WindowId(shared.winId()), kWaitMs);
     }
+    QSignalSpy closed(&remote, &RemoteControlOperations::sig_remoteCtrlUninitDone);
+    remote.remoteCtrlUnInit(true);
+    QVERIFY(closed.wait(kWaitMs));
+    store->setValue("WindowID", 0);
+  }
+
+  // The viewer's click on an application share lands where the viewer
+  // pointed in the window's picture, which holds the window's content
+  // without the title bar and borders of the window manager.
+  void remoteClickLandsOnTheSharedWindow() {
+    auto fire = reinterpret_cast<decltype(&qvstub_fireRemoteCtrlEvent)>(
+        m_control.library().resolve("qvstub_fireRemoteCtrlEvent"));
+    QVERIFY(fire);
+    PressedWindow shared;
+    shared.setWindowTitle("Pressed Document");
+    shared.setGeometry(1100, 300, 300, 200);  // on the second monitor
+    shared.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shared));
+    QTRY_VERIFY_WITH_TIMEOUT(shared.frameGeometry().top() < shared.geometry().top(), kWaitMs);
+    auto store = SettingsStores::open(SettingsStores::kUserStore);
+    store->setValue("MonitorID", 1);
+    store->setValue("WindowID", quint64(shared.winId()));
+    RemoteControlOperations remote(nullptr);
+    remote.remoteCtrlInit(&m_meeting, {}, true);
+    const QPoint spot(30, 40);
+    RemoteCtrlEvents record;
+    record.x = spot.x();
+    record.y = spot.y();
+    record.source = 1;
+    record.type = MOUSEMOVE;
+    // Fired again until the channel is open and the pointer moved.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          fire(&record);
+          QTest::qWait(50);
+          return shared.mapFromGlobal(QCursor::pos()) == spot;
+        },
+        kWaitMs));
+    for (int type : {int(MOUSEDOWN), int(MOUSEUP)}) {
+      record.type = type;
+      fire(&record);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(shared.presses, QList<QPoint>{spot}, kWaitMs);
     QSignalSpy closed(&remote, &RemoteControlOperations::sig_remoteCtrlUninitDone);
     remote.remoteCtrlUnInit(true);
     QVERIFY(closed.wait(kWaitMs));

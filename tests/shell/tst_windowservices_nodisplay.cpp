@@ -161,21 +161,24 @@ void TestWindowServicesNoDisplay::desktopNoticesAreRepeated() {
   QCOMPARE(count.at(1).first().toInt(), 1);
 }
 
-// A rectangle of desktop pixels in the coordinates of the screen that shows
-// it: a screen keeps its corner in desktop pixels and divides the rest by
-// its own scale, not by the primary screen's.
+// The area a screen's grab of the desktop is asked for: Qt's grab takes it
+// relative to the screen's corner in the screen's own device-independent
+// pixels, multiplies it by that screen's ratio and adds the corner, so the
+// grab must come back to the desktop pixels asked for.
 void TestWindowServicesNoDisplay::desktopAreasOnScaledScreens_data() {
   QTest::addColumn<QRect>("physical");
   QTest::addColumn<QRect>("screen");
   QTest::addColumn<double>("ratio");
-  QTest::addColumn<QRect>("logical");
+  QTest::addColumn<QRect>("grab");
   QTest::newRow("unscaled") << QRect(100, 100, 800, 600) << QRect(0, 0, 1920, 1080) << 1.0
                             << QRect(100, 100, 800, 600);
-  QTest::newRow("second screen at twice the scale") << QRect(2000, 100, 800, 600) << QRect(1920, 0, 1920, 1080)
-                                                    << 2.0 << QRect(1960, 50, 400, 300);
+  QTest::newRow("unscaled screen away from the origin") << QRect(1200, 150, 300, 200) << QRect(1000, 0, 920, 1080)
+                                                        << 1.0 << QRect(200, 150, 300, 200);
+  QTest::newRow("second screen at twice the scale") << QRect(2000, 100, 800, 600) << QRect(1920, 0, 960, 540)
+                                                    << 2.0 << QRect(40, 50, 400, 300);
   QTest::newRow("second screen at one and a half") << QRect(2220, 150, 600, 300) << QRect(1920, 0, 1280, 720)
-                                                   << 1.5 << QRect(2120, 100, 400, 200);
-  QTest::newRow("scaled primary screen") << QRect(400, 200, 1000, 500) << QRect(0, 0, 1920, 1080) << 2.0
+                                                   << 1.5 << QRect(200, 100, 400, 200);
+  QTest::newRow("scaled primary screen") << QRect(400, 200, 1000, 500) << QRect(0, 0, 960, 540) << 2.0
                                          << QRect(200, 100, 500, 250);
 }
 
@@ -183,8 +186,8 @@ void TestWindowServicesNoDisplay::desktopAreasOnScaledScreens() {
   QFETCH(QRect, physical);
   QFETCH(QRect, screen);
   QFETCH(double, ratio);
-  QFETCH(QRect, logical);
-  QCOMPARE(ScreenLookup::toLogical(physical, screen, ratio), logical);
+  QFETCH(QRect, grab);
+  QCOMPARE(ScreenLookup::grabArea(physical, screen, ratio), grab);
 }
 
 void TestWindowServicesNoDisplay::iconStyleFromExtension_data() {

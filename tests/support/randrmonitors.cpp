@@ -80,6 +80,38 @@ bool set(const QByteArray &name, const QRect &area, bool takeOutput) {
   return c.done(xcb_void_cookie_t{xcb_send_request(c.xcb, XCB_REQUEST_CHECKED, parts + 2, &request)});
 }
 
+bool placeOutput(const QRect &area) {
+  Connection c;
+  if (!c.usable()) return false;
+  std::unique_ptr<xcb_randr_get_screen_resources_reply_t, decltype(&std::free)> resources(
+      xcb_randr_get_screen_resources_reply(c.xcb, xcb_randr_get_screen_resources(c.xcb, c.root), nullptr), &std::free);
+  if (!resources || resources->num_outputs == 0 || resources->num_crtcs == 0) return false;
+  xcb_randr_output_t output = xcb_randr_get_screen_resources_outputs(resources.get())[0];
+  const QByteArray name = QByteArray::number(area.width()) + 'x' + QByteArray::number(area.height());
+  xcb_randr_mode_info_t info{};
+  info.width = uint16_t(area.width());
+  info.height = uint16_t(area.height());
+  info.htotal = info.width;
+  info.vtotal = info.height;
+  info.dot_clock = uint32_t(area.width() * area.height() * 60);
+  info.name_len = uint16_t(name.size());
+  std::unique_ptr<xcb_randr_create_mode_reply_t, decltype(&std::free)> mode(
+      xcb_randr_create_mode_reply(c.xcb, xcb_randr_create_mode(c.xcb, c.root, info, uint32_t(name.size()),
+                                                                 name.constData()),
+                                  nullptr),
+      &std::free);
+  if (!mode || !c.done(xcb_randr_add_output_mode_checked(c.xcb, output, mode->mode))) return false;
+  std::unique_ptr<xcb_randr_set_crtc_config_reply_t, decltype(&std::free)> placed(
+      xcb_randr_set_crtc_config_reply(
+          c.xcb,
+          xcb_randr_set_crtc_config(c.xcb, xcb_randr_get_screen_resources_crtcs(resources.get())[0], XCB_CURRENT_TIME,
+                                    resources->config_timestamp, int16_t(area.x()), int16_t(area.y()), mode->mode,
+                                    XCB_RANDR_ROTATION_ROTATE_0, 1, &output),
+          nullptr),
+      &std::free);
+  return placed && placed->status == XCB_RANDR_SET_CONFIG_SUCCESS;
+}
+
 bool remove(const QByteArray &name) {
   Connection c;
   return c.usable() && c.done(xcb_randr_delete_monitor_checked(c.xcb, c.root, c.atom(name)));

@@ -15,6 +15,10 @@ namespace RandrMonitors {
 // takeOutput it takes the screen's first output, whose automatic monitor
 // then goes away; without, it has no output.
 bool set(const QByteArray &name, const QRect &area, bool takeOutput);
+// Shows the screen's first output over area, in root pixels, inside the
+// screen's size: a display mode of the area's size is made for it. Qt's
+// screen for that output then lies there.
+bool placeOutput(const QRect &area);
 // Deletes the monitor; once no monitor holds the output, its automatic
 // monitor is back.
 bool remove(const QByteArray &name);

@@ -63,17 +63,6 @@ Rectangle {
         }
     }
 
-    MouseArea {
-        anchors.fill: parent
-        propagateComposedEvents: true
-        onPressed: {
-            if (list.contentHeight < list.height && root.selectedRemoteParticipantID !== -1) {
-                menuTimer.stop(); root.collapse()
-            }
-            mouse.accepted = false
-        }
-    }
-
     ListView {
         id: list
         objectName: "participantList"
@@ -247,7 +236,9 @@ Rectangle {
                 id: menuButton
                 objectName: "menuButton"
                 x: 233; y: 4
-                width: row.isAll && !chatDialog.isConferenceRunning ? 0 : 20
+                // Reads the role itself: a rewrite of the row is what tells
+                // the view that the conference state changed.
+                width: meetingParticipantID === 0 && !chatDialog.isConferenceRunning ? 0 : 20
                 height: width
                 visible: (row.hovered || row.selected) && width > 0
                 source: root.images + "ic_contextual_menu.png"
@@ -282,22 +273,25 @@ Rectangle {
                 width: buttonsWidth
                 color: "#8475a1"
                 Behavior on x { NumberAnimation { duration: 300 } }
-                Row {
+                // The buttons' places: the general layout's, and the short
+                // menus of "All Participants", phone and mobile rows that
+                // start with the lower-hand button when a hand is raised.
+                Item {
+                    objectName: "menuButtons"
                     anchors.fill: parent
-                    spacing: 1
                     Component.onCompleted: { for (var i = 0; i < children.length; ++i) children[i].tipHost = root }
                     MenuButton {
-                        visible: menu.generalLayout; width: 28
+                        visible: menu.generalLayout; x: 0; width: 28
                         icon: "passing-popup-icon.png"; tipText: "PRESENTER ROLE"; tipDx: -29; tipWidth: 90
                         onActivated: { chatDialog.on_passPresenterRole(meetingParticipantID); root.collapse() }
                     }
                     MenuButton {
-                        visible: menu.generalLayout; width: 26
+                        visible: menu.generalLayout; x: 29; width: 26
                         icon: "icAsystentLight.png"; tipText: "REMOTE CONTROL"; tipDx: -30; tipWidth: 90
                         onActivated: { chatDialog.remoteParticipantDidSelect(meetingParticipantID); root.collapse() }
                     }
                     MenuButton {
-                        visible: menu.showLowerHand; width: 26
+                        visible: menu.showLowerHand; x: menu.generalLayout ? 56 : 0; width: 26
                         icon: "bt_lower_hand.png"; tipText: row.isAll ? "LOWER ALL HANDS" : "LOWER HAND"
                         tipDx: row.isAll ? -33 : -23; tipWidth: row.isAll ? 90 : 70
                         onActivated: {
@@ -308,6 +302,7 @@ Rectangle {
                     }
                     MenuButton {
                         visible: menu.showMute; width: 26
+                        x: menu.generalLayout ? (isHandRaised ? 83 : 56) : (isHandRaised ? 29 : 0)
                         icon: isMuted ? "ic_participant_muted.png" : "ic_participant_mute.png"
                         tipText: row.isAll ? (isLectureModeOn ? "LECTURE MODE MUST BE OFF"
                                               : (isMuted ? "UNMUTE ALL PARTICIPANTS" : "MUTE ALL PARTICIPANTS"))
@@ -320,13 +315,15 @@ Rectangle {
                     }
                     MenuButton {
                         visible: !row.isAll; width: 27
+                        x: row.isWebcast ? 0 : row.isPhoneLike ? (isHandRaised ? 56 : 29)
+                           : row.conferenceActive ? (isHandRaised ? 110 : 83) : 56
                         icon: "ic_remove_participant.png"; tipText: "REMOVE PARTICIPANT"; tipDx: -79; tipWidth: 98
                         tipEndOfRow: true
                         onActivated: chatDialog.removeMeetConfPartcipant(meetingParticipantID, confParticipantID,
                                                                          participantType, participantName)
                     }
                     MenuButton {
-                        visible: row.isAll && row.conferenceActive; width: 26
+                        visible: row.isAll && row.conferenceActive; x: isHandRaised ? 55 : 29; width: 26
                         icon: isLectureModeOn ? "nav_slide_starrate_on.png" : "nav_slide_starrate_off.png"
                         tipText: isLectureModeOn ? "LECTURE MODE" : "CONFERENCE MODE"; tipDx: -79; tipWidth: 98
                         tipEndOfRow: true
@@ -334,6 +331,18 @@ Rectangle {
                     }
                 }
             }
+        }
+    }
+
+    // Above the list, which would take the press: a left press below the
+    // last row closes an open menu, and every press goes on to the list.
+    MouseArea {
+        anchors.fill: list
+        onPressed: {
+            if (root.selectedRemoteParticipantID !== -1 && mouse.y + list.contentY >= list.contentHeight) {
+                menuTimer.stop(); root.collapse()
+            }
+            mouse.accepted = false
         }
     }
 

@@ -1,0 +1,137 @@
+// The share picker on a desktop of two monitors side by side whose second,
+// the screen's output, lies away from the desktop's origin, under a window
+// manager that decorates windows: the monitor's tile shows that monitor, and
+// a window's tile shows the window itself, also where another window covers
+// it. Registered at the screen's own scale and at twice it.
+
+#include <QApplication>
+#include <QScreen>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+
+#include "platform/windowsystem.h"
+#include "randrmonitors.h"
+#include "sharingwindows/sharingoptionsdialog.h"
+#include "shell/platformbridge.h"
+
+namespace {
+
+const int kWaitMs = 10000;
+const int kRepaintedMs = 4000;  // the picker's own period is 10 s
+const QRect kLeft(0, 0, 1000, 1080);     // a monitor without output
+const QRect kRight(1000, 0, 920, 1080);  // the screen's output, Qt's one screen
+
+}  // namespace
+
+class TestSharingPicker : public QObject {
+  Q_OBJECT
+
+  std::map<QString, std::unique_ptr<QWidget>> m_windows;
+  std::unique_ptr<SharingOptionsDialog> m_picker;
+
+  // A decorated window in one colour, at an area of the screen's
+  // device-independent pixels, once the window manager has framed it and
+  // made it the foreground window, above those painted before.
+  void paint(const QString &title, const QColor &colour, const QRect &area) {
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(title);
+    window->setStyleSheet(QString("background: %1;").arg(colour.name()));
+    window->setAttribute(Qt::WA_StyledBackground);
+    window->setGeometry(area);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(window->frameGeometry().top() < window->geometry().top(), kWaitMs);
+    Platform::WindowSystem *system = PlatformBridge::windowSystem();
+    QVERIFY(system->bringToFront(window->winId()));
+    QTRY_COMPARE_WITH_TIMEOUT(system->foregroundWindow(), Platform::WindowId(window->winId()), kWaitMs);
+    m_windows[title] = std::move(window);
+  }
+
+  ShareItem item(const QString &title) const {
+    for (const ShareItem &each : m_picker->items())
+      if (each.windowTitle == title) return each;
+    return ShareItem();
+  }
+
+  // The window's own area in desktop pixels.
+  QRect content(const QString &title) {
+    return PlatformBridge::windowSystem()->windowInfo(m_windows.at(title)->winId()).client;
+  }
+
+  static QColor centreColour(const QPixmap &picture) {
+    const QImage image = picture.toImage();
+    return image.isNull() ? QColor() : image.pixelColor(image.rect().center());
+  }
+
+ private slots:
+  void initTestCase() {
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QCOMPARE(screen->geometry().topLeft(), kRight.topLeft());
+    const QRect area = screen->geometry();
+    const int width = area.width() / 4;
+    const int height = area.height() / 5;
+    paint("Red Document", Qt::red, QRect(area.x() + width / 4, area.y() + height, width, height));
+    paint("Blue Document", Qt::blue, QRect(area.x() + 2 * width, area.y() + height, width, height));
+    paint("Green Document", Qt::green, QRect(area.x() + width / 4, area.y() + 3 * height, width, height));
+    // Shown last, so stacked above the green window, which it covers.
+    paint("Yellow Cover", Qt::yellow,
+          QRect(area.x() + width / 8, area.y() + 3 * height - height / 4, width * 3 / 2, height * 3 / 2));
+    m_picker = std::make_unique<SharingOptionsDialog>(nullptr, false);
+  }
+
+  void cleanupTestCase() {
+    m_picker.reset();
+    m_windows.clear();
+  }
+
+  // The monitor without a screen of Qt's has no tile; the screen's tile is
+  // the second monitor's, at its size in desktop pixels.
+  void theSecondMonitorHasItsTile() {
+    const ShareItem monitor = m_picker->items().value(0);
+    QCOMPARE(monitor.windowType, QString("Monitor"));
+    QCOMPARE(monitor.windowTitle, QString("Screen 2"));
+    QCOMPARE(monitor.windowScreenShot.toImage().size(), kRight.size());
+  }
+
+  // A window's own picture in its tile; the monitor's tile shows what the
+  // desktop shows where the window lies.
+  void tilesShowTheirWindows_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QColor>("own");
+    QTest::addColumn<QColor>("onTheMonitor");
+    QTest::newRow("uncovered") << "Red Document" << QColor(Qt::red) << QColor(Qt::red);
+    QTest::newRow("another uncovered") << "Blue Document" << QColor(Qt::blue) << QColor(Qt::blue);
+    QTest::newRow("covered") << "Green Document" << QColor(Qt::green) << QColor(Qt::yellow);
+  }
+
+  void tilesShowTheirWindows() {
+    QFETCH(QString, title);
+    QFETCH(QColor, own);
+    QFETCH(QColor, onTheMonitor);
+    const QRect area = content(title);
+    QVERIFY(!area.isEmpty());
+    const QImage monitor = item("Screen 2").windowScreenShot.toImage();
+    QCOMPARE(monitor.pixelColor(area.center() - kRight.topLeft()), onTheMonitor);
+    // A window taken into a picture of its own shows there once it has
+    // repainted, and the picker makes its tiles again a moment later, well
+    // before its period.
+    QTRY_COMPARE_WITH_TIMEOUT(centreColour(item(title).windowScreenShot), own, kRepaintedMs);
+    QCOMPARE(item(title).windowScreenShot.size(), area.size());
+  }
+};
+
+int main(int argc, char **argv) {
+  // The desktop's monitors are set before Qt reads its screens.
+  if (!RandrMonitors::placeOutput(kRight) || !RandrMonitors::set("LEFT", kLeft, false)) {
+    qCritical("The test display's monitors could not be set");
+    return 1;
+  }
+  QApplication app(argc, argv);
+  Q_INIT_RESOURCE(images);
+  TestSharingPicker test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_sharingpicker.moc"
