@@ -76,6 +76,7 @@ PlixConferenceHomeDialog::PlixConferenceHomeDialog(QWidget *parent)
   qApp->setStyleSheet("QToolTip {font-family:Arial;font-size:12px}");
 
   utilities->writeDefaultsOnFirstStart();
+  wallPaper.restoreAfterUnfinishedShare(SettingsStores::userStore()->value("WallpaperLocation").toString());
   applyButtonLooks();
   writeSettings({{"WindowID", 0}, {"MeetingNotification", 0}});
 

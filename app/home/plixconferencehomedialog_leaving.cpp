@@ -124,6 +124,9 @@ void PlixConferenceHomeDialog::on_CloseButton_clicked() {
 // nobody signed in this only ends the leaving sequence once more).
 void PlixConferenceHomeDialog::onQuitApp() {
   TRACE_LOG(LOG_SEVERITY_INFO, "onQuitApp");
+  // The event loop has ended, so a share's end will not come to put the
+  // user's desktop back: it is put back now.
+  wallPaper.setOSBackground();
   on_CloseButton_clicked();
 }
 

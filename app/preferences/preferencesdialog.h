@@ -444,7 +444,7 @@ class PreferencesDialog : public PreferencesWindow {
   void cameraFailed();
   bool isPreviewCameraStreaming() const;
   void startCameraPreview();
-  void stopCameraPreview(bool waitForStop);
+  void stopCameraPreview();
   void startCameraStartingAnimation();
   void stopCameraStartingAnimation();
   void showNoCameraPicture();

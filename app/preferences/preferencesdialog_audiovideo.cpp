@@ -130,7 +130,7 @@ void PreferencesDialog::releaseDevices() {
   on_playbackComplete();
   stopMicrophoneTest();
   controller->cameraPreviewCaptureStop(false);
-  stopCameraPreview(false);
+  stopCameraPreview();
   stopCameraStartingAnimation();
 }
 
@@ -162,7 +162,7 @@ void PreferencesDialog::selectAudioVideoSetupTab(bool selected) {
       if (rows.cameraEnabled) startCameraPreview();
     } else {
       stopDeviceStatusTimer();
-      if (rows.cameraShown) stopCameraPreview(false);
+      if (rows.cameraShown) stopCameraPreview();
     }
     applyAudioVideoRows();
   }
@@ -291,7 +291,7 @@ void PreferencesDialog::checkCameras() {
   availableCameras = controller->getCameraList();
   fillList(ui->cameraList, cameraNames(availableCameras), QString());
   if (availableCameras.isEmpty()) {
-    stopCameraPreview(false);
+    stopCameraPreview();
     showNoCameraPicture();
     updateAudioSetupErrorMessage(eCameraDevice, true, true);
     return;
@@ -305,7 +305,7 @@ void PreferencesDialog::checkCameras() {
     controller->setStreamingCameraID(selectedCameraId);
     startCameraPreview();
   } else if (!selectedCameraId.isEmpty()) {
-    stopCameraPreview(false);
+    stopCameraPreview();
     showNoCameraPicture();
     checkVideoSettingsChanged(false);
     updateAudioSetupErrorMessage(eCameraDevice, true, false);
@@ -381,7 +381,7 @@ void PreferencesDialog::on_cameraList_itemClicked(QListWidgetItem *item) {
   const QString id = QString::fromUtf8(camera.id);
   if (id == selectedCameraId) return;
   selectedCameraId = id;
-  stopCameraPreview(false);
+  stopCameraPreview();
   QFont font("ArialMT");
   font.setPixelSize(16);
   ui->cameraPushButton->setFont(font);
@@ -453,7 +453,7 @@ void PreferencesDialog::on_uninitMicrophone() { stopMicrophoneTest(); }
 // --- Camera results -----------------------------------------------------------------------------
 
 void PreferencesDialog::cameraFailed() {
-  stopCameraPreview(false);
+  stopCameraPreview();
   cameraError = true;
   updateAudioSetupErrorMessage(eCameraDevice, true, false);
 }

@@ -73,10 +73,10 @@ void PreferencesDialog::startCameraPreview() {
 // The camera the preview started is the one stopped, whatever the settings
 // say by now (the streaming camera may have changed meanwhile). A meeting
 // camera that sends the user's own video by now is left running.
-void PreferencesDialog::stopCameraPreview(bool waitForStop) {
+void PreferencesDialog::stopCameraPreview() {
   if (previewState != PreviewRunning) return;
   if (previewCameraStarted == PreviewCameraStarted::PreviewCamera)
-    controller->cameraPreviewCaptureStop(waitForStop);
+    controller->cameraPreviewCaptureStop(false);
   else if (previewCameraStarted == PreviewCameraStarted::MeetingCamera && !controller->isVideoActive())
     controller->cameraCaptureStop(false);
   previewCameraStarted = PreviewCameraStarted::None;
@@ -168,7 +168,7 @@ void PreferencesDialog::showPreviewFrame(const QSharedPointer<unsigned char> &pi
 }
 
 void PreferencesDialog::invalidCameraFormat() {
-  stopCameraPreview(false);
+  stopCameraPreview();
   cameraError = true;
   cameraFormatError = true;
   updateAudioSetupErrorMessage(eCameraDevice, true, false);

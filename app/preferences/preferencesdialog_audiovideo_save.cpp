@@ -160,7 +160,9 @@ bool PreferencesDialog::saveComputerVideoData() {
   QString name = controller->getCameraNameFromID(selectedCameraId);
   if (name == "CAMERA_NOT_AVAILABLE") name = store->value("CameraName").toString();
   const bool cameraChanged = previousStreaming != selectedCameraId;
-  if (controller->isVideoActive() && cameraChanged) stopCameraPreview(true);
+  // The preview's camera stops on the engine's thread: its stop may wait for
+  // this thread (a proxy prompt), so the save does not wait for it.
+  if (controller->isVideoActive() && cameraChanged) stopCameraPreview();
   store->setValue("CameraName", name);
   store->setValue("CameraID", selectedCameraId);
   controller->setStreamingCameraID(selectedCameraId);

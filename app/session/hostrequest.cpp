@@ -162,8 +162,10 @@ void HostRequest::sendNext() {
 }
 
 // A request whose send failed is not reported: the client still goes ahead
-// when no acknowledgement comes. An answer is reported as sent only when it
-// was; a failed one can be given again.
+// when no acknowledgement comes. An answer is reported as given whether its
+// send succeeded or not: the running client acts on its user's decision
+// either way (an accepted request ends its meeting), and a failed send only
+// leaves the asking client to its own time limit. The failure is logged.
 //
 // The wait for the acknowledgement starts when the Request's send has
 // completed, and only while the Request is still unacknowledged. While it
@@ -180,13 +182,10 @@ void HostRequest::OnComplete_SendCtrlIntrptMessage(int httpStatus) {
   if (sent.message == kRequest) {
     if (m_state == State::Sent) m_timer->start(Timings::instance().hostRequestAckTimeoutMs);
   } else if (sent.message == kAccept || sent.message == kReject) {
-    if (OperationRequest::isHttpSuccess(httpStatus)) {
-      emit sig_AnswerSent(sent.message == kAccept);
-    } else {
+    if (!OperationRequest::isHttpSuccess(httpStatus))
       TRACE_LOG(LOG_SEVERITY_ERROR, "%s to [%s] not sent: HTTP %d", sent.message.c_str(), sent.target.c_str(),
                 httpStatus);
-      emit sig_AnswerNotSent(httpStatus);
-    }
+    emit sig_AnswerGiven(sent.message == kAccept);
   }
   sendNext();
 }

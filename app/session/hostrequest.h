@@ -34,8 +34,9 @@ class HostRequest : public QObject {
   bool isAsking() const { return m_state != State::None; }
   // Asking client: sends "Request" to the user number.
   void ask(const std::string &userNumber);
-  // Running client: answers the request last received; sig_AnswerSent or
-  // sig_AnswerNotSent follows. Nothing is sent when no request came.
+  // Running client: answers the request last received; sig_AnswerGiven
+  // follows once the send has completed, whatever its outcome. Nothing is
+  // sent when no request came.
   void answer(bool accept);
   // A control message received on the channel. userNumber is the user's
   // number in the current meeting (empty: no meeting, the message is
@@ -46,8 +47,7 @@ class HostRequest : public QObject {
  signals:
   // Running client: a request came and was acknowledged; ask the user.
   void sig_RequestReceived();
-  void sig_AnswerSent(bool accepted);
-  void sig_AnswerNotSent(int httpStatus);
+  void sig_AnswerGiven(bool accepted);
   // Asking client: the request was acknowledged, the answer is awaited;
   // then the wait ends (answered or timed out).
   void sig_AnswerAwaited();

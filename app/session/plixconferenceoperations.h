@@ -185,7 +185,8 @@ class PlixConferenceOperations : public QObject {
   // Stops the listener and releases every binding; sig_listenNodeStopped follows.
   void listenNodeStop();
   // Answers the host request last received: "Accept" or "Reject" to the
-  // client that asked; sig_meetingRequestStatusNotified once it was sent.
+  // client that asked; sig_meetingRequestStatusNotified once its send has
+  // completed, whether or not it went through.
   void meetingRequestStatus(bool accept);
 
   // --- Remote presenter (plixconferenceoperations_viewer.cpp)

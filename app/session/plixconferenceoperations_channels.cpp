@@ -131,12 +131,7 @@ void PlixConferenceOperations::OnComplete_ListenInterruptNodeStop() {
 
 void PlixConferenceOperations::connectHostRequest() {
   connect(m_hostRequest, &HostRequest::sig_RequestReceived, this, &PlixConferenceOperations::sig_MeetingRequestReceived);
-  connect(m_hostRequest, &HostRequest::sig_AnswerSent, this, &PlixConferenceOperations::sig_meetingRequestStatusNotified);
-  connect(m_hostRequest, &HostRequest::sig_AnswerNotSent, this, [this](int httpStatus) {
-    ServerResponse failed;
-    failed.httpStatus = httpStatus;
-    checkServerResponseError(failed);
-  });
+  connect(m_hostRequest, &HostRequest::sig_AnswerGiven, this, &PlixConferenceOperations::sig_meetingRequestStatusNotified);
   connect(m_hostRequest, &HostRequest::sig_AnswerAwaited, this, [this] { emit sig_MeetingTimerStart(false); });
   connect(m_hostRequest, &HostRequest::sig_AnswerWaitEnded, this, &PlixConferenceOperations::sig_MeetingTimerStop);
   connect(m_hostRequest, &HostRequest::sig_Granted, this, [this] {

@@ -30,7 +30,11 @@ WallPaper::WallPaper(std::string path, int style)
   }
 }
 
-WallPaper::~WallPaper() = default;
+// The end of a share may never come: the program can be ended while it
+// shares, after its event loop has stopped.
+WallPaper::~WallPaper() {
+  if (m_changes.wallpaper || m_changes.screenSaver) setOSBackground();
+}
 
 QString WallPaper::copyFolder() { return AppPaths::userDataFolder() + "/wallpaper"; }
 
@@ -119,6 +123,26 @@ bool WallPaper::setOSBackground() {
   const bool anything = m_changes.wallpaper || m_changes.screenSaver;
   m_changes = Changes();
   return anything && restored;
+}
+
+bool WallPaper::restoreAfterUnfinishedShare(const QString &location) {
+  Platform::DesktopSettings *settings = m_sharingBackground.isEmpty() ? nullptr : desktop();
+  if (!settings) return false;
+  const QString plain = uriOfPath(m_sharingBackground);
+  const bool plainShown = settings->wallpaperUri() == plain;
+  const bool plainShownDark = settings->hasDarkWallpaper() && settings->darkWallpaperUri() == plain;
+  if (!plainShown && !plainShownDark) return false;
+  TRACE_LOG(LOG_SEVERITY_INFO, "The desktop still shows the plain background of an unfinished share");
+  if (location.isEmpty() || !QFileInfo(location).isFile()) {
+    TRACE_LOG(LOG_SEVERITY_WARNING, "Original WallPaper at [ %s ] not found ...", location.toUtf8().constData());
+    return false;
+  }
+  const QString uri = uriOfPath(QFileInfo(location).absoluteFilePath());
+  bool restored = true;
+  if (plainShown) restored = settings->setWallpaperUri(uri);
+  if (plainShownDark) restored = settings->setDarkWallpaperUri(uri) && restored;
+  TRACE_LOG(LOG_SEVERITY_INFO, "Applied Previous Background: %s", location.toUtf8().constData());
+  return restored;
 }
 
 QString WallPaper::restorableUri(const QString &recordedUri) const {

@@ -25,6 +25,7 @@ class WallPaper {
   // path: the plain background picture; style: how it is placed (0 centred,
   // 1 tiled, 6 fitted, 10 filled, anything else stretched).
   explicit WallPaper(std::string path, int style = 2);
+  // Puts back what a share changed and no end of the share restored.
   ~WallPaper();
 
   // Copies the current wallpaper picture into the private folder; copyPath
@@ -40,6 +41,12 @@ class WallPaper {
   // saver, and gives the share's keep-awake need back. False when nothing
   // was recorded or a write failed.
   bool setOSBackground();
+  // The desktop still shows the plain background of a share whose end never
+  // came (the program was ended or crashed meanwhile; the desktop's settings
+  // keep it): puts the picture at location back, the copy the share start
+  // stored. False when the desktop shows anything else or location names no
+  // picture.
+  bool restoreAfterUnfinishedShare(const QString &location);
 
   // What keeps the computer and the display awake: a call, a share (the
   // plain background takes this need and putting the user's back gives it

@@ -233,18 +233,22 @@ class HomeLeavingTest : public QObject {
 
   // Another location of the account asks for the meeting: the user gives it
   // up, keeps it (the other location is told), or does not answer in time,
-  // which gives it up. Given up, the user leaves the meeting and the sign-in
-  // window comes back.
+  // which gives it up. Given up, the user leaves the meeting, the listener
+  // stops and the sign-in window comes back, also when the server refuses
+  // to pass the answer on.
   void anotherLocationAsks_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("givenUp");
-    QTest::newRow("given up") << "okButton" << true;
-    QTest::newRow("kept") << "cancelButton" << false;
-    QTest::newRow("no answer") << "" << true;
+    QTest::addColumn<int>("answerSendStatus");
+    QTest::newRow("given up") << "okButton" << true << 200;
+    QTest::newRow("given up, answer not delivered") << "okButton" << true << 500;
+    QTest::newRow("kept") << "cancelButton" << false << 200;
+    QTest::newRow("no answer") << "" << true << 200;
   }
   void anotherLocationAsks() {
     QFETCH(QString, answer);
     QFETCH(bool, givenUp);
+    QFETCH(int, answerSendStatus);
     Timings::instance().activeMeetingAnswerMs = answer.isEmpty() ? 300 : 60000;
     enterMeeting();
     ChannelPeer asker(ControllerTesting::kDemoMeetingId, "31003");
@@ -257,6 +261,7 @@ class HomeLeavingTest : public QObject {
     const int ownNumber = m_conference->getConferenceInfo()->self.participantId;
     QCOMPARE(asker.send("Request", std::to_string(ownNumber)), 200);
     QVERIFY(asker.waitFor("Ack"));
+    if (answerSendStatus != 200) m_control.qvstub_scriptAnswer("SendCtrlIntrptMessage", answerSendStatus, 0, "");
     if (!givenUp) {
       QVERIFY(asker.waitFor("Reject"));
       QVERIFY(asked);
@@ -267,7 +272,9 @@ class HomeLeavingTest : public QObject {
     }
     QTRY_VERIFY_WITH_TIMEOUT(asked, kMeetingWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("RemoveUserFromConference"), kMeetingWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("ListenInterruptNodeStop"), kMeetingWaitMs);
     QVERIFY(signInWindowShown());
+    QVERIFY(!m_conference->isLoggedIn());
     QVERIFY(!shownAlert(kMeetingAskedFor));
     QCOMPARE(m_bar->quits, 0);
   }

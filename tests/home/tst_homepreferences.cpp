@@ -9,6 +9,7 @@
 // and finds the pages locked while the own video runs.
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -18,7 +19,10 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "controllertesting.h"
 #include "enginecontrol.h"
@@ -29,6 +33,7 @@
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
+#include "videocontrol.h"
 #include "videowindows/videodialog.h"
 #include "shell/timings.h"
 
@@ -54,6 +59,7 @@ class TestHomePreferences : public QObject {
   Q_OBJECT
 
   EngineControl m_control;
+  VideoControl m_video;
   std::unique_ptr<TestHomeBar> m_bar;
 
   // Opens the dialog from the bar's button as a user does.
@@ -69,6 +75,7 @@ class TestHomePreferences : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(ControllerTesting::prepare(m_control));
+    QVERIFY(m_video.resolve(m_control.library()));
     m_control.qvstub_reset();
     Timings::instance().homeFirstScreenDelayMs = 0;
     SharedDialogServices::useProgramServices();
@@ -273,6 +280,60 @@ class TestHomePreferences : public QObject {
     QVERIFY(child<QRadioButton>(dialog, "displayGoodQualityRadioBtn")->isEnabled());
     click(dialog, "closeButton");
     QTRY_VERIFY(!visibleWindow("PreferencesDialog"));
+  }
+
+  // Another camera saved while the own video runs: the save returns while
+  // the engine still stops the preview's camera, whose stop may itself wait
+  // for this thread (a proxy prompt). Here the engine holds the stop until
+  // the save has returned, or lets it go after a while so that a save that
+  // waits ends the test instead of hanging it.
+  void savingAnotherCameraDuringOwnVideoReturnsAtOnce() {
+    PlixConference *conference = PlixConference::getInstance();
+    VideoDialog *window = qobject_cast<VideoDialog *>(visibleWindow("VideoDialog"));
+    QVERIFY(window && conference->isVideoActive());
+    CameraInfo cameras[2];
+    qstrncpy(cameras[0].name, "Desk Camera", sizeof cameras[0].name);
+    qstrncpy(cameras[0].id, "cam-desk", sizeof cameras[0].id);
+    qstrncpy(cameras[1].name, "Side Camera", sizeof cameras[1].name);
+    qstrncpy(cameras[1].id, "cam-side", sizeof cameras[1].id);
+    m_video.qvstub_setCameraDevices(cameras, 2);
+    const int captures = m_video.qvstub_cameraCaptures();
+    const int starts = m_control.calls("CameraCaptureStart").size();
+
+    QTest::mouseClick(child<QPushButton>(window, "preferencesButton"), Qt::LeftButton);
+    QWidget *dialog = waitForWindow("PreferencesDialog", kWaitMs);
+    QVERIFY(dialog);
+    click(dialog, "tabAudioSetup");
+    QTRY_VERIFY_WITH_TIMEOUT(child<QFrame>(dialog, "audioFrame")->isVisible(), kWaitMs);
+    auto *list = child<QListWidget>(dialog, "cameraList");
+    click(dialog, "cameraPushButton");
+    QTRY_VERIFY_WITH_TIMEOUT(list->isVisible() && list->count() == 2, kWaitMs);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    // The preview runs the chosen camera beside the meeting's.
+    QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), captures + 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("CameraCaptureStart").size(), starts + 1, kWaitMs);
+
+    m_control.qvstub_setGate("CameraCaptureStop", 1);
+    std::promise<void> saveReturned;
+    std::thread letGo([this, returned = saveReturned.get_future()] {
+      m_control.qvstub_waitBlocked("CameraCaptureStop", 1, kWaitMs);
+      returned.wait_for(std::chrono::milliseconds(kWaitMs));
+      m_control.qvstub_setGate("CameraCaptureStop", 0);
+    });
+    click(dialog, "saveButton");
+    // The GUI thread goes on meanwhile: the stop may wait for its start's
+    // completion.
+    const bool stopHeldAfterSave =
+        QTest::qWaitFor([this] { return m_control.qvstub_waitBlocked("CameraCaptureStop", 1, 0) != 0; }, kWaitMs);
+    saveReturned.set_value();
+    letGo.join();
+    QVERIFY(stopHeldAfterSave);
+    QCOMPARE(stored("CameraID").toString(), QString("cam-side"));
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("PreferencesDialog"), kWaitMs);
+    // The preview's capture ends once the stop is let go (the meeting's
+    // camera, switched to a camera this machine lacks, may end too).
+    QTRY_VERIFY_WITH_TIMEOUT(m_video.qvstub_cameraCaptures() <= captures, kWaitMs);
+    m_video.qvstub_setCameraDevices(nullptr, -1);
   }
 };
 

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "probeclient.h"
 #include "sippeers.h"
 #include "testsupport.h"
 
@@ -66,89 +67,6 @@ bool clickAt(const QPoint &point) {
 }
 bool type(const QString &text) { return run("xdotool", {"type", "--delay", "30", text}); }
 bool key(const QString &name) { return run("xdotool", {"key", name}); }
-
-// A widget as the probe describes it.
-struct Seen {
-  QJsonObject widget;
-  bool found() const { return !widget.isEmpty(); }
-  QString id() const { return widget.value("id").toString(); }
-  QString styleSheet() const { return widget.value("styleSheet").toString(); }
-  QPoint centre() const {
-    return QPoint(widget.value("x").toInt() + widget.value("width").toInt() / 2,
-                  widget.value("y").toInt() + widget.value("height").toInt() / 2);
-  }
-  bool liesIn(const QString &kind) const { return widget.value("ancestors").toArray().contains(kind); }
-  QStringList labels() const {
-    QStringList texts;
-    for (const QJsonValue &label : widget.value("labels").toArray()) texts << label.toString();
-    return texts;
-  }
-};
-
-// The test's end of the probe inside the program.
-class ProbeClient {
- public:
-  bool connectTo(const QString &socketName, int timeoutMs) {
-    return QTest::qWaitFor(
-        [&] {
-          m_socket.abort();
-          m_socket.connectToServer(socketName);
-          return m_socket.waitForConnected(200);
-        },
-        timeoutMs);
-  }
-
-  QJsonObject ask(const QJsonObject &request) {
-    if (m_socket.state() != QLocalSocket::ConnectedState) return QJsonObject();
-    m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    m_socket.flush();
-    QElapsedTimer waited;
-    waited.start();
-    while (!m_socket.canReadLine() && waited.elapsed() < kWaitMs)
-      if (!m_socket.waitForReadyRead(200) && m_socket.state() != QLocalSocket::ConnectedState) return QJsonObject();
-    return QJsonDocument::fromJson(m_socket.readLine()).object();
-  }
-
-  // The visible widgets of the class or name (hidden ones too when asked).
-  QList<Seen> find(const QString &kind, const QString &within = QString(), bool hidden = false) {
-    QList<Seen> found;
-    const QJsonObject request{{"op", "find"}, {"class", kind}, {"within", within}, {"hidden", hidden}};
-    for (const QJsonValue &widget : ask(request).value("widgets").toArray()) found << Seen{widget.toObject()};
-    return found;
-  }
-  Seen first(const QString &kind, const QString &within = QString(), bool hidden = false) {
-    const QList<Seen> found = find(kind, within, hidden);
-    return found.isEmpty() ? Seen() : found.first();
-  }
-  // The visible window of that class once it is there.
-  Seen waitFor(const QString &kind, int timeoutMs = kWaitMs) {
-    Seen seen;
-    (void)QTest::qWaitFor([&] { return (seen = first(kind)).found(); }, timeoutMs);
-    return seen;
-  }
-  QStringList items(const QString &within, const QString &name) {
-    QStringList texts;
-    for (const QJsonValue &text : ask({{"op", "items"}, {"within", within}, {"name", name}}).value("texts").toArray())
-      texts << text.toString();
-    return texts;
-  }
-  QImage grab(const QString &id) {
-    const QString file = TestSupport::sandbox() + "/grab.png";
-    QFile::remove(file);
-    if (!ask({{"op", "grab"}, {"id", id}, {"file", file}}).value("saved").toBool()) return QImage();
-    return QImage(file);
-  }
-  QJsonArray present() { return ask({{"op", "present"}, {"meeting", kDemoMeeting}}).value("present").toArray(); }
-  QStringList windowClasses() {
-    QStringList classes;
-    for (const QJsonValue &window : ask({{"op", "windows"}}).value("windows").toArray())
-      classes << window.toObject().value("class").toString();
-    return classes;
-  }
-
- private:
-  QLocalSocket m_socket;
-};
 
 // How many people the service has in the meeting: a phone line whose PIN
 // is that of a web participant is that person's telephone, not one more.
@@ -209,7 +127,7 @@ class NewcomerRoadTest : public QObject {
 
   PulseAudioServer m_pulse;
   QProcess m_runCommand;
-  ProbeClient m_probe;
+  ProbeClient m_probe{kWaitMs};
   QElapsedTimer m_sinceJoin;
   qint64 m_videoWindowShownMs = -1;
   int m_shot = 0;
@@ -339,9 +257,7 @@ class NewcomerRoadTest : public QObject {
     for (const char *variable : {"QV_SIP_HOST", "PLIX_CA_FILE", "QV_SCRIPT", "QV_SERVICE_DATA", "QV_SIMULATION_PERIOD_MS"})
       environment.remove(variable);
     environment.insert("PLIX_BUILD_DIR", QFileInfo(TestSupport::binDir()).absolutePath());
-    environment.insert("QT_QPA_GENERIC_PLUGINS", "plixprobe");
-    environment.insert("QT_PLUGIN_PATH", QFileInfo(TestSupport::binDir()).absolutePath() + "/tests/plugins");
-    environment.insert("PLIX_PROBE_SOCKET", socketName);
+    ProbeClient::addToEnvironment(environment, socketName);
     m_runCommand.setProcessEnvironment(environment);
     m_runCommand.setProcessChannelMode(QProcess::ForwardedChannels);
     m_runCommand.start(runCommand(), QStringList());
@@ -419,7 +335,7 @@ class NewcomerRoadTest : public QObject {
       if (!videoWindowShowsComputerAudio())
         fault("video-window-audio-lost", "the video window does not show computer audio connected");
 
-      servicePeople.emplace_back(m_sinceJoin.elapsed(), peopleIn(m_probe.present()));
+      servicePeople.emplace_back(m_sinceJoin.elapsed(), peopleIn(m_probe.present(kDemoMeeting)));
       int shownCount = -1;
       const QStringList names = listedNames(&shownCount);
       const qint64 now = m_sinceJoin.elapsed();

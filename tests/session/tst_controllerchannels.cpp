@@ -15,6 +15,7 @@
 
 #include "channelpeer.h"
 #include "controllertesting.h"
+#include "engine/recordjson.h"
 #include "session/plixconference.h"
 #include "shell/timings.h"
 #include "testsupport.h"
@@ -208,8 +209,13 @@ class ControllerChannelsTest : public QObject {
     QCOMPARE(config.value("pubNubText5").toString(), firebase ? QString() : "text5-" + chosen);
     // The remote presenter's role channel takes the same channel, and tells
     // the provider by the same rule. (The meeting's details are fetched again
-    // while it runs: the next fetch brings the same channels.)
-    m_control.qvstub_scriptConferenceInfo("GetConferenceMeetingDetails", &details);
+    // while it runs: every later fetch brings the same channels, so the
+    // record still has them when the role channel is set up, however many
+    // fetches come first.)
+    const QJsonObject sameChannels{{"entry", "GetConferenceMeetingDetails"},
+                                   {"conferenceInfo", RecordJson::toJson(details)},
+                                   {"repeat", -1}};
+    QVERIFY(m_control.qvstub_loadScript(QJsonDocument(QJsonArray{sameChannels}).toJson().constData()));
     QTRY_VERIFY_WITH_TIMEOUT(m_controller->getConferenceInfo() && !m_controller->getConferenceInfo()->channels.empty() &&
                                  m_controller->getConferenceInfo()->channels.front().text[2] ==
                                      details.channels.front().text[2],
@@ -392,8 +398,11 @@ class ControllerChannelsTest : public QObject {
     leaveMeeting();
   }
 
-  // An answer is reported only once it went out; a failed one can be given again.
-  void answerNotSentIsNotReported() {
+  // An answer is reported once its send has completed, also when the server
+  // refused it: the user's decision stands (an Accept ends this client's
+  // meeting), and the asking client is left to its own time limit. The
+  // refusal is no connectivity error.
+  void answerNotSentIsStillReported() {
     enterMeeting();
     ChannelPeer asker(kDemoMeetingId, "31003");
     QSignalSpy asked(m_controller, &PlixConference::sig_meetingRequestReceived);
@@ -405,14 +414,10 @@ class ControllerChannelsTest : public QObject {
 
     m_control.qvstub_scriptAnswer("SendCtrlIntrptMessage", 503, 0, "");
     m_controller->meetingRequestStatus(true);
-    QVERIFY(connectivity.wait(kMeetingWaitMs));
-    QCOMPARE(connectivity.first().first().toInt(), 503);
-    QCOMPARE(notified.size(), 0);
-
-    m_controller->meetingRequestStatus(true);
     QVERIFY(notified.wait(kMeetingWaitMs));
     QCOMPARE(notified.first().first().toBool(), true);
-    QVERIFY(asker.waitFor("Accept"));
+    QCOMPARE(connectivity.size(), 0);
+    QVERIFY(!asker.waitFor("Accept", nullptr, 300));
     leaveMeeting();
   }
 

@@ -147,21 +147,28 @@ class HostRequestTest : public QObject {
 
   // The running client acknowledges a request to the user number at once
   // and sends its user's answer; a client not in the meeting stays silent.
+  // The answer counts as given even when the server refuses its send (the
+  // user's decision stands), so an accepted request still ends the meeting.
   void runningClient_data() {
     QTest::addColumn<bool>("answering");
     QTest::addColumn<bool>("accept");
-    QTest::newRow("accepts") << true << true;
-    QTest::newRow("rejects") << true << false;
-    QTest::newRow("not in the meeting") << false << true;
+    QTest::addColumn<int>("sendStatus");
+    QTest::newRow("accepts") << true << true << 200;
+    QTest::newRow("rejects") << true << false << 200;
+    QTest::newRow("accepts, send refused") << true << true << 500;
+    QTest::newRow("rejects, send refused") << true << false << 503;
+    QTest::newRow("accepts, no answer from the server") << true << true << 0;
+    QTest::newRow("not in the meeting") << false << true << 200;
   }
 
   void runningClient() {
     QFETCH(bool, answering);
     QFETCH(bool, accept);
+    QFETCH(int, sendStatus);
     m_answering = answering;
     ChannelPeer asking(kMeetingId, "222");
     QSignalSpy received(m_request.get(), &HostRequest::sig_RequestReceived);
-    QSignalSpy sent(m_request.get(), &HostRequest::sig_AnswerSent);
+    QSignalSpy sent(m_request.get(), &HostRequest::sig_AnswerGiven);
     QCOMPARE(asking.send("Request", kUserNumber), 200);
     if (!answering) {
       QTest::qWait(500);
@@ -175,9 +182,11 @@ class HostRequestTest : public QObject {
     CtrlIntrptMessage ack;
     QVERIFY(asking.waitFor("Ack", &ack));
     QCOMPARE(ack.target, std::string("222"));
+    if (sendStatus != 200) m_control.qvstub_scriptAnswer("SendCtrlIntrptMessage", sendStatus, 0, "");
     m_request->answer(accept);
-    QVERIFY(asking.waitFor(accept ? "Accept" : "Reject"));
     QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, kWaitMs);
+    QCOMPARE(asking.waitFor(accept ? "Accept" : "Reject", nullptr, sendStatus == 200 ? kWaitMs : 300),
+             sendStatus == 200);
     QCOMPARE(sent.first().first().toBool(), accept);
   }
 };

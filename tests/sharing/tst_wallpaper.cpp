@@ -129,6 +129,52 @@ class TestWallpaper : public QObject {
     QVERIFY(!m_desktop->screenSaverEnabled());
   }
 
+  // Ended while sharing (the share's end never comes): what the share
+  // changed is put back when the object goes.
+  void endedWhileSharingRestores() {
+    {
+      WallPaper wallPaper(m_plain.toStdString());
+      QVERIFY(wallPaper.setPlixConferenceBackground());
+      QCOMPARE(m_desktop->wallpaperUri(), uri(m_plain));
+    }
+    QCOMPARE(m_desktop->wallpaperUri(), uri(m_user));
+    QCOMPARE(m_desktop->darkWallpaperUri(), uri(m_night));
+    QCOMPARE(m_desktop->pictureOptions(), QString("zoom"));
+    QVERIFY(m_desktop->screenSaverEnabled());
+  }
+
+  // At the next start the desktop still shows the plain picture of a share
+  // that never ended: the stored copy of the user's picture comes back.
+  // Anything else the desktop shows is the user's and stays.
+  void unfinishedShareRestoredAtStart_data() {
+    QTest::addColumn<bool>("plainShown");
+    QTest::addColumn<bool>("copyKept");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("plain picture shown") << true << true << true;
+    QTest::newRow("the user's own picture shown") << false << true << false;
+    QTest::newRow("plain picture shown, copy gone") << true << false << false;
+  }
+
+  void unfinishedShareRestoredAtStart() {
+    QFETCH(bool, plainShown);
+    QFETCH(bool, copyKept);
+    QFETCH(bool, restored);
+    std::string copy;
+    {
+      WallPaper before(m_plain.toStdString());
+      QVERIFY(before.copyCurrentWallpaper(copy));
+    }
+    if (!copyKept) QVERIFY(QFile::remove(QString::fromStdString(copy)));
+    const QString shown = plainShown ? uri(m_plain) : uri(m_night);
+    m_desktop->setWallpaperUri(shown);
+    m_desktop->setDarkWallpaperUri(shown);
+    WallPaper wallPaper(m_plain.toStdString());
+    QCOMPARE(wallPaper.restoreAfterUnfinishedShare(QString::fromStdString(copy)), restored);
+    const QString expected = restored ? uri(QString::fromStdString(copy)) : shown;
+    QCOMPARE(m_desktop->wallpaperUri(), expected);
+    QCOMPARE(m_desktop->darkWallpaperUri(), expected);
+  }
+
   // The copy stands in for the picture it was made of, in either style; a
   // dark picture of its own that has gone is put back as it was.
   void originalGoneComesBackFromTheCopy_data() {
