@@ -89,9 +89,17 @@ class HomeLeavingTest : public QObject {
 
   // Everything left at the server ends; the bar is back at its resting state.
   void startOver() {
-    if (m_conference->isLoggedIn())
+    if (m_conference->isLoggedIn()) {
+      // The meeting ends behind the bar's back, so first as the bar's own
+      // leaving does: the details poll stops and its last request is
+      // answered. An answer after the end would be the service's "Meeting
+      // Not Started", which the bar shows as a server error and, with its
+      // alert still held, would not show the next test's error.
+      m_conference->stopMeetingTimer();
+      const quint64 asked = m_conference->meetingDetailsAsked();
+      QTRY_VERIFY_WITH_TIMEOUT(asked == 0 || m_conference->isConferenceInfoAskedAfter(asked - 1), kMeetingWaitMs);
       ControllerTesting::leaveMeeting();
-    else
+    } else
       ControllerTesting::stopListening();
     for (QWidget *window : QApplication::topLevelWidgets()) {
       if (window == m_bar.get() || !window->isVisible() || window->inherits("PreloaderDialog")) continue;
