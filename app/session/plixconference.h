@@ -738,6 +738,9 @@ class PlixConference : public QObject, public FileDownloader {
   PlixConference();
 
   void createAreas();
+  // A post routine: the meeting poll's thread ends before the application
+  // object does (see plixconference.cpp).
+  static void stopPollAtApplicationEnd();
   void createPresenterArea();
   void connectNetworkInterface();
   void connectChatOperations();
