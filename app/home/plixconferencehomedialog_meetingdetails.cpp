@@ -159,7 +159,10 @@ void PlixConferenceHomeDialog::showLockState(const ConferenceInfo &info) {
       ui.presenceStatus->setToolTip("Lock/UnLock");
     }
   }
-  if (!info.conferenceState) return;
+  // The lock of the meeting and of its conference follow each other, but
+  // not from a record taken while this program's own lock requests were
+  // half done: it would undo the user's choice and then redo it.
+  if (!info.conferenceState || !conference->isLockSettled()) return;
   const QString shown = ui.presenceStatus->styleSheet();
   if (info.conferenceLocked && shown.contains("ic_status_online") && meetingLockState != 1) {
     meetingLockState = 1;

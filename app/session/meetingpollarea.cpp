@@ -1,6 +1,6 @@
 #include "session/meetingpollarea.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <utility>
@@ -27,24 +27,26 @@ void MeetingPollArea::startMeetingTimer() {
   m_thread->start(QThread::InheritPriority);
 }
 
+void MeetingPollArea::stopMeetingTimer() { stop(Timings::instance().meetingDetailsPollMs); }
+
+void MeetingPollArea::stopMeetingTimerAndThread() { stop(-1); }
+
 // The poll thread acknowledges the stop at once and then ends its event
 // loop. The timer object and the thread are deleted when the thread has
 // ended, even when that takes longer.
-void MeetingPollArea::stopMeetingTimer() {
+void MeetingPollArea::stop(int waitMs) {
   TRACE_LOG(LOG_SEVERITY_INFO, "Meeting Timer stopped");
   m_running = false;
   if (!m_timer) return;
-  QElapsedTimer waited;
-  waited.start();
-  const int period = Timings::instance().meetingDetailsPollMs;
+  const QDeadlineTimer deadline(waitMs);
   QThreadTimer *timer = std::exchange(m_timer, nullptr);
   QThread *thread = std::exchange(m_thread, nullptr);
-  if (!timer->stop(period))
+  if (!timer->stop(int(deadline.remainingTime())))
     TRACE_LOG(LOG_SEVERITY_WARNING, "The poll thread did not acknowledge the stop");
   connect(thread, &QThread::finished, timer, &QObject::deleteLater);
   connect(thread, &QThread::finished, thread, &QObject::deleteLater);
   thread->quit();
-  if (!thread->wait(qMax<qint64>(period - waited.elapsed(), 0)))
+  if (!thread->wait(deadline))
     TRACE_LOG(LOG_SEVERITY_WARNING, "The poll thread ends later");
 }
 

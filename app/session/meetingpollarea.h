@@ -22,11 +22,18 @@ class MeetingPollArea : public QObject {
   // Stops the poll: no step runs after the return. Waits at most one
   // period in all; the thread ends later when it takes longer.
   void stopMeetingTimer();
+  // Stops the poll and waits until its thread has ended, however long that
+  // takes: for the end of the application, whose event dispatcher the
+  // clock's posts must not reach once it is being deleted.
+  void stopMeetingTimerAndThread();
   // True from a start until the next stop.
   bool isRunning() const { return m_running; }
 
  private:
   friend class QThreadTimer;
+  // Stops the clock and its thread, waiting for both at most waitMs
+  // (-1: until they have ended).
+  void stop(int waitMs);
   // Posted by the clock, one per tick.
   void runPollStep();
 

@@ -87,6 +87,16 @@ PlixConference::PlixConference() : QObject(nullptr) {
   connectMainViewer();
   connectRemoteControlOperations();
   connect(this, &PlixConference::sig_ProxyChanged, this, &PlixConference::on_ProxyChanged);
+  qAddPostRoutine(&PlixConference::stopPollAtApplicationEnd);
+}
+
+// The meeting poll's thread posts a step to the GUI thread every period. The
+// application object deletes the GUI thread's event dispatcher as it ends, and
+// a post just then wakes the deleted dispatcher, writing into freed memory:
+// the thread ends first. A post routine runs at the application's end even
+// when its event loop never quit.
+void PlixConference::stopPollAtApplicationEnd() {
+  if (g_instance) g_instance->m_poll->stopMeetingTimerAndThread();
 }
 
 // Each area reaches the windows through the façade's signals of the same

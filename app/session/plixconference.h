@@ -230,6 +230,9 @@ class PlixConference : public QObject, public FileDownloader {
   void removeUserFromConferenceParticipant(int participantId);
   void lockMeeting(bool lock);
   void lockConference(bool lock);
+  // False while the current record may show the lock of the meeting and of
+  // its conference half-way through this program's own lock requests.
+  bool isLockSettled() const;
   void setConferenceMode(bool lectureMode);
   void setMeetingTopic(QString topic);
 
@@ -736,6 +739,9 @@ class PlixConference : public QObject, public FileDownloader {
   PlixConference();
 
   void createAreas();
+  // A post routine: the meeting poll's thread ends before the application
+  // object does (see plixconference.cpp).
+  static void stopPollAtApplicationEnd();
   void createPresenterArea();
   void connectNetworkInterface();
   void connectChatOperations();

@@ -33,6 +33,8 @@ void PlixConference::lockMeeting(bool lock) { m_participants->lockMeeting(lock);
 
 void PlixConference::lockConference(bool lock) { m_participants->lockConference(lock); }
 
+bool PlixConference::isLockSettled() const { return m_operations->isLockSettled(); }
+
 void PlixConference::setConferenceMode(bool lectureMode) { m_participants->setConferenceMode(lectureMode); }
 
 void PlixConference::setMeetingTopic(QString topic) { m_participants->setMeetingTopic(topic); }

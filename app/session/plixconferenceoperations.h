@@ -123,6 +123,10 @@ class PlixConferenceOperations : public QObject {
   void removeUserFromConferenceParticipant(int participantId);
   void lockMeeting(bool lock);
   void lockConference(bool lock);
+  // False while a lock request of the meeting or its conference runs, and
+  // while the current record was asked for before the last of them was
+  // answered: such a record may show one locked and the other not yet.
+  bool isLockSettled() const;
   void setConferenceMode(bool lectureMode);
   void setMeetingTopic(QString topic);
 
@@ -472,6 +476,8 @@ class PlixConferenceOperations : public QObject {
   ConferenceInfo m_conferenceInfo;
   pConferenceInfo m_currentInfo = nullptr;
   quint64 m_recordRequest = 0;
+  // The meeting-details requests asked when the last lock request was answered.
+  quint64 m_lockAnsweredAt = 0;
   RestHandleConfig m_restConfig;
   RestHandleConfig m_viewerRestConfig;
   // Remote presenter: the viewer, the application and the last session asked for.

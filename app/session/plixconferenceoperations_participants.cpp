@@ -119,6 +119,7 @@ void PlixConferenceOperations::lockMeeting(bool lock) {
 }
 
 void PlixConferenceOperations::OnComplete_LockMeeting(ServerResponse *result) {
+  m_lockAnsweredAt = meetingDetailsAsked();
   const ServerResponse response = *result;
   if (acceptServerResponse(response, __PRETTY_FUNCTION__))
     emit sig_LockMeetingComplete();
@@ -132,9 +133,14 @@ void PlixConferenceOperations::lockConference(bool lock) {
 }
 
 void PlixConferenceOperations::OnComplete_LockConference(ServerResponse *result) {
+  m_lockAnsweredAt = meetingDetailsAsked();
   const ServerResponse response = *result;
   if (acceptServerResponse(response, __PRETTY_FUNCTION__))
     emit sig_LockConferenceComplete();
+}
+
+bool PlixConferenceOperations::isLockSettled() const {
+  return m_lockMeeting.isIdle() && m_lockConference.isIdle() && m_recordRequest > m_lockAnsweredAt;
 }
 
 void PlixConferenceOperations::setConferenceMode(bool lectureMode) {

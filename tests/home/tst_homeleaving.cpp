@@ -89,16 +89,29 @@ class HomeLeavingTest : public QObject {
 
   // Everything left at the server ends; the bar is back at its resting state.
   void startOver() {
+    if (m_conference->isLoggedIn()) {
+      // The meeting ends behind the bar's back, so first as the bar's own
+      // leaving does: the details poll stops and its last request is
+      // answered (unless the bar is leaving by itself). An answer after the
+      // end would be the service's "Meeting Not Started", a server error
+      // whose alert the bar would still hold at the next test.
+      m_conference->stopMeetingTimer();
+      const quint64 asked = m_conference->meetingDetailsAsked();
+      QTest::qWaitFor(
+          [&] { return asked == 0 || !m_conference->isLoggedIn() || m_conference->isConferenceInfoAskedAfter(asked - 1); },
+          kMeetingWaitMs);
+    }
     if (m_conference->isLoggedIn())
       ControllerTesting::leaveMeeting();
     else
       ControllerTesting::stopListening();
+    // Alerts are answered, as a user would close them: one only hidden stays
+    // the bar's open alert of its kind, and the bar shows no other of that kind.
     for (QWidget *window : QApplication::topLevelWidgets()) {
       if (window == m_bar.get() || !window->isVisible() || window->inherits("PreloaderDialog")) continue;
-      if (window->inherits("VoiceConnection"))  // joined without audio, as a user would
+      if (window->inherits("VoiceConnection") || window->inherits("AlertDialog"))
         QTest::mouseClick(window->findChild<QPushButton *>("closeButton"), Qt::LeftButton);
-      else
-        window->hide();
+      if (window->isVisible()) window->hide();
     }
     QVERIFY(ControllerTesting::loadServiceData(m_control, {}));
     m_control.qvstub_reset();

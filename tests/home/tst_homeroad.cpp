@@ -124,11 +124,14 @@ class HomeRoadTest : public QObject {
     QTRY_VERIFY(!visibleWindow("VoiceConnection"));
   }
 
+  // Signs in and waits until chat is up (its first history came): the bar
+  // refuses a logout before that.
   void signInWithPassword() {
     QSignalSpy entered(m_conference, &PlixConference::sig_loginComplete);
+    QSignalSpy chatHistory(m_conference, &PlixConference::sig_displayHistory);
     typeCredentials();
     QTRY_VERIFY_WITH_TIMEOUT(m_conference->isLoggedIn() && !entered.isEmpty(), kMeetingWaitMs);
-    QTest::qWait(100);  // chat comes up, answered by m_chat
+    QTRY_VERIFY_WITH_TIMEOUT(!chatHistory.isEmpty(), kMeetingWaitMs);
     joinWithoutAudio();
   }
 

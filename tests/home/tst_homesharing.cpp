@@ -210,6 +210,15 @@ class TestHomeSharing : public QObject {
     QTRY_COMPARE(keptAwake(), 0u);
   }
 
+  // Waits until the bar has had two meeting records asked for from now on.
+  void waitForNewerRecords() {
+    PlixConference *conference = PlixConference::getInstance();
+    for (int record = 0; record < 2; ++record) {
+      const quint64 asked = conference->meetingDetailsAsked();
+      QTRY_VERIFY_WITH_TIMEOUT(conference->isConferenceInfoAskedAfter(asked), kWaitMs);
+    }
+  }
+
  private slots:
   void initTestCase() {
     qputenv("GSETTINGS_BACKEND", "memory");
@@ -546,29 +555,46 @@ class TestHomeSharing : public QObject {
     QCOMPARE(m_control.calls("StopMeetingRecording").size(), 1);
   }
 
+  // The lock menu locks the meeting and its conference, then unlocks both.
+  // With the conference running (a phone line in it), the conference's lock
+  // is held back at the service each time: the records taken meanwhile show
+  // the two locked differently, and the bar neither undoes the user's choice
+  // nor sends it again.
   void lockAndUnlock() {
+    PlixConference *conference = PlixConference::getInstance();
+    ControllerTesting::ServiceClient phone(m_control);
+    QVERIFY(phone.signIn(ControllerTesting::kGuestUser, ControllerTesting::kGuestPassword));
+    QVERIFY(phone.dialIn(ControllerTesting::kDemoMeetingId, "+1 555 0100 777"));
+    QTRY_VERIFY_WITH_TIMEOUT(conference->getConferenceInfo()->conferenceState, kWaitMs);
     QPushButton *presence = child<QPushButton>(m_bar.get(), "PresenceStatus");
     QWidget *menu = child<QWidget>(m_bar.get(), "LockFrame");
-    QPushButton *lock = child<QPushButton>(m_bar.get(), "LockMenu");
-    QTest::mouseClick(presence, Qt::LeftButton);
-    QTRY_VERIFY(menu->isVisible());
-    QVERIFY(saveScreenshot(m_bar.get(), "sharing", "homebar-lock-menu"));
-    const QString firstAction = lock->toolTip();
-    QTest::mouseClick(lock, Qt::LeftButton);
-    QTRY_VERIFY(menu->isHidden());
-    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("LockMeeting").size(), 1, kWaitMs);
-    // One request of a kind at a time: the unlock waits until the meeting
-    // record shows the lock.
-    QTRY_VERIFY_WITH_TIMEOUT(PlixConference::getInstance()->getConferenceInfo()->conferenceLocked, kWaitMs);
-    QTRY_VERIFY(presence->styleSheet().contains("ic_status_lock.png"));
-    QCOMPARE(missingImages(presence), QStringList());
-    QCOMPARE(missingImages(menu), QStringList());
-    QTest::mouseClick(presence, Qt::LeftButton);
-    QTRY_VERIFY(menu->isVisible());
-    QVERIFY(lock->toolTip() != firstAction);
-    QTest::mouseClick(lock, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("LockMeeting").size(), 2, kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("LockConference").size(), 2, kWaitMs);
+    QPushButton *lockMenu = child<QPushButton>(m_bar.get(), "LockMenu");
+    for (const bool lock : {true, false}) {
+      const int sent = m_control.calls("LockMeeting").size();
+      QTest::mouseClick(presence, Qt::LeftButton);
+      QTRY_VERIFY(menu->isVisible());
+      QCOMPARE(lockMenu->toolTip(), QString(lock ? "Lock" : "Unlock"));
+      if (lock) QVERIFY(saveScreenshot(m_bar.get(), "sharing", "homebar-lock-menu"));
+      {
+        GateOpener conferenceLock(m_control, "LockConference");
+        QTest::mouseClick(lockMenu, Qt::LeftButton);
+        QTRY_VERIFY(menu->isHidden());
+        QVERIFY(ControllerTesting::waitBlocked(m_control, "LockConference"));
+        QTRY_COMPARE_WITH_TIMEOUT(conference->getConferenceInfo()->properties.meetingLocked, lock, kWaitMs);
+        waitForNewerRecords();
+        QCOMPARE(conference->getConferenceInfo()->conferenceLocked, !lock);
+        QCOMPARE(m_control.calls("LockMeeting").size(), sent + 1);
+        QCOMPARE(presence->styleSheet().contains("ic_status_lock.png"), lock);
+        QVERIFY(conferenceLock.release());
+      }
+      QTRY_COMPARE_WITH_TIMEOUT(conference->getConferenceInfo()->conferenceLocked, lock, kWaitMs);
+      waitForNewerRecords();
+      QCOMPARE(conference->getConferenceInfo()->properties.meetingLocked, lock);
+      QCOMPARE(m_control.calls("LockMeeting").size(), sent + 1);
+      QCOMPARE(presence->styleSheet().contains("ic_status_lock.png"), lock);
+      QCOMPARE(missingImages(presence), QStringList());
+      QCOMPARE(missingImages(menu), QStringList());
+    }
   }
 
   // Leaving while sharing without network: the share ends at the engine,

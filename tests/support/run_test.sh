@@ -4,7 +4,10 @@
 # The sandbox gives the test its own HOME, XDG folders (and so its own
 # settings stores and log folder) and runtime folder; everything is removed
 # afterwards. Peers the test needs (X server, window manager, session bus,
-# keyring) are started here and stopped when the test ends.
+# keyring) are started here and stopped when the test ends. The test runs in
+# a process group of its own, which goes with it: whatever it started and left
+# behind (stand-in services, SIP peers and their workers) dies when it ends,
+# however it ends, and so releases the output pipe that ctest reads.
 set -u
 
 want_xvfb=0
@@ -24,7 +27,9 @@ done
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/plixtest.XXXXXXXX")
 chmod 700 "$sandbox"
 pids=()
+child=""
 cleanup() {
+  [ -n "$child" ] && kill -KILL -- "-$child" 2>/dev/null
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
   rm -rf "$sandbox"
@@ -70,6 +75,7 @@ if [ "$want_xvfb" = 1 ]; then
   done
 fi
 
+set -m  # the next job gets a process group of its own
 case "$bus" in
   keyring)
     dbus-run-session -- bash -c '
@@ -84,5 +90,6 @@ case "$bus" in
     ;;
 esac
 child=$!
+set +m
 wait "$child"
 exit $?
