@@ -46,10 +46,15 @@ void setShadowMargins(QWidget &window, const QString &leftRightTopBottom) {
 }
 
 // A shown top-level window that the window manager has decorated and placed.
+// One shown without activation tells the window manager not to focus it as
+// it maps it (a user time of 0), so only an explicit request activates it.
 class ShownWindow : public QWidget {
  public:
-  explicit ShownWindow(const QRect &geometry, Qt::WindowFlags flags = Qt::WindowFlags())
+  enum Activation { ActivatedOnShow, NotActivatedOnShow };
+  explicit ShownWindow(const QRect &geometry, Qt::WindowFlags flags = Qt::WindowFlags(),
+                       Activation activation = ActivatedOnShow)
       : QWidget(nullptr, flags) {
+    setAttribute(Qt::WA_ShowWithoutActivating, activation == NotActivatedOnShow);
     setGeometry(geometry);
     show();
   }
@@ -172,9 +177,12 @@ void TestWindowServices::goneWindowKeepsTheGivenRectangle() {
   QVERIFY(!info.maximized);
 }
 
+// The window manager would focus each newly shown window as it maps it, at a
+// moment of its own: a request made meanwhile could be undone by it. The
+// windows are shown without activation, so only the requests move the focus.
 void TestWindowServices::bringWindowToFrontMakesItTheForegroundWindow() {
-  ShownWindow first(QRect(100, 100, 300, 200));
-  ShownWindow second(QRect(600, 100, 300, 200));
+  ShownWindow first(QRect(100, 100, 300, 200), Qt::WindowFlags(), ShownWindow::NotActivatedOnShow);
+  ShownWindow second(QRect(600, 100, 300, 200), Qt::WindowFlags(), ShownWindow::NotActivatedOnShow);
   QVERIFY(QTest::qWaitForWindowExposed(&first));
   QVERIFY(QTest::qWaitForWindowExposed(&second));
 
