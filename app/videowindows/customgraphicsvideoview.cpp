@@ -408,11 +408,16 @@ void CustomGraphicsVideoView::setActualSize(bool value) {
   displayScreenFrame(frameWidth, frameHeight, lastFrame, actualSize);
 }
 
+// Under a canvas the tile keeps the canvas's policy with its own bar
+// widgets hidden: its viewport then leaves room for bars as the canvas's
+// does, so both scroll over the same range and the canvas can reach the
+// picture's last row and column.
 void CustomGraphicsVideoView::applyScrollPolicies() {
   const Qt::ScrollBarPolicy policy = actualSize ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
-  const Qt::ScrollBarPolicy own = mouseCanvas ? Qt::ScrollBarAlwaysOff : policy;
-  setHorizontalScrollBarPolicy(own);
-  setVerticalScrollBarPolicy(own);
+  setHorizontalScrollBarPolicy(policy);
+  setVerticalScrollBarPolicy(policy);
+  horizontalScrollBar()->setVisible(!mouseCanvas);
+  verticalScrollBar()->setVisible(!mouseCanvas);
   if (!mouseCanvas) return;
   mouseCanvas->setHorizontalScrollBarPolicy(policy);
   mouseCanvas->setVerticalScrollBarPolicy(policy);
@@ -455,11 +460,12 @@ double CustomGraphicsVideoView::canvasScale() const {
 }
 
 // Scene rectangle, transform and scroll position as here, so a canvas
-// position maps to the same scene point.
+// position maps to the same scene point. The canvas covers the whole tile:
+// its bars lie over the room the tile's hidden ones keep.
 void CustomGraphicsVideoView::syncMouseCanvas() {
   if (!mouseCanvas) return;
   canvasSyncing = true;
-  mouseCanvas->setGeometry(viewport()->geometry());
+  mouseCanvas->setGeometry(rect());
   mouseCanvas->setAlignment(alignment());
   mouseCanvas->setSceneRect(scene->sceneRect());
   mouseCanvas->setTransform(transform());

@@ -144,7 +144,7 @@ class TestParticipantTile : public QObject {
     sendPointer(5, 5, 800);
     m_tile->displayScreenFrame(800, 600, screenFrame(800, 600), false);
     QVERIFY(canvas->isVisible());
-    QCOMPARE(canvas->geometry(), m_tile->viewport()->geometry());
+    QCOMPARE(canvas->geometry(), m_tile->rect());
   }
 
   // Scrolled on the canvas (the wheel, its bars), the picture scrolls along.
@@ -164,6 +164,20 @@ class TestParticipantTile : public QObject {
     vertical->setValue(50);
     QCOMPARE(m_tile->verticalScrollBar()->value(), 50);
     QCOMPARE(canvas->mapToScene(spot), m_tile->mapToScene(spot));
+  }
+
+  // Scrolled to its end in actual size, the canvas's last pixel is the
+  // screen's last one and the tile shows it there, also after a new frame.
+  void actualSizeReachesTheLastPixel() {
+    MouseCanvas *canvas = sharedScreen(2000, 1500, true, 2000);
+    QVERIFY(canvas && canvas->isVisible());
+    canvas->horizontalScrollBar()->setValue(canvas->horizontalScrollBar()->maximum());
+    canvas->verticalScrollBar()->setValue(canvas->verticalScrollBar()->maximum());
+    m_tile->displayScreenFrame(2000, 1500, screenFrame(2000, 1500), true);
+    const QPoint corner = canvas->viewport()->rect().bottomRight();
+    QCOMPARE(canvas->mapToScene(corner).toPoint(), QPoint(1999, 1499));
+    QCOMPARE(m_tile->mapToScene(corner).toPoint(), QPoint(1999, 1499));
+    QVERIFY(!m_tile->horizontalScrollBar()->isVisible() && !m_tile->verticalScrollBar()->isVisible());
   }
 
   // The engine sends a screen of 3200 pixels as a frame of 1600: a canvas
