@@ -7,6 +7,7 @@
 #include "backgroundreplacer/backgroundreplacer.h"
 #include "shell/apppaths.h"
 #include "shell/backgroundmodel.h"
+#include "shell/backgroundpicture.h"
 #include "shell/configfileparser.h"
 #include "shell/programmodule.h"
 #include "shell/writelog.h"
@@ -29,16 +30,8 @@ BackgroundPreview::~BackgroundPreview() = default;
 QString previewBackgroundFile() { return AppPaths::userDataFolder() + "/previewbackground.png"; }
 
 QString preparePreviewBackground(const QString &imagePath, int width, int height, const QString &target) {
-  const QImage picture(imagePath);
-  if (picture.isNull() || width <= 0 || height <= 0) return target;
-  const float scale = std::max(float(width) / picture.width(), float(height) / picture.height());
-  const float scaledWidth = scale * picture.width();
-  const float scaledHeight = scale * picture.height();
-  const int x = int((scaledWidth - width) * 0.5f);
-  const int y = int((scaledHeight - height) * 0.5f);
-  const QImage scaled =
-      picture.scaled(int(scaledWidth), int(scaledHeight), Qt::KeepAspectRatio, Qt::FastTransformation);
-  scaled.copy(x, y, width, height).save(target, "PNG");
+  const QImage cut = BackgroundPicture::coverFrame(imagePath, width, height);
+  if (!cut.isNull()) BackgroundPicture::save(cut, target);
   return target;
 }
 
