@@ -142,6 +142,7 @@ void CustomGraphicsVideoView::displayScreenFrame(int width, int height, QSharedP
   frameHeight = height;
   lastFrame = frame;
   if (!frame || frame->isNull()) return;
+  blurred = false;  // a shared screen is never shown blurred
   if (actualSize) {
     const QRectF natural(0, 0, width, height);
     if (natural != paintedRect) clearScene();
@@ -168,6 +169,7 @@ void CustomGraphicsVideoView::displayGridFrame(int width, int height, QSharedPoi
   frameHeight = height;
   lastFrame = frame;
   if (!frame || frame->isNull()) return;
+  blurred = false;
   paintFrame(width, height, frame, false);
   if (menu) menu->raise();
 }
