@@ -198,8 +198,6 @@ bool Service::load(const std::string &path) {
   maxSimulatedAttendees_ = simulation.value("maxAttendees").toInt(4);
   ssoValidationPolls_ = root.value("ssoValidationPolls").toInt(2);
   if (const char *period = std::getenv("QV_SIMULATION_PERIOD_MS")) simulationPeriodMs_ = std::atoi(period);
-  const char *video = std::getenv("QV_SIMULATED_VIDEO");
-  simulatedVideo_ = video && std::atoi(video) != 0;
   tokenPolls_.clear();
   validTokens_.clear();
   nextParticipantId_ = 2001;

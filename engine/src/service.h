@@ -208,7 +208,6 @@ class Service {
   int nextParticipantId_ = 2001;
   int nextToken_ = 1;
   std::mt19937 random_{20240611};
-  bool simulatedVideo_ = false;          // simulated attendees send video (QV_SIMULATED_VIDEO)
   std::mt19937 cameraRandom_{20240612};  // the cameras' own, so the other acts keep their course
 };
 

@@ -1,7 +1,6 @@
-// The cameras of the simulated attendees, when QV_SIMULATED_VIDEO is set:
-// about half of those who join on the web send video; now and then one of
-// them pauses it for a few steps and sends it again, as people do who look
-// away or step out for a moment.
+// The cameras of the simulated attendees: about half of those who join on
+// the web send video; now and then one of them pauses it for a few steps and
+// sends it again, as people do who look away or step out for a moment.
 // These draws come from a generator of their own, so the other acts of the
 // simulation keep their course.
 
@@ -24,7 +23,7 @@ bool sendsVideo(const MeetingParticipant &attendee) {
 }  // namespace
 
 void Service::simulatedCamera(MeetingParticipant &attendee) {
-  attendee.simulatedCamera = attendee.info.flags.videoCapable = simulatedVideo_ && cameraRandom_() % 2 == 0;
+  attendee.simulatedCamera = attendee.info.flags.videoCapable = cameraRandom_() % 2 == 0;
   attendee.info.videoViewState = 0;
 }
 

@@ -206,9 +206,6 @@ class SimulatedMeetingTest : public QObject {
   // and come back, dial in and hang up, speak and raise hands, and some
   // send video, pause it for a while and send it again.
   void simulatedAttendeesActLikePeople() {
-    qputenv("QV_SIMULATED_VIDEO", "1");
-    m_control.qvstub_reset();
-    qunsetenv("QV_SIMULATED_VIDEO");
     ConferenceInfo account;
     MeetingInterface *main = signedIn(kDemoUser, kDemoPassword, &account);
     const std::string meetingId = account.meetingId;
