@@ -40,6 +40,9 @@ QV_CHAT_TEST_API int qvstub_attendeeJoin(const char *meetingId, const char *firs
 QV_CHAT_TEST_API int qvstub_attendeeLeave(const char *meetingId, int participantId);
 QV_CHAT_TEST_API int qvstub_attendeeState(const char *meetingId, int participantId, int talking, int muted,
                                           int handRaised, int videoCapable);
+// An attendee pauses the video they send (videoViewState 1) or sends it
+// again (0); 1 when the attendee is in a known meeting.
+QV_CHAT_TEST_API int qvstub_attendeeVideoState(const char *meetingId, int participantId, int videoViewState);
 // The participants present in a started meeting, the program's own user
 // included, as a JSON array of {"participantId", "name", "attendeePin",
 // "byPhone"}. Copies at most size bytes (NUL included) and returns the size
@@ -51,4 +54,4 @@ QV_CHAT_TEST_API int qvstub_presentParticipants(const char *meetingId, char *buf
 #define QV_CHAT_TEST_CONTROL_EXPORTS(X)                                                           \
   X(qvstub_chatPost) X(qvstub_chatOfferFile) X(qvstub_chatPresence) X(qvstub_chatFireHttpError)   \
   X(qvstub_chatFireStatistics) X(qvstub_attendeeJoin) X(qvstub_attendeeLeave) X(qvstub_attendeeState) \
-  X(qvstub_presentParticipants)
+  X(qvstub_attendeeVideoState) X(qvstub_presentParticipants)

@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QImage>
+#include <QtConcurrent>
 #include <exception>
 
 #include "backgroundreplacer/backgroundreplacer.h"
 #include "shell/apppaths.h"
 #include "shell/backgroundmodel.h"
+#include "shell/backgroundpicture.h"
 #include "shell/configfileparser.h"
 #include "shell/programmodule.h"
 #include "shell/writelog.h"
@@ -24,33 +26,40 @@ int configValue(const char *key, bool *ok) {
 }  // namespace
 
 BackgroundPreview::BackgroundPreview() = default;
-BackgroundPreview::~BackgroundPreview() = default;
+
+// A cut still running writes the file it was started for, then ends.
+BackgroundPreview::~BackgroundPreview() { m_pictureCut.waitForFinished(); }
 
 QString previewBackgroundFile() { return AppPaths::userDataFolder() + "/previewbackground.png"; }
 
 QString preparePreviewBackground(const QString &imagePath, int width, int height, const QString &target) {
-  const QImage picture(imagePath);
-  if (picture.isNull() || width <= 0 || height <= 0) return target;
-  const float scale = std::max(float(width) / picture.width(), float(height) / picture.height());
-  const float scaledWidth = scale * picture.width();
-  const float scaledHeight = scale * picture.height();
-  const int x = int((scaledWidth - width) * 0.5f);
-  const int y = int((scaledHeight - height) * 0.5f);
-  const QImage scaled =
-      picture.scaled(int(scaledWidth), int(scaledHeight), Qt::KeepAspectRatio, Qt::FastTransformation);
-  scaled.copy(x, y, width, height).save(target, "PNG");
+  const QImage cut = BackgroundPicture::coverFrame(imagePath, width, height);
+  if (!cut.isNull()) BackgroundPicture::save(cut, target);
   return target;
 }
 
 void BackgroundPreview::choose(const QString &type, const QString &picture) {
   m_type = type;
   m_picture = picture;
+  m_pictureCutSize = QSize();  // the same file may hold a new picture
   m_rebuild = true;
+}
+
+// One cut at a time: a later one started beside an earlier one could be
+// overwritten by it.
+bool BackgroundPreview::pictureReady(const QSize &size) {
+  if (m_pictureCut.isRunning()) return false;
+  if (m_pictureCutSize == size) return true;
+  m_pictureCutSize = size;
+  m_pictureCut = QtConcurrent::run(preparePreviewBackground, m_picture, size.width(), size.height(),
+                                   previewBackgroundFile());
+  return false;
 }
 
 unsigned char *BackgroundPreview::process(unsigned char *frame, int width, int height) {
   if (m_type == "None") return frame;
   if (!m_object || m_rebuild || m_objectSize != QSize(width, height)) {
+    if (m_type == "Image" && !pictureReady(QSize(width, height))) return frame;
     m_rebuild = false;
     build(width, height);
   }
@@ -90,8 +99,7 @@ void BackgroundPreview::build(int width, int height) {
   }
   BackgroundReplacer::Settings settings;
   settings.model = BackgroundModel::modelPath().toUtf8().toStdString();
-  if (m_type == "Image")
-    settings.picture = preparePreviewBackground(m_picture, width, height, previewBackgroundFile()).toUtf8().toStdString();
+  if (m_type == "Image") settings.picture = previewBackgroundFile().toUtf8().toStdString();
   settings.rows = height;
   settings.cols = width;
   settings.useOpenCL = QDir(VideoSettings::gpuCacheFolder()).exists();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -11,7 +12,9 @@ class BackgroundReplacer;
 // it serves. Every frame passes through process(); the object is built at
 // the first frame that needs it, and again after a new choice or when the
 // frames change size. The segmentation stack is loaded with the first
-// object. GUI thread only.
+// object. A picture background waits for its picture, which is cut for the
+// frame size on a worker thread: until it is ready, frames show as they
+// came. GUI thread only.
 class BackgroundPreview {
  public:
   BackgroundPreview();
@@ -25,7 +28,7 @@ class BackgroundPreview {
 
   // One frame of width x height BGRA pixels. Returns the pixels to show:
   // the object's composite (owned by the object, valid until the next
-  // frame), or the frame itself when nothing replaces its background.
+  // frame), or the frame itself when nothing replaces its background (yet).
   unsigned char *process(unsigned char *frame, int width, int height);
 
   // Whether an object exists, and the frame size it serves.
@@ -34,11 +37,16 @@ class BackgroundPreview {
 
  private:
   void build(int width, int height);
+  // Whether the chosen picture is cut for frames of that size; starts the
+  // cut when it is not and none runs.
+  bool pictureReady(const QSize &size);
 
   std::unique_ptr<BackgroundReplacer> m_object;
   QSize m_objectSize;
   QString m_type;
   QString m_picture;
+  QFuture<QString> m_pictureCut;
+  QSize m_pictureCutSize;  // the frame size of the last cut started; empty after a new choice
   bool m_rebuild = false;
   bool m_modelHeightReported = false;
   bool m_frameErrorReported = false;

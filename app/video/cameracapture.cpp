@@ -16,6 +16,17 @@ QFutureWatcher<Result> *watch(QFuture<Result> future, CameraCaptureOperations *r
   return watcher;
 }
 
+// On the task's thread: a picture that cannot be prepared leaves the engine
+// without picture, and without replacement where it was to show it.
+template <class Record>
+void prepareBackground(Record &record, const BackgroundJob &job) {
+  static char noPicture[] = "";
+  if (job.picture.isEmpty()) return;
+  if (!CameraCaptureOperations::prepareBackgroundImage(job.picture, job.width, job.height).isEmpty()) return;
+  record.backgroundImagePath = noPicture;
+  if (record.backgroundType == kBackgroundImage) record.backgroundType = kBackgroundNone;
+}
+
 }  // namespace
 
 CameraCapture::CameraCapture() = default;
@@ -32,9 +43,10 @@ bool CameraCapture::Init() {
 }
 
 QFutureWatcher<bool> *CameraCapture::runInit(ScreenShareConfig config, CameraCaptureOperations *receiver,
-                                             ScreenShareCallbackInfo_s callback) {
+                                             ScreenShareCallbackInfo_s callback, BackgroundJob background) {
   auto entry = m_entry.CameraCaptureInit;
-  return watch(QtConcurrent::run([this, entry, config, callback]() {
+  return watch(QtConcurrent::run([this, entry, config, callback, background]() mutable {
+                 prepareBackground(config, background);
                  bool ok = false;
                  if (!entry) return ok;
                  m_cameraHandle.storeRelease(entry(config, &ok, callback));
@@ -60,9 +72,10 @@ QFutureWatcher<void> *CameraCapture::runStop(CameraCaptureOperations *receiver, 
 }
 
 QFutureWatcher<void> *CameraCapture::runConfigure(ScreenShareRuntimeConfig config,
-                                                  CameraCaptureOperations *receiver) {
+                                                  CameraCaptureOperations *receiver, BackgroundJob background) {
   auto entry = m_entry.CameraCaptureConfigure;
-  return watch(QtConcurrent::run([this, entry, config]() {
+  return watch(QtConcurrent::run([this, entry, config, background]() mutable {
+                 prepareBackground(config, background);
                  if (entry) entry(cameraHandle(), config);
                }),
                receiver, &CameraCaptureOperations::OnComplete_CameraCaptureConfigure);

@@ -8,6 +8,17 @@
 
 class CameraCaptureOperations;
 
+// The background picture a task prepares for the engine before it calls it
+// (CameraCaptureOperations::prepareBackgroundImage): the picture the
+// configuration chose, empty when it names none, and the frame size. When
+// the preparation fails the engine gets no picture, and no replacement
+// where it was to show the picture.
+struct BackgroundJob {
+  QString picture;
+  int width = 0;
+  int height = 0;
+};
+
 // The camera entry points of the engine, null until Init resolves them.
 struct CameraEntryPoints {
 #define QV_CAMERA_ENTRY_POINTER(name) decltype(&::name) name = nullptr;
@@ -35,10 +46,11 @@ class CameraCapture : public QObject {
   // Each returns the watcher of the queued task, which the receiver deletes
   // in its completion slot. The records are copied into the task.
   QFutureWatcher<bool> *runInit(ScreenShareConfig config, CameraCaptureOperations *receiver,
-                                ScreenShareCallbackInfo_s callback);
+                                ScreenShareCallbackInfo_s callback, BackgroundJob background);
   QFutureWatcher<void> *runStart(bool sendMode, CameraCaptureOperations *receiver);
   QFutureWatcher<void> *runStop(CameraCaptureOperations *receiver, ScreenShareCallbackInfo_s callback);
-  QFutureWatcher<void> *runConfigure(ScreenShareRuntimeConfig config, CameraCaptureOperations *receiver);
+  QFutureWatcher<void> *runConfigure(ScreenShareRuntimeConfig config, CameraCaptureOperations *receiver,
+                                     BackgroundJob background);
   // The engine's device array (it stays the engine's); null with count 0
   // without the engine.
   const CameraInfo *availableDevices(int *count);

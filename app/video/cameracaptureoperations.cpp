@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <utility>
 
 #include "shell/configfileparser.h"
 #include "shell/networkinterface.h"
@@ -115,7 +116,8 @@ void CameraCaptureOperations::CameraCaptureInit(pConferenceInfo info, QString st
 void CameraCaptureOperations::startCaptureInit() {
   if (!invalidConfigKeys.isEmpty()) emit sig_cameraCaptureInvalidConfig(invalidConfigKeys);
   finishWatcher(initWatcher);
-  initWatcher = capture->runInit(*captureConfig, this, ScreenShareCallbackInfo_s());
+  initWatcher =
+      capture->runInit(*captureConfig, this, ScreenShareCallbackInfo_s(), std::exchange(pendingBackground, {}));
 }
 
 void CameraCaptureOperations::CameraCaptureStop(bool wait) {

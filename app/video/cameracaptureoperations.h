@@ -12,9 +12,9 @@
 #include "records/enginemetatypes.h"
 #include "records/screensharemessage.h"
 #include "records/videorecords.h"
+#include "video/cameracapture.h"
 #include "video/capturechanges.h"
 
-class CameraCapture;
 class ConfigFileParser;
 class KeyFrameChannel;
 class QTimer;
@@ -85,8 +85,10 @@ class CameraCaptureOperations : public QObject {
   bool validateConfigValue(QString key, int value);
   // Crops the image centred to width x height, writes it as PNG to the
   // per-user background folder and returns that path; empty when the image
-  // cannot be read or the size is empty.
-  QString prepareBackgroundImage(QString imagePath, int width, int height);
+  // is not a picture the background takes or the size is empty. Scaling a
+  // picture can take long: the engine tasks run it on their own thread, just
+  // before they hand the configuration to the engine.
+  static QString prepareBackgroundImage(QString imagePath, int width, int height);
   // Releases every buffer and array of both engine records.
   void releaseEngineRecords();
   void releaseRuntimeRecord();
@@ -161,6 +163,10 @@ class CameraCaptureOperations : public QObject {
   void fillBackground();
   void fillRuntimeTokens(const ConferenceInfo &info, const QMap<QString, QString> &tokenMap);
   void fillRuntimeBackground();
+  // The path the engine reads the prepared picture from, the picture left
+  // to the next engine task to prepare (pendingBackground); empty, with an
+  // error logged, when the file is not a picture the background takes.
+  QString scheduleBackground(const QString &image, int width, int height);
   // Releases the capture record's buffers (not running: nothing reads them).
   void releaseCaptureRecord();
   int configValue(const char *key);
@@ -194,6 +200,7 @@ class CameraCaptureOperations : public QObject {
 
   QFutureWatcher<bool> *initWatcher = nullptr;
   QFutureWatcher<void> *configureWatcher = nullptr;
+  BackgroundJob pendingBackground;
   // Changes asked for while the engine applies one.
   CaptureChanges changes;
   QFutureWatcher<void> *startWatcher = nullptr;

@@ -9,9 +9,11 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 #include "shell/apppaths.h"
 #include "shell/backgroundmodel.h"
+#include "shell/backgroundpicture.h"
 #include "shell/configfileparser.h"
 #include "shell/configranges.h"
 #include "shell/networkinterface.h"
@@ -203,11 +205,12 @@ void CameraCaptureOperations::fillBackground() {
   config.modelWidth = config.modelHeight = config.skipRate = config.zero228 = config.zero232 = 0;
   QString imagePath;
   QString modelPath;
+  pendingBackground = {};
   if (configValue("EnableBackgroundReplacement") == 1) {
     config.backgroundType = backgroundTypeSetting(config.gpuDisabled);
     const QString image = backgroundImageFile();
     if (!image.isEmpty() && QFileInfo(image).isFile())
-      imagePath = prepareBackgroundImage(image, config.width, config.height);
+      imagePath = scheduleBackground(image, config.width, config.height);
     if (imagePath.isEmpty()) config.backgroundType = kBackgroundNone;
     config.modelWidth = configValue("BackgroundReplacementModelWidth");
     config.modelHeight = configValue("BackgroundReplacementModelHeight");
@@ -218,21 +221,23 @@ void CameraCaptureOperations::fillBackground() {
   config.backgroundImagePath = newBuffer(imagePath.toUtf8());
 }
 
+QString CameraCaptureOperations::scheduleBackground(const QString &image, int width, int height) {
+  if (width <= 0 || height <= 0 || BackgroundPicture::inspect(image) != BackgroundPicture::Check::Picture) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Background image '%s' cannot be read", image.toUtf8().constData());
+    return QString();
+  }
+  pendingBackground = {image, width, height};
+  return VideoSettings::preparedBackgroundFile();
+}
+
 QString CameraCaptureOperations::prepareBackgroundImage(QString imagePath, int width, int height) {
-  const QImage image(imagePath);
-  if (image.isNull() || width <= 0 || height <= 0) {
+  const QImage cropped = BackgroundPicture::coverFrame(imagePath, width, height);
+  if (cropped.isNull()) {
     TRACE_LOG(LOG_SEVERITY_ERROR, "Background image '%s' cannot be read", imagePath.toUtf8().constData());
     return QString();
   }
-  const float scale = std::max(float(width) / float(image.width()), float(height) / float(image.height()));
-  const float scaledWidth = scale * float(image.width());
-  const float scaledHeight = scale * float(image.height());
-  const int left = int((scaledWidth - float(width)) * 0.5f);
-  const int top = int((scaledHeight - float(height)) * 0.5f);
-  const QImage cropped = image.scaled(int(scaledWidth), int(scaledHeight), Qt::KeepAspectRatio, Qt::FastTransformation)
-                             .copy(left, top, width, height);
   const QString target = VideoSettings::preparedBackgroundFile();
-  if (!AppPaths::makePrivateFolder(QFileInfo(target).path()) || !cropped.save(target, "PNG")) {
+  if (!AppPaths::makePrivateFolder(QFileInfo(target).path()) || !BackgroundPicture::save(cropped, target)) {
     TRACE_LOG(LOG_SEVERITY_ERROR, "Background image cannot be written to '%s'", target.toUtf8().constData());
     return QString();
   }
@@ -284,7 +289,7 @@ void CameraCaptureOperations::CameraCaptureConfiguration(int flags, pConferenceI
     runtime.flags |= kRuntimeBackground;
   }
   finishWatcher(configureWatcher);
-  configureWatcher = capture->runConfigure(runtime, this);
+  configureWatcher = capture->runConfigure(runtime, this, std::exchange(pendingBackground, {}));
 }
 
 // Channels from the first to the last; the key-frame channel gets the
@@ -323,7 +328,7 @@ void CameraCaptureOperations::fillRuntimeBackground() {
   runtime.backgroundType = backgroundTypeSetting(runtime.gpuDisabled);
   const QString image = backgroundImageFile();
   const QString prepared =
-      image.isEmpty() ? QString() : prepareBackgroundImage(image, captureConfig->width, captureConfig->height);
+      image.isEmpty() ? QString() : scheduleBackground(image, captureConfig->width, captureConfig->height);
   if (prepared.isEmpty() && runtime.backgroundType == kBackgroundImage) runtime.backgroundType = kBackgroundNone;
   runtime.backgroundImagePath = newBuffer(prepared.toUtf8());
   runtime.zero72 = 0;

@@ -7,13 +7,13 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 
 #include "shell/apppaths.h"
+#include "shell/backgroundpicture.h"
 #include "shell/writelog.h"
 #include "videowindows/clickableviews.h"
 
@@ -65,21 +65,6 @@ QPushButton *arrowButton(QWidget *parent, const char *name, QSize size, const QS
   button->setFlat(true);
   button->setStyleSheet(style);
   return button;
-}
-
-enum class PictureCheck { Picture, TooManyPixels, NotAPicture };
-
-// The picture's size comes from its header; only a picture within the
-// limit is decoded, to see that it is whole.
-PictureCheck checkPicture(const QString &file) {
-  QImageReader reader(file);
-  reader.setDecideFormatFromContent(true);
-  const QSize size = reader.size();
-  if (!size.isValid()) return PictureCheck::NotAPicture;
-  if (size.width() > BackgroundStrip::kPictureSideLimit || size.height() > BackgroundStrip::kPictureSideLimit)
-    return PictureCheck::TooManyPixels;
-  QImage picture;
-  return reader.read(&picture) && !picture.isNull() ? PictureCheck::Picture : PictureCheck::NotAPicture;
 }
 
 // Copies source over target only once the copy is whole.
@@ -217,10 +202,10 @@ bool BackgroundStrip::takeOwnPicture(QWidget *dialogParent, bool *tooLarge, bool
   delete dialog;
   if (file.isEmpty()) return false;
   *tooLarge = QFileInfo(file).size() > kPictureSizeLimit;
-  const PictureCheck check = *tooLarge ? PictureCheck::NotAPicture : checkPicture(file);
-  *tooManyPixels = !*tooLarge && check == PictureCheck::TooManyPixels;
-  *notAPicture = !*tooLarge && !*tooManyPixels &&
-                 (check != PictureCheck::Picture || !replaceFile(file, customBackgroundFile()));
+  using BackgroundPicture::Check;
+  const Check check = *tooLarge ? Check::NotAPicture : BackgroundPicture::check(file);
+  *tooManyPixels = !*tooLarge && check == Check::TooManyPixels;
+  *notAPicture = !*tooLarge && !*tooManyPixels && (check != Check::Picture || !replaceFile(file, customBackgroundFile()));
   if (*tooLarge || *tooManyPixels || *notAPicture) {
     TRACE_LOG(LOG_SEVERITY_WARNING, "Background picture refused: %s", qUtf8Printable(file));
     return false;

@@ -58,10 +58,6 @@ class BackgroundStrip : public QObject {
   };
 
   static constexpr qint64 kPictureSizeLimit = 10485760;  // 10 MB; exactly 10 MB is accepted
-  // The widest and highest own picture, in pixels: a small file can
-  // describe a picture that takes seconds and gigabytes to decode, so its
-  // size is read from its header before it is decoded.
-  static constexpr int kPictureSideLimit = 8192;
 
   // The list is a child of tileParent, laid out on frame with the arrows.
   BackgroundStrip(QFrame *frame, QWidget *tileParent, const Look &look, QObject *parent);
@@ -81,13 +77,13 @@ class BackgroundStrip : public QObject {
   int ownPictureRow() const;
   Choice choiceOfRow(int row) const;
 
-  // Asks for a picture file and, when it is a picture of at most 10 MB and
-  // kPictureSideLimit pixels each way, makes it the own picture: the file
-  // replaces the earlier own picture only once it is copied whole, and its
-  // tile takes the earlier one's place, just before the last tile. Returns
-  // whether a picture was taken; a refused file sets tooLarge, tooManyPixels
-  // or notAPicture. Any end but a picture taken leaves the strip and the
-  // earlier picture as they were.
+  // Asks for a picture file and, when it is a PNG or JPEG picture of at most
+  // 10 MB and BackgroundPicture::kSideLimit pixels each way, makes it the own
+  // picture: the file replaces the earlier own picture only once it is
+  // copied whole, and its tile takes the earlier one's place, just before
+  // the last tile. Returns whether a picture was taken; a refused file sets
+  // tooLarge, tooManyPixels or notAPicture. Any end but a picture taken
+  // leaves the strip and the earlier picture as they were.
   bool takeOwnPicture(QWidget *dialogParent, bool *tooLarge, bool *tooManyPixels, bool *notAPicture);
 
   // Moves the selection frame to the row and makes it current.

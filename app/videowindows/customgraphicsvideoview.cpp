@@ -125,7 +125,8 @@ void CustomGraphicsVideoView::displayVideoFrame(int width, int height, QSharedPo
   lastFrame = frame;
   if (showsParticipantVideo) deleteCaption(waitingCaption);
   if (!frame || frame->isNull()) return;
-  blurred = blurredValue;
+  // A paused video keeps its blurred look whatever frame still comes.
+  blurred = blurredValue || isVideoPaused();
   if (blurred) frame = QSharedPointer<QImage>::create(applyBlur(*frame));
   paintFrame(width, height, frame, tileMode == ParticipantTile);
   if (overlay && overlay->isVisible()) refreshOverlay();
@@ -141,6 +142,7 @@ void CustomGraphicsVideoView::displayScreenFrame(int width, int height, QSharedP
   frameHeight = height;
   lastFrame = frame;
   if (!frame || frame->isNull()) return;
+  blurred = false;  // a shared screen is never shown blurred
   if (actualSize) {
     const QRectF natural(0, 0, width, height);
     if (natural != paintedRect) clearScene();
@@ -167,6 +169,7 @@ void CustomGraphicsVideoView::displayGridFrame(int width, int height, QSharedPoi
   frameHeight = height;
   lastFrame = frame;
   if (!frame || frame->isNull()) return;
+  blurred = false;
   paintFrame(width, height, frame, false);
   if (menu) menu->raise();
 }
@@ -230,7 +233,7 @@ void CustomGraphicsVideoView::showPlaceholder(int kind) {
 }
 
 void CustomGraphicsVideoView::showLoader() {
-  if (participant.videoViewState == 1 || m_loader) return;
+  if (isVideoPaused() || m_loader) return;
   showPlaceholder(BlankPlaceholder);
   m_loader = new QLabel(this);
   m_loader->setObjectName("tileLoader");
@@ -291,7 +294,7 @@ QString CustomGraphicsVideoView::captionText() const {
 }
 
 void CustomGraphicsVideoView::showWaitingForPresenter(int x1, int y1, int x2, int y2) {
-  if (participant.videoViewState == 1) return;
+  if (isVideoPaused()) return;
   deleteCaption(pausedCaption);
   if (!m_loader) showLoader();
   const QPoint centre((x1 + x2) / 2, (y1 + y2) / 2 - 100);
@@ -407,11 +410,16 @@ void CustomGraphicsVideoView::setActualSize(bool value) {
   displayScreenFrame(frameWidth, frameHeight, lastFrame, actualSize);
 }
 
+// Under a canvas the tile keeps the canvas's policy with its own bar
+// widgets hidden: its viewport then leaves room for bars as the canvas's
+// does, so both scroll over the same range and the canvas can reach the
+// picture's last row and column.
 void CustomGraphicsVideoView::applyScrollPolicies() {
   const Qt::ScrollBarPolicy policy = actualSize ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
-  const Qt::ScrollBarPolicy own = mouseCanvas ? Qt::ScrollBarAlwaysOff : policy;
-  setHorizontalScrollBarPolicy(own);
-  setVerticalScrollBarPolicy(own);
+  setHorizontalScrollBarPolicy(policy);
+  setVerticalScrollBarPolicy(policy);
+  horizontalScrollBar()->setVisible(!mouseCanvas);
+  verticalScrollBar()->setVisible(!mouseCanvas);
   if (!mouseCanvas) return;
   mouseCanvas->setHorizontalScrollBarPolicy(policy);
   mouseCanvas->setVerticalScrollBarPolicy(policy);
@@ -454,11 +462,12 @@ double CustomGraphicsVideoView::canvasScale() const {
 }
 
 // Scene rectangle, transform and scroll position as here, so a canvas
-// position maps to the same scene point.
+// position maps to the same scene point. The canvas covers the whole tile:
+// its bars lie over the room the tile's hidden ones keep.
 void CustomGraphicsVideoView::syncMouseCanvas() {
   if (!mouseCanvas) return;
   canvasSyncing = true;
-  mouseCanvas->setGeometry(viewport()->geometry());
+  mouseCanvas->setGeometry(rect());
   mouseCanvas->setAlignment(alignment());
   mouseCanvas->setSceneRect(scene->sceneRect());
   mouseCanvas->setTransform(transform());
@@ -564,6 +573,7 @@ void CustomGraphicsVideoView::refreshOverlay() {
       setMinimized(minimizeFlag);
     }
   }
+  showPausedPicture();
   QRectF painted = mapFromScene(scene->sceneRect()).boundingRect();
   if (painted.isEmpty()) painted = rect();
   painted = painted.intersected(QRectF(rect()));
@@ -572,17 +582,25 @@ void CustomGraphicsVideoView::refreshOverlay() {
     overlayRect = painted.toRect();
     showOverlay(overlayRect.x(), overlayRect.y(), overlayRect.width(), overlayRect.height());
   }
-  if (participant.videoViewState == 1) {
-    if (lastFrame && contentKind == Frame)
-      displayVideoFrame(frameWidth, frameHeight, lastFrame, true);
-    else
-      showVideoPlaceholder();
+  if (isVideoPaused()) {
     caption(videoPausedCaption, "Video Paused", 18);
     videoPausedCaption->setGeometry(int(painted.center().x()) - 56, int(painted.center().y()) - 9, 120, 30);
   } else {
     deleteCaption(videoPausedCaption);
   }
   positionLoader();
+}
+
+// A paused video shows its last frame blurred, or the video placeholder
+// without one; a resumed one shows its last frame sharp again. The frame is
+// repainted only when its look changes: the repaint refreshes the overlay of
+// a hovered tile, which comes back here and must find nothing more to do.
+void CustomGraphicsVideoView::showPausedPicture() {
+  const bool paused = isVideoPaused();
+  if (contentKind == Frame && lastFrame && blurred != paused)
+    displayVideoFrame(frameWidth, frameHeight, lastFrame, paused);
+  else if (paused && contentKind != Frame)
+    showVideoPlaceholder();
 }
 
 QPushButton *CustomGraphicsVideoView::overlayButton(const QString &image, const QString &toolTip) {

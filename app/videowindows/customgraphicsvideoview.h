@@ -117,6 +117,7 @@ class CustomGraphicsVideoView : public QGraphicsView {
   bool isWide() const { return aspectWidth * 9 == aspectHeight * 16; }
   bool isLocalTile() const { return participant.participantName == QLatin1String("You"); }
   bool isHost() const { return ParticipantRole::isHost(participant); }
+  bool isVideoPaused() const { return participant.videoViewState == 1; }
   QRectF fitRect(int width, int height) const;
   double fitScale() const;
   void paintFrame(int width, int height, const QSharedPointer<QImage> &frame, bool keepTileAspect);
@@ -130,6 +131,7 @@ class CustomGraphicsVideoView : public QGraphicsView {
   void updateBorder();
   void showOverlay(int x, int y, int width, int height);
   void placeNameBar(const QRectF &painted);
+  void showPausedPicture();
   void closeMenu();
   void removePointer();
   // Draws the presenter's pointer where it was last reported and shows the

@@ -203,6 +203,7 @@ bool Service::load(const std::string &path) {
   nextParticipantId_ = 2001;
   nextToken_ = 1;
   random_.seed(20240611);
+  cameraRandom_.seed(20240612);
   resetMeetings();
   return fits && !accounts_.empty();
 }

@@ -45,6 +45,7 @@ struct MeetingParticipant {
   ParticipantInfo info;
   int handleId = 0;  // the handle that added it; 0 for simulated attendees
   std::chrono::steady_clock::time_point leftAt;  // when it left (with a leave time)
+  bool simulatedCamera = false;  // a simulated attendee's video, paused and resumed by the simulation
 };
 
 struct Meeting {
@@ -146,6 +147,9 @@ class Service {
   bool attendeeLeaves(const std::string &meetingId, int participantId);
   bool setAttendeeState(const std::string &meetingId, int participantId, const ParticipantFlags &flags, bool muted,
                         bool handRaised);
+  // An attendee pauses the video they send (videoViewState 1) or sends it
+  // again (0); false when the meeting or the attendee is unknown.
+  bool setAttendeeVideoState(const std::string &meetingId, int participantId, int videoViewState);
   // A computer-audio call of a meeting's participant (found by the attendee
   // pin its join carried) joined or left the conference through the
   // meeting's bridge: its line is listed beside the phone lines, as the
@@ -178,6 +182,10 @@ class Service {
   bool simulatedHostReturns(Meeting &meeting);
   // A simulated host leaves as the host's own program joins.
   void simulatedHostMakesWay(Meeting &meeting);
+  // The simulated attendees' cameras (service_cameras.cpp): whether one who
+  // joins on the web sends video, and pausing and resuming it.
+  void simulatedCamera(MeetingParticipant &attendee);
+  void simulateCameras(Meeting &meeting);
   int unusedPin(const Meeting &meeting);
   // Forgets departed attendees beyond a few, once they left a minute ago.
   static void pruneDeparted(Meeting &meeting);
@@ -205,6 +213,7 @@ class Service {
   int nextParticipantId_ = 2001;
   int nextToken_ = 1;
   std::mt19937 random_{20240611};
+  std::mt19937 cameraRandom_{20240612};  // the cameras' own, so the other acts keep their course
 };
 
 }  // namespace qv

@@ -57,7 +57,10 @@ MeetingParticipant *phoneLineOf(Meeting &meeting, const MeetingParticipant &web)
 void Service::simulationStep() {
   std::lock_guard<std::mutex> lock(mutex_);
   for (auto &entry : meetings_)
-    if (entry.second.started && !entry.second.web.empty()) simulateIn(entry.second);
+    if (entry.second.started && !entry.second.web.empty()) {
+      simulateIn(entry.second);
+      simulateCameras(entry.second);
+    }
 }
 
 void Service::simulateIn(Meeting &meeting) {
@@ -184,6 +187,7 @@ void Service::simulatedJoin(Meeting &meeting, const User &person, bool byPhone) 
   attendee.info.role = "Attendee";
   attendee.info.attendeePin = unusedPin(meeting);
   attendee.info.networkAddress = "10.20.30." + std::to_string(attendee.info.participantId % 250);
+  simulatedCamera(attendee);
   meeting.web.push_back(attendee);
 }
 

@@ -57,6 +57,10 @@ int qvstub_attendeeState(const char *meetingId, int participantId, int talking, 
              : 0;
 }
 
+int qvstub_attendeeVideoState(const char *meetingId, int participantId, int videoViewState) {
+  return engine().service().setAttendeeVideoState(textOf(meetingId), participantId, videoViewState) ? 1 : 0;
+}
+
 int qvstub_presentParticipants(const char *meetingId, char *buffer, int size) {
   std::vector<ParticipantInfo> web, phone;
   engine().service().presentParticipants(textOf(meetingId), &web, &phone);

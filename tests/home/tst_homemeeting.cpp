@@ -293,7 +293,7 @@ class HomeMeetingTest : public QObject {
   // The attendees act every 40 ms, a long meeting in a few seconds: after
   // every record the list shows each person present once, phone lines
   // beside the web included, and the window counts them; the meeting
-  // information stays in view above the grid laid out anew.
+  // information, while shown, stays in view above the grid laid out anew.
   void attendeesComeAndGo() {
     VideoFrame *grid = m_window->videoFrame();
     for (int shot = 1; shot <= 3; ++shot) {
@@ -313,8 +313,11 @@ class HomeMeetingTest : public QObject {
     }
     QCOMPARE(m_rowKinds, (QSet<int>{0, 1, 2}));
     QVERIFY(m_mostPresent >= 3);
-    QWidget *onTop = grid->childAt(m_window->form().meetingInfoFrame->geometry().center());
-    QVERIFY(onTop == m_window->form().meetingInfoFrame || m_window->form().meetingInfoFrame->isAncestorOf(onTop));
+    // Shown while the own video is the only one: some attendees send video.
+    QWidget *info = m_window->form().meetingInfoFrame;
+    QCOMPARE(info->isVisible(), m_window->countVideoCapable() <= 1);
+    QWidget *onTop = grid->childAt(info->geometry().center());
+    QVERIFY(!info->isVisible() || onTop == info || info->isAncestorOf(onTop));
     const int listed = listedNames(panel()->participants()).size();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->form().participantCountLable->text(),
                               QString("%1 Participants").arg(listed), kWaitMs);

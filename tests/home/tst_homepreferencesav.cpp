@@ -292,9 +292,9 @@ class TestHomePreferencesAudioVideo : public QObject {
     QCOMPARE(dialog->backgroundPreview->objectSize(), QSize(dialog->frameWidth, dialog->frameHeight));
     QVERIFY(saveScreenshot(dialog, kFolder, "background-blur"));
 
+    // A picture shows once it is cut for the frames, which show meanwhile.
     clickTile(dialog, 3);
-    shown = previewAfterFrames(dialog);
-    QVERIFY(shareOfColour(shown, kStockColour) > 0.2);
+    QTRY_VERIFY_WITH_TIMEOUT(shareOfColour(shown = previewAfterFrames(dialog), kStockColour) > 0.2, kWaitMs);
     QVERIFY(saveScreenshot(dialog, kFolder, "background-stock-picture"));
 
     const QString own = TestSupport::sandbox() + "/own-background.png";
@@ -313,8 +313,7 @@ class TestHomePreferencesAudioVideo : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(answer.handled() && !visibleWindow("QFileDialog"), kWaitMs);
     QCOMPARE(dialog->backgroundStrip->list()->count(), 9);
     QCOMPARE(dialog->backgroundStrip->selectedRow(), 7);
-    shown = previewAfterFrames(dialog);
-    QVERIFY(shareOfColour(shown, kOwnColour) > 0.2);
+    QTRY_VERIFY_WITH_TIMEOUT(shareOfColour(shown = previewAfterFrames(dialog), kOwnColour) > 0.2, kWaitMs);
     QCOMPARE(shareOfColour(shown, kStockColour), 0.0);
     QVERIFY(saveScreenshot(dialog, kFolder, "background-own-picture"));
     QCOMPARE(stored("BackgroundReplacementType").toString(), QString("None"));

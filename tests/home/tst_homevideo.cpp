@@ -11,6 +11,7 @@
 // video call. Screenshots of every window reached go to the artifacts.
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QGraphicsView>
@@ -283,6 +284,35 @@ class TestHomeVideo : public QObject {
             QTest::qWaitFor([&] { return grid->getMainView()->getContentKind() == CustomGraphicsVideoView::Frame; },
                             kWaitMs));
     QVERIFY(saveScreenshot(m_window, "video", "videowindow-9-participants"));
+  }
+
+  // An attendee pauses their video: the tile shows the paused look, also
+  // with the pointer over it, and the normal one once the video comes again.
+  void pausedVideoUnderThePointer() {
+    VideoFrame *grid = m_window->videoFrame();
+    int attendee = 0;
+    for (int key : grid->tileKeys()) {
+      CustomGraphicsVideoView *tile = grid->tileFor(key);
+      if (tile->isVisible() && m_attendees.contains(tile->getParticipant().meetingParticipantID))
+        attendee = tile->getParticipant().meetingParticipantID;
+    }
+    QVERIFY(attendee != 0);
+    const auto tileOfAttendee = [&]() -> CustomGraphicsVideoView * {
+      for (int key : grid->tileKeys())
+        if (grid->tileFor(key)->getParticipant().meetingParticipantID == attendee) return grid->tileFor(key);
+      return nullptr;
+    };
+    QVERIFY(m_control.qvstub_attendeeVideoState(ControllerTesting::kDemoMeetingId, attendee, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(tileOfAttendee()->captionText(), QString("Video Paused"), kWaitMs);
+    CustomGraphicsVideoView *tile = tileOfAttendee();
+    QCursor::setPos(tile->mapToGlobal(tile->rect().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(tile->isOverlayShown(), kWaitMs);
+    QCOMPARE(tile->captionText(), QString("Video Paused"));
+    QVERIFY(saveScreenshot(m_window, "video", "videowindow-paused-video"));
+
+    QVERIFY(m_control.qvstub_attendeeVideoState(ControllerTesting::kDemoMeetingId, attendee, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(tileOfAttendee()->captionText(), QString(), kWaitMs);
+    QCursor::setPos(m_window->mapToGlobal(QPoint(-20, -20)));
   }
 
   // Pinning through the controller (the tile menu's action) asks first;

@@ -87,13 +87,15 @@ int peopleIn(const QJsonArray &present) {
 }
 
 // The columns of the camera pattern's white bar in the picture: those white
-// from top to bottom of the painted area (the bar wraps around the right
-// edge, so it may lie in two pieces). Empty when there is none.
+// across the middle of the tile, where the picture lies also when the tile
+// is taller than the picture and shows bars above and below it (the bar
+// wraps around the right edge, so it may lie in two pieces). Empty when
+// there is none.
 QVector<int> whiteBarColumns(const QImage &picture) {
   QVector<int> columns;
   if (picture.isNull()) return columns;
   const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-  const int top = image.height() / 4, bottom = image.height() * 3 / 4;
+  const int top = image.height() * 9 / 20, bottom = image.height() * 11 / 20 + 1;
   for (int x = 0; x < image.width(); ++x) {
     bool white = true;
     for (int y = top; y < bottom && white; y += 4) white = qGray(image.pixel(x, y)) >= 235;

@@ -1,7 +1,8 @@
 // The preview's background replacement through the segmentation library on
 // a generated network ("bright" pixels are the person): none, blur and a
 // picture, a new choice and a new frame size rebuilding the object, the
-// picture cut to the frame, and configurations that allow no replacement.
+// picture cut to the frame beside the frames shown, and configurations that
+// allow no replacement.
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -51,6 +52,8 @@ class TstBackgroundPreview : public QObject {
   void noneLeavesFramesAlone();
   void blurThenPictureReplaceTheBackground();
   void newFrameSizeRebuildsTheObject();
+  void pictureIsCutBesideTheFrames_data();
+  void pictureIsCutBesideTheFrames();
   void pictureIsCutAroundItsCentre();
   void unusableConfigurationShowsTheFrame_data();
   void unusableConfigurationShowsTheFrame();
@@ -94,10 +97,12 @@ void TstBackgroundPreview::blurThenPictureReplaceTheBackground() {
   QVERIFY(changedShare(blurred, original, background) > 0.5);
   QVERIFY(changedShare(blurred, original, person) < 0.05);
 
-  // Another choice takes effect at the next frame: the picture, cut to the
-  // frame, behind the person.
+  // Another choice takes effect once its picture is cut for the frame: the
+  // picture, cut to the frame, behind the person.
   preview.choose("Image", m_picture);
-  cv::Mat pictured = wrap(preview.process(frame.data, 640, 480), size).clone();
+  unsigned char *composite = nullptr;
+  QTRY_VERIFY((composite = preview.process(frame.data, 640, 480)) != frame.data);
+  cv::Mat pictured = wrap(composite, size).clone();
   QVERIFY(changedShare(pictured, blurred, background) > 0.5);
   QVERIFY(changedShare(pictured, original, person) < 0.05);
   const QImage cut(previewBackgroundFile());
@@ -119,6 +124,31 @@ void TstBackgroundPreview::newFrameSizeRebuildsTheObject() {
   const cv::Mat shown = wrap(preview.process(small.data, 320, 240), cv::Size(320, 240)).clone();
   QCOMPARE(preview.objectSize(), QSize(320, 240));
   QVERIFY(changedShare(shown, original, cv::Rect(0, 0, 150, 240)) > 0.5);
+}
+
+// A picture is cut on a worker thread: frames keep showing as they came
+// meanwhile, also for a picture of odd shape, which is then cut like any.
+void TstBackgroundPreview::pictureIsCutBesideTheFrames_data() {
+  QTest::addColumn<QSize>("pictureSize");
+  QTest::newRow("usual") << QSize(1920, 1080);
+  QTest::newRow("8 x 8192") << QSize(8, 8192);
+  QTest::newRow("8192 x 1") << QSize(8192, 1);
+}
+
+void TstBackgroundPreview::pictureIsCutBesideTheFrames() {
+  QFETCH(QSize, pictureSize);
+  const QString file = TestSupport::sandbox() + "/shape.png";
+  QImage picture(pictureSize, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  QVERIFY(picture.save(file));
+  QFile::remove(previewBackgroundFile());
+  BackgroundPreview preview;
+  preview.choose("Image", file);
+  cv::Mat frame = bgraFrame(cv::Size(640, 480));
+  QCOMPARE(preview.process(frame.data, 640, 480), frame.data);
+  QVERIFY(!preview.hasObject());
+  QTRY_VERIFY(preview.process(frame.data, 640, 480) != frame.data);
+  QCOMPARE(QImage(previewBackgroundFile()).size(), QSize(640, 480));
 }
 
 void TstBackgroundPreview::pictureIsCutAroundItsCentre() {

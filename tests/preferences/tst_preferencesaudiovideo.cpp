@@ -231,22 +231,34 @@ class PreferencesAudioVideoTest : public QObject {
       for (int x = 0; x < 640; ++x)
         original.setPixel(x, y, qRgb(((x + y) * 7) % 90 + 10, (y * 5) % 90, (x * 3) % 90));
     QPainter(&original).fillRect(240, 120, 160, 240, QColor(250, 225, 200));
+    const QImage expected = original.scaled(144, 108, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QSharedPointer<unsigned char> pixels(new unsigned char[640 * 480 * 4], [](unsigned char *p) { delete[] p; });
-    std::memcpy(pixels.data(), original.constBits(), 640 * 480 * 4);
     // The frame as the meeting camera delivers it (the preview camera is the
     // meeting camera when the dialog opens); read before the next frame.
-    m_dialog->on_displayFrame(pixels, pixels, 640, 480);
+    // Whether its background shows replaced.
+    const auto showFrame = [&]() {
+      std::memcpy(pixels.data(), original.constBits(), 640 * 480 * 4);
+      m_dialog->on_displayFrame(pixels, pixels, 640, 480);
+      if (!m_dialog->previewScene || m_dialog->previewScene->items().isEmpty()) return false;
+      auto *item = qgraphicsitem_cast<QGraphicsPixmapItem *>(m_dialog->previewScene->items().first());
+      const QImage shown = item->pixmap().toImage();
+      if (shown.size() != QSize(144, 108)) return false;
+      int differing = 0;
+      for (int y = 0; y < 108; ++y)
+        for (int x = 0; x < 30; ++x)
+          differing += qAbs(qRed(shown.pixel(x, y)) - qRed(expected.pixel(x, y))) > 8 ? 1 : 0;
+      return differing > 30 * 108 / 4;
+    };
+    // A picture is cut for the frame beside the frames shown, so it shows
+    // from a later frame on.
+    if (replaced)
+      QTRY_VERIFY(showFrame());
+    else
+      QVERIFY(!showFrame());
     QVERIFY(m_dialog->previewScene && !m_dialog->previewScene->items().isEmpty());
     QCOMPARE(ui().localView->size(), QSize(146, 110));
     auto *item = qgraphicsitem_cast<QGraphicsPixmapItem *>(m_dialog->previewScene->items().first());
-    const QImage shown = item->pixmap().toImage();
-    QCOMPARE(shown.size(), QSize(144, 108));
-    const QImage expected = original.scaled(144, 108, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    int differing = 0;
-    for (int y = 0; y < 108; ++y)
-      for (int x = 0; x < 30; ++x)
-        differing += qAbs(qRed(shown.pixel(x, y)) - qRed(expected.pixel(x, y))) > 8 ? 1 : 0;
-    QCOMPARE(differing > 30 * 108 / 4, replaced);
+    QCOMPARE(item->pixmap().size(), QSize(144, 108));
     QVERIFY(HomeTesting::saveScreenshot(m_dialog.get(), "preferences",
                                         QString("audio-video-preview-%1").arg(QTest::currentDataTag())));
   }

@@ -203,7 +203,8 @@ class SimulatedMeetingTest : public QObject {
   // The simulated attendees act as people do over a long meeting: each is
   // in it at most once at a time, with a PIN of their own on the web (the
   // one their phone line dials in with) and none by phone alone; they leave
-  // and come back, dial in and hang up, speak and raise hands.
+  // and come back, dial in and hang up, speak and raise hands, and some
+  // send video, pause it for a while and send it again.
   void simulatedAttendeesActLikePeople() {
     ConferenceInfo account;
     MeetingInterface *main = signedIn(kDemoUser, kDemoPassword, &account);
@@ -228,6 +229,7 @@ class SimulatedMeetingTest : public QObject {
     QCOMPARE(departures, 12);
 
     QSet<QString> seen, known, away, cameBack;
+    QSet<int> pausedVideo;
     for (int step = 0; step < 400; ++step) {
       m_control.qvstub_simulationStep();
       const ConferenceInfo info = details(main, meetingId, self);
@@ -243,6 +245,14 @@ class SimulatedMeetingTest : public QObject {
         present << who;
         if (p.flags.talking) seen << "talking";
         if (p.handRaised) seen << "hand";
+        if (p.flags.videoCapable) seen << "video";
+        if (p.videoViewState == 1) {
+          QVERIFY2(p.flags.videoCapable, qPrintable(who + " pauses a video never sent"));
+          seen << "video paused";
+          pausedVideo << p.participantId;
+        } else if (pausedVideo.contains(p.participantId)) {
+          seen << "video resumed";
+        }
       }
       QSet<QString> onPhone;
       for (const ParticipantInfo &p : info.conferenceParticipants) {
@@ -268,7 +278,8 @@ class SimulatedMeetingTest : public QObject {
         if (!present.contains(who)) away << who;
       known += present;
     }
-    QCOMPARE(seen, (QSet<QString>{"talking", "hand", "phone alone", "phone beside the web"}));
+    QCOMPARE(seen, (QSet<QString>{"talking", "hand", "phone alone", "phone beside the web", "video", "video paused",
+                                  "video resumed"}));
     QVERIFY(!cameBack.isEmpty());
     main->start(&MeetingInterface::EndConferenceMeeting, m_recorder.on("EndConferenceMeeting"), meetingId,
                 CallbackInfo_s());

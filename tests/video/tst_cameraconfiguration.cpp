@@ -4,6 +4,7 @@
 // read as the controller hands them over.
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QSettings>
 #include <QSignalSpy>
@@ -291,18 +292,32 @@ class TestCameraConfiguration : public QObject {
     QTest::addColumn<QString>("image");
     QTest::addColumn<int>("backgroundType");
     QTest::addColumn<bool>("prepared");
-    QTest::newRow("off") << "0" << "Blur" << "beach.png" << int(kBackgroundNone) << false;
-    QTest::newRow("blur") << "1" << "Blur" << "beach.png" << int(kBackgroundBlur) << true;
-    QTest::newRow("lower-case blur is an image") << "1" << "blur" << "beach.png" << int(kBackgroundImage) << true;
-    QTest::newRow("none") << "1" << "None" << "beach.png" << int(kBackgroundNone) << true;
-    QTest::newRow("missing image") << "1" << "Image" << "gone.png" << int(kBackgroundNone) << false;
-    QTest::newRow("path outside the folder") << "1" << "Image" << "../beach.png" << int(kBackgroundNone) << false;
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<bool>("drawing");  // the picture file holds an SVG drawing
+    const QSize usual(64, 48);
+    QTest::newRow("off") << "0" << "Blur" << "beach.png" << int(kBackgroundNone) << false << usual << false;
+    QTest::newRow("blur") << "1" << "Blur" << "beach.png" << int(kBackgroundBlur) << true << usual << false;
+    QTest::newRow("lower-case blur is an image")
+        << "1" << "blur" << "beach.png" << int(kBackgroundImage) << true << usual << false;
+    QTest::newRow("none") << "1" << "None" << "beach.png" << int(kBackgroundNone) << true << usual << false;
+    QTest::newRow("missing image") << "1" << "Image" << "gone.png" << int(kBackgroundNone) << false << usual << false;
+    QTest::newRow("path outside the folder")
+        << "1" << "Image" << "../beach.png" << int(kBackgroundNone) << false << usual << false;
+    QTest::newRow("8 x 8192 picture")
+        << "1" << "Image" << "beach.png" << int(kBackgroundImage) << true << QSize(8, 8192) << false;
+    QTest::newRow("8192 x 1 picture")
+        << "1" << "Image" << "beach.png" << int(kBackgroundImage) << true << QSize(8192, 1) << false;
+    QTest::newRow("SVG drawing") << "1" << "Image" << "beach.png" << int(kBackgroundNone) << false << usual << true;
   }
+  // The picture is prepared for the engine by the task that starts it, off
+  // the GUI thread.
   void background() {
     QFETCH(QString, enabled);
     QFETCH(QString, type);
     QFETCH(QString, image);
     QFETCH(bool, prepared);
+    QFETCH(QSize, pictureSize);
+    QFETCH(bool, drawing);
     auto keys = validKeys();
     keys["EnableBackgroundReplacement"] = enabled;
     keys["BackgroundReplacementModelWidth"] = "193";
@@ -310,17 +325,24 @@ class TestCameraConfiguration : public QObject {
     useConfig(keys);
     const QString assets = AppPaths::programFolder() + "/resource/bgrp/assets";
     QDir().mkpath(assets);
-    QImage picture(64, 48, QImage::Format_RGB32);
+    QImage picture(pictureSize, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QVERIFY(picture.save(assets + "/beach.png"));
     QVERIFY(picture.save(AppPaths::programFolder() + "/resource/bgrp/beach.png"));
+    if (drawing) {
+      QFile svg(assets + "/beach.png");
+      QVERIFY(svg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20000\" height=\"20000\"/>");
+    }
+    QFile::remove(VideoSettings::preparedBackgroundFile());
     userStore()->setValue("BackgroundReplacementType", type);
     userStore()->setValue("BackgroundReplacementImage", image);
     const ScreenShareConfig &config = start();
     QTEST(config.backgroundType, "backgroundType");
-    QCOMPARE(QString(config.backgroundImagePath).isEmpty(), !prepared);
+    const QString path = QString(config.backgroundImagePath);  // released when the engine's start ends
+    QCOMPARE(path.isEmpty(), !prepared);
     if (enabled == "1") QVERIFY(QString(config.backgroundModelPath).endsWith("/deeplab_human_193.pb"));
-    if (prepared) QCOMPARE(QImage(config.backgroundImagePath).size(), QSize(640, 480));
+    if (prepared) QTRY_COMPARE(QImage(path).size(), QSize(640, 480));
   }
 
   void gpuPathMissingIsFlaggedAndRechecked() {

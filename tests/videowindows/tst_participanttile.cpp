@@ -3,9 +3,12 @@
 // actual size the picture follows the canvas when it scrolls, so that a
 // position on the canvas is the pixel shown there; and the canvas maps to
 // the presenter's screen pixels also when the engine sends the screen
-// smaller than it is.
+// smaller than it is. A participant's tile shows a paused video blurred under
+// its caption, also while the pointer is over it, and sharp once it resumes.
 
 #include <QApplication>
+#include <QCursor>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
@@ -30,6 +33,33 @@ void sendPointer(int x, int y, int screenWidth) {
   payload.screenWidth = screenWidth;
   payload.sequenceNumber = ++sequence;
   emit PlixConference::getInstance()->sig_displayMouse(payload);
+}
+
+// A camera frame black on the left half and white on the right.
+QSharedPointer<QImage> cameraFrame() {
+  auto frame = QSharedPointer<QImage>::create(320, 240, QImage::Format_ARGB32_Premultiplied);
+  frame->fill(Qt::black);
+  QPainter(frame.data()).fillRect(160, 0, 160, 240, Qt::white);
+  return frame;
+}
+
+Conf_Meeting_Participant attendee(int videoViewState) {
+  Conf_Meeting_Participant participant;
+  participant.participantType = 0;
+  participant.meetingParticipantID = 7;
+  participant.participantName = "Ann";
+  participant.videoCapable = true;
+  participant.videoViewState = videoViewState;
+  return participant;
+}
+
+// A sharp picture is black and white a few pixels either side of its middle;
+// a blurred one is grey on both.
+bool looksBlurred(QWidget *viewport) {
+  const QImage shown = viewport->grab().toImage();
+  const int middle = shown.width() / 2, row = shown.height() / 2;
+  const int left = qGray(shown.pixel(middle - 6, row)), right = qGray(shown.pixel(middle + 6, row));
+  return left > 30 && right < 225;
 }
 
 }  // namespace
@@ -68,6 +98,39 @@ class TestParticipantTile : public QObject {
   void cleanup() {
     delete m_tile;
     m_tile = nullptr;
+    QCursor::setPos(0, 0);
+  }
+
+  // Every road by which a paused tile under the pointer is painted: the
+  // pause arriving while hovered, the pointer entering a paused tile, a
+  // resize and a new frame while hovering it. Each paints the blurred frame
+  // once and settles.
+  void pausedTileUnderThePointer_data() {
+    QTest::addColumn<QString>("road");
+    QTest::newRow("paused while hovered") << "pause";
+    QTest::newRow("pointer enters") << "enter";
+    QTest::newRow("resized while hovered") << "resize";
+    QTest::newRow("frame while hovered") << "frame";
+  }
+  void pausedTileUnderThePointer() {
+    QFETCH(QString, road);
+    QCursor::setPos(0, 0);
+    m_tile->move(100, 100);
+    m_tile->setParticipant(attendee(0), true, cameraFrame(), 2);
+    QVERIFY(!looksBlurred(m_tile->viewport()));
+    if (road == "enter") m_tile->updateParticipant(attendee(1), 2);
+    QCursor::setPos(m_tile->mapToGlobal(m_tile->rect().center()));
+    QTRY_VERIFY(m_tile->isOverlayShown());
+    if (road != "enter") m_tile->updateParticipant(attendee(1), 2);
+    if (road == "resize") m_tile->resize(480, 360);
+    if (road == "frame") m_tile->displayVideoFrame(320, 240, cameraFrame(), false);
+    QCOMPARE(m_tile->captionText(), QString("Video Paused"));
+    QVERIFY(looksBlurred(m_tile->viewport()));
+    QVERIFY(m_tile->isOverlayShown());
+
+    m_tile->updateParticipant(attendee(0), 2);
+    QCOMPARE(m_tile->captionText(), QString());
+    QVERIFY(!looksBlurred(m_tile->viewport()));
   }
 
   void canvasShowsWithThePointer() {
@@ -81,7 +144,7 @@ class TestParticipantTile : public QObject {
     sendPointer(5, 5, 800);
     m_tile->displayScreenFrame(800, 600, screenFrame(800, 600), false);
     QVERIFY(canvas->isVisible());
-    QCOMPARE(canvas->geometry(), m_tile->viewport()->geometry());
+    QCOMPARE(canvas->geometry(), m_tile->rect());
   }
 
   // Scrolled on the canvas (the wheel, its bars), the picture scrolls along.
@@ -101,6 +164,20 @@ class TestParticipantTile : public QObject {
     vertical->setValue(50);
     QCOMPARE(m_tile->verticalScrollBar()->value(), 50);
     QCOMPARE(canvas->mapToScene(spot), m_tile->mapToScene(spot));
+  }
+
+  // Scrolled to its end in actual size, the canvas's last pixel is the
+  // screen's last one and the tile shows it there, also after a new frame.
+  void actualSizeReachesTheLastPixel() {
+    MouseCanvas *canvas = sharedScreen(2000, 1500, true, 2000);
+    QVERIFY(canvas && canvas->isVisible());
+    canvas->horizontalScrollBar()->setValue(canvas->horizontalScrollBar()->maximum());
+    canvas->verticalScrollBar()->setValue(canvas->verticalScrollBar()->maximum());
+    m_tile->displayScreenFrame(2000, 1500, screenFrame(2000, 1500), true);
+    const QPoint corner = canvas->viewport()->rect().bottomRight();
+    QCOMPARE(canvas->mapToScene(corner).toPoint(), QPoint(1999, 1499));
+    QCOMPARE(m_tile->mapToScene(corner).toPoint(), QPoint(1999, 1499));
+    QVERIFY(!m_tile->horizontalScrollBar()->isVisible() && !m_tile->verticalScrollBar()->isVisible());
   }
 
   // The engine sends a screen of 3200 pixels as a frame of 1600: a canvas
