@@ -71,6 +71,21 @@ class SimulatedMeetingTest : public QObject {
     return binding;
   }
 
+  // The meeting's start as its host asks for it; the service's status.
+  int startMeeting(MeetingInterface *binding, const std::string &meetingId) {
+    binding->start(&MeetingInterface::StartConferenceMeeting, m_recorder.on("StartConferenceMeeting"), meetingId,
+                   System_Info(), CallbackInfo_s());
+    return await<ServerResponse *>("StartConferenceMeeting")->status;
+  }
+
+  // The user joins from a desktop with the given attendee PIN; the
+  // participant id the service gave.
+  int join(MeetingInterface *binding, const std::string &meetingId, const User &user, const char *pin) {
+    binding->start(&MeetingInterface::AddUserToConference, m_recorder.on("AddUserToConference"), meetingId, user,
+                   ClientType_Desktop, System_Info(), AddUserInfo{pin, 1, "30"}, CallbackInfo_s());
+    return await<JoinResult>("AddUserToConference").participantId;
+  }
+
   ConferenceInfo details(MeetingInterface *binding, const std::string &meetingId, int participantId) {
     binding->start(&MeetingInterface::GetConferenceMeetingDetails, m_recorder.on("GetConferenceMeetingDetailsTimer"),
                    MeetingInfo{meetingId, "", std::to_string(participantId)}, "", "", true, CallbackInfo_s());
@@ -209,12 +224,8 @@ class SimulatedMeetingTest : public QObject {
     ConferenceInfo account;
     MeetingInterface *main = signedIn(kDemoUser, kDemoPassword, &account);
     const std::string meetingId = account.meetingId;
-    main->start(&MeetingInterface::StartConferenceMeeting, m_recorder.on("StartConferenceMeeting"), meetingId,
-                System_Info(), CallbackInfo_s());
-    QCOMPARE(await<ServerResponse *>("StartConferenceMeeting")->status, 1);
-    main->start(&MeetingInterface::AddUserToConference, m_recorder.on("AddUserToConference"), meetingId, account.user,
-                ClientType_Desktop, System_Info(), AddUserInfo{"123456", 1, "30"}, CallbackInfo_s());
-    const int self = await<JoinResult>("AddUserToConference").participantId;
+    QCOMPARE(startMeeting(main, meetingId), 1);
+    const int self = join(main, meetingId, account.user, "123456");
     QVERIFY(self > 0);
 
     // Many leave at once: every departure stays in the record for whoever
@@ -294,13 +305,9 @@ class SimulatedMeetingTest : public QObject {
     ConferenceInfo account;
     MeetingInterface *main = signedIn(kDemoUser, kDemoPassword, &account);
     const std::string meetingId = account.meetingId;
-    main->start(&MeetingInterface::StartConferenceMeeting, m_recorder.on("StartConferenceMeeting"), meetingId,
-                System_Info(), CallbackInfo_s());
-    QCOMPARE(await<ServerResponse *>("StartConferenceMeeting")->status, 1);
+    QCOMPARE(startMeeting(main, meetingId), 1);
     QVERIFY(m_control.qvstub_setMeetingHost(meetingId.c_str(), "guest@plix.example"));
-    main->start(&MeetingInterface::AddUserToConference, m_recorder.on("AddUserToConference"), meetingId, account.user,
-                ClientType_Desktop, System_Info(), AddUserInfo{"123456", 1, "30"}, CallbackInfo_s());
-    const int self = await<JoinResult>("AddUserToConference").participantId;
+    const int self = join(main, meetingId, account.user, "123456");
     QVERIFY(self > 0);
 
     const auto presentHosts = [&] {
@@ -315,10 +322,7 @@ class SimulatedMeetingTest : public QObject {
 
     ConferenceInfo guest;
     MeetingInterface *hostsProgram = signedIn("guest@plix.example", "PlixGuest-2024", &guest);
-    hostsProgram->start(&MeetingInterface::AddUserToConference, m_recorder.on("AddUserToConference"), meetingId,
-                        guest.user, ClientType_Desktop, System_Info(), AddUserInfo{"654321", 1, "30"},
-                        CallbackInfo_s());
-    const int host = await<JoinResult>("AddUserToConference").participantId;
+    const int host = join(hostsProgram, meetingId, guest.user, "654321");
     QVERIFY(host > 0 && host != standIn.first());
     QCOMPARE(presentHosts(), QList<int>{host});
     // The host's program stays: the simulation brings no stand-in back.
