@@ -323,6 +323,32 @@ class HomeMeetingTest : public QObject {
                               QString("%1 Participants").arg(listed), kWaitMs);
   }
 
+  // The meeting's host is another account whose program is away: the host
+  // joins, leaves and comes back among the simulated people, and the list
+  // shows everyone present once with one "All Participants" row all along.
+  void hostLeavesAndComesBack() {
+    QVERIFY(m_control.qvstub_setMeetingHost(ControllerTesting::kDemoMeetingId, ControllerTesting::kGuestUser));
+    QStringList host;  // the host's comings and goings, as the records show them
+    for (int step = 0; step < 400 && host.count("in") < 2; ++step) {
+      const int records = m_records;
+      m_control.qvstub_simulationStep();
+      QTRY_VERIFY_WITH_TIMEOUT(m_records >= records + 2 || !m_listFaults.isEmpty(), kWaitMs);
+      QVERIFY2(m_listFaults.isEmpty(), qPrintable(m_listFaults.join("; ")));
+      const bool in = ControllerTesting::peoplePresent(*PlixConference::getInstance()->getConferenceInfo())
+                          .contains("Gale Guest");
+      if (!host.isEmpty() && host.last() == (in ? "in" : "away")) continue;
+      host << (in ? "in" : "away");
+      const int rows = panel()->participants()->rowCount();
+      int allRows = 0;
+      for (int row = 0; row < rows; ++row)
+        allRows += panel()->participants()->getParticipantAt(row).meetingParticipantID == 0;
+      QCOMPARE(allRows, 1);
+      QVERIFY(saveScreenshot(m_window, kFolder, QString("08-host-%1-%2").arg(host.size()).arg(host.last())));
+    }
+    QVERIFY(m_control.qvstub_setMeetingHost(ControllerTesting::kDemoMeetingId, ControllerTesting::kDemoUser));
+    QCOMPARE(host.mid(0, 4), (QStringList{"away", "in", "away", "in"}));
+  }
+
   // The settings' gear of the video window opens the preferences: their
   // background strip shows the shipped pictures.
   void preferencesBackgroundStrip() {
@@ -333,7 +359,7 @@ class HomeMeetingTest : public QObject {
     auto *strip = child<QListWidget>(preferences, "backgroundList");
     QTRY_VERIFY_WITH_TIMEOUT(strip && strip->isVisible(), kWaitMs);
     QCOMPARE(strip->count(), kPictures.size());
-    QVERIFY(saveScreenshot(preferences, kFolder, "08-preferences-backgrounds"));
+    QVERIFY(saveScreenshot(preferences, kFolder, "09-preferences-backgrounds"));
     click(preferences, "cancelButton");
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("PreferencesDialog"), kWaitMs);
   }
@@ -349,7 +375,7 @@ class HomeMeetingTest : public QObject {
     QTRY_VERIFY(!visibleWindow("VideoDialog"));
     m_window = nullptr;
     QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kWaitMs);
-    QVERIFY(saveScreenshot(m_bar.get(), kFolder, "09-homebar-after-video"));
+    QVERIFY(saveScreenshot(m_bar.get(), kFolder, "10-homebar-after-video"));
   }
 };
 
