@@ -137,7 +137,11 @@ class VersionCheckTest : public QObject {
     QCOMPARE(check.getInstallerDigest(), digest);
     QCOMPARE(failure.count(), 0);
     if (!logged.isEmpty()) QVERIFY2(trace.contains(logged), qPrintable(trace.lines().join('\n')));
-    QVERIFY(!trace.contains("refused") || !logged.isEmpty());
+    // The check's own refusals only: the program's network probe may log a
+    // refused connection of its own meanwhile.
+    if (logged.isEmpty())
+      QVERIFY2(!trace.contains("Version refused") && !trace.contains("Update address refused"),
+               qPrintable(trace.lines().join('\n')));
     // The file came from XMLURL into the private download folder and is gone.
     const QStringList arguments = ControllerTesting::callArguments(m_control, "FileDownload");
     QCOMPARE(arguments.at(0), QString("https://conference.plix.example/versioninfo.xml"));
