@@ -8,8 +8,12 @@
 // through the test probe.
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QUrl>
 #include <QtTest>
 
@@ -91,6 +95,13 @@ class TestProgramWallpaper : public QObject {
     return program;
   }
 
+  // The whole screen as the user sees it, kept as <artifacts>/wallpaper/<name>.png.
+  static void screenshot(const QString &name) {
+    const QString folder = TestSupport::artifactsDir() + "/wallpaper";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name + ".png"));
+  }
+
   bool inMeeting() { return !m_probe.first("MeetingID").widget.value("text").toString().isEmpty(); }
 
   // In the meeting: the picker's first tile, the whole screen, is shared.
@@ -144,6 +155,7 @@ class TestProgramWallpaper : public QObject {
     QProcess *program = start();
     QVERIFY(program);
     share();
+    screenshot("1-sharing-before-sigterm");
     ProgramRunner::terminate(program);
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QVERIFY(userPictureShown());
@@ -156,15 +168,17 @@ class TestProgramWallpaper : public QObject {
     QProcess *program = start();
     QVERIFY(program);
     share();
+    screenshot("2-sharing-before-kill");
     m_runner.killAll();
     QVERIFY(plainPictureShown());
     program = start();
     QVERIFY(program);
     QVERIFY(QTest::qWaitFor([this] { return userPictureShown(); }, kWaitMs));
     QVERIFY(storedLocationIsTheUsers());
+    screenshot("3-started-again");
     ProgramRunner::terminate(program);
   }
 };
 
-QTEST_GUILESS_MAIN(TestProgramWallpaper)
+QTEST_MAIN(TestProgramWallpaper)
 #include "tst_programwallpaper.moc"
