@@ -105,14 +105,17 @@ class ParticipantPanelTest : public QObject {
   // its one "All Participants" row and its count all along.
   void hostLeavesAndComesBack() {
     QVERIFY(m_control.qvstub_setMeetingHost(kDemoMeetingId, "guest@plix.example"));
-    QStringList host;  // the host's comings and goings, as the records show them
+    // The host's comings and goings, as the records show them, from before
+    // the first step (which may already bring the host in).
+    QStringList host{"away"};
+    QVERIFY(!peoplePresent(*PlixConference::getInstance()->getConferenceInfo()).contains("Gale Guest"));
     for (int step = 0; step < 400 && host.count("in") < 2; ++step) {
       m_control.qvstub_simulationStep();
       const int records = m_records;
       QTRY_VERIFY_WITH_TIMEOUT(m_records >= records + 2, kWaitMs);
       QVERIFY2(m_faults.isEmpty(), qPrintable(QString("step %1: %2").arg(step).arg(m_faults.join("; "))));
       const bool in = peoplePresent(*PlixConference::getInstance()->getConferenceInfo()).contains("Gale Guest");
-      if (host.isEmpty() || host.last() != (in ? "in" : "away")) host << (in ? "in" : "away");
+      if (host.last() != (in ? "in" : "away")) host << (in ? "in" : "away");
     }
     QVERIFY(m_control.qvstub_setMeetingHost(kDemoMeetingId, "demo@plix.example"));
     QCOMPARE(host.mid(0, 4), (QStringList{"away", "in", "away", "in"}));

@@ -328,7 +328,11 @@ class HomeMeetingTest : public QObject {
   // shows everyone present once with one "All Participants" row all along.
   void hostLeavesAndComesBack() {
     QVERIFY(m_control.qvstub_setMeetingHost(ControllerTesting::kDemoMeetingId, ControllerTesting::kGuestUser));
-    QStringList host;  // the host's comings and goings, as the records show them
+    // The host's comings and goings, as the records show them, from before
+    // the first step (which may already bring the host in).
+    QStringList host{"away"};
+    QVERIFY(!ControllerTesting::peoplePresent(*PlixConference::getInstance()->getConferenceInfo()).contains("Gale Guest"));
+    QVERIFY(saveScreenshot(m_window, kFolder, "08-host-1-away"));
     for (int step = 0; step < 400 && host.count("in") < 2; ++step) {
       const int records = m_records;
       m_control.qvstub_simulationStep();
@@ -336,7 +340,7 @@ class HomeMeetingTest : public QObject {
       QVERIFY2(m_listFaults.isEmpty(), qPrintable(m_listFaults.join("; ")));
       const bool in = ControllerTesting::peoplePresent(*PlixConference::getInstance()->getConferenceInfo())
                           .contains("Gale Guest");
-      if (!host.isEmpty() && host.last() == (in ? "in" : "away")) continue;
+      if (host.last() == (in ? "in" : "away")) continue;
       host << (in ? "in" : "away");
       const int rows = panel()->participants()->rowCount();
       int allRows = 0;
@@ -346,7 +350,7 @@ class HomeMeetingTest : public QObject {
       QVERIFY(saveScreenshot(m_window, kFolder, QString("08-host-%1-%2").arg(host.size()).arg(host.last())));
     }
     QVERIFY(m_control.qvstub_setMeetingHost(ControllerTesting::kDemoMeetingId, ControllerTesting::kDemoUser));
-    QCOMPARE(host.mid(0, 4), (QStringList{"away", "in", "away", "in"}));
+    QVERIFY2(host.mid(0, 4) == (QStringList{"away", "in", "away", "in"}), qPrintable(host.join(", ")));
   }
 
   // The settings' gear of the video window opens the preferences: their
