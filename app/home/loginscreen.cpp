@@ -249,7 +249,7 @@ void Loginscreen::showFieldErrors(const QString &message) {
 void Loginscreen::expandForError() {
   if (backgroundFrame->height() != baseFrameHeight) return;
   backgroundFrame->resize(backgroundFrame->width(), baseFrameHeight + kErrorRowShift);
-  resize(width(), backgroundFrame->height());
+  windowHeight.ask(backgroundFrame->height());
   shiftRows(kErrorRowShift, 2 * kErrorRowShift);
 }
 
@@ -259,7 +259,7 @@ void Loginscreen::collapseErrors() {
   userNameError = passwordError = false;
   ui.errorNameLbl->hide();
   ui.errorPasswordLbl->hide();
-  resize(width(), backgroundFrame->height());
+  windowHeight.ask(backgroundFrame->height());
   shiftRows(-kErrorRowShift, -2 * kErrorRowShift);
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "shell/framelessdrag.h"
+#include "shell/windowheight.h"
 
 class AlertDialog;
 class BusyAnimationLabel;
@@ -123,4 +124,5 @@ class Loginscreen : public QDialog {
   PlixConference *conference;
   PreloaderDialog *preloader;
   FramelessDrag drag;
+  WindowHeight windowHeight{this};
 };

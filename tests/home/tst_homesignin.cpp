@@ -48,6 +48,62 @@ class OtherClient {
   }
   ~OtherClient() { xcb_disconnect(m_connection); }
 
+  // The window's height as the X server has it.
+  int windowHeight(WId window) {
+    xcb_get_geometry_reply_t *reply =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, xcb_window_t(window)), nullptr);
+    const int height = reply ? reply->height : -1;
+    free(reply);
+    return height;
+  }
+
+  // Returns once the window manager has handled every request the program
+  // made so far and the program has taken in its answers: the window
+  // manager answers a request for a frame's extents after those before it.
+  void settle() {
+    QGuiApplication::sync();
+    if (!m_probe) {
+      m_probe = xcb_generate_id(m_connection);
+      const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+      xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_probe, m_root, 0, 0, 1, 1, 0,
+                        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    }
+    readRequests();
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = m_probe;
+    event.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(m_connection, 0, m_root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(m_connection);
+    m_extentsAnswered = false;
+    QTRY_VERIFY_WITH_TIMEOUT((readRequests(), m_extentsAnswered), kWaitMs);
+    QGuiApplication::sync();
+  }
+
+  // Tells the window, as a window manager does when it answers a request,
+  // that it now has this height at its present place.
+  void announceHeight(WId window, int height) {
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, xcb_window_t(window)), nullptr);
+    xcb_translate_coordinates_reply_t *place = xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, xcb_window_t(window), m_root, 0, 0), nullptr);
+    xcb_configure_notify_event_t event{};
+    event.response_type = XCB_CONFIGURE_NOTIFY;
+    event.event = event.window = xcb_window_t(window);
+    event.x = place ? place->dst_x : 0;
+    event.y = place ? place->dst_y : 0;
+    event.width = geometry ? geometry->width : 0;
+    event.height = uint16_t(height);
+    free(geometry);
+    free(place);
+    xcb_send_event(m_connection, 0, xcb_window_t(window), XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(m_connection);
+  }
+
   bool isKeptAbove(WId window) {
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
         m_connection, xcb_get_property(m_connection, 0, xcb_window_t(window), m_state, XCB_ATOM_ATOM, 0, 32), nullptr);
@@ -99,6 +155,9 @@ class OtherClient {
 
   void readRequests() {
     while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+      if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+          reinterpret_cast<xcb_property_notify_event_t *>(event)->window == m_probe)
+        m_extentsAnswered = true;
       if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
         const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
         if (message->type == m_state && message->data.data32[0] == 1 && message->data.data32[1] == m_above)
@@ -111,6 +170,8 @@ class OtherClient {
   QSet<xcb_window_t> m_keepAboveRequests;
   xcb_connection_t *m_connection;
   xcb_window_t m_root;
+  xcb_window_t m_probe = 0;
+  bool m_extentsAnswered = false;
   xcb_atom_t m_state, m_above;
 };
 
@@ -131,6 +192,20 @@ void setCapsLock(bool on) {
   if (windows->capsLockOn() != on) QCOMPARE(QProcess::execute("xdotool", {"key", "Caps_Lock"}), 0);
   QTRY_COMPARE_WITH_TIMEOUT(windows->capsLockOn(), std::optional<bool>(on), kWaitMs);
 }
+
+// The heights a window was told it has, by the window system.
+class AnnouncedHeights : public QObject {
+ public:
+  explicit AnnouncedHeights(QWidget *window) { window->installEventFilter(this); }
+  QList<int> heights;
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Resize && event->spontaneous())
+      heights << static_cast<QResizeEvent *>(event)->size().height();
+    return false;
+  }
+};
 
 QString shownError(QWidget *window, const char *label) {
   QLabel *error = child<QLabel>(window, label);
@@ -204,6 +279,35 @@ class HomeSignInTest : public QObject {
     QCOMPARE(sent.at(0), QString("demo@plix.example"));
     QCOMPARE(sent.at(1), ControllerTesting::signInHash("demo@plix.example", "not-the-password"));
     QVERIFY(saveScreenshot(m_signIn, "home", "signin-wrong-password"));
+  }
+
+  // The window manager answers each change of size in its own time, and the
+  // window takes each answer for its size. An answer to the growth before
+  // the click, late, must not swallow the growth when the server refuses the
+  // password: the window ends at the height of the error rows.
+  void aLateAnswerOfTheWindowManagerKeepsTheErrorHeight() {
+    OtherClient other;
+    enter(m_signIn, "", "");
+    QTest::mouseClick(child<QPushButton>(m_signIn, "loginButton"), Qt::LeftButton);
+    other.settle();
+    QCOMPARE(other.windowHeight(m_signIn->winId()), 454);
+    QCOMPARE(m_signIn->height(), 454);
+
+    m_control.qvstub_setGate("GetAccountDetails", 1);
+    enter(m_signIn, "demo@plix.example", "not-the-password");
+    QTest::mouseClick(child<QPushButton>(m_signIn, "loginButton"), Qt::LeftButton);
+    other.settle();
+    QCOMPARE(other.windowHeight(m_signIn->winId()), 444);
+    QCOMPARE(m_signIn->height(), 444);
+
+    AnnouncedHeights announced(m_signIn);
+    other.announceHeight(m_signIn->winId(), 454);
+    QTRY_VERIFY_WITH_TIMEOUT(announced.heights.contains(454), kWaitMs);
+    m_control.qvstub_setGate("GetAccountDetails", 0);
+    QTRY_COMPARE_WITH_TIMEOUT(shownError(m_signIn, "errorPasswordLbl"), QString("Invalid Password"), kWaitMs);
+    other.settle();
+    QCOMPARE(other.windowHeight(m_signIn->winId()), 454);
+    QCOMPARE(m_signIn->height(), 454);
   }
 
   // A sign-in the server never answers is given up with an alert saying so;
