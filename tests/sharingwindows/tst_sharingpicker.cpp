@@ -33,9 +33,13 @@ class TestSharingPicker : public QObject {
 
   // A decorated window in one colour, at an area of the screen's
   // device-independent pixels, once the window manager has framed it and
-  // made it the foreground window, above those painted before.
+  // made it the foreground window, above those painted before. The window
+  // manager would raise each newly shown window as it maps it, at a moment
+  // of its own, at times above a window painted after it: the windows are
+  // shown without activation, so only the requests here raise them.
   void paint(const QString &title, const QColor &colour, const QRect &area) {
     auto window = std::make_unique<QWidget>();
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setWindowTitle(title);
     window->setStyleSheet(QString("background: %1;").arg(colour.name()));
     window->setAttribute(Qt::WA_StyledBackground);
