@@ -182,8 +182,13 @@ void TestX11WindowSystem::clientSideShadowsGiveVisibleBounds() {
   QCOMPARE(info.extendedFrameBounds, info.client.marginsRemoved(QMargins(10, 20, 12, 30)));
 }
 
+// The window manager would focus each newly shown window as it maps it, at a
+// moment of its own, at times after the request here: the windows are shown
+// without activation, so only the requests move the focus.
 void TestX11WindowSystem::bringToFrontActivatesAndFocuses() {
   QWidget first, second;
+  first.setAttribute(Qt::WA_ShowWithoutActivating);
+  second.setAttribute(Qt::WA_ShowWithoutActivating);
   first.setGeometry(50, 50, 300, 200);
   second.setGeometry(500, 50, 300, 200);
   first.show();
