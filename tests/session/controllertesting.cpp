@@ -10,6 +10,7 @@
 #include <QPasswordDigestor>
 #include <QTest>
 
+#include "engine/recordjson.h"
 #include "session/plixconference.h"
 #include "shell/apppaths.h"
 #include "shell/networkinterface.h"
@@ -94,6 +95,13 @@ void startOver(EngineControl &control) {
   stopListening();
   QVERIFY(loadServiceData(control, {}));
   control.qvstub_reset();
+}
+
+bool scriptLastingMeetingDetails(EngineControl &control, const ConferenceInfo &record) {
+  const QJsonObject lasting{{"entry", "GetConferenceMeetingDetails"},
+                            {"conferenceInfo", RecordJson::toJson(record)},
+                            {"repeat", -1}};
+  return control.qvstub_loadScript(QJsonDocument(QJsonArray{lasting}).toJson().constData()) != 0;
 }
 
 void enterMeeting() {

@@ -51,6 +51,10 @@ void stopListening();
 // Between two tests: no bindings, the shipped service data with every
 // meeting ended, nothing scripted.
 void startOver(EngineControl &control);
+// Every later fetch of the meeting's details brings this record, until the
+// next startOver(): a check that waits for it sees it however many fetches
+// the meeting's poll makes first.
+bool scriptLastingMeetingDetails(EngineControl &control, const ConferenceInfo &record);
 // Signs the demo user in and waits until the first details completed the
 // entry into the meeting.
 void enterMeeting();

@@ -15,7 +15,6 @@
 
 #include "channelpeer.h"
 #include "controllertesting.h"
-#include "engine/recordjson.h"
 #include "session/plixconference.h"
 #include "shell/timings.h"
 #include "testsupport.h"
@@ -212,10 +211,7 @@ class ControllerChannelsTest : public QObject {
     // while it runs: every later fetch brings the same channels, so the
     // record still has them when the role channel is set up, however many
     // fetches come first.)
-    const QJsonObject sameChannels{{"entry", "GetConferenceMeetingDetails"},
-                                   {"conferenceInfo", RecordJson::toJson(details)},
-                                   {"repeat", -1}};
-    QVERIFY(m_control.qvstub_loadScript(QJsonDocument(QJsonArray{sameChannels}).toJson().constData()));
+    QVERIFY(scriptLastingMeetingDetails(m_control, details));
     QTRY_VERIFY_WITH_TIMEOUT(m_controller->getConferenceInfo() && !m_controller->getConferenceInfo()->channels.empty() &&
                                  m_controller->getConferenceInfo()->channels.front().text[2] ==
                                      details.channels.front().text[2],

@@ -395,7 +395,7 @@ class ControllerSettingsTest : public QObject {
     for (ParticipantInfo &p : record.conferenceParticipants)
       if (p.role == "ConferenceHost") p.leaveTime = "2024-06-11T10:00:00.000";
     record.selfMuted = true;
-    m_control.qvstub_scriptConferenceInfo("GetConferenceMeetingDetails", &record);
+    QVERIFY(scriptLastingMeetingDetails(m_control, record));
     QTRY_VERIFY_WITH_TIMEOUT(m_controller->getMuteStatus(0), kWaitMs);
     QCOMPARE(m_controller->getHostParticipant(), 0);
     QVERIFY(!m_controller->getConferenceHostPresent());
