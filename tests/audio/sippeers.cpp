@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QFile>
 #include <QThread>
 #include <QtEndian>
@@ -266,10 +267,12 @@ bool PulseAudioServer::start(const QString &folder) {
   config.open(QIODevice::WriteOnly);
   config.write("load-module module-native-protocol-unix\n");
   config.close();
+  m_log = folder + "/pulseaudio.log";
+  // At the information level the log names the sink of each new stream.
   if (!m_process.start("pulseaudio",
                        {"--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n", "-F", folder + "/default.pa",
-                        "--log-target=stderr", "--disable-shm"},
-                       folder + "/pulseaudio.log"))
+                        "--log-target=stderr", "--log-level=info", "--disable-shm"},
+                       m_log))
     return false;
   QDeadlineTimer deadline(10000);
   while (!deadline.hasExpired()) {
@@ -281,6 +284,18 @@ bool PulseAudioServer::start(const QString &folder) {
     QThread::msleep(50);
   }
   return false;
+}
+
+QStringList PulseAudioServer::playbackSinks() const {
+  QFile log(m_log);
+  if (!log.open(QIODevice::ReadOnly)) return {};
+  static const QRegularExpression created("Created input \\d+ \".*\" on (\\S+) with");
+  QStringList sinks;
+  for (const QString &line : QString::fromUtf8(log.readAll()).split('\n')) {
+    const QRegularExpressionMatch match = created.match(line);
+    if (match.hasMatch()) sinks << match.captured(1);
+  }
+  return sinks;
 }
 
 QString pulseDeviceProperty(const QString &kind, const QString &description) {

@@ -122,9 +122,13 @@ class PulseAudioServer {
   // The name of the sink ("sink") or source ("source") that the first
   // playback or recording stream of the daemon runs on; empty without one.
   static QString deviceOfStream(const QString &kind);
+  // The sinks of every playback stream the daemon created so far, in order,
+  // as its log tells: also a stream that ended before anyone looked.
+  QStringList playbackSinks() const;
 
  private:
   PeerProcess m_process;
+  QString m_log;
 };
 
 }  // namespace SipPeers

@@ -205,13 +205,15 @@ void TstAudioDeviceTests::playerPlaysTheSoundOnceOnTheChosenSpeaker() {
 
   auto player = AudioTestThread::create<AudioPlayer>(kHeadphones);
   QSignalSpy complete(player.get(), &AudioPlayer::sig_playbackComplete);
+  const int streamsBefore = m_pulse.playbackSinks().size();
   QElapsedTimer clock;
   clock.start();
   QMetaObject::invokeMethod(player.get(), "play", Qt::QueuedConnection);
-  QTRY_COMPARE_WITH_TIMEOUT(PulseAudioServer::deviceOfStream("sink"), QString("headphones"), kWaitMs);
   QVERIFY(complete.wait(kWaitMs));
-  // The whole sound was played, and only once.
+  // The whole sound was played, on one stream of the chosen speaker, and
+  // only once.
   QVERIFY2(clock.elapsed() >= 1800, qPrintable(QString::number(clock.elapsed())));
+  QCOMPARE(m_pulse.playbackSinks().mid(streamsBefore), QStringList{"headphones"});
   QTRY_COMPARE_WITH_TIMEOUT(PulseAudioServer::deviceOfStream("sink"), QString(), kWaitMs);
   QTest::qWait(500);
   QCOMPARE(complete.size(), 1);
