@@ -34,4 +34,15 @@ for flags in "" "--dbus" "--keyring" "--xvfb"; do
   running "$helper" && fail "[$flags] the test's helper $helper still runs after the crash"
   helper=""
 done
+# A session bus started for the test's X display (a test without a bus of
+# its own that asks for one) leaves the test's process group: it ends with
+# the test all the same, or each such bus would hold resources of the
+# user's until later tests found them used up.
+"$runner" --xvfb -- bash -c 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.DBus >"$1" 2>&1' _ "$work/bus" \
+    >"$work/out" 2>&1 || fail "[--xvfb] no session bus answered: $(cat "$work/bus" "$work/out")"
+bus_daemon=$(grep -o 'uint32 [0-9]*' "$work/bus" | cut -d' ' -f2)
+[ -n "$bus_daemon" ] || fail "[--xvfb] the bus did not name its daemon: $(cat "$work/bus")"
+for _ in $(seq 1 100); do running "$bus_daemon" || break; sleep 0.05; done
+running "$bus_daemon" && { kill "$bus_daemon"; fail "[--xvfb] the session bus $bus_daemon outlived the test"; }
 echo "PASS"

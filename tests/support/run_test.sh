@@ -30,6 +30,15 @@ pids=()
 child=""
 cleanup() {
   [ -n "$child" ] && kill -KILL -- "-$child" 2>/dev/null
+  # A session bus started for the X display (libdbus's autolaunch, for a
+  # test without a bus of its own) leaves the process group and would
+  # outlive the test, holding resources of the user's; it is named in the
+  # sandbox's home folder.
+  for bus_file in "$sandbox"/home/.dbus/session-bus/*; do
+    [ -f "$bus_file" ] || continue
+    bus_pid=$(sed -n 's/^DBUS_SESSION_BUS_PID=//p' "$bus_file")
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+  done
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
   rm -rf "$sandbox"
