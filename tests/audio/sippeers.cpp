@@ -229,13 +229,22 @@ bool KamailioFront::start(const QString &folder, const TestCertificates &certifi
          SipFront::waitForPort(tlsPort, [this] { return m_process.isRunning(); });
 }
 
+namespace {
+
+const int kBridgeStartMs = 60000;
+
+}  // namespace
+
 bool BridgeHelper::start(const QString &folder, int tcpPort, const QString &playFile, const QString &captureDevice,
                          const QString &playbackDevice) {
   QDir().mkpath(folder);
   QStringList arguments{"--port", QString::number(tcpPort), "--play", playFile, "--data", folder + "/"};
   if (!captureDevice.isEmpty()) arguments << "--capture" << captureDevice << "--playback" << playbackDevice;
   if (!PeerProcess::start(PLIX_SIPBRIDGE_PROGRAM, arguments, folder + "/bridge.log")) return false;
-  return !waitForLine("READY").isEmpty();
+  // Its SIP core starts and makes its own DTLS key before it is ready: on a
+  // loaded machine that took longer than a line's usual wait. A bridge that
+  // exits is seen at once.
+  return !waitForLine("READY", kBridgeStartMs).isEmpty();
 }
 
 namespace {
