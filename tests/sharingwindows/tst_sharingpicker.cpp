@@ -33,12 +33,11 @@ class TestSharingPicker : public QObject {
 
   // A decorated window in one colour, at an area of the screen's
   // device-independent pixels, once the window manager has framed it and
-  // made it the foreground window, above those painted before. The window
-  // manager would raise each newly shown window as it maps it, at a moment
-  // of its own, at times above a window painted after it: the windows are
-  // shown without activation, so only the requests here raise them.
-  void paint(const QString &title, const QColor &colour, const QRect &area) {
-    auto window = std::make_unique<QWidget>();
+  // made it the foreground window, above those painted before. The windows
+  // are shown without activation, so only the requests here move the focus.
+  void paint(const QString &title, const QColor &colour, const QRect &area,
+             Qt::WindowFlags flags = Qt::WindowFlags()) {
+    auto window = std::make_unique<QWidget>(nullptr, flags);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setWindowTitle(title);
     window->setStyleSheet(QString("background: %1;").arg(colour.name()));
@@ -79,9 +78,12 @@ class TestSharingPicker : public QObject {
     paint("Red Document", Qt::red, QRect(area.x() + width / 4, area.y() + height, width, height));
     paint("Blue Document", Qt::blue, QRect(area.x() + 2 * width, area.y() + height, width, height));
     paint("Green Document", Qt::green, QRect(area.x() + width / 4, area.y() + 3 * height, width, height));
-    // Shown last, so stacked above the green window, which it covers.
+    // Shown last and kept above the others, so it covers the green window
+    // whatever the window manager does with the windows below it (in a loaded
+    // run the green window once came back above a cover shown last).
     paint("Yellow Cover", Qt::yellow,
-          QRect(area.x() + width / 8, area.y() + 3 * height - height / 4, width * 3 / 2, height * 3 / 2));
+          QRect(area.x() + width / 8, area.y() + 3 * height - height / 4, width * 3 / 2, height * 3 / 2),
+          Qt::WindowStaysOnTopHint);
     m_picker = std::make_unique<SharingOptionsDialog>(nullptr, false);
   }
 
