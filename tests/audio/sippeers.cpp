@@ -145,13 +145,7 @@ bool PeerProcess::start(const QString &program, const QStringList &arguments, co
 
 void PeerProcess::stop() {
   if (!m_process) return;
-  if (m_process->state() != QProcess::NotRunning) {
-    m_process->terminate();
-    if (!m_process->waitForFinished(3000)) {
-      m_process->kill();
-      m_process->waitForFinished(3000);
-    }
-  }
+  SipFront::stopTied(*m_process, 3000);
   m_process.reset();
 }
 
@@ -226,7 +220,7 @@ bool KamailioFront::start(const QString &folder, const TestCertificates &certifi
                                          QString("[%1]").arg(kFirstAddress6)}
                            : QStringList());
   return m_process.start("kamailio", arguments, folder + "/kamailio.log") &&
-         SipFront::waitForPort(tlsPort, [this] { return m_process.isRunning(); });
+         SipFront::waitForFront(tlsPort, certificates.caFile, [this] { return m_process.isRunning(); });
 }
 
 namespace {

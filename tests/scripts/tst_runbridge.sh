@@ -31,6 +31,7 @@ folder=$(dirname "$(dirname "$PLIX_CA_FILE")")
     </dev/null >/dev/null 2>&1 && echo "TLS=verified"
   echo "RUNNING=$(pgrep -f "$folder" | wc -l)"
 } > "$RECORD.tmp"
+cp "$folder/kamailio/kamailio.log" "$RECORD.kam" 2>/dev/null; cp "$folder/bridge.log" "$RECORD.bridge" 2>/dev/null
 mv "$RECORD.tmp" "$RECORD"
 case $END in
   killed) kill -KILL $$ ;;
@@ -40,7 +41,7 @@ exit 3
 PROGRAM
 chmod +x "$work/build/bin/PlixConference"
 
-fail() { echo "FAIL ($end): $*"; cat "$work/seen" "$work/err" 2>/dev/null; exit 1; }
+fail() { echo "FAIL ($end): $*"; cat "$work/seen" "$work/err" "$work/seen.kam" "$work/seen.bridge" 2>/dev/null; exit 1; }
 
 # Starts run.sh in the background; returns once the program has reported.
 run() {

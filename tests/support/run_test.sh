@@ -7,7 +7,9 @@
 # keyring) are started here and stopped when the test ends. The test runs in
 # a process group of its own, which goes with it: whatever it started and left
 # behind (stand-in services, SIP peers and their workers) dies when it ends,
-# however it ends, and so releases the output pipe that ctest reads.
+# however it ends, and so releases the output pipe that ctest reads. With
+# PLIX_KEEP_SANDBOX naming a folder, the sandbox of a test that failed is
+# moved there (its peers' logs with it).
 set -u
 
 want_xvfb=0
@@ -29,6 +31,7 @@ chmod 700 "$sandbox"
 pids=()
 child=""
 cleanup() {
+  rc=$?
   [ -n "$child" ] && kill -KILL -- "-$child" 2>/dev/null
   # A session bus started for the X display (libdbus's autolaunch, for a
   # test without a bus of its own) leaves the process group and would
@@ -41,6 +44,7 @@ cleanup() {
   done
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  if [ "$rc" != 0 ] && [ -n "${PLIX_KEEP_SANDBOX:-}" ]; then mkdir -p "$PLIX_KEEP_SANDBOX" && mv "$sandbox" "$PLIX_KEEP_SANDBOX/"; fi
   rm -rf "$sandbox"
 }
 trap cleanup EXIT

@@ -36,6 +36,7 @@
 namespace {
 
 constexpr int kStartTimeoutMs = 20000;
+constexpr int kFrontAttempts = 5;
 
 void say(const QString &line) {
   std::printf("%s\n", qPrintable(line));
@@ -50,71 +51,62 @@ bool isPrivateFolder(const QString &folder) {
          info.st_uid == getuid() && (info.st_mode & 077) == 0;
 }
 
-// Ports that differ from each other, all free a moment ago.
-bool pickPorts(SipFront::Ports &ports) {
-  QList<int> taken;
-  for (int *port : {&ports.tls, &ports.tcp, &ports.bridge}) {
+// The front's ports, free a moment ago and apart from the bridge's.
+bool pickFrontPorts(SipFront::Ports &ports) {
+  QList<int> taken{ports.bridge};
+  for (int *port : {&ports.tls, &ports.tcp}) {
     do *port = SipFront::freePort();
     while (*port != 0 && taken.contains(*port));
     if (*port == 0) return false;
     taken << *port;
   }
-  ports.sipp = ports.bridge;  // no sipp here: the front's sipp route leads to the bridge too
   return true;
 }
 
-bool waitForReady(QProcess &bridge) {
+// Reads the bridge program's lines up to READY; its port comes before.
+int waitForBridgePort(QProcess &bridge) {
+  int port = 0;
   QDeadlineTimer deadline(kStartTimeoutMs);
   while (!deadline.hasExpired() && bridge.state() == QProcess::Running) {
     if (bridge.canReadLine() || bridge.waitForReadyRead(100)) {
-      while (bridge.canReadLine())
-        if (bridge.readLine().trimmed() == "READY") return true;
+      while (bridge.canReadLine()) {
+        const QByteArray line = bridge.readLine().trimmed();
+        if (line.startsWith("PORT ")) port = line.mid(5).toInt();
+        if (line == "READY") return port;
+      }
     }
   }
-  return false;
-}
-
-void stop(QProcess &process) {
-  if (process.state() == QProcess::NotRunning) return;
-  process.terminate();
-  if (!process.waitForFinished(5000)) {
-    process.kill();
-    process.waitForFinished(3000);
-  }
+  return 0;
 }
 
 class MeetingBridge {
  public:
   ~MeetingBridge() {
-    stop(m_front);
-    stop(m_bridge);
+    SipFront::stopTied(m_front, 5000);
+    SipFront::stopTied(m_bridge, 5000);
   }
 
   bool start(const QString &folder) {
     SipFront::Certificates certificates;
-    SipFront::Ports ports;
-    if (!certificates.make(folder + "/certificates", {"127.0.0.1"}) || !pickPorts(ports)) return false;
+    if (!certificates.make(folder + "/certificates", {"127.0.0.1"})) return false;
     QDir().mkpath(folder + "/bridge");  // the bridge's DTLS identity is kept there
     m_bridge.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     SipFront::startTiedToParent(m_bridge, "KILL", QCoreApplication::applicationDirPath() + "/plix_sipbridge",
-                                {"--port", QString::number(ports.bridge), "--data", folder + "/bridge/", "--meeting"});
-    if (!m_bridge.waitForStarted(5000) || !waitForReady(m_bridge)) {
+                                {"--port", "0", "--data", folder + "/bridge/", "--meeting"});
+    SipFront::Ports ports;
+    if (m_bridge.waitForStarted(5000)) ports.bridge = waitForBridgePort(m_bridge);
+    if (ports.bridge == 0) {
       std::fprintf(stderr, "plix_meetingbridge: the bridge program did not start\n");
       return false;
     }
+    ports.sipp = ports.bridge;  // no sipp here: the front's sipp route leads to the bridge too
     // Of the bridge's events, the calls that join and leave go to the service.
     if (!startEvents(folder + "/events")) {
       std::fprintf(stderr, "plix_meetingbridge: the events socket did not open\n");
       return false;
     }
     QObject::connect(&m_bridge, &QProcess::readyReadStandardOutput, [this] { forwardCallEvents(); });
-    const QStringList arguments = SipFront::writeKamailioSetup(folder + "/kamailio", certificates, ports);
-    m_front.setStandardErrorFile(folder + "/kamailio/kamailio.log");
-    m_front.setStandardOutputFile(QProcess::nullDevice());
-    // kamailio ends its own worker processes when it is asked to stop.
-    SipFront::startTiedToParent(m_front, "TERM", "kamailio", arguments);
-    if (!m_front.waitForStarted(5000) ||
-        !SipFront::waitForPort(ports.tls, [this] { return m_front.state() == QProcess::Running; }, kStartTimeoutMs)) {
+    if (!startFront(folder + "/kamailio", certificates, ports)) {
       std::fprintf(stderr, "plix_meetingbridge: kamailio did not start (see %s/kamailio/kamailio.log)\n",
                    qPrintable(folder));
       return false;
@@ -127,6 +119,25 @@ class MeetingBridge {
   }
 
  private:
+  // Another program may take a port between its pick and kamailio's bind:
+  // kamailio then ends, and the front starts again on other ports.
+  bool startFront(const QString &folder, const SipFront::Certificates &certificates, SipFront::Ports &ports) {
+    for (int attempt = 0; attempt < kFrontAttempts; ++attempt) {
+      if (!pickFrontPorts(ports)) return false;
+      const QStringList arguments = SipFront::writeKamailioSetup(folder, certificates, ports);
+      m_front.setStandardErrorFile(folder + "/kamailio.log", QIODevice::Append);
+      m_front.setStandardOutputFile(QProcess::nullDevice());
+      // kamailio ends its own worker processes when it is asked to stop.
+      SipFront::startTiedToParent(m_front, "TERM", "kamailio", arguments);
+      if (m_front.waitForStarted(5000) &&
+          SipFront::waitForFront(ports.tls, certificates.caFile,
+                                 [this] { return m_front.state() == QProcess::Running; }, kStartTimeoutMs))
+        return true;
+      SipFront::stopTied(m_front, 5000);
+    }
+    return false;
+  }
+
   bool startEvents(const QString &path) {
     m_events.setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_events.listen(path)) return false;

@@ -6,7 +6,7 @@
 // attendees' voices and the caller's own sound back into the call (see
 // meetingsound.h).
 //
-//   plix_sipbridge --port <tcp port> --data <private folder>
+//   plix_sipbridge --port <tcp port, 0: one the system picks> --data <private folder>
 //                  (--play <wav> [--capture <device name> --playback <device name>] | --meeting)
 //
 // Commands on standard input, one per line:
@@ -16,6 +16,7 @@
 //   ice | noice                                      offer ICE in the next calls, or not
 //   quit
 // Events on standard output, one per line:
+//   PORT <the TCP port it listens on>                 once, before READY
 //   READY
 //   INVITE <X-Conference-Info value>
 //   STATE <call state number>
@@ -255,7 +256,8 @@ int main(int argc, char **argv) {
 
   LinphoneTransports *transports = linphone_factory_create_transports(factory);
   linphone_transports_set_udp_port(transports, LC_SIP_TRANSPORT_DISABLED);
-  linphone_transports_set_tcp_port(transports, std::atoi(port));
+  const int wantedPort = std::atoi(port);
+  linphone_transports_set_tcp_port(transports, wantedPort == 0 ? LC_SIP_TRANSPORT_RANDOM : wantedPort);
   linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_DISABLED);
   linphone_core_set_transports(core, transports);
   linphone_transports_unref(transports);
@@ -289,7 +291,17 @@ int main(int argc, char **argv) {
     return 1;
   }
 
+  // A port that another program holds is not listened on.
+  LinphoneTransports *used = linphone_core_get_transports_used(core);
+  const int listening = linphone_transports_get_tcp_port(used);
+  linphone_transports_unref(used);
+  if (listening <= 0 || (wantedPort != 0 && listening != wantedPort)) {
+    std::fprintf(stderr, "plix_sipbridge: TCP port %s could not be listened on\n", port);
+    return 1;
+  }
+
   fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+  say("PORT " + std::to_string(listening));
   say("READY");
   std::string pending;
   while (!g_bridge.quit) {

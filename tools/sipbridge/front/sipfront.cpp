@@ -1,9 +1,13 @@
 #include "sipfront.h"
 
+#include <signal.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -100,9 +104,38 @@ bool waitForPort(int port, const std::function<bool()> &alive, int timeoutMs) {
   return false;
 }
 
+bool waitForFront(int port, const QString &caFile, const std::function<bool()> &alive, int timeoutMs) {
+  const QList<QSslCertificate> authority = QSslCertificate::fromPath(caFile);
+  if (authority.isEmpty()) return false;
+  QDeadlineTimer deadline(timeoutMs);
+  while (!deadline.hasExpired() && alive()) {
+    QSslSocket probe;
+    QSslConfiguration configuration = probe.sslConfiguration();
+    configuration.setCaCertificates(authority);
+    probe.setSslConfiguration(configuration);
+    probe.connectToHostEncrypted("127.0.0.1", quint16(port));
+    if (probe.waitForEncrypted(2000)) return true;
+    QThread::msleep(50);
+  }
+  return false;
+}
+
 void startTiedToParent(QProcess &process, const QString &signal, const QString &program,
                        const QStringList &arguments) {
-  process.start("setpriv", QStringList{"--pdeathsig", signal, "--", program} + arguments);
+  // setsid does not fork here (a child of ours leads no group yet), so the
+  // group's number is the process's own.
+  process.start("setsid", QStringList{"setpriv", "--pdeathsig", signal, "--", program} + arguments);
+}
+
+void stopTied(QProcess &process, int graceMs) {
+  if (process.state() == QProcess::NotRunning) return;
+  const auto group = static_cast<pid_t>(process.processId());
+  if (group <= 0) return;
+  ::kill(-group, SIGTERM);
+  process.waitForFinished(graceMs);
+  // Also the workers of a process that ended first.
+  ::kill(-group, SIGKILL);
+  process.waitForFinished(3000);
 }
 
 }  // namespace SipFront

@@ -47,9 +47,23 @@ int freePort();
 // Waits until 127.0.0.1:port accepts connections, while alive() holds.
 bool waitForPort(int port, const std::function<bool()> &alive, int timeoutMs = 10000);
 
+// Waits until the TLS front on 127.0.0.1:port shows a certificate of the
+// authority caFile, while alive() holds. A port picked free can be taken
+// before the front binds it: then another program answers there and the
+// front ends, and this returns false.
+bool waitForFront(int port, const QString &caFile, const std::function<bool()> &alive, int timeoutMs = 10000);
+
 // Starts program in process so that it gets signal ("KILL", "TERM") when
-// the process that started it dies, whatever the cause.
+// the process that started it dies, whatever the cause. It leads a process
+// group of its own, which holds the processes it starts (kamailio's
+// workers), so stopTied() can end them all.
 void startTiedToParent(QProcess &process, const QString &signal, const QString &program,
                        const QStringList &arguments);
+
+// Ends a process started by startTiedToParent() with every process of its
+// group: asks them to end (SIGTERM) and kills what is left after graceMs. A
+// process killed alone leaves its workers running (kamailio's keep its
+// ports). Waits until the process has ended.
+void stopTied(QProcess &process, int graceMs);
 
 }  // namespace SipFront
