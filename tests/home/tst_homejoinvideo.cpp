@@ -70,6 +70,12 @@ class HomeJoinVideoTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!m_conference->isVideoActive(), kMeetingWaitMs);  // a stop on its way included
     QMetaObject::invokeMethod(m_bar.get(), "on_stopVideoCall");
     QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kMeetingWaitMs);
+    // A fetch of the meeting's details that was under way as the video
+    // stopped may still bring the user with video, and the participant list
+    // would take the user's next video start for the end of that one: the
+    // next test begins once a fetch made after the stop has been answered.
+    const int fetches = m_control.calls("GetConferenceMeetingDetails").size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_control.calls("GetConferenceMeetingDetails").size() >= fetches + 2, kMeetingWaitMs);
   }
 
  private slots:
