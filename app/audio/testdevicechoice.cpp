@@ -59,6 +59,15 @@ QHash<QString, QString> TestDeviceChoice::soundServerNames(QAudio::Mode mode) {
 QAudioDeviceInfo TestDeviceChoice::choose(QAudio::Mode mode, const QString &chosenName, const QAudioFormat &format,
                                           bool *found) {
   *found = false;
+  // The default device comes from the sound server's plugin, whose one
+  // connection to the server is made at its first use and kept for the
+  // process. Listing the devices asks the ALSA plugin first, and ALSA's
+  // sound-server module opens a dozen short connections for its names: on
+  // a busy machine the server's queue of five waiting connections is still
+  // full after them, and a plugin that connected only then would have no
+  // server for the rest of the run.
+  const QAudioDeviceInfo fallback =
+      mode == QAudio::AudioOutput ? QAudioDeviceInfo::defaultOutputDevice() : QAudioDeviceInfo::defaultInputDevice();
   const QString serverName = soundServerNames(mode).value(chosenName);
   for (const QAudioDeviceInfo &device : QAudioDeviceInfo::availableDevices(mode)) {
     const QString name = device.deviceName();
@@ -68,5 +77,5 @@ QAudioDeviceInfo TestDeviceChoice::choose(QAudio::Mode mode, const QString &chos
       return device;
     }
   }
-  return mode == QAudio::AudioOutput ? QAudioDeviceInfo::defaultOutputDevice() : QAudioDeviceInfo::defaultInputDevice();
+  return fallback;
 }
