@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "chatwindows/chatdialog.h"
 #include "controllertesting.h"
 #include "home/alertdialog.h"
 #include "session/plixconference.h"
@@ -36,17 +35,12 @@ void AlertAnswerer::answerVisibleAlerts() {
   }
 }
 
-ChatAnswerer::ChatAnswerer(QWidget *bar) : m_bar(bar) {
+ChatAnswerer::ChatAnswerer() {
   connect(PlixConference::getInstance(), &PlixConference::sig_loginComplete, this, &ChatAnswerer::chatStarted,
           Qt::QueuedConnection);
 }
 
-void ChatAnswerer::chatStarted() {
-  PlixConference *conference = PlixConference::getInstance();
-  emit conference->sig_chatInitCompleted();
-  if (auto *chat = m_bar->findChild<ChatDialog *>())
-    connect(chat, &QObject::destroyed, conference, &PlixConference::sig_chatUnInitCompleted, Qt::QueuedConnection);
-}
+void ChatAnswerer::chatStarted() { emit PlixConference::getInstance()->sig_chatInitCompleted(); }
 
 ModalHandler::ModalHandler(std::function<QWidget *()> find, std::function<void(QWidget *)> act)
     : m_find(std::move(find)), m_act(std::move(act)) {

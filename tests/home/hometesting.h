@@ -48,19 +48,17 @@ class AlertAnswerer : public QObject {
   bool m_decline;
 };
 
-// Plays the chat panel's start and end for tests that do not build the
-// chat windows: chat is up right after the bar entered a meeting, and down
-// once the bar has torn its chat panel down, as the chat panel reports them
-// through the session controller.
+// Reports chat as up right after the bar entered a meeting, before the
+// engine's chat has brought its first history, as the chat panel reports it
+// through the session controller. Its end is the engine's own: the panel's
+// teardown un-initialises chat, whose completion the controller reports once.
 class ChatAnswerer : public QObject {
   Q_OBJECT
  public:
-  explicit ChatAnswerer(QWidget *bar);
+  ChatAnswerer();
 
  private:
   void chatStarted();
-
-  QWidget *m_bar;
 };
 
 // Picks the microphone and the speakers, by their whole names, in the

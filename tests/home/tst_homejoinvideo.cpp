@@ -89,7 +89,7 @@ class HomeJoinVideoTest : public QObject {
     Timings::instance().videoCameraCheckMs = 100;
     m_conference = PlixConference::getInstance();
     m_bar = std::make_unique<TestHomeBar>();
-    m_chat = std::make_unique<ChatAnswerer>(m_bar.get());
+    m_chat = std::make_unique<ChatAnswerer>();
     m_bar->show();
     SettingsStores::open(SettingsStores::kUserStore)->setValue("ShowQuickTourOnStart", false);
     ControllerTesting::enterMeeting();

@@ -130,7 +130,7 @@ class HomeLeavingTest : public QObject {
     Timings::instance().networkRecheckMs = 50;
     m_conference = PlixConference::getInstance();
     m_bar = std::make_unique<TestHomeBar>();
-    m_chat = std::make_unique<ChatAnswerer>(m_bar.get());
+    m_chat = std::make_unique<ChatAnswerer>();
     m_bar->show();
     QVERIFY(signInWindowShown());
   }
@@ -490,13 +490,17 @@ class HomeLeavingTest : public QObject {
   // one sleep needed are not held against the next.
   void eachSleepHasItsOwnRechecks() {
     Timings::instance().wakeupCheckMs = 60000;  // the re-checks are the test's own calls
+    const auto periodBack = qScopeGuard([] { Timings::instance().wakeupCheckMs = 50; });
     enterMeeting();
     for (int sleep = 1; sleep <= 2; ++sleep) {
       m_control.qvstub_setGate("RemoveUserFromConference", 1);
       TestSupport::TraceCapture trace;
       m_logind.announceSleep(true);
       QVERIFY(ControllerTesting::waitBlocked(m_control, "RemoveUserFromConference"));
-      m_logind.announceSleep(false);  // the wake-up is the first check
+      // The wake-up is the first check; it comes over the bus in its own
+      // time, and a late one would be a fourth.
+      m_logind.announceSleep(false);
+      QTRY_VERIFY_WITH_TIMEOUT(trace.contains("Sleep handling not complete yet"), kMeetingWaitMs);
       m_bar->on_handleWakeupMode();
       m_bar->on_handleWakeupMode();
       QVERIFY2(!visibleWindow("Loginscreen"), qPrintable(QString("gave up after sleep %1").arg(sleep)));
@@ -508,7 +512,6 @@ class HomeLeavingTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(!m_bar->findChild<QLabel *>("MeetingID")->text().isEmpty(), kMeetingWaitMs);
     }
     QVERIFY(m_conference->isLoggedIn());
-    Timings::instance().wakeupCheckMs = 50;
   }
 
   // A computer-audio call that ends while the meeting is left for sleep

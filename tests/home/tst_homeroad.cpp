@@ -173,7 +173,7 @@ class HomeRoadTest : public QObject {
     SharedDialogServices::useProgramServices();
     m_conference = PlixConference::getInstance();
     m_bar = std::make_unique<TestHomeBar>();
-    m_chat = std::make_unique<ChatAnswerer>(m_bar.get());
+    m_chat = std::make_unique<ChatAnswerer>();
     m_bar->show();
     QWidget *signIn = waitForWindow("Loginscreen");
     QVERIFY(signIn);
