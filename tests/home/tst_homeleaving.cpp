@@ -509,9 +509,10 @@ class HomeLeavingTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(trace.contains("Sleep handler - Remove user complete"), kMeetingWaitMs);
       m_bar->on_handleWakeupMode();  // the check after the removal joins again
       QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("AddUserToConference"), kMeetingWaitMs);
-      QTRY_VERIFY_WITH_TIMEOUT(!m_bar->findChild<QLabel *>("MeetingID")->text().isEmpty(), kMeetingWaitMs);
+      // In again once the first details after the joining have come (the
+      // meeting's number stayed on the bar meanwhile).
+      QTRY_VERIFY_WITH_TIMEOUT(m_conference->isLoggedIn(), kMeetingWaitMs);
     }
-    QVERIFY(m_conference->isLoggedIn());
   }
 
   // A computer-audio call that ends while the meeting is left for sleep
@@ -529,6 +530,8 @@ class HomeLeavingTest : public QObject {
     m_control.qvstub_clearJournal();
     m_logind.announceSleep(false);
     QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("AddUserToConference"), kMeetingWaitMs);
+    // In again, so no joining is under way at the next test.
+    QTRY_VERIFY_WITH_TIMEOUT(m_conference->isLoggedIn(), kMeetingWaitMs);
     QVERIFY(!trace.contains("PJSIPAppDestroy start"));
   }
 
