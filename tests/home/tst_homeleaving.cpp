@@ -446,10 +446,12 @@ class HomeLeavingTest : public QObject {
   void unreachableServer() {
     enterMeeting();
     const QString text = "Unable to connect to meeting server.\nPlease check and try again.";
-    Timings::instance().serverErrorThrottleMs = 60000;
+    // Shown whatever an earlier test's meeting reported within the minute.
+    Timings::instance().serverErrorThrottleMs = 0;
     emit m_conference->sig_serverConnectivityError(0);
     QTRY_VERIFY(shownAlert(text));
     answer(shownAlert(text), "centerButton");
+    Timings::instance().serverErrorThrottleMs = 60000;
     emit m_conference->sig_serverConnectivityError(0);
     QTest::qWait(50);
     QVERIFY(!shownAlert(text));
