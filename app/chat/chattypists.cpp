@@ -14,6 +14,11 @@ bool ChatTypists::handleNotice(const QString &key, const PresenceStatusEntry &en
   return false;
 }
 
+QString ChatTypists::noticeName(const QString &key) const {
+  const auto typist = m_typing.find(key);
+  return typist == m_typing.end() ? QString() : QString::fromStdString(typist->second.displayName);
+}
+
 bool ChatTypists::visible(const QString &key, const QString &recipient, int selectedId, const QString &ownId) {
   if (recipient.compare("0", Qt::CaseInsensitive) == 0) return selectedId == 0;
   return recipient.compare(ownId, Qt::CaseInsensitive) == 0 &&

@@ -27,6 +27,8 @@ class ChatTypists {
   std::map<QString, int> markedTypists(int selectedId, const QString &ownId) const;
 
   bool isTyping(const QString &key) const { return m_typing.count(key) != 0; }
+  // The name typist key's notice gives; empty for one not typing.
+  QString noticeName(const QString &key) const;
   int count() const { return int(m_typing.size()); }
 
  private:

@@ -288,8 +288,11 @@ QString ChatDialog::typingText(const QString &participantId) const {
   const QString suffix = " is typing";
   const QFontMetrics metrics(typingNotifier->font());
   const int room = typingNotifier->width() - metrics.horizontalAdvance(suffix) - 2;
-  const QString name = PeerText::name(controller->getParticipantDisplayName(participantId));
-  return metrics.elidedText(name, Qt::ElideRight, room) + suffix;
+  // A typist the meeting record does not list (a record fetched before the
+  // typist joined, say) is named as its own notice names it.
+  QString name = controller->getParticipantDisplayName(participantId);
+  if (name.isEmpty()) name = typists.noticeName(participantId);
+  return metrics.elidedText(PeerText::name(name), Qt::ElideRight, room) + suffix;
 }
 
 // The typing line and the typing markers, from the whole set of typists.

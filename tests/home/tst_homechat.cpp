@@ -334,6 +334,18 @@ class HomeChatTest : public QObject {
     QVERIFY(saveScreenshot(m_panel, "chat", "messages"));
   }
 
+  // A typist whom the meeting record does not list is named as the typing
+  // notice names it.
+  void typistTheRecordDoesNotList() {
+    const std::string unlisted = std::to_string(m_ann + 1000);
+    PresenceStatusEntry typing{"Bea Kim", unlisted, "typing", "0"};
+    QCOMPARE(m_control.qvstub_chatPresence(&typing), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->typingLine()->text(), QString("Bea Kim is typing"), kWaitMs);
+    PresenceStatusEntry idle{"Bea Kim", unlisted, "idle", "0"};
+    QCOMPARE(m_control.qvstub_chatPresence(&idle), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->typingLine()->text().isEmpty(), kWaitMs);
+  }
+
   // Ann's typing notice names her in the typing line until she goes idle.
   void typingShown() {
     PresenceStatusEntry typing{"Ann Lee", std::to_string(m_ann), "typing", "0"};
