@@ -253,8 +253,13 @@ void SipStack::configureCore(const VOIPCallConfig &config) {
   linphone_core_enable_audio_adaptive_jittcomp(m_core, TRUE);
 
   // No tones of the stack's own: the program plays what it needs itself.
+  // The stack would play its error tone as a call ends, on a sound device
+  // it opens for that; with the sound server gone (restarted, or refusing
+  // connections on a loaded machine) that open crashes the stack.
   linphone_core_set_ringback(m_core, nullptr);
   linphone_core_set_ring(m_core, nullptr);
+  for (int reason = LinphoneReasonNone; reason <= LinphoneReasonTransferred; ++reason)
+    linphone_core_set_call_error_tone(m_core, LinphoneReason(reason), nullptr);
 
   if (!fileSoundSource().isEmpty()) {
     linphone_core_set_use_files(m_core, TRUE);

@@ -60,6 +60,7 @@ class TstSipDevices : public QObject {
   void loadOtherSources(bool shortOnly = false);
   void loadSinks();
   bool connectCallWithDevices();
+  int bridgeLevel();
 
  private slots:
   void initTestCase();
@@ -73,6 +74,7 @@ class TstSipDevices : public QObject {
   void microphoneLevelFollowsTheSelectedDevice();
   void speakerTestPlaysOnTheSelectedDevice();
   void callWithDevicesIsMutedAndMeasured();
+  void soundServerGoneDuringACall();
 };
 
 void TstSipDevices::initTestCase() {
@@ -220,12 +222,13 @@ void TstSipDevices::speakerTestPlaysOnTheSelectedDevice() {
   QCOMPARE(m_wrapper->playWaveFile((TestSupport::sandbox() + "/missing.wav").toUtf8().constData()) != 0, true);
 }
 
+int TstSipDevices::bridgeLevel() {
+  m_bridge.send("level");
+  return m_bridge.waitForLine("LEVEL").mid(6).toInt();
+}
+
 void TstSipDevices::callWithDevicesIsMutedAndMeasured() {
   QVERIFY(connectCallWithDevices());
-  auto bridgeLevel = [this] {
-    m_bridge.send("level");
-    return m_bridge.waitForLine("LEVEL").mid(6).toInt();
-  };
   QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
   QCOMPARE(m_wrapper->muteMicrophone(), 0);
   QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() < -40, 10000);  // the stream's noise floor
@@ -261,6 +264,28 @@ void TstSipDevices::callWithDevicesIsMutedAndMeasured() {
   }
   QVERIFY(!intervals.isEmpty());
   QCOMPARE(intervals.filter(QRegularExpression("^500$")), intervals);
+}
+
+// The sound server ends during a call (it crashed, or the desktop restarted
+// it): the user can still hang up, and the program goes on.
+void TstSipDevices::soundServerGoneDuringACall() {
+  QVERIFY(connectCallWithDevices());
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
+  m_pulse.stop();
+  QTRY_VERIFY_WITH_TIMEOUT(m_trace.contains("PA_CONTEXT_FAILED"), 10000);
+  m_wrapper->endAudioCall();
+  QTRY_COMPARE_WITH_TIMEOUT(m_spies->callHangup.count(), 1, 10000);
+  QCOMPARE(m_wrapper->pjsipState(), int(PjsipWrapper::eCallEnded));
+
+  // The server is back with the same devices: the next call has sound.
+  QVERIFY(m_pulse.start(TestSupport::sandbox() + "/pulse"));
+  loadSinks();
+  loadMicrophone();
+  loadOtherSources();
+  m_spies->callConnected.clear();
+  QVERIFY(connectCallWithDevices());
+  QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
+  QCOMPARE(PulseAudioServer::deviceOfStream("sink"), QString("speakers"));
 }
 
 bool TstSipDevices::connectCallWithDevices() {
