@@ -258,11 +258,15 @@ class TestHomePreferences : public QObject {
   // locks the conference settings and the connection.
   void lockedDuringOwnVideo() {
     PlixConference *conference = PlixConference::getInstance();
+    QSignalSpy cameraStarted(conference, &PlixConference::sig_cameraCaptureStartComplete);
     conference->videoStart();
     VideoDialog *window = nullptr;
     QVERIFY(QTest::qWaitFor([&] { return (window = qobject_cast<VideoDialog *>(visibleWindow("VideoDialog"))); },
                             kWaitMs));
     QTRY_VERIFY_WITH_TIMEOUT(conference->isVideoActive(), kWaitMs);
+    // The video counts as active before its camera has started; the next
+    // test counts the camera starts from here.
+    QTRY_VERIFY_WITH_TIMEOUT(!cameraStarted.isEmpty(), kWaitMs);
     QTest::mouseClick(child<QPushButton>(window, "preferencesButton"), Qt::LeftButton);
     QWidget *dialog = nullptr;
     QVERIFY(QTest::qWaitFor([&] { return (dialog = visibleWindow("PreferencesDialog")) != nullptr; }, kWaitMs));
