@@ -1,9 +1,12 @@
 #include "audio/sipcorethread.h"
 
+#include <QMutexLocker>
 #include <QSemaphore>
 #include <QTimer>
+#include <memory>
 
 #include "shell/timings.h"
+#include "shell/writelog.h"
 
 SipCoreThread::SipCoreThread(std::function<bool()> iterate, std::function<bool()> busy)
     : m_iterate(std::move(iterate)), m_busy(std::move(busy)) {
@@ -15,16 +18,21 @@ SipCoreThread::~SipCoreThread() { stopLoop(); }
 bool SipCoreThread::startLoop() {
   if (isRunning()) return true;
   QSemaphore ready;
-  m_context = new QObject();
-  m_context->moveToThread(this);
-  start();
-  QMetaObject::invokeMethod(m_context, [&ready] { ready.release(); }, Qt::QueuedConnection);
+  {
+    QMutexLocker lock(&m_contextMutex);
+    m_stopAsked = false;
+    m_context = new QObject();
+    m_context->moveToThread(this);
+    start();
+    QMetaObject::invokeMethod(m_context, [&ready] { ready.release(); }, Qt::QueuedConnection);
+  }
   ready.acquire();
   return isRunning();
 }
 
 void SipCoreThread::stopLoop() {
   if (!isRunning()) return;
+  m_stopAsked = true;
   if (isCurrent()) {
     quit();
     return;
@@ -36,6 +44,7 @@ void SipCoreThread::stopLoop() {
 // The work may start a call or change what the stack waits for: iterate at
 // once after it and choose the period again.
 void SipCoreThread::post(std::function<void()> work) {
+  QMutexLocker lock(&m_contextMutex);
   if (!m_context) return;
   QMetaObject::invokeMethod(
       m_context,
@@ -60,18 +69,28 @@ void SipCoreThread::runBlocking(const std::function<void()> &work) {
     work();
     return;
   }
-  if (!isRunning() || !m_context) return;
-  // Whether the stack needs the fast period may have changed (a speaker
-  // test started); a query or a setting needs no iteration of its own, and
-  // waking the thread again for one would double what an open device
-  // dialog's checks cost.
-  QMetaObject::invokeMethod(
-      m_context,
-      [this, &work] {
-        work();
-        choosePeriod(m_busy());
-      },
-      Qt::BlockingQueuedConnection);
+  // The caller waits outside the lock: the thread takes it as its loop ends.
+  // Work the ended loop drops never runs, and dropping it ends the wait.
+  QSemaphore done;
+  std::shared_ptr<void> waiter(nullptr, [&done](void *) { done.release(); });
+  {
+    QMutexLocker lock(&m_contextMutex);
+    if (!m_context) return;
+    // Whether the stack needs the fast period may have changed (a speaker
+    // test started); a query or a setting needs no iteration of its own, and
+    // waking the thread again for one would double what an open device
+    // dialog's checks cost.
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, &work, waiter]() mutable {
+          work();
+          choosePeriod(m_busy());
+          waiter.reset();
+        },
+        Qt::QueuedConnection);
+  }
+  waiter.reset();
+  done.acquire();
 }
 
 void SipCoreThread::run() {
@@ -80,8 +99,14 @@ void SipCoreThread::run() {
   QObject::connect(&iterateTimer, &QTimer::timeout, [this] { iterateNow(); });
   iterateTimer.start(Timings::instance().sipIdleIterateMs);
   exec();
+  {
+    // Work posted from here on is dropped; work already queued goes with
+    // the context, while the thread and its event dispatcher still exist.
+    QMutexLocker lock(&m_contextMutex);
+    if (!m_stopAsked) TRACE_LOG(LOG_SEVERITY_WARNING, "The SIP stack's thread loop ended unasked");
+    delete m_context;
+    m_context = nullptr;
+  }
   iterateTimer.stop();
   m_iterateTimer = nullptr;
-  delete m_context;
-  m_context = nullptr;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMutex>
 #include <QThread>
+#include <atomic>
 #include <functional>
 
 class QTimer;
@@ -24,10 +26,12 @@ class SipCoreThread : public QThread {
   // Stops the loop after the work already posted and waits for the thread.
   void stopLoop();
 
-  // Queues work on the thread; callable from any thread.
+  // Queues work on the thread; callable from any thread. Once the loop has
+  // ended (stopped, or ended on its own) work is dropped.
   void post(std::function<void()> work);
   // Runs work on the thread and waits for it; runs it in place when called
-  // on the thread itself. Never call while the thread waits for the caller.
+  // on the thread itself, and returns without running it once the loop has
+  // ended. Never call while the thread waits for the caller.
   void runBlocking(const std::function<void()> &work);
 
   bool isCurrent() const { return QThread::currentThread() == this; }
@@ -43,6 +47,9 @@ class SipCoreThread : public QThread {
 
   std::function<bool()> m_iterate;
   std::function<bool()> m_busy;
+  // Guards m_context: posting to it, and its end with the loop.
+  QMutex m_contextMutex;
   QObject *m_context = nullptr;  // lives on the thread; target of posted work
+  std::atomic<bool> m_stopAsked{false};
   QTimer *m_iterateTimer = nullptr;  // lives on the thread while it runs
 };

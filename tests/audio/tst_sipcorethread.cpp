@@ -1,0 +1,71 @@
+// The SIP stack's protocol thread: work posted or run blocking from other
+// threads while its loop ends, whether by the stop or on its own, neither
+// crashes nor hangs, and work already posted before the stop still runs.
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+#include "audio/sipcorethread.h"
+
+class TstSipCoreThread : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void postedWorkRunsBeforeTheStop();
+  void callersRacingTheEndOfTheLoop_data();
+  void callersRacingTheEndOfTheLoop();
+};
+
+void TstSipCoreThread::postedWorkRunsBeforeTheStop() {
+  SipCoreThread thread([] { return false; }, [] { return false; });
+  QVERIFY(thread.startLoop());
+  std::atomic<int> ran{0};
+  for (int i = 0; i < 100; ++i) thread.post([&ran] { ++ran; });
+  int blocking = 0;
+  thread.runBlocking([&blocking] { blocking = 1; });
+  QCOMPARE(blocking, 1);
+  thread.stopLoop();
+  QCOMPARE(ran.load(), 100);
+  QVERIFY(thread.isFinished());
+  // A stopped thread takes no more work, and a stop again is nothing.
+  thread.post([&ran] { ++ran; });
+  thread.runBlocking([&blocking] { blocking = 2; });
+  thread.stopLoop();
+  QCOMPARE(ran.load(), 100);
+  QCOMPARE(blocking, 1);
+}
+
+void TstSipCoreThread::callersRacingTheEndOfTheLoop_data() {
+  QTest::addColumn<bool>("endsOnItsOwn");
+  QTest::newRow("stopped") << false;
+  QTest::newRow("loop ends on its own") << true;
+}
+
+// Two threads keep posting and running work while the loop ends; the stop
+// then returns. Before the stop guarded the thread's end, a post could reach
+// the loop's context or event dispatcher as the thread deleted them.
+void TstSipCoreThread::callersRacingTheEndOfTheLoop() {
+  QFETCH(bool, endsOnItsOwn);
+  for (int round = 0; round < 200; ++round) {
+    SipCoreThread thread([] { return false; }, [] { return false; });
+    QVERIFY(thread.startLoop());
+    std::atomic<bool> stop{false};
+    std::atomic<int> ran{0};
+    std::thread poster([&] {
+      while (!stop) thread.post([&ran] { ++ran; });
+    });
+    std::thread blocker([&] {
+      while (!stop) thread.runBlocking([&ran] { ++ran; });
+    });
+    while (ran < 20) std::this_thread::yield();
+    if (endsOnItsOwn) thread.quit();
+    thread.stopLoop();
+    stop = true;
+    poster.join();
+    blocker.join();
+    QVERIFY(thread.isFinished());
+  }
+}
+
+QTEST_GUILESS_MAIN(TstSipCoreThread)
+#include "tst_sipcorethread.moc"
