@@ -138,7 +138,7 @@ class ControllerChannelsTest : public QObject {
 
     leaveMeeting();
     QCOMPARE(m_control.qvstub_openHandles(), 0);
-    QCOMPARE(m_control.qvstub_runningListeners(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.qvstub_runningListeners(), 0, kMeetingWaitMs);
     const QJsonArray releases = m_control.calls("ReleaseRestHandle");
     QCOMPARE(releases.size(), 2);
     for (const QJsonValue &release : releases)
@@ -257,7 +257,9 @@ class ControllerChannelsTest : public QObject {
     QCOMPARE(m_control.calls("GetCtrlIntrpRestHandle").size(), 2);
     QVERIFY(interruptHandle(m_control, 1) != first);
     QTRY_COMPARE_WITH_TIMEOUT(m_control.qvstub_openHandles(), 2, kMeetingWaitMs);
-    QCOMPARE(m_control.qvstub_runningListeners(), 1);
+    // The new channel's listener starts, and the old one ends, on threads
+    // of their own.
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.qvstub_runningListeners(), 1, kMeetingWaitMs);
     const QJsonArray stops = m_control.calls("ListenInterruptNodeStop");
     QCOMPARE(stops.size(), 1);
     QCOMPARE(stops.at(0).toObject().value("handle").toInt(), first);
@@ -503,7 +505,7 @@ class ControllerChannelsTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(m_control.qvstub_openHandles(), 2, kMeetingWaitMs);
     QTest::qWait(100);
     QCOMPARE(m_control.qvstub_openHandles(), 2);
-    QCOMPARE(m_control.qvstub_runningListeners(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.qvstub_runningListeners(), 1, kMeetingWaitMs);
     QVERIFY(m_controller->getConferenceInfo());
     leaveMeeting();
     QCOMPARE(m_control.qvstub_openHandles(), 0);

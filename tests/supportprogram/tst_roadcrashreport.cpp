@@ -147,7 +147,8 @@ class RoadCrashReportTest : public QObject {
     QCOMPARE(package.size(), 3);
     QCOMPARE(QString::fromUtf8(package.value("PlixConferenceCrash.dmp")), dumpText);
     QVERIFY(package.contains("PlixConferenceConfig.xml"));
-    QVERIFY(!QDir(crashFolder).exists());
+    // The collected files go once they are packed.
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(crashFolder).exists(), kWaitMs);
 
     // The result, then the end of the support program.
     const WindowPlace alert = ProgramRunner::findWindow("^Info");
