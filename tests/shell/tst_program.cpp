@@ -66,6 +66,9 @@ void TestProgram::startsRefusesSecondInstanceAndSurvivesKill() {
   QVERIFY(text.contains("PlixConferenceHomeDialog::setSSOLoginCredentials"));
 
   // A second start shows the alert and ends with 0 once its button is pressed.
+  // The first program's sign-in window is up before: mapped after the alert,
+  // it would take the focus and the key meant for the alert.
+  QVERIFY(!ProgramRunner::findWindow("^Sign In").id.isEmpty());
   QProcess *second = start({"plixconference://x?idptoken=abc"});
   QVERIFY(waitForLog("Another Instance of application is already running"));
   QVERIFY(ProgramRunner::activateWindow("^Error$"));
