@@ -114,6 +114,8 @@ class VideoDialog : public QDialog, public VideoWindowGeometry {
   void setLockButtonState(int locked);
   void setTopicText(QString topic);
   void setLocalVideoResolution(int width, int height);
+  // At the call's end, before the window goes: stops every remote stream
+  // and stops following the participant list and the controller.
   void clearAllVideos();
 
   // --- Participants -------------------------------------------------------------

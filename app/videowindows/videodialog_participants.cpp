@@ -111,8 +111,13 @@ void VideoDialog::updateParticipantEntry(Conf_Meeting_Participant participant) {
   }
 }
 
+// The call's end: the closing window (deleted later) stops following the
+// participant list and the controller first, or a change arriving meanwhile
+// would start a stream again for a window that is gone.
 void VideoDialog::clearAllVideos() {
   TRACE_LOG(LOG_SEVERITY_INFO, "Clear Participant Videos");
+  if (embeddedChat) embeddedChat->disconnect(this);
+  controller->disconnect(this);
   controller->uninitAllRemoteVideoViewer();
 }
 

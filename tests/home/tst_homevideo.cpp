@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
@@ -420,12 +421,32 @@ class TestHomeVideo : public QObject {
 
   // The window's video button stops the own video; closing the video call
   // brings the bar back and stops every stream.
+  // A participant list change that comes while the window goes (it is
+  // deleted later) starts no stream for the closing window: the closing
+  // window gives the next remote video the place of one that stopped.
   void stoppingTheVideoCall() {
     PlixConference *conference = PlixConference::getInstance();
     QTest::mouseClick(m_window->form().videoCallButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!conference->isVideoActive(), kWaitMs);
     QCOMPARE(m_window->getVideoCallState(), 0);
+    QPointer<ChatDialog> panel = m_window->findChild<ChatDialog *>();
+    QVERIFY(panel);
+    // The first remote video on show stops as the window goes, which would
+    // give its place to the next one.
+    Conf_Meeting_Participant stopped;
+    for (const ParticipantInfo &entry : conference->getConferenceInfo()->webParticipants)
+      if (entry.flags.videoCapable && entry.participantId != conference->getConferenceInfo()->self.participantId &&
+          m_video.qvstub_viewerHandle(entry.participantId) != 0) {
+        stopped.meetingParticipantID = entry.participantId;
+        stopped.meetingRole = QString::fromStdString(entry.role);
+        stopped.isJoined = true;
+        break;
+      }
+    QVERIFY(stopped.meetingParticipantID != 0);
     QMetaObject::invokeMethod(m_bar.get(), "on_stopVideoCall");
+    TestSupport::TraceCapture trace;
+    emit panel->sig_videoCapableParticipantLeave(stopped);
+    QVERIFY2(!trace.contains("startParticipantVideoFeed"), qPrintable(trace.lines().join('\n')));
     QTRY_VERIFY_WITH_TIMEOUT(m_bar->isVisible(), kWaitMs);
     QTRY_VERIFY(!visibleWindow("VideoDialog"));
     QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_streamViewers(), 0, kWaitMs);
