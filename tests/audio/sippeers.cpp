@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "sipfront.h"
@@ -307,32 +308,42 @@ QString pulseDeviceProperty(const QString &kind, const QString &description) {
 
 void PulseAudioServer::stop() { m_process.stop(); }
 
-int PulseAudioServer::loadModule(const QStringList &arguments) {
-  QProcess pactl;
-  pactl.start("pactl", QStringList{"load-module"} + arguments);
-  pactl.waitForFinished(5000);
-  bool ok = false;
-  const int index = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed().toInt(&ok);
-  return pactl.exitCode() == 0 && ok ? index : -1;
+namespace {
+
+// Runs pactl and returns its output, or nothing when it failed. The daemon
+// keeps only five connections waiting to be accepted: while the program
+// under test opens its own burst of them, pactl's connect is refused, and it
+// connects again until the daemon takes it.
+std::optional<QString> pactl(const QStringList &arguments) {
+  QDeadlineTimer deadline(15000);
+  for (;;) {
+    QProcess tool;
+    tool.start("pactl", arguments);
+    tool.waitForFinished(5000);
+    if (tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
+      return QString::fromUtf8(tool.readAllStandardOutput());
+    const QByteArray error = tool.readAllStandardError();
+    if (!error.contains("Connection failure") || deadline.hasExpired()) return std::nullopt;
+    QThread::msleep(50);
+  }
 }
 
-bool PulseAudioServer::unloadModule(int index) {
-  QProcess pactl;
-  pactl.start("pactl", {"unload-module", QString::number(index)});
-  pactl.waitForFinished(5000);
-  return pactl.exitCode() == 0;
+}  // namespace
+
+int PulseAudioServer::loadModule(const QStringList &arguments) {
+  const std::optional<QString> output = pactl(QStringList{"load-module"} + arguments);
+  bool ok = false;
+  const int index = output ? output->trimmed().toInt(&ok) : -1;
+  return ok ? index : -1;
 }
+
+bool PulseAudioServer::unloadModule(int index) { return bool(pactl({"unload-module", QString::number(index)})); }
 
 QString PulseAudioServer::deviceOfStream(const QString &kind) {
-  QProcess pactl;
-  pactl.start("pactl", {"list", "short", kind == "sink" ? "sink-inputs" : "source-outputs"});
-  pactl.waitForFinished(3000);
-  const QStringList fields = QString::fromUtf8(pactl.readAllStandardOutput()).split('\t');
+  const QStringList fields =
+      pactl({"list", "short", kind == "sink" ? "sink-inputs" : "source-outputs"}).value_or(QString()).split('\t');
   if (fields.size() < 2) return QString();
-  QProcess devices;
-  devices.start("pactl", {"list", "short", kind + "s"});
-  devices.waitForFinished(3000);
-  for (const QString &line : QString::fromUtf8(devices.readAllStandardOutput()).split('\n')) {
+  for (const QString &line : pactl({"list", "short", kind + "s"}).value_or(QString()).split('\n')) {
     const QStringList device = line.split('\t');
     if (device.size() > 1 && device.at(0) == fields.at(1)) return device.at(1);
   }
