@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "shell/opensslthreadstate.h"
 #include "shell/timings.h"
 #include "shell/writelog.h"
 
@@ -109,4 +110,8 @@ void SipCoreThread::run() {
   }
   iterateTimer.stop();
   m_iterateTimer = nullptr;
+  // The stack's XML library initialises OpenSSL on this thread; its state
+  // goes before the thread counts as finished, that is before the stop
+  // returns and the process may exit.
+  OpenSslThreadState::release();
 }

@@ -23,7 +23,8 @@ class SipCoreThread : public QThread {
 
   // Starts the thread (named "pjsipWrapper") and waits until its loop runs.
   bool startLoop();
-  // Stops the loop after the work already posted and waits for the thread.
+  // Stops the loop after the work already posted and waits for the thread;
+  // the thread's OpenSSL state goes with the loop (see OpenSslThreadState).
   void stopLoop();
 
   // Queues work on the thread; callable from any thread. Once the loop has

@@ -6,6 +6,7 @@
 
 #include <zip.h>
 
+#include "shell/opensslthreadstate.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -60,7 +61,11 @@ bool zipFolder(QString folder, QString archivePath) {
     if (!probe.open(QIODevice::ReadOnly) || !addFile(archive, file))
       TRACE_LOG(LOG_SEVERITY_WARNING, "left out of the archive: %s", qUtf8Printable(file.fileName()));
   }
-  if (zip_close(archive) < 0) {
+  const int closed = zip_close(archive);
+  // libzip names its temporary file with OpenSSL's random numbers, on this
+  // pool thread, which may end with the process.
+  OpenSslThreadState::release();
+  if (closed < 0) {
     TRACE_LOG(LOG_SEVERITY_ERROR, "cannot write the archive %s: %s", qUtf8Printable(archivePath),
               zip_strerror(archive));
     zip_discard(archive);

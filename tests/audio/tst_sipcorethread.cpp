@@ -1,20 +1,28 @@
 // The SIP stack's protocol thread: work posted or run blocking from other
 // threads while its loop ends, whether by the stop or on its own, neither
-// crashes nor hangs, and work already posted before the stop still runs.
+// crashes nor hangs, and work already posted before the stop still runs;
+// the thread leaves no OpenSSL state to the end of the thread itself.
+#include <openssl/rand.h>
+
 #include <QTest>
 #include <atomic>
 #include <thread>
 
 #include "audio/sipcorethread.h"
+#include "opensslthreadwatch.h"
 
 class TstSipCoreThread : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void postedWorkRunsBeforeTheStop();
   void callersRacingTheEndOfTheLoop_data();
   void callersRacingTheEndOfTheLoop();
+  void openSslStateGoesWithTheLoop();
 };
+
+void TstSipCoreThread::initTestCase() { QVERIFY2(OpenSslThreadWatch::install(), "OpenSSL allocated before the test"); }
 
 void TstSipCoreThread::postedWorkRunsBeforeTheStop() {
   SipCoreThread thread([] { return false; }, [] { return false; });
@@ -65,6 +73,23 @@ void TstSipCoreThread::callersRacingTheEndOfTheLoop() {
     blocker.join();
     QVERIFY(thread.isFinished());
   }
+}
+
+// Work on the thread leaves OpenSSL state there: the stack's XML library
+// initialises OpenSSL on it. At process exit OpenSSL's cleanup frees every
+// thread's state without taking its lock, and a thread whose end overlaps
+// that frees its own state a second time. The thread's end frees nothing of
+// OpenSSL's.
+void TstSipCoreThread::openSslStateGoesWithTheLoop() {
+  SipCoreThread thread([] { return false; }, [] { return false; });
+  QVERIFY(thread.startLoop());
+  thread.runBlocking([] {
+    OpenSslThreadWatch::watchThisThread();
+    unsigned char bytes[16];
+    QCOMPARE(RAND_bytes(bytes, sizeof bytes), 1);
+  });
+  thread.stopLoop();
+  QCOMPARE(OpenSslThreadWatch::freesAtTheEnd(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstSipCoreThread)

@@ -1,15 +1,18 @@
 // The zipped log package: its name from the local time, the plain files of
 // the report folder packed whole (not its subfolders), an older archive of
 // the same name replaced, no archive for an empty folder, and failures that
-// end at once and leave nothing behind.
+// end at once and leave nothing behind; the packing thread is left with no
+// OpenSSL state.
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <thread>
 
 #include "shell/logpackage.h"
+#include "opensslthreadwatch.h"
 #include "testsupport.h"
 #include "ziparchive.h"
 
@@ -30,6 +33,8 @@ class LogPackageTest : public QObject {
   QString reportFolder() const { return m_logs.path() + "/PlixConferenceLog/"; }
 
  private slots:
+  void initTestCase() { QVERIFY2(OpenSslThreadWatch::install(), "OpenSSL allocated before the test"); }
+
   void init() {
     QDir(m_logs.path()).removeRecursively();
     QVERIFY(QDir().mkpath(reportFolder()));
@@ -100,6 +105,24 @@ class LogPackageTest : public QObject {
     writeFile(reportFolder() + "a.log", "a\n");
     QVERIFY(!zipFolder(m_logs.path() + folder, m_logs.path() + archive));
     QVERIFY(!QFile::exists(m_logs.path() + archive));
+  }
+
+  // libzip names its temporary file with OpenSSL's random numbers, which
+  // leaves OpenSSL state on the packing thread, a pool thread that may end
+  // with the process. The packing releases it: the thread's end frees
+  // nothing of OpenSSL's (see OpenSslThreadState).
+  void packingThreadKeepsNoOpenSslState() {
+    writeFile(reportFolder() + "a.log", "a\n");
+    const QString archivePath = m_logs.path() + "/package.zip";
+    bool packed = false;
+    std::thread packer([&] {
+      OpenSslThreadWatch::watchThisThread();
+      packed = zipFolder(reportFolder(), archivePath);
+    });
+    const int frees = OpenSslThreadWatch::freesAtTheEnd();
+    packer.join();
+    QVERIFY(packed);
+    QCOMPARE(frees, 0);
   }
 };
 

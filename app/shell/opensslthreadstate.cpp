@@ -1,0 +1,5 @@
+#include "shell/opensslthreadstate.h"
+
+#include <openssl/crypto.h>
+
+void OpenSslThreadState::release() { OPENSSL_thread_stop(); }
