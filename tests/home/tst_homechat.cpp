@@ -418,6 +418,13 @@ class HomeChatTest : public QObject {
     const QString target = QDir(m_dir.path()).filePath("minutes.txt");
     auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
     QVERIFY(name);
+    // The user types into the dialog once it has the focus. The window
+    // manager gives it the focus some time after it shows; typed before,
+    // the path's leading folders ("/", "/tmp") stay selected in the list
+    // (the dialog drops an earlier match only while the name has the
+    // focus), and Return then opens the first of them instead of saving.
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(name->hasFocus(), kWaitMs);
     name->selectAll();
     QTest::keyClicks(name, target);
     QTest::keyClick(name, Qt::Key_Return);
