@@ -15,7 +15,8 @@ namespace {
 const int kNameRoom = 150;
 
 // A flat picture button with a focus outline of the given corner radius; an
-// empty hover or pressed image keeps the normal one.
+// empty hover or pressed image keeps the normal one. The pressed rule comes
+// last, so that a button pressed under the pointer shows it.
 QPushButton *pictureButton(QWidget *parent, const char *name, const QRect &geometry, const char *toolTip,
                            const QString &normal, const QString &hover, const QString &pressed, int focusRadius) {
   auto *button = new QPushButton(parent);
@@ -27,9 +28,9 @@ QPushButton *pictureButton(QWidget *parent, const char *name, const QRect &geome
   const auto url = [](const QString &image) { return "url(:/Images/images/" + image + ".png)"; };
   QString style = "QPushButton{border:none;background-position:center center;background-image:" + url(normal) +
                   ";background-repeat:no-repeat;}QToolTip{background:white;color:black;}";
-  if (!pressed.isEmpty()) style += "QPushButton:pressed{background-image:" + url(pressed) + ";}";
   style += QString("QPushButton:focus{outline:0.5px solid #A296B7;border-radius:%1px;}").arg(focusRadius);
   if (!hover.isEmpty()) style += "QPushButton:hover{background-image:" + url(hover) + ";}";
+  if (!pressed.isEmpty()) style += "QPushButton:pressed{background-image:" + url(pressed) + ";}";
   button->setStyleSheet(style);
   return button;
 }
@@ -49,6 +50,7 @@ QLabel *text(QWidget *parent, const char *name, const QRect &geometry, const QSt
 
 RemoveParticipantConfirmation::RemoveParticipantConfirmation(QWidget *parent) : QDialog(parent) {
   setObjectName("RemoveParticipantConfirmation");
+  setWindowTitle("Dialog");
   resize(456, 190);
   setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint);
   setAttribute(Qt::WA_TranslucentBackground);

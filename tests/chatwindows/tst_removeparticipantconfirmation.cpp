@@ -12,6 +12,8 @@
 class TestRemoveParticipantConfirmation : public QObject {
   Q_OBJECT
  private slots:
+  void initTestCase() { Q_INIT_RESOURCE(images); }
+
   // A long name is shortened, the words around it never; only the buttons end the question.
   void questionAndButtons() {
     RemoveParticipantConfirmation question(nullptr);
@@ -85,6 +87,27 @@ class TestRemoveParticipantConfirmation : public QObject {
                                   .arg(button.second)),
                qPrintable(button.first));
     }
+  }
+
+  // Confirm pressed under the pointer shows its pressed picture, not the
+  // hover picture.
+  void confirmPressedUnderThePointer() {
+    RemoveParticipantConfirmation question(nullptr);
+    QCOMPARE(question.windowTitle(), QString("Dialog"));
+    question.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&question));
+    auto *confirm = question.findChild<QPushButton *>("confirmButton");
+    const QImage pressed(":/Images/images/confirm_pressed.png");
+    const QImage hover(":/Images/images/confirm_hover.png");
+    QCOMPARE(pressed.size(), confirm->size());
+    const QPoint plate(12, confirm->height() / 2);  // off the label
+    QVERIFY(pressed.pixelColor(plate) != hover.pixelColor(plate));
+    QTest::mouseMove(confirm, plate);
+    QTRY_VERIFY(confirm->underMouse());
+    QTest::mousePress(confirm, Qt::LeftButton, {}, plate);
+    QCOMPARE(confirm->grab().toImage().pixelColor(plate), pressed.pixelColor(plate));
+    QTest::mouseRelease(confirm, Qt::LeftButton, {}, plate);
+    QCOMPARE(confirm->grab().toImage().pixelColor(plate), hover.pixelColor(plate));
   }
 
   // Markup in a name is shown as written.
