@@ -19,6 +19,10 @@
 namespace {
 
 const int kFormWidth = 232;
+// Where the form puts the verb of a join notice; a short name pulls it left.
+const int kVerbX = 115;
+// Where the count of a merged join notice starts.
+const int kCountX = 42;
 const int kElidedMessageWidth = 495;
 const char kInkStyle[] = "QLabel {color: rgb(86,79,130);}";
 const char kToastPanelStyle[] =
@@ -93,7 +97,7 @@ void ToastDialog::buildForm() {
   chatImage = DialogForm::label(this, "chatImage", QRect(16, 20, 16, 16), QString(), 0, QString());
   participant = DialogForm::label(this, "participant", QRect(44, 12, 70, 12), QString(), 0, ink);
   participant->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-  participantStatic = DialogForm::label(this, "participantStatic", QRect(115, 12, 109, 12), " has joined.", 0, ink);
+  participantStatic = DialogForm::label(this, "participantStatic", QRect(kVerbX, 12, 109, 12), " has joined.", 0, ink);
   participantStatic->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   closeButton = DialogForm::button(this, "closeButton", QRect(210, 10, 10, 10), QString(), Qt::NoFocus);
   closeButton->setStyleSheet(
@@ -141,7 +145,7 @@ void ToastDialog::setToastType(int type, const QString &name, int count, const Q
     case ParticipantsJoined:
       showJoined(resourceImage("ic_participants_toast.png"), QSize(13, 17), " have joined.");
       participant->setText(QString::number(count - 1) + (count <= 2 ? " participant" : " participants"));
-      participant->move(42, participant->y());
+      participant->move(kCountX, participant->y());
       break;
     case ChatMessage:
       showChatMessage(name, text);
@@ -172,6 +176,9 @@ void ToastDialog::showJoined(const QString &image, const QSize &imageSize, const
   participant->setFont(arialMT(9, true, false));
   participantStatic->setFont(arialMT(9, false, false));
   participant->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // A notice turned into another (the chat panel merges joins) starts from
+  // the verb's own place; a short name then pulls it left again.
+  participantStatic->move(kVerbX, participantStatic->y());
   participantStatic->setText(verb);
 }
 

@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QtTest>
@@ -29,6 +31,7 @@
 #include "home/ssoemaildialog.h"
 #include "home/toastdialog.h"
 #include "home/toastmessage.h"
+#include "hometesting.h"
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
@@ -205,6 +208,40 @@ class HomeDialogsTest : public QObject {
     QCOMPARE(text(&toast, "participantStatic"), second);
     QCOMPARE(child<QLabel>(&toast, "participant")->textFormat(), Qt::PlainText);
     QVERIFY(child<QTextEdit>(&toast, "chatText")->isHidden());
+  }
+
+  // The verb follows a short name; a notice the chat panel turns into
+  // another (joins merged into a count, or back to one name) puts it where
+  // its own text starts, never over the name or the count.
+  void toastLabelPositions_data() {
+    QTest::addColumn<QList<int>>("types");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("verbFollowsName");
+    QTest::newRow("short name") << QList<int>{ParticipantJoined} << "Al" << true;
+    QTest::newRow("name of the label's width") << QList<int>{ParticipantJoined} << "Bartholomew Smith" << false;
+    QTest::newRow("short name, then merged") << QList<int>{ParticipantJoined, ParticipantsJoined} << "Al" << false;
+    QTest::newRow("raised hand, then merged") << QList<int>{HandRaised, ParticipantsJoined} << "Al" << false;
+    QTest::newRow("merged, then a short name") << QList<int>{ParticipantsJoined, ParticipantJoined} << "Al" << true;
+  }
+
+  void toastLabelPositions() {
+    QFETCH(QList<int>, types);
+    QFETCH(QString, name);
+    QFETCH(bool, verbFollowsName);
+    ToastDialog toast(nullptr, 36);
+    for (int type : types) toast.setToastType(type, name, 3, QString(), false, "7");
+    auto *first = child<QLabel>(&toast, "participant");
+    auto *verb = child<QLabel>(&toast, "participantStatic");
+    const int textWidth = QFontMetrics(first->font()).horizontalAdvance(first->text());
+    if (verbFollowsName)
+      QCOMPARE(verb->x(), first->x() + textWidth);
+    else
+      QCOMPARE(verb->x(), 115);
+    QVERIFY2(first->x() + textWidth <= verb->x(), qPrintable(first->text() + verb->text()));
+    if (types.last() == ParticipantsJoined) QCOMPARE(first->x(), 42);
+    toast.show();
+    const QString shot = QString("toast-%1").arg(QTest::currentDataTag()).replace(QRegularExpression("[^a-z]+"), "-");
+    QVERIFY(HomeTesting::saveScreenshot(&toast, "dialogs", shot));
   }
 
   void chatToastElision_data() {
