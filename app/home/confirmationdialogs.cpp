@@ -76,7 +76,6 @@ PrivacyPolicy::PrivacyPolicy(QWidget *parent)
   auto *border = new QFrame(this);
   border->setObjectName("borderFrame");
   border->setGeometry(20, 50, 340, 190);
-  border->setStyleSheet("border:1px solid rgb(86,79,130); border-radius:10px;background:white;");
   auto *text = new QTextEdit(border);
   text->setObjectName("textEdit");
   text->setGeometry(7, 7, 325, 175);
@@ -84,8 +83,13 @@ PrivacyPolicy::PrivacyPolicy(QWidget *parent)
   text->setStyleSheet(
       "QTextEdit{border:none;}QScrollBar:vertical{border: 1px solid white;background: transparent;width: 8px;}"
       "QScrollBar::handle:vertical{background: rgb(86,79,130);min-height: 10px;}"
+      "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical{border: 1px solid white;width: 0px;"
+      "height: 0px;background: white;}"
       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical{border:1px solid white;background: white;}"
       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical{background: white;}");
+  // The panel's style after the text's: the other way round, the panel's
+  // rule left the text's scroll bar rules out.
+  border->setStyleSheet("border:1px solid rgb(86,79,130); border-radius:10px;background:white;");
   text->setPlainText(policyText());
   connect(close, &QPushButton::clicked, this, &PrivacyPolicy::on_closeButton_clicked);
   const QWidget *owner = parent ? parent->parentWidget() : nullptr;

@@ -478,6 +478,31 @@ class HomeDialogsTest : public QObject {
     QVERIFY(policy.isHidden());
   }
 
+  // The policy's slim scroll bar: white with the purple handle, no arrows.
+  void privacyPolicyScrollBarWithoutArrows() {
+    PrivacyPolicy policy(nullptr);
+    policy.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&policy));
+    QScrollBar *bar = child<QTextEdit>(&policy, "textEdit")->verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    QCOMPARE(bar->width(), 8);
+    const QImage shown = bar->grab().toImage();
+    const QColor handle(86, 79, 130);
+    int handleRows = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      handleRows += shown.pixelColor(shown.width() / 2, y) == handle;
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor pixel = shown.pixelColor(x, y);
+        // Only white and the handle's purple (and the blend of the two at
+        // the handle's edges); an arrow would be drawn darker.
+        QVERIFY2(pixel.green() >= handle.green() - 2 && pixel.blue() >= handle.blue() - 2,
+                 qPrintable(QString("%1 at %2, %3").arg(pixel.name()).arg(x).arg(y)));
+      }
+    }
+    QVERIFY(handleRows >= 10);
+    QVERIFY(HomeTesting::saveScreenshot(&policy, "dialogs", "privacy-policy"));
+  }
+
   // --- Password recovery and the single sign-on e-mail ----------------------------------------------
 
   void addressTyping_data() {
