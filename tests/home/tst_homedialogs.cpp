@@ -420,6 +420,8 @@ class HomeDialogsTest : public QObject {
     SettingsStores::open(SettingsStores::kUserStore)->setValue("ShowQuickTourOnStart", true);
     QuickTourDialog tour(nullptr);
     tour.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tour));
+    QVERIFY(HomeTesting::saveScreenshot(&tour, "dialogs", "quick-tour"));
     auto *box = child<QCheckBox>(&tour, "showMessageOnStartCheckBox");
     QVERIFY(box->isChecked());
     QSignalSpy setting(&tour, &QuickTourDialog::sig_updateQuickTourSetting);
