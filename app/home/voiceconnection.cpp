@@ -97,6 +97,10 @@ void VoiceConnection::buildForm() {
   errorFrame->setObjectName("errorFrame");
   errorFrame->setGeometry(20, 270, 402, 30);
   errorFrame->setStyleSheet(kBannerStyle);
+  // The banner's empty picture place, under the alert icon: no picture, no text.
+  auto *placeHolder = FormWiring::flatButton(errorFrame, "ImageOfError", QRect(10, 10, 10, 10));
+  placeHolder->setFocusPolicy(Qt::NoFocus);
+  placeHolder->setStyleSheet("QPushButton{border:none;background:transparent;}");
   auto *alertIcon = FormWiring::flatButton(errorFrame, "pushButton", QRect(8, 2, 27, 24));
   alertIcon->setFocusPolicy(Qt::NoFocus);
   alertIcon->setStyleSheet(ProgramLook::iconStyle("ic-alert-msg"));

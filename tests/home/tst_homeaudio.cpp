@@ -192,6 +192,15 @@ class HomeAudioTest : public QObject {
     QTEST(child<QLabel>(&dialog, "errorText")->isVisible() ? child<QLabel>(&dialog, "errorText")->text() : QString(),
           "banner");
     QVERIFY(child<QPushButton>(&dialog, "audioVideoButton")->isEnabled());
+    // The banner's parts by their names: the empty picture place, the icon, the text.
+    auto *banner = child<QFrame>(&dialog, "errorFrame");
+    auto *place = banner->findChild<QPushButton *>("ImageOfError", Qt::FindDirectChildrenOnly);
+    QVERIFY(place);
+    QCOMPARE(place->geometry(), QRect(10, 10, 10, 10));
+    QVERIFY(place->text().isEmpty() && place->isFlat());
+    QCOMPARE(place->focusPolicy(), Qt::NoFocus);
+    QVERIFY(banner->findChild<QPushButton *>("pushButton", Qt::FindDirectChildrenOnly));
+    QVERIFY(banner->findChild<QLabel *>("errorText", Qt::FindDirectChildrenOnly));
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QCOMPARE(leftWithoutAudio.count(), 1);
     QVERIFY(dialog.isHidden());
