@@ -193,7 +193,12 @@ void ConferenceCallInfoDialog::buildDialInPane() {
   countryListWidget->setFont(ProgramLook::pixelFont("ArialMT", 15));
   countryListWidget->setStyleSheet(
       "QListWidget{background-color:white;color:rgb(155,155,155);border:2px solid white;border-radius:5px;"
-      "padding-left:16px;}");
+      "padding-left:16px;}"
+      "QScrollBar:vertical{border:none;background:white;width:16px;margin:0px;}"
+      "QScrollBar::handle:vertical{background:rgb(216,216,216);min-height:24px;border-radius:3px;}"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical{border:none;background:none;height:0px;}"
+      "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical{width:0px;height:0px;background:none;}"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical{background:white;}");
   saveButton = button(dialInFrame, "saveButton", QRect(251, 1, 68, 40), "save_small", "Save");
   dialInCancelButton = button(dialInFrame, "dialInCancelButton", QRect(0, 170, 155, 40), "cancel", "Cancel");
   joinMeetingButton = button(dialInFrame, "joinMeetingButton", QRect(202, 170, 155, 40), "join-meeting",
@@ -514,7 +519,7 @@ void ConferenceCallInfoDialog::on_callMeConnected() {
   stopWaiting();
   if (dialInFrame->isHidden()) {
     showCallConnected();
-    on_closeButton_clicked();
+    on_callConnectTimer();
   }
 }
 
@@ -563,6 +568,8 @@ void ConferenceCallInfoDialog::leave(bool join) {
 }
 
 void ConferenceCallInfoDialog::on_closeButton_clicked() { leave(false); }
+
+void ConferenceCallInfoDialog::on_callConnectTimer() { leave(false); }
 
 void ConferenceCallInfoDialog::on_dialInCancelButton_clicked() { leave(false); }
 

@@ -58,6 +58,8 @@ class ConferenceCallInfoDialog : public QDialog {
   void on_callMeConnected();
   void on_callMeDisConnected();
   void oncallMeWaitingEnd();
+  // Leaves the dialog as its close button does (the phone joined).
+  void on_callConnectTimer();
   void on_dialInCancelButton_clicked();
   void on_joinMeetingButton_clicked();
 

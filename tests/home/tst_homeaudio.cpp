@@ -5,7 +5,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -399,6 +401,76 @@ class HomeAudioTest : public QObject {
     // A second dialog starts with the number typed into the first.
     ConferenceCallInfoDialog second(nullptr);
     QCOMPARE(child<QLineEdit>(&second, "callPhoneNumber")->text(), QString("(555) 123-4567"));
+  }
+
+  // The location list's scroll bar: 16 px of white with a light grey handle
+  // of at least 24 px and rounded corners, and no arrows.
+  void locationListScrollBar() {
+    ConferenceCallInfoDialog dialog(nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *list = child<QListWidget>(&dialog, "countryListWidget");
+    for (int i = 0; i < 200; ++i) list->addItem(QString("Location %1").arg(i));
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "on_selectCountry_clicked"));
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "on_downArrow_clicked"));
+    QVERIFY(list->isVisible());
+    QScrollBar *bar = list->verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    QCOMPARE(bar->width(), 16);
+    const QImage shown = bar->grab().toImage();
+    const QColor handle(216, 216, 216);
+    int handleRows = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      if (shown.pixelColor(shown.width() / 2, y) == handle) ++handleRows;
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor pixel = shown.pixelColor(x, y);
+        QVERIFY2(qMin(pixel.red(), qMin(pixel.green(), pixel.blue())) >= handle.red() - 2,
+                 qPrintable(QString("a darker pixel at %1, %2: %3").arg(x).arg(y).arg(pixel.name())));
+      }
+    }
+    QVERIFY(handleRows >= 24);
+    // Rounded: the handle's corner pixel is lighter than its middle.
+    QVERIFY(shown.pixelColor(0, 0) != handle);
+    QVERIFY(saveScreenshot(&dialog, "dialogs", "conference-call-locations"));
+  }
+
+  // Every way out while the phone is being called cancels the call (back
+  // to the entry, no wait left running) and tells the owner once.
+  void leavingWhileCalling_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("join");
+    QTest::newRow("close button") << "on_closeButton_clicked" << false;
+    QTest::newRow("Cancel of the Dial-In pane") << "on_dialInCancelButton_clicked" << false;
+    QTest::newRow("Join Meeting") << "on_joinMeetingButton_clicked" << true;
+    QTest::newRow("the connect timer's slot") << "on_callConnectTimer" << false;
+    QTest::newRow("Esc") << "" << false;
+  }
+
+  void leavingWhileCalling() {
+    QFETCH(QString, way);
+    QFETCH(bool, join);
+    Timings::instance().callMeAnswerWaitMs = 60000;
+    ConferenceCallInfoDialog dialog(nullptr);
+    QSignalSpy quit(&dialog, &ConferenceCallInfoDialog::sig_conferenceCallInfoQuit);
+    QSignalSpy joined(&dialog, &ConferenceCallInfoDialog::sig_conferenceCallInfoJoin);
+    dialog.show();
+    dialog.showCallMeTab();
+    auto *entry = child<QLineEdit>(&dialog, "callPhoneNumber");
+    entry->clear();
+    QTest::keyClicks(entry, "555.123.4567");
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCOMPARE(dialog.callMeState(), int(ConferenceCallInfoDialog::CallMeCalling));
+    if (way.isEmpty())
+      QTest::keyClick(&dialog, Qt::Key_Escape);
+    else
+      QVERIFY(QMetaObject::invokeMethod(&dialog, qPrintable(way)));
+    Timings::instance().callMeAnswerWaitMs = 200;
+    QCOMPARE(dialog.callMeState(), int(ConferenceCallInfoDialog::CallMeIdle));
+    QVERIFY(dialog.isHidden());
+    QCOMPARE(quit.count(), join ? 0 : 1);
+    QCOMPARE(joined.count(), join ? 1 : 0);
+    QVERIFY(child<QFrame>(&dialog, "weAreCallingFrame")->isHidden());
+    QVERIFY(dialog.findChildren<QTimer *>().isEmpty());
   }
 };
 
