@@ -306,6 +306,13 @@ void PlixConferenceHomeDialog::on_PreferencesButton_clicked() {
   auto store = SettingsStores::open(SettingsStores::kUserStore);
   if (conference->isVideoAllowed() && store->value("CameraID").toString().isEmpty()) selectFirstCamera(*store);
   store.reset();
+  // The meeting's own conference-call text counts as read, and the dial-in
+  // numbers give way, as when the user closes them.
+  if (customConfInfoDialog) {
+    sendJoinNotifications();
+    dismissPopup(customConfInfoDialog);
+  }
+  if (conferenceCallInfoDialog) on_destroyConferenceCallInfo();
   if (!preferencesDialog) {
     preferencesDialog = PreferencesWindow::create(popupParent());
     if (!preferencesDialog) {

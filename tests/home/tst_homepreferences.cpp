@@ -6,7 +6,8 @@
 // service received), sets an HTTP proxy with credentials (settings and
 // keyring) and goes back to automatic detection, changes the conference
 // settings, changes and discards, closes with the unsaved-changes prompt,
-// and finds the pages locked while the own video runs.
+// finds the pages locked while the own video runs, and finds the meeting's
+// conference-call text giving way to the preferences.
 
 #include <QCheckBox>
 #include <QFrame>
@@ -338,6 +339,34 @@ class TestHomePreferences : public QObject {
     // camera, switched to a camera this machine lacks, may end too).
     QTRY_VERIFY_WITH_TIMEOUT(m_video.qvstub_cameraCaptures() <= captures, kWaitMs);
     m_video.qvstub_setCameraDevices(nullptr, -1);
+  }
+
+  // The preferences take the place of the meeting's own conference-call
+  // text, which is not modal: the text counts as read, so the service hears
+  // once that the user joined, and it goes. (Last: the text replaces the
+  // meeting's custom information on this side.)
+  void preferencesReplaceTheConferenceCallText() {
+    PlixConference *conference = PlixConference::getInstance();
+    const ConferenceCallDetails details = conference->getMeetingCustomInfo();
+    MeetingCustomInfo_s custom;
+    custom.setting1 = details.firstSetting;
+    custom.setting2 = details.secondSetting;
+    custom.tollFree = details.tollFreeDisplay;
+    custom.info = "Dial 555 0100, then PIN 4711";
+    conference->setMeetingCustomInfo(custom);
+    m_bar->displayCustomConfInfoDialog();
+    QVERIFY(waitForWindow("CustomizeConfCall", kWaitMs));
+    SettingsStores::open(SettingsStores::kUserStore)->setValue("MeetingNotification", 0);
+    const int starts = m_control.calls("NotifyMeetingStart").size();
+    const int joins = m_control.calls("NotifyParticipantJoin").size();
+    m_bar->on_PreferencesButton_clicked();
+    QWidget *dialog = waitForWindow("PreferencesDialog", kWaitMs);
+    QVERIFY(dialog);
+    QVERIFY(!visibleWindow("CustomizeConfCall"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("NotifyMeetingStart").size(), starts + 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("NotifyParticipantJoin").size(), joins + 1, kWaitMs);
+    click(dialog, "closeButton");
+    QTRY_VERIFY(!visibleWindow("PreferencesDialog"));
   }
 };
 
