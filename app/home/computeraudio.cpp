@@ -62,6 +62,16 @@ QString shortened(const QWidget *widget, const QString &name, int width) {
   return QFontMetrics(widget->font()).elidedText(name, Qt::ElideRight, width);
 }
 
+// The video switch: a rounded groove, grey with the white handle at the
+// left while off, green with the handle at the right while on.
+QString switchStyle(bool on) {
+  return QString("QSlider::groove:horizontal{background:%1;border:1px solid %1;height:18px;border-radius:10px;"
+                 "margin:0px;}"
+                 "QSlider::handle:horizontal{background:white;border:none;width:16px;margin:1px;"
+                 "border-radius:8px;}QToolTip{background:white;color:black;}")
+      .arg(on ? "#39b54a" : "#c5d0de");
+}
+
 }  // namespace
 
 ComputerAudio::ComputerAudio(QWidget *parent, bool isAudioCall, bool isVideoCall)
@@ -188,7 +198,7 @@ void ComputerAudio::buildVideoSection() {
   videoSelectionSwitch = new QSlider(Qt::Horizontal, this);
   videoSelectionSwitch->setObjectName("videoSelectionSwitch");
   videoSelectionSwitch->setRange(0, 1);
-  videoSelectionSwitch->setGeometry(376, 250, 50, 24);
+  videoSelectionSwitch->setGeometry(390, 250, 36, 20);
   videoCaption = whiteLabel(this, "videoCaption", QRect(24, 285, 200, 20), "Video", 15);
   videoFrame = new QFrame(this);
   videoFrame->setObjectName("videoFrame");
@@ -201,6 +211,8 @@ void ComputerAudio::buildVideoSection() {
   noCameraLabel->setObjectName("noCameraLabel");
   noCameraLabel->setGeometry(256, 45, 146, 20);
   noCameraLabel->setAlignment(Qt::AlignCenter);
+  noCameraLabel->setWordWrap(true);
+  noCameraLabel->setFont(ProgramLook::pixelFont("ArialMT", 12));
   noCameraLabel->setStyleSheet("color:rgb(155,155,155);background:transparent;");
   whiteLabel(videoFrame, "backgroundCaption", QRect(0, 120, 200, 20), "Custom Background", 15);
 }
@@ -236,6 +248,7 @@ void ComputerAudio::chooseMode(bool isAudioCall, bool isVideoCall) {
   videoSelectionSwitch->blockSignals(true);
   videoSelectionSwitch->setValue(sliderOn || videoOnly ? 1 : 0);
   videoSelectionSwitch->blockSignals(false);
+  showSwitchLook(videoSelectionSwitch->value() == 1);
   videoSelectionSwitch->setEnabled(sliderEnabled);
   displaySliderAndVideoControl(audio && video, height, audio && !displaySlider, videoOnly, displaySlider);
 }
@@ -330,7 +343,13 @@ void ComputerAudio::logDeviceLists() {
 void ComputerAudio::showDeviceName(DeviceSection &section, const QString &name) {
   section.name = name;
   section.selection->setText(shortened(section.selection, name, section.selection->width() - kListTextMargin));
-  section.selection->setToolTip(name);
+  showSelectionToolTip(section, &section == &microphone ? errors.microphone : errors.speaker);
+}
+
+// The whole name of the chosen device; while the device is missing (or none
+// is chosen) what the button is for.
+void ComputerAudio::showSelectionToolTip(DeviceSection &section, bool error) {
+  section.selection->setToolTip(error || section.name.isEmpty() ? section.arrow->toolTip() : section.name);
 }
 
 // --- Device lists --------------------------------------------------------------
@@ -352,6 +371,7 @@ bool ComputerAudio::fillDeviceList(DeviceSection &section, bool isInput, const Q
 
 void ComputerAudio::toggleDeviceList(DeviceSection &open, DeviceSection &other, bool isInput) {
   other.list->hide();
+  cameraListWidget->hide();
   if (!open.list->isHidden()) {
     open.list->hide();
     return;
@@ -509,12 +529,20 @@ void ComputerAudio::stopSoundTest() {
 void ComputerAudio::on_videoSelectionSwitch_valueChanged(int value) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_videoSelectionSwitch_valueChanged %d", value);
   const bool on = value == 1;
+  showSwitchLook(on);
   if (!on && errors.camera) {
     errors.camera = false;
     updateDeviceErrorMessage(eCameraDevice, false, false);
   }
   if (on) setConnectEnabled(false);
   applyVideoSelection(on, on ? heightWithVideo : 457);
+  // Without video Connect waits for no camera, also one that had not started yet.
+  if (!on && !errors.anyDevice()) setConnectEnabled(true);
+}
+
+void ComputerAudio::showSwitchLook(bool on) {
+  videoSelectionSwitch->setStyleSheet(switchStyle(on));
+  videoSelectionSwitch->setToolTip(on ? "Video OFF" : "Video ON");
 }
 
 // --- Connect and cancel ------------------------------------------------------------
@@ -624,6 +652,7 @@ void ComputerAudio::displayErrorMessage() {
   setBannerOpen(true);
   errorLabel->setText(errorText);
   markSelection(speaker.selection, errors.speaker);
+  showSelectionToolTip(speaker, errors.speaker);
   if (errors.speaker) {
     setPlayLook(false);
     playAudio->setEnabled(false);
@@ -632,12 +661,18 @@ void ComputerAudio::displayErrorMessage() {
     playAudio->setEnabled(true);
   }
   markSelection(microphone.selection, errors.microphone);
+  showSelectionToolTip(microphone, errors.microphone);
   if (errors.microphone) {
     showLevel(microphone.level, 0);
     controller->stopRecord();
   }
   markSelection(cameraSelectionButton, errors.camera);
-  noCameraLabel->setVisible(errors.camera || !noCameraLabel->isHidden());
+  if (errors.camera) {
+    // The failed camera's loader gives way to the caption.
+    stopCameraStartingAnimation();
+    noCameraLabel->show();
+    noCameraLabel->raise();
+  }
   const bool deviceError = errors.anyDevice();
   if (deviceError) setConnectEnabled(false);
   errorIcon->setStyleSheet(
@@ -652,6 +687,8 @@ void ComputerAudio::hideErrorMessage() {
   setBannerOpen(false);
   for (QPushButton *button : {microphone.selection, speaker.selection, cameraSelectionButton})
     markSelection(button, false);
+  showSelectionToolTip(microphone, false);
+  showSelectionToolTip(speaker, false);
 }
 
 void ComputerAudio::setBannerOpen(bool open) {

@@ -111,7 +111,9 @@ class ComputerAudio : public QDialog {
   void stopCameraStartingAnimation();
   void drawPreviewFrame(const QImage &frame);
   void applyVideoSelection(bool videoOn, int height);
-  void fillCameraList();
+  // Refills the camera list from the controller: the names shortened to the
+  // list's width (the device poll) or whole (the list opened by the user).
+  void fillCameraList(bool elided);
   QString elidedCameraName(const QString &name) const;
   void loadBackgroundImages();
   void logDeviceLists();
@@ -122,6 +124,8 @@ class ComputerAudio : public QDialog {
   bool fillDeviceList(DeviceSection &section, bool isInput, const QString &savedName);
   void chooseDevice(DeviceSection &section, QListWidgetItem *item, const char *key);
   void showDeviceName(DeviceSection &section, const QString &name);
+  void showSelectionToolTip(DeviceSection &section, bool error);
+  void showSwitchLook(bool on);
   // The poll's answer for one audio device found or not found.
   void followDevice(bool found, bool &flag, eDeviceErrorType kind);
   void reapplySavedDevices();
@@ -175,6 +179,9 @@ class ComputerAudio : public QDialog {
 
   // Camera: 3 stopped, 1 started.
   int cameraState = 3;
+  // The chosen camera failed while it was listed: the device poll starts it
+  // again only once it has been away, or the user chooses it.
+  bool cameraFailedWhileListed = false;
   QList<CameraInfo> cameraList;
   QListWidget *cameraListWidget = nullptr;
   QPushButton *dnArrowButtonCamera = nullptr;

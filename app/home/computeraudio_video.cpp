@@ -15,6 +15,7 @@
 #include <QSlider>
 
 #include "home/computeraudio.h"
+#include "home/programlook.h"
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
 #include "shell/writelog.h"
@@ -23,6 +24,9 @@
 namespace {
 
 const char *kCameraNotAvailable = "CAMERA_NOT_AVAILABLE";
+// The preview's right edge in the video section: that of the controls above
+// it. The preview grows to the left for wide frames.
+const int kPreviewRight = 402;
 
 void writeBackground(const QString &type, const QString &image) {
   auto store = SettingsStores::open(SettingsStores::kUserStore);
@@ -52,7 +56,7 @@ void ComputerAudio::connectCamera() {
 
   previewView = new QGraphicsView(videoFrame);
   previewView->setObjectName("previewView");
-  previewView->setGeometry(256, 0, 146, 110);
+  previewView->setGeometry(kPreviewRight - 146, 0, 146, 110);
   previewView->setStyleSheet("border:1px solid #857ab4;background-color:#251f4a;");
   previewView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   previewView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -60,8 +64,9 @@ void ComputerAudio::connectCamera() {
   startingLabel->setObjectName("cameraStartingLabel");
   startingLabel->setAlignment(Qt::AlignCenter);
   startingLabel->hide();
+  noCameraLabel->setGeometry(previewView->x(), 37, previewView->width(), 36);
   noCameraLabel->raise();
-  videoFrame->resize(420, backgroundEnabled ? 197 : 120);
+  videoFrame->resize(402, backgroundEnabled ? 197 : 120);
 
   dnArrowButtonCamera = arrowButton(videoFrame, "dnArrowButtonCamera", QSize(30, 42), "arrow_dark.png");
   dnArrowButtonCamera->move(202, 0);
@@ -70,6 +75,11 @@ void ComputerAudio::connectCamera() {
   cameraListWidget = new QListWidget(videoFrame);
   cameraListWidget->setObjectName("cameraListWidget");
   cameraListWidget->setGeometry(0, 42, 232, 55);
+  cameraListWidget->setFont(ProgramLook::pixelFont("ArialMT", 16));
+  cameraListWidget->setStyleSheet(
+      "QListWidget{background-color:white;border:2px solid white;border-radius:5px;color:rgb(155,155,155);"
+      "padding-left:16px;}");
+  cameraListWidget->setFocusPolicy(Qt::NoFocus);
   cameraListWidget->hide();
   connect(cameraListWidget, &QListWidget::clicked, this, &ComputerAudio::on_cameraListWidget_clicked);
   loadBackgroundImages();
@@ -152,6 +162,7 @@ void ComputerAudio::on_cameraCaptureStartComplete(bool started) {
     setConnectEnabled(true);
     return;
   }
+  cameraFailedWhileListed = true;
   stopCamera();
   errors.camera = true;
   updateDeviceErrorMessage(eCameraDevice, true, false);
@@ -160,6 +171,7 @@ void ComputerAudio::on_cameraCaptureStartComplete(bool started) {
 void ComputerAudio::on_cameraFailure(QString) { on_cameraCaptureStartComplete(false); }
 
 void ComputerAudio::on_invalidCameraFormat() {
+  cameraFailedWhileListed = true;
   stopCamera();
   errors.camera = true;
   errors.cameraUnsupported = true;
@@ -171,6 +183,7 @@ void ComputerAudio::on_displayFrame(QSharedPointer<unsigned char> frame, QShared
   if (errors.camera) {
     errors.camera = false;
     errors.cameraUnsupported = false;
+    cameraFailedWhileListed = false;
     updateDeviceErrorMessage(eCameraDevice, false, false);
     return;
   }
@@ -186,8 +199,10 @@ void ComputerAudio::drawPreviewFrame(const QImage &frame) {
   const bool wide = frame.height() * 16 == frame.width() * 9;
   const QSize box = wide ? QSize(160, 90) : QSize(144, 108);
   if (previewView->height() != box.height() + 2) {
-    previewView->resize(box + QSize(2, 2));
-    startingLabel->resize(box + QSize(2, 2));
+    const QRect view(QPoint(kPreviewRight - box.width() - 2, previewView->y()), box + QSize(2, 2));
+    previewView->setGeometry(view);
+    startingLabel->setGeometry(view);
+    noCameraLabel->setGeometry(view.x(), noCameraLabel->y(), view.width(), noCameraLabel->height());
   }
   const float scale = std::min(float(box.width()) / frame.width(), float(box.height()) / frame.height());
   const QImage image = frame.scaled(int(frame.width() * scale), int(frame.height() * scale), Qt::KeepAspectRatio,
@@ -207,10 +222,14 @@ void ComputerAudio::drawPreviewFrame(const QImage &frame) {
 
 // --- Camera list --------------------------------------------------------------------------------
 
-void ComputerAudio::fillCameraList() {
+void ComputerAudio::fillCameraList(bool elided) {
   cameraList = controller->getCameraList();
   cameraListWidget->clear();
-  for (const CameraInfo &camera : cameraList) cameraListWidget->addItem(QString::fromUtf8(camera.name));
+  for (const CameraInfo &camera : cameraList) {
+    const QString name = QString::fromUtf8(camera.name);
+    auto *item = new QListWidgetItem(elided ? elidedCameraName(name) : name, cameraListWidget);
+    item->setToolTip(name);
+  }
 }
 
 void ComputerAudio::on_cameraSelectionButton_clicked() {
@@ -220,7 +239,7 @@ void ComputerAudio::on_cameraSelectionButton_clicked() {
     cameraListWidget->hide();
     return;
   }
-  fillCameraList();
+  fillCameraList(false);
   cameraListWidget->setFixedHeight(cameraList.size() == 1 ? 33 : 55);
   if (cameraList.isEmpty()) return;
   cameraListWidget->show();
@@ -233,8 +252,11 @@ void ComputerAudio::on_cameraListWidget_clicked(QModelIndex index) {
   cameraListWidget->hide();
   if (index.row() < 0 || index.row() >= cameraList.size()) return;
   const QString chosen = QString::fromUtf8(cameraList.at(index.row()).id);
-  if (chosen == cameraId) return;
+  // The camera already running stays; one not started yet (the device poll
+  // took it without asking) starts now.
+  if (chosen == cameraId && (cameraState == 1 || errors.camera)) return;
   cameraId = chosen;
+  cameraFailedWhileListed = false;
   auto store = SettingsStores::open(SettingsStores::kUserStore);
   const QString previous = store->value("CameraID").toString();
   stopCamera();
@@ -254,23 +276,34 @@ void ComputerAudio::on_cameraListWidget_clicked(QModelIndex index) {
 // The camera half of the device poll.
 void ComputerAudio::pollCamera() {
   if (videoFrame->isHidden()) return;
-  fillCameraList();
+  fillCameraList(true);
   const int count = controller->getCameraCount();
   const bool switchOn = videoSelectionSwitch->isVisible() && videoSelectionSwitch->value() == 1;
   if (count > 0) {
     cameraListWidget->setFixedHeight(count == 1 ? 33 : 60);
     const bool known = std::any_of(cameraList.begin(), cameraList.end(),
                                    [&](const CameraInfo &camera) { return QString::fromUtf8(camera.id) == cameraId; });
-    if (known && errors.camera) {
+    if (known && errors.camera && !cameraFailedWhileListed) {
       cameraSelectionButton->setText(elidedCameraName(controller->getCameraNameFromID(cameraId)));
       controller->setStreamingCameraID(cameraId);
       startCamera();
     } else if (!known && cameraId.isEmpty()) {
+      // No camera chosen yet: the first one is taken, shown and, with the
+      // video section open, started.
       auto store = SettingsStores::open(SettingsStores::kUserStore);
       cameraId = controller->getDefaultCameraName();
+      const QString name = controller->getCameraNameFromID(cameraId);
       store->setValue("CameraID", cameraId);
-      store->setValue("CameraName", controller->getCameraNameFromID(cameraId));
+      store->setValue("CameraName", name);
+      store.reset();
+      cameraSelectionButton->setText(elidedCameraName(name));
+      if (switchOn || videoOnly) {
+        videoCall = true;
+        controller->setStreamingCameraID(cameraId);
+        startCamera();
+      }
     } else if (!known) {
+      cameraFailedWhileListed = false;
       stopCamera();
       if (switchOn || videoOnly) {
         errors.camera = true;
@@ -279,6 +312,7 @@ void ComputerAudio::pollCamera() {
     }
     return;
   }
+  cameraFailedWhileListed = false;
   noCameraLabel->show();
   noCameraLabel->raise();
   stopCameraStartingAnimation();

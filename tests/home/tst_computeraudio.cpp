@@ -2,12 +2,17 @@
 // PulseAudio daemon, through a signed-in session controller: missing saved
 // devices in the banner and Connect held back, a device unplugged and
 // plugged back while the dialog is open, the sound test, and the settings
-// Connect writes.
+// Connect writes. Its video section against the engine's simulated cameras:
+// the lists, the video switch's looks and Connect, a camera taken without
+// asking, a failing camera, the preview's place.
 
 #include <QCheckBox>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMovie>
 #include <QPushButton>
+#include <QSlider>
 #include <QStyleOptionButton>
 #include <QtTest>
 
@@ -20,6 +25,7 @@
 #include "shell/timings.h"
 #include "sippeers.h"
 #include "testsupport.h"
+#include "videocontrol.h"
 
 using namespace SipPeers;
 
@@ -42,12 +48,27 @@ QString banner(QWidget *dialog) {
 
 bool connectEnabled(QWidget *dialog) { return child<QPushButton>(dialog, "connectButton")->isEnabled(); }
 
+CameraInfo camera(const char *id, const QString &name) {
+  CameraInfo info;
+  qstrncpy(info.id, id, sizeof info.id);
+  qstrncpy(info.name, name.toUtf8().constData(), sizeof info.name);
+  return info;
+}
+
+// Whether a drawn pixel is near a colour.
+bool near(const QColor &pixel, const QColor &colour) {
+  return qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green()) +
+             qAbs(pixel.blue() - colour.blue()) <
+         30;
+}
+
 }  // namespace
 
 class ComputerAudioTest : public QObject {
   Q_OBJECT
 
   EngineControl m_control;
+  VideoControl m_video;
   PulseAudioServer m_pulse;
   int m_microphoneModule = -1;
 
@@ -55,6 +76,13 @@ class ComputerAudioTest : public QObject {
     auto store = userStore();
     store->setValue("MicDevName", microphone);
     store->setValue("SpkDevName", speaker);
+  }
+
+  // Two cameras of the engine's own, frames only when a test sends them.
+  void useTwoCameras(const QString &firstName = "Desk Camera") {
+    const CameraInfo cameras[] = {camera("cam-desk", firstName), camera("cam-side", "Side Camera")};
+    m_video.qvstub_setCameraDevices(cameras, 2);
+    m_video.qvstub_setVideoFramePeriod(0);
   }
 
  private slots:
@@ -70,6 +98,7 @@ class ComputerAudioTest : public QObject {
     QVERIFY(m_pulse.loadModule({"module-null-source", "source_name=linein",
                                 "description='Line In (High Definition Audio)'"}) >= 0);
     QVERIFY(ControllerTesting::prepare(m_control));
+    QVERIFY(m_video.resolve(m_control.library()));
     QDir().mkpath(AppPaths::programFolder() + "/resource");
     writeToneWav(AppPaths::programFolder() + "/resource/input.8.wav", 400);
     Timings::instance().computerAudioDeviceCheckMs = 50;
@@ -85,8 +114,19 @@ class ComputerAudioTest : public QObject {
     store->setValue("SavedMicDevName", QString());
   }
 
+  // A camera a case left running (Connect keeps it, as does a case that
+  // failed half way) is stopped before the next.
+  void cleanup() {
+    PlixConference::getInstance()->cameraCaptureStop(false);
+    QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kWaitMs);
+    m_video.qvstub_setCameraDevices(nullptr, -1);
+    m_video.qvstub_setVideoFramePeriod(-1);
+  }
+
+
   // Opening with a saved device that is gone names it with "No ...";
-  // the first poll, finding other devices, says "Selected ...".
+  // the first poll, finding other devices, says "Selected ...". A missing
+  // device's button says what it is for; a present one names its device.
   void missingSavedDevices_data() {
     QTest::addColumn<QString>("microphone");
     QTest::addColumn<QString>("speaker");
@@ -110,6 +150,11 @@ class ComputerAudioTest : public QObject {
     QFETCH(QString, afterPoll);
     QTRY_COMPARE_WITH_TIMEOUT(banner(&dialog), afterPoll, kWaitMs);
     QCOMPARE(connectEnabled(&dialog), afterPoll.isEmpty());
+    const bool microphoneGone = microphone != kMicrophone, speakerGone = speaker != kSpeakers;
+    QCOMPARE(child<QPushButton>(&dialog, "micSelectionButton")->toolTip(),
+             microphoneGone ? QString("Select microphone") : kMicrophone);
+    QCOMPARE(child<QPushButton>(&dialog, "spkSelectionButton")->toolTip(),
+             speakerGone ? QString("Select speaker") : kSpeakers);
   }
 
   // Choosing computer audio with remembered devices: both present, the call
@@ -239,6 +284,151 @@ class ComputerAudioTest : public QObject {
     QVERIFY(opened->isVisible());
     QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(10, 10));
     QVERIFY(!opened->isVisible());
+    QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
+  }
+
+  // The microphone and speaker arrows close the camera list, as each
+  // closes the other's.
+  void deviceArrowsCloseTheCameraList_data() {
+    QTest::addColumn<QString>("arrow");
+    QTest::newRow("microphone") << "micArrowButton";
+    QTest::newRow("speaker") << "spkArrowButton";
+  }
+
+  void deviceArrowsCloseTheCameraList() {
+    QFETCH(QString, arrow);
+    saveDevices(kMicrophone, kSpeakers);
+    useTwoCameras();
+    ComputerAudio dialog(nullptr, true, true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *cameras = child<QListWidget>(&dialog, "cameraListWidget");
+    QTest::mouseClick(child<QPushButton>(&dialog, "dnArrowButtonCamera"), Qt::LeftButton);
+    QVERIFY(cameras->isVisible());
+    QTest::mouseClick(child<QPushButton>(&dialog, qPrintable(arrow)), Qt::LeftButton);
+    QVERIFY(!cameras->isVisible());
+    QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
+  }
+
+  // The camera list the device check refills shows names shortened to its
+  // width, as the microphone and speaker lists do; opened by the user it
+  // lists them whole.
+  void cameraNamesShortenedByTheDeviceCheck() {
+    saveDevices(kMicrophone, kSpeakers);
+    const QString longName = "Integrated Wide Angle High Definition Camera With Infrared Face Sensor";
+    useTwoCameras(longName);
+    userStore()->setValue("CameraID", "cam-side");
+    ComputerAudio dialog(nullptr, true, true);
+    dialog.show();
+    auto *cameras = child<QListWidget>(&dialog, "cameraListWidget");
+    QTRY_COMPARE_WITH_TIMEOUT(cameras->count(), 2, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(cameras->item(0)->text().endsWith(QChar(0x2026)), kWaitMs);
+    QVERIFY(cameras->fontMetrics().horizontalAdvance(cameras->item(0)->text()) <= cameras->width() - 49);
+    QCOMPARE(cameras->item(1)->text(), QString("Side Camera"));
+    QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
+  }
+
+  // The video switch: 36 x 20, grey with the white handle at the left while
+  // off, green with it at the right while on, its tool tip the action.
+  // Turned on, Connect waits for the camera; turned off again before any
+  // camera started (none is chosen), Connect is back. Left on, the device
+  // check takes the first camera and starts it, and Connect follows.
+  void videoSwitchAndConnect() {
+    saveDevices(kMicrophone, kSpeakers);
+    useTwoCameras();
+    userStore()->setValue("CameraID", QString());
+    userStore()->setValue("CameraName", QString());
+    ComputerAudio dialog(nullptr, true, false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *videoSwitch = child<QSlider>(&dialog, "videoSelectionSwitch");
+    QVERIFY(videoSwitch->isVisible());
+    QCOMPARE(videoSwitch->size(), QSize(36, 20));
+    auto looks = [&](bool on) {
+      const QImage shown = videoSwitch->grab().toImage();
+      const QColor groove = on ? QColor("#39b54a") : QColor("#c5d0de");
+      const int handleX = on ? 27 : 9, grooveX = on ? 9 : 27;
+      return near(shown.pixelColor(handleX, 10), Qt::white) && near(shown.pixelColor(grooveX, 10), groove);
+    };
+    QVERIFY(looks(false));
+    QCOMPARE(videoSwitch->toolTip(), QString("Video ON"));
+    QVERIFY(HomeTesting::saveScreenshot(&dialog, "dialogs", "computer-audio-video-off"));
+    const int starts = m_control.calls("CameraCaptureInit").size();
+
+    videoSwitch->setValue(1);
+    QVERIFY(looks(true));
+    QCOMPARE(videoSwitch->toolTip(), QString("Video OFF"));
+    QVERIFY(!connectEnabled(&dialog));
+    videoSwitch->setValue(0);
+    QVERIFY(looks(false));
+    QVERIFY(connectEnabled(&dialog));
+
+    videoSwitch->setValue(1);
+    QTRY_COMPARE_WITH_TIMEOUT(userStore()->value("CameraID").toString(), QString("cam-desk"), kWaitMs);
+    QCOMPARE(child<QPushButton>(&dialog, "cameraSelectionButton")->text(), QString("Desk Camera"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("CameraCaptureInit").size(), starts + 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(connectEnabled(&dialog), kWaitMs);
+    QVERIFY(HomeTesting::saveScreenshot(&dialog, "dialogs", "computer-audio-video-on"));
+    QSignalSpy connected(&dialog, &ComputerAudio::sig_closeAudioSettingsStartCall);
+    QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
+    QCOMPARE(connected.count(), 1);
+    QCOMPARE(connected.at(0).at(2).toBool(), true);
+  }
+
+  // A camera that fails while it is listed: the loader gives way to the
+  // "No camera selected" caption, the banner names the camera, Connect
+  // waits, and the device check does not start it again every second.
+  // Once it was away and is back, the check starts it.
+  void failingCameraIsNotRestartedByEveryCheck() {
+    saveDevices(kMicrophone, kSpeakers);
+    useTwoCameras();
+    userStore()->setValue("CameraID", "cam-desk");
+    userStore()->setValue("CameraName", "Desk Camera");
+    const int starts = m_control.calls("CameraCaptureInit").size();
+    ComputerAudio dialog(nullptr, true, true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("CameraCaptureInit").size(), starts + 1, kWaitMs);
+    auto *loader = child<QLabel>(&dialog, "cameraStartingLabel");
+    auto *caption = child<QLabel>(&dialog, "noCameraLabel");
+    QVERIFY(loader->isVisible() && loader->movie());
+    QVERIFY(!caption->isVisible());
+
+    emit PlixConference::getInstance()->sig_cameraCaptureError("The camera stopped");
+    QCOMPARE(banner(&dialog), QString("Selected camera is not available"));
+    QVERIFY(!loader->isVisible());
+    QVERIFY(caption->isVisible());
+    QVERIFY(!connectEnabled(&dialog));
+    QVERIFY(HomeTesting::saveScreenshot(&dialog, "dialogs", "computer-audio-camera-failed"));
+    QTest::qWait(20 * Timings::instance().computerAudioDeviceCheckMs);
+    QCOMPARE(m_control.calls("CameraCaptureInit").size(), starts + 1);
+
+    const CameraInfo side[] = {camera("cam-side", "Side Camera")};
+    m_video.qvstub_setCameraDevices(side, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QListWidget>(&dialog, "cameraListWidget")->count(), 1, kWaitMs);
+    useTwoCameras();
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("CameraCaptureInit").size(), starts + 2, kWaitMs);
+    QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
+  }
+
+  // A wide frame widens the preview to the left: it keeps to the right edge
+  // of the controls above it.
+  void widePreviewKeepsToTheControls() {
+    saveDevices(kMicrophone, kSpeakers);
+    useTwoCameras();
+    userStore()->setValue("CameraID", "cam-desk");
+    ComputerAudio dialog(nullptr, true, true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const int width = 1280, height = 720;
+    QSharedPointer<unsigned char> frame(new unsigned char[width * height * 4], [](unsigned char *p) { delete[] p; });
+    std::fill(frame.data(), frame.data() + width * height * 4, 0xff);
+    emit PlixConference::getInstance()->sig_displayLocalView(frame, frame, width, height);
+    auto *preview = child<QGraphicsView>(&dialog, "previewView");
+    QCOMPARE(preview->size(), QSize(162, 92));
+    auto rightEdge = [&](QWidget *widget) { return widget->mapTo(&dialog, QPoint(widget->width(), 0)).x(); };
+    QCOMPARE(rightEdge(preview), rightEdge(child<QPushButton>(&dialog, "micSelectionButton")));
+    QVERIFY(HomeTesting::saveScreenshot(&dialog, "dialogs", "computer-audio-wide-preview"));
     QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
   }
 
