@@ -47,7 +47,11 @@ const char kContextMenuStyle[] =
     "QMenu::item:disabled{background-color: rgb(255, 255, 255);color: rgb(128, 128, 128);}";
 const char kMeetingLockText[] = "Settings can't be edited while meeting is active.";
 const char kShareLockText[] = "Stop screen share before changing settings.";
+const char kSaveOrCancelText[] = "Do you want to Save changes or Cancel?";
 const int kTabHeight = 46;
+// The form's places of the first page tab and of Logout.
+const int kFirstTabY = 16;
+const int kLogoutY = 384;
 
 QString imageStates(const QString &normal, const QString &pressed, const QString &hover) {
   const QString image = "background-image:url(:/Images/images/%1);";
@@ -161,9 +165,16 @@ bool PreferencesDialog::isProfileFrameVisible() const { return ui->profileFrame-
 
 void PreferencesDialog::centerOnScreen() { utilities->placeDialog(this); }
 
+// Computer audio came or went under the open dialog. Without it an account
+// without video has no Audio & Video Setup page: the page ends what it ran,
+// the column closes up and, when that page was shown, the first tab left is.
 void PreferencesDialog::updateAudioVideoSetupLayout() {
   meeting.voipEnabled = controller->isVoipEnabled();
+  const bool pageShown = !ui->audioFrame->isHidden();
+  if (pageShown && !audioVideoRows().pageShown) releaseDevices();
   applyAudioVideoRows();
+  closeUpTabColumn();
+  if (pageShown && ui->audioFrame->isHidden()) selectFirstShownTab();
 }
 
 // --- Tabs ------------------------------------------------------------------------------------
@@ -186,17 +197,20 @@ void PreferencesDialog::initializeTabs(bool inMeeting, bool screenShareActive, b
   selectFirstShownTab();
 }
 
-// Each hidden page tab moves the tabs below it up one slot and Logout up
-// one tab height.
+// The page tabs shown take the slots from the top in their order; each
+// hidden one moves Logout up one tab height. Laid out from the slots, so
+// the column can be closed up again when a tab comes or goes.
 void PreferencesDialog::closeUpTabColumn() {
   const QList<QPushButton *> tabs = {ui->tabAudioSetup,       ui->tabConferenceSettings, ui->tabScreenSharingButton,
                                      ui->tabConnectionButton, ui->tabSecurityButton,     ui->tabMyProfileButton,
                                      ui->tabAboutSettingButton};
-  for (int index = 0; index < tabs.size(); ++index) {
-    if (!tabs[index]->isHidden()) continue;
-    for (int below = tabs.size() - 1; below > index; --below) tabs[below]->move(tabs[below]->x(), tabs[below - 1]->y());
-    ui->tabLogoutButton->move(ui->tabLogoutButton->x(), ui->tabLogoutButton->y() - kTabHeight);
+  int slot = 0;
+  for (QPushButton *tab : tabs) {
+    if (tab->isHidden()) continue;
+    tab->move(tab->x(), kFirstTabY + slot * kTabHeight);
+    ++slot;
   }
+  ui->tabLogoutButton->move(ui->tabLogoutButton->x(), kLogoutY - (tabs.size() - slot) * kTabHeight);
 }
 
 void PreferencesDialog::selectFirstShownTab() {
@@ -272,6 +286,13 @@ void PreferencesDialog::switchToTab(QPushButton *chosen) {
 void PreferencesDialog::on_tabAudioSetup_clicked() {
   switchToTab(ui->tabAudioSetup);
   if (meeting.voipEnabled && ui->downArrowMic->isEnabled()) ui->downArrowMic->setFocus();
+  // With another conference-call service the meeting's audio devices are
+  // not the user's concern: their errors go.
+  if (ui->customConferenceSettings->isChecked() && (speakerError || microphoneError)) {
+    speakerError = microphoneError = false;
+    updateAudioSetupErrorMessage(eSpeakerDevice, false, false);
+    updateAudioSetupErrorMessage(eMicrophoneDevice, false, false);
+  }
 }
 void PreferencesDialog::on_tabConferenceSettings_clicked() { switchToTab(ui->tabConferenceSettings); }
 void PreferencesDialog::on_tabScreenSharingButton_clicked() { switchToTab(ui->tabScreenSharingButton); }
@@ -353,6 +374,10 @@ void PreferencesDialog::showPendingLook() {
   ui->saveButton->setEnabled(true);
   ui->cancelButton->setToolTip("Cancel");
   ui->cancelButton->setEnabled(true);
+  // The label asks to save or cancel unless it lists the pages' validation errors.
+  if (audioErrorText.isEmpty() && securityErrorText.isEmpty() && conferenceSettingsErrorText.isEmpty() &&
+      connectionErrorText.isEmpty())
+    ui->confirmationLabel->setText(kSaveOrCancelText);
   ui->confirmationLabel->show();
 }
 
@@ -436,7 +461,7 @@ void PreferencesDialog::updateSaveState() {
   }
   if (!hasUnsavedChanges()) showIdleLook();
   else if (failing.isEmpty()) {
-    ui->confirmationLabel->setText("Do you want to Save changes or Cancel?");
+    ui->confirmationLabel->setText(kSaveOrCancelText);
     ui->confirmationLabel->show();
   }
 }

@@ -423,8 +423,12 @@ void PreferencesDialog::startSpeakerTest() {
 }
 
 void PreferencesDialog::on_playButton_clicked() {
-  // The meeting may have ended under the open dialog.
-  if (!controller->isInMeeting()) return;
+  // The meeting may have ended under the open dialog: nothing to test for.
+  if (!controller->isInMeeting()) {
+    ui->playButton->setEnabled(false);
+    return;
+  }
+  ui->playButton->setEnabled(true);
   if (ui->playButton->styleSheet().contains("ic_stop_test_dark")) {
     setPlayButtonLook(false);
     setLevelImage(ui->speakerLevel, 0);

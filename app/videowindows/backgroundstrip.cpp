@@ -112,6 +112,9 @@ BackgroundStrip::BackgroundStrip(QFrame *frame, QWidget *tileParent, const Look 
   m_leftArrow = arrowButton(frame, "leftArrowButton", look.leftSize, look.arrowStyle.arg(look.leftImage));
   m_leftArrow->setEnabled(false);
   m_rightArrow = arrowButton(frame, "rightArrowButton", look.rightSize, look.arrowStyle.arg(look.rightImage));
+  // The strip is for the pointer: none of it takes the keyboard.
+  for (QWidget *part : std::initializer_list<QWidget *>{m_list, m_leftArrow, m_rightArrow})
+    part->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(m_leftArrow);
   layout->addWidget(m_list);
   layout->addWidget(m_rightArrow);

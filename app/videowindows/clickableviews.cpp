@@ -4,7 +4,8 @@
 #include <QMouseEvent>
 #include <QPen>
 
-CustomGraphicsView::CustomGraphicsView(QWidget *parent) : QGraphicsView(parent) {}
+// A picture to press; it takes no keyboard focus.
+CustomGraphicsView::CustomGraphicsView(QWidget *parent) : QGraphicsView(parent) { setFocusPolicy(Qt::NoFocus); }
 
 void CustomGraphicsView::mousePressEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton) emit sig_mousePressEvent(this);

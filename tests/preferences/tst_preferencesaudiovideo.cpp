@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -373,6 +374,43 @@ class PreferencesAudioVideoTest : public QObject {
     m_dialog->microphoneError = m_dialog->speakerError = false;
     QVERIFY(m_dialog->saveComputerAudioData());
     QCOMPARE(stored("MicDevName").toString(), microphone);
+  }
+
+  // With another conference-call service chosen, the tab's button drops
+  // the microphone and speaker errors and their text; with the meeting's
+  // own service they stay.
+  void tabDropsDeviceErrorsForAnotherService_data() {
+    QTest::addColumn<bool>("otherService");
+    QTest::newRow("another service") << true;
+    QTest::newRow("the meeting's own") << false;
+  }
+  void tabDropsDeviceErrorsForAnotherService() {
+    QFETCH(bool, otherService);
+    open();
+    m_dialog->microphoneError = m_dialog->speakerError = true;
+    m_dialog->updateAudioSetupErrorMessage(eMicrophoneSpeakerDevice, true, false);
+    const QString text = "Selected microphone and speaker is not available";
+    QCOMPARE(m_dialog->audioErrorText, text);
+    QTest::mouseClick(ui().tabConferenceSettings, Qt::LeftButton);
+    if (otherService) QTest::mouseClick(ui().customConferenceSettings, Qt::LeftButton, {}, QPoint(8, 10));
+    QCOMPARE(ui().customConferenceSettings->isChecked(), otherService);
+    QTest::mouseClick(ui().tabAudioSetup, Qt::LeftButton);
+    QCOMPARE(m_dialog->microphoneError, !otherService);
+    QCOMPARE(m_dialog->speakerError, !otherService);
+    QCOMPARE(m_dialog->audioErrorText, otherService ? QString() : text);
+    QCOMPARE(ui().errorBannerLbl->isVisible(), !otherService);
+  }
+
+  // Play outside a meeting (it ended under the open dialog) plays nothing
+  // and is disabled.
+  void speakerTestOutsideAMeeting() {
+    open();
+    QVERIFY(!PlixConference::getInstance()->isInMeeting());
+    ui().playButton->setEnabled(true);
+    QTest::mouseClick(ui().playButton, Qt::LeftButton);
+    QVERIFY(!ui().playButton->isEnabled());
+    QVERIFY(!m_dialog->audioPlayer);
+    QCOMPARE(ui().playButton->toolTip(), QString("Play"));
   }
 };
 

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "controllertesting.h"
+#include "session/plixconference.h"
 #include "home/alertdialog.h"
 #include "preferences/preferencesdialog.h"
 #include "preferences/proxyhostcheck.h"
@@ -196,6 +197,7 @@ class PreferencesDialogTest : public QObject {
     QVERIFY(dialog.screenSharingChanged);
     QVERIFY(ui().saveButton->isEnabled());
     QVERIFY(ui().confirmationLabel->isVisible());
+    QCOMPARE(ui().confirmationLabel->text(), QString("Do you want to Save changes or Cancel?"));
     tick(ui().displayHDQualityRadioBtn);
     QVERIFY(!dialog.screenSharingChanged);
     tick(ui().displayGoodQualityRadioBtn);
@@ -204,6 +206,8 @@ class PreferencesDialogTest : public QObject {
     QTest::mouseClick(ui().tabMyProfileButton, Qt::LeftButton);
     tick(ui().profileShowQuickTourOnStartupChk);
     QVERIFY(dialog.profileChanged);
+
+    QCOMPARE(ui().confirmationLabel->text(), QString("Do you want to Save changes or Cancel?"));
 
     QTest::mouseClick(save ? ui().saveButton : ui().cancelButton, Qt::LeftButton);
     QCOMPARE(closed.count(), 1);
@@ -294,6 +298,48 @@ class PreferencesDialogTest : public QObject {
       QVERIFY(!ui().audioFrame->isVisible());
       QTest::mouseClick(ui().tabAudioSetup, Qt::LeftButton);
     }
+  }
+
+  // Computer audio gone under the open dialog of an account without video:
+  // its Audio & Video Setup tab and page go, the column closes up, and the
+  // first tab left is shown; back, the tab takes its slot again.
+  void computerAudioLostWithoutVideo() {
+    m_state = meetingState(InMeeting);
+    m_state.videoAllowed = false;
+    reopen();
+    QVERIFY(ui().audioFrame->isVisible());
+    QVERIFY(!PlixConference::getInstance()->isVoipEnabled());  // the controller has no meeting here
+    m_dialog->updateAudioVideoSetupLayout();
+    QVERIFY(ui().tabAudioSetup->isHidden());
+    QVERIFY(!ui().audioFrame->isVisible());
+    QVERIFY(ui().conferenceFrame->isVisible());
+    QCOMPARE(shownTabs(), QStringList({"tabConferenceSettings@16", "tabScreenSharingButton@62",
+                                       "tabConnectionButton@108", "tabSecurityButton@154", "tabMyProfileButton@200",
+                                       "tabAboutSettingButton@246"}));
+    QCOMPARE(ui().tabLogoutButton->y(), 384 - 46);
+    m_dialog->updateAudioVideoSetupLayout();  // again: nothing moves further
+    QCOMPARE(ui().tabLogoutButton->y(), 384 - 46);
+    QCOMPARE(ui().tabConferenceSettings->y(), 16);
+  }
+
+  // Only the fields take the keyboard: the five line edits, the conference
+  // text and the speaker list; the camera preview and the background strip
+  // do not. (A widget with a focus proxy hands the focus on to it.)
+  void onlyTheFieldsTakeTheKeyboard() {
+    open(InMeeting);
+    const QList<QWidget *> fields = {ui().connectionHostEdit, ui().connectionPortEdit, ui().connectionUserNameEdit,
+                                     ui().connectionPwdEdit,  ui().securityPasswordEdit, ui().customTextEdit,
+                                     ui().speakerList};
+    QStringList others;
+    for (QWidget *widget : m_dialog->findChildren<QWidget *>()) {
+      QWidget *taker = widget;
+      while (taker->focusProxy()) taker = taker->focusProxy();
+      if (taker->focusPolicy() == Qt::NoFocus || fields.contains(taker)) continue;
+      if (std::any_of(fields.begin(), fields.end(), [&](QWidget *field) { return field->isAncestorOf(taker); }))
+        continue;
+      others << QString("%1 (%2)").arg(taker->objectName(), taker->metaObject()->className());
+    }
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(", ")));
   }
 
   // A dialog destroyed while shown, with the keyboard focus in the proxy
