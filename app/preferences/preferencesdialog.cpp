@@ -144,6 +144,9 @@ std::function<PreferencesMeetingState()> &PreferencesDialog::meetingStateSource(
 PreferencesDialog::~PreferencesDialog() {
   disconnectChildrenFrom(this);
   releaseDevices();
+  // A dialog ended without its close (the meeting ended, sleep, removal, a
+  // logout from it) leaves the saved own picture as it found it too.
+  restoreCustomBackground();
   if (previewScene) previewScene->deleteLater();
   delete ui;
 }

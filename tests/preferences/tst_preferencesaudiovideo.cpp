@@ -2,8 +2,10 @@
 // meeting with computer audio and video: the device check without sound
 // devices, the background strip's choices as pending changes, camera frames
 // previewed through the segmentation library on a generated network, the
-// user's own picture put back when the dialog is left without saving, and
-// device names stored whole.
+// user's own picture put back when the dialog is left without saving or
+// ends with the meeting, device names stored whole, the device errors the
+// tab drops while another conference service is chosen, and the speaker
+// test outside a meeting.
 
 #include <QCheckBox>
 #include <QDir>
@@ -265,8 +267,16 @@ class PreferencesAudioVideoTest : public QObject {
   }
 
   // An own picture put in place on the page but not saved gives way to the
-  // one of the last Save when the dialog is left.
+  // one of the last Save when the dialog is left, by Cancel or by its end
+  // without a close (the meeting ended, sleep, removal, a logout from it:
+  // its owner deletes it).
+  void ownPictureIsPutBackWithoutSave_data() {
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("Cancel") << true;
+    QTest::newRow("ended with the meeting") << false;
+  }
   void ownPictureIsPutBackWithoutSave() {
+    QFETCH(bool, cancelled);
     QVERIFY(writePicture(customBackgroundFile(), Qt::red));
     store("BackgroundReplacementType", "Image");
     store("BackgroundReplacementImage", customBackgroundFile());
@@ -276,7 +286,12 @@ class PreferencesAudioVideoTest : public QObject {
     QVERIFY(HomeTesting::saveScreenshot(m_dialog.get(), "preferences", "audio-video-own-picture"));
     QVERIFY(QFile::remove(customBackgroundFile()));
     QVERIFY(writePicture(customBackgroundFile(), Qt::blue));
-    QTest::mouseClick(ui().cancelButton, Qt::LeftButton);
+    if (cancelled) {
+      QTest::mouseClick(ui().cancelButton, Qt::LeftButton);
+    } else {
+      m_dialog->hide();
+      m_dialog.reset();
+    }
     QTRY_COMPARE_WITH_TIMEOUT(QImage(customBackgroundFile()).pixelColor(0, 0), QColor(Qt::red), kWaitMs);
     QVERIFY(QFile::exists(customBackgroundBackupFile()));
   }
