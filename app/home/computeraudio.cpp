@@ -266,8 +266,10 @@ void ComputerAudio::displaySliderAndVideoControl(bool audioAndVideo, int heightO
                                                               section->level, section->list})
         widget->hide();
     playAudio->hide();
-    videoCaption->move(24, 85);
-    videoFrame->move(24, 110);
+    // The section takes the audio rows' place, close enough under the title
+    // for the background strip to end above "Remember this setting".
+    videoCaption->move(24, 62);
+    videoFrame->move(24, 86);
   } else {
     title->setText(onlyAudio ? "Computer Audio Settings" : "Computer Audio / Video Settings");
   }

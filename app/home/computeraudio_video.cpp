@@ -102,7 +102,8 @@ void ComputerAudio::restoreSavedCamera() {
   const QString name = controller->getCameraNameFromID(cameraId);
   if (name == kCameraNotAvailable) {
     cameraSelectionButton->setText(elidedCameraName(savedName));
-    if (videoSelectionSwitch->isVisible() && videoSelectionSwitch->value() == 1) {
+    // The dialog is not shown yet: the switch counts as shown unless hidden.
+    if (!videoSelectionSwitch->isHidden() && videoSelectionSwitch->value() == 1) {
       errors.camera = true;
       updateDeviceErrorMessage(eCameraDevice, true, true);
     }
@@ -369,6 +370,8 @@ void ComputerAudio::loadBackgroundImages() {
   look.leftSize = QSize(15, 21);
   look.rightSize = QSize(10, 21);
   backgroundStrip = new BackgroundStrip(frame, frame, look, this);
+  // The pictures lie on the dialog's purple, not on a white list.
+  backgroundStrip->list()->setStyleSheet("QListWidget{background:transparent;border:none;}");
   connect(backgroundStrip, &BackgroundStrip::sig_tilePressed, this, &ComputerAudio::on_listImageItemClicked);
   connect(backgroundStrip->list(), &QListWidget::itemClicked, this, &ComputerAudio::on_listImageItemClicked);
   const BackgroundStrip::Choice chosen = backgroundStrip->load(initialBackgroundType, initialBackgroundImage);

@@ -21,6 +21,7 @@
 #include "hometesting.h"
 #include "session/plixconference.h"
 #include "shell/apppaths.h"
+#include "shell/backgroundmodel.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
 #include "sippeers.h"
@@ -101,6 +102,12 @@ class ComputerAudioTest : public QObject {
     QVERIFY(m_video.resolve(m_control.library()));
     QDir().mkpath(AppPaths::programFolder() + "/resource");
     writeToneWav(AppPaths::programFolder() + "/resource/input.8.wav", 400);
+    // A stand-in for the segmentation model offers background replacement
+    // (the simulated camera does not read it): the dialogs have their strip.
+    const QString model = BackgroundModel::modelPath();
+    QVERIFY(!model.isEmpty() && QDir().mkpath(QFileInfo(model).path()));
+    QFile stand(model);
+    QVERIFY(stand.open(QIODevice::WriteOnly));
     Timings::instance().computerAudioDeviceCheckMs = 50;
     Timings::instance().audioDeviceRelistMs = 0;
     ControllerTesting::enterMeeting();
@@ -429,6 +436,48 @@ class ComputerAudioTest : public QObject {
     auto rightEdge = [&](QWidget *widget) { return widget->mapTo(&dialog, QPoint(widget->width(), 0)).x(); };
     QCOMPARE(rightEdge(preview), rightEdge(child<QPushButton>(&dialog, "micSelectionButton")));
     QVERIFY(HomeTesting::saveScreenshot(&dialog, "dialogs", "computer-audio-wide-preview"));
+    QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
+  }
+
+  // A saved camera that is gone: the dialog opens saying that no camera is
+  // available, with the saved name on the button; the first check, finding
+  // other cameras, says the chosen one is not.
+  void savedCameraGone() {
+    saveDevices(kMicrophone, kSpeakers);
+    useTwoCameras();
+    userStore()->setValue("CameraID", "cam-gone");
+    userStore()->setValue("CameraName", "Travel Camera");
+    ComputerAudio dialog(nullptr, true, true);
+    QCOMPARE(banner(&dialog), QString("No camera is available"));
+    QCOMPARE(child<QPushButton>(&dialog, "cameraSelectionButton")->text(), QString("Travel Camera"));
+    QVERIFY(!connectEnabled(&dialog));
+    dialog.show();
+    QTRY_COMPARE_WITH_TIMEOUT(banner(&dialog), QString("Selected camera is not available"), kWaitMs);
+    QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
+  }
+
+  // In each layout with video the video section, the background strip
+  // included, ends above "Remember this setting".
+  void videoSectionAboveTheRememberBox_data() {
+    QTest::addColumn<bool>("audio");
+    QTest::newRow("audio and video") << true;
+    QTest::newRow("video only") << false;
+  }
+
+  void videoSectionAboveTheRememberBox() {
+    QFETCH(bool, audio);
+    saveDevices(kMicrophone, kSpeakers);
+    useTwoCameras();
+    userStore()->setValue("CameraID", "cam-desk");
+    ComputerAudio dialog(nullptr, audio, true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *strip = child<QFrame>(&dialog, "backgroundStrip");
+    QVERIFY(strip->isVisible());
+    const int stripBottom = strip->mapTo(&dialog, QPoint(0, strip->height())).y();
+    QVERIFY2(stripBottom <= child<QCheckBox>(&dialog, "rememberSetting")->y(), qPrintable(QString::number(stripBottom)));
+    QVERIFY(child<QLabel>(&dialog, "title")->geometry().bottom() < child<QLabel>(&dialog, "videoCaption")->y());
+    QVERIFY(HomeTesting::saveScreenshot(&dialog, "dialogs", audio ? "computer-audio-video" : "computer-video-only"));
     QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
   }
 
