@@ -374,18 +374,14 @@ void ChatConversations::setParticipantMsgBubble(bool show, int participantId) {
   setRowFlag(&Conf_Meeting_Participant::showMsgBubble, show, participantId);
 }
 
+// The row is found by its meeting id, 0 for "All Participants": that row
+// sits below the host's, or at the top while no host is listed.
 void ChatConversations::setRowFlag(bool Conf_Meeting_Participant::*flag, bool value, int participantId) {
   if (!m_participants) return;
-  if (participantId == 0) {
-    if (m_participants->rowCount() < 2) return;
-    Conf_Meeting_Participant row = m_participants->getParticipantAt(1);
-    if (row.*flag == value) return;
-    row.*flag = value;
-    m_participants->updateParticipant(1, row);
-    return;
-  }
-  Conf_Meeting_Participant row = m_participants->getParticipantByMeetingId(participantId);
-  if (row.meetingParticipantID != participantId || row.*flag == value) return;
-  row.*flag = value;
-  m_participants->updateParticipant(-1, row);
+  const int row = m_participants->rowOfMeetingId(participantId);
+  if (row < 0) return;
+  Conf_Meeting_Participant marked = m_participants->getParticipantAt(row);
+  if (marked.*flag == value) return;
+  marked.*flag = value;
+  m_participants->updateParticipant(row, marked);
 }

@@ -39,9 +39,14 @@ QVariant ParticipantListModel::fieldOf(const Conf_Meeting_Participant &p, int ro
 }
 
 Conf_Meeting_Participant ParticipantListModel::getParticipantByMeetingId(int meetingParticipantId) const {
-  for (const Conf_Meeting_Participant &row : m_rows)
-    if (row.meetingParticipantID == meetingParticipantId) return row;
-  return Conf_Meeting_Participant();
+  const int row = rowOfMeetingId(meetingParticipantId);
+  return row < 0 ? Conf_Meeting_Participant() : m_rows.at(row);
+}
+
+int ParticipantListModel::rowOfMeetingId(int meetingParticipantId) const {
+  for (int row = 0; row < m_rows.size(); ++row)
+    if (m_rows.at(row).meetingParticipantID == meetingParticipantId) return row;
+  return -1;
 }
 
 int ParticipantListModel::indexOfParticipant(const Conf_Meeting_Participant &p) const {

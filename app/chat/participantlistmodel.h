@@ -39,6 +39,8 @@ class ParticipantListModel : public RecordListModel<Conf_Meeting_Participant> {
   Conf_Meeting_Participant getParticipantAt(int row) const { return m_rows.at(row); }
   // The first row with this meeting participant id; a default record when none.
   Conf_Meeting_Participant getParticipantByMeetingId(int meetingParticipantId) const;
+  // The first row with this meeting participant id (0: "All Participants"); -1 when none.
+  int rowOfMeetingId(int meetingParticipantId) const;
   // The row that stands for the same person: the same attendee PIN (above
   // 0), a phone-only record's conference id, or the meeting id of a web
   // record or of a record present both ways (a merge need not have a PIN:

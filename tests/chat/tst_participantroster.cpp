@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "chat/chatconversations.h"
 #include "chat/participantroster.h"
 
 namespace {
@@ -55,6 +56,39 @@ class ParticipantRosterTest : public QObject {
     m_roster->update(&m_records.back(), m_facts);
   }
   std::list<ConferenceInfo> m_records;
+
+  // Applies a record listing the people a step names: "Hana" is the host,
+  // "Hana'" the host back under a new id, a trailing "-" marks a departure
+  // the record still shows. Returns how many are present.
+  int applyStep(const QString &step) {
+    const QMap<QString, int> ids{{"Hana", 5}, {"Hana'", 6}, {"Me", 10}, {"Ann", 11}, {"Bob", 12}};
+    std::list<ParticipantInfo> web;
+    int present = 0;
+    for (QString token : step.split(' ')) {
+      const bool left = token.endsWith('-');
+      if (left) token.chop(1);
+      present += left ? 0 : 1;
+      const QString name = token.startsWith("Hana") ? "Hana" : token;
+      ParticipantInfo p = entry(ids.value(token), name == "Hana" ? "Host" : "Attendee", name.toStdString());
+      if (left) p.leaveTime = "2026-12-17T09:00:00.000";
+      web.push_back(p);
+    }
+    apply(record(web));
+    return present;
+  }
+
+  // The rows that carry a mark: "name:b" for the unread bubble, "name:t"
+  // for the typing mark.
+  QStringList marks() const {
+    QStringList marked;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+      const Conf_Meeting_Participant p = m_model->getParticipantAt(row);
+      const QString name = p.participantName == "All Participants" ? "All" : p.participantName;
+      if (p.showMsgBubble) marked << name + ":b";
+      if (p.isTyping) marked << name + ":t";
+    }
+    return marked;
+  }
 
  private slots:
   void init() {
@@ -108,9 +142,8 @@ class ParticipantRosterTest : public QObject {
 
   // Whatever order the host and the others come and go in, the list holds
   // one "All Participants" row, right below the host or at the top while
-  // the host is away, and counts the people present. A step names who the
-  // record lists: "Hana" is the host, "Hana'" the host back under a new id,
-  // a trailing "-" marks a departure the record still shows.
+  // the host is away, and counts the people present (steps as applyStep
+  // reads them).
   void oneAllParticipantsRow_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("expected");
@@ -131,20 +164,8 @@ class ParticipantRosterTest : public QObject {
   void oneAllParticipantsRow() {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, expected);
-    const QMap<QString, int> ids{{"Hana", 5}, {"Hana'", 6}, {"Me", 10}, {"Ann", 11}, {"Bob", 12}};
     for (int step = 0; step < steps.size(); ++step) {
-      std::list<ParticipantInfo> web;
-      int present = 0;
-      for (QString token : steps.at(step).split(' ')) {
-        const bool left = token.endsWith('-');
-        if (left) token.chop(1);
-        present += left ? 0 : 1;
-        const QString name = token.startsWith("Hana") ? "Hana" : token;
-        ParticipantInfo p = entry(ids.value(token), name == "Hana" ? "Host" : "Attendee", name.toStdString());
-        if (left) p.leaveTime = "2026-12-17T09:00:00.000";
-        web.push_back(p);
-      }
-      apply(record(web));
+      const int present = applyStep(steps.at(step));
       QStringList names;
       for (int row = 0; row < m_model->rowCount(); ++row) {
         const QString name = m_model->getParticipantAt(row).participantName;
@@ -153,6 +174,37 @@ class ParticipantRosterTest : public QObject {
       const QString where = QString("step %1 (%2)").arg(step).arg(steps.at(step));
       QVERIFY2(names.join(' ') == expected.at(step), qPrintable(where + ": " + names.join(' ')));
       QVERIFY2(m_roster->participantCount() == present, qPrintable(where));
+    }
+  }
+
+  // The chat marks the public conversation on the "All Participants" row
+  // wherever that row is, with the host present, away or back; clearing it
+  // leaves Ann's private marks alone.
+  void publicMarksOnTheAllParticipantsRow_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("host never there") << QStringList{"Me Ann", "Me Ann Bob"};
+    QTest::newRow("host joins after others") << QStringList{"Me Ann", "Hana Me Ann"};
+    QTest::newRow("host leaves and comes back") << QStringList{"Hana Me Ann", "Hana- Me Ann", "Me Ann", "Hana' Me Ann"};
+    QTest::newRow("only Ann while the host is away") << QStringList{"Hana Ann", "Ann"};
+  }
+
+  void publicMarksOnTheAllParticipantsRow() {
+    QFETCH(QStringList, steps);
+    ChatConversations chat(nullptr, m_model, [] { return 10; });
+    for (const QString &step : steps) {
+      applyStep(step);
+      const QString where = "step " + step;
+      chat.setParticipantMsgBubble(true, 11);
+      chat.setParticipantTyping(true, 11);
+      chat.setParticipantMsgBubble(true, 0);
+      chat.setParticipantTyping(true, 0);
+      QVERIFY2(marks() == (QStringList{"All:b", "All:t", "Ann:b", "Ann:t"}),
+               qPrintable(where + ": " + marks().join(' ')));
+      chat.setParticipantMsgBubble(false, 0);
+      chat.setParticipantTyping(false, 0);
+      QVERIFY2(marks() == (QStringList{"Ann:b", "Ann:t"}), qPrintable(where + ": " + marks().join(' ')));
+      chat.setParticipantMsgBubble(false, 11);
+      chat.setParticipantTyping(false, 11);
     }
   }
 
