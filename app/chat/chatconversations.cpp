@@ -164,8 +164,21 @@ void ChatConversations::raiseBubble(int conversationKey, int senderId) {
   setParticipantMsgBubble(true, row);
 }
 
+ChatConversations::Delivery ChatConversations::deliveryOf(int key, const ChatMessageEntry &e) {
+  return Delivery(key, e.senderParticipantID, e.messageTimeStamp, e.chatMessageType, e.sharedFileID, e.messageText);
+}
+
+bool ChatConversations::holds(int key, const ChatMessageEntry &entry) const {
+  return m_filed.count(deliveryOf(key, entry)) > 0;
+}
+
 void ChatConversations::addReceivedMessage(int key, bool senderOnline, const ChatMessageEntry &entry,
                                            bool isHistoryMessage) {
+  if (!m_filed.insert(deliveryOf(key, entry)).second) {
+    TRACE_LOG(LOG_SEVERITY_DEBUG, "Message of participant %s at %lld already shown", entry.senderParticipantID.c_str(),
+              static_cast<long long>(entry.messageTimeStamp));
+    return;
+  }
   Chat_Message message = fromEntry(entry, senderOnline);
   message.messageText = toHtml(message.messageText, false);
   emit sig_receivedMessageFiled(key);
@@ -249,6 +262,8 @@ int ChatConversations::receive(const ReceivedMessage &received, bool panelShown)
   for (const ChatMessageEntry &entry : received.messages) {
     if (entry.chatMessageType != "Text" && entry.chatMessageType != "File") continue;
     if (QString::fromStdString(entry.senderParticipantID).toInt() == self) continue;
+    const int key = conversationKeyOf(entry.recipientParticipantList);
+    if (holds(key, entry)) continue;
     const bool unshare = entry.chatMessageType == "File" && entry.messageText == "File UnShared";
     if (!panelShown) {
       if (unshare)
@@ -261,7 +276,7 @@ int ChatConversations::receive(const ReceivedMessage &received, bool panelShown)
     auto presence = received.senderPresence.find(entry.senderParticipantID);
     const bool online = presence != received.senderPresence.end() &&
                         QString::fromStdString(presence->second.statusText).compare("Online", Qt::CaseInsensitive) == 0;
-    addReceivedMessage(conversationKeyOf(entry.recipientParticipantList), online, entry, false);
+    addReceivedMessage(key, online, entry, false);
   }
   return toasts;
 }

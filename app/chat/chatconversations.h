@@ -5,6 +5,9 @@
 
 #include <functional>
 #include <map>
+#include <set>
+#include <string>
+#include <tuple>
 
 #include "chat/chatmessagemodel.h"
 #include "chat/participantlistmodel.h"
@@ -75,7 +78,8 @@ class ChatConversations : public QObject {
   // conversation at time stamp ts.
   void addSentMessage(const QString &html, const std::list<std::string> &recipients, qint64 ts,
                       const Attachment *attachment);
-  // Files one received or history entry (plain text) under the key.
+  // Files one received or history entry (plain text) under the key; an
+  // entry filed before (the same delivery again) is left out.
   void addReceivedMessage(int conversationKey, bool senderOnline, const ChatMessageEntry &entry, bool isHistoryMessage);
   // A live delivery: the entries of other participants, in list order.
   // Entries that need a toast are reported with sig_toastRequested when
@@ -124,6 +128,12 @@ class ChatConversations : public QObject {
   bool withdrawFile(const Chat_Message &notice, bool isHistoryMessage);
   void setRowFlag(bool Conf_Meeting_Participant::*flag, bool value, int participantId);
   static Chat_Message fromEntry(const ChatMessageEntry &entry, bool senderOnline);
+  // A delivered message as the service told it: conversation, sender, time
+  // stamp, type, file id and text. A history page may hold what came live,
+  // or what an earlier page held.
+  using Delivery = std::tuple<int, std::string, qint64, std::string, std::string, std::string>;
+  static Delivery deliveryOf(int conversationKey, const ChatMessageEntry &entry);
+  bool holds(int conversationKey, const ChatMessageEntry &entry) const;
 
   ChatMessageModel *m_model;
   ParticipantListModel *m_participants;
@@ -131,6 +141,7 @@ class ChatConversations : public QObject {
   std::map<int, Conversation> m_conversations;
   std::map<QString, int> m_fileConversation;  // file id -> conversation key
   QStringList m_unsharedFileIds;              // withdrawn in a history page
+  std::set<Delivery> m_filed;                 // every received or history entry filed
   quint64 m_sequence = 0;
   int m_selected = 0;
   QString m_hostName;

@@ -1,5 +1,6 @@
 #include "chat.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -122,6 +123,7 @@ void Chat::init(const ChatConfig &config, const ChatProxySetting &proxy) {
     proxy_ = proxy;
     trusted_ = readableCertificateBundle(config.caFilePath);
     running_ = true;
+    historyStart_.reset();
     listener_ = Listener::start();
   }
   if (previous) previous->stop(false);
@@ -269,9 +271,13 @@ HistoryMessageList *Chat::publicHistory(int count) {
   auto result = std::make_shared<HistoryMessageList>();
   if (admit("ChatGetLimitedPublicMessageHistory", {std::to_string(count)})) return keep(result);
   std::lock_guard<std::mutex> lock(mutex_);
+  // New messages are only ever appended, so a position stays the message's.
   const std::list<ChatMessageEntry> &messages = rooms_[config_.meetingID].publicMessages;
-  for (auto it = messages.rbegin(); it != messages.rend() && int(result->messages.size()) < count; ++it)
-    result->messages.push_back(*it);
+  const size_t end = historyStart_.value_or(messages.size());
+  const size_t begin = end - std::min(end, size_t(std::max(count, 0)));
+  auto it = std::next(messages.begin(), std::ptrdiff_t(end));
+  for (size_t position = end; position > begin; --position) result->messages.push_back(*--it);
+  if (begin < end) historyStart_ = begin;
   kept_.push_back(result);
   return result.get();
 }
@@ -450,6 +456,7 @@ bool Chat::fireStatistics(const MeetingStatistics &statistics) {
 void Chat::reset() {
   std::lock_guard<std::mutex> lock(mutex_);
   rooms_.clear();
+  historyStart_.reset();
 }
 
 }  // namespace qv

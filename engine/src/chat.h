@@ -44,6 +44,10 @@ class Chat {
   ChatAPIResponse *setPresence(const std::string &status, int64_t timeStamp, const std::string &recipient);
   ChatAPIResponse *send(const std::string &text, const std::list<std::string> &recipients, int64_t timeStamp);
   HistoryStatusList *statusHistory();
+  // The next page of the public history: the count messages before the
+  // oldest one a page of this chat session has given, newest first (the
+  // newest messages for the session's first page). Pages end with an empty
+  // one.
   HistoryMessageList *publicHistory(int count);
   ChatAPIResponse *unshare(const std::string &fileId, const std::string &fileName,
                            const std::list<std::string> &recipients, int64_t timeStamp);
@@ -91,6 +95,9 @@ class Chat {
   std::shared_ptr<Listener> listener_;
   std::map<std::string, Room> rooms_;  // by meeting id
   int64_t lastStamp_ = 0;
+  // Position in the room's public messages of the oldest one a history page
+  // of this session has given; none until a page gave one.
+  std::optional<size_t> historyStart_;
   std::deque<std::shared_ptr<void>> kept_;
 };
 

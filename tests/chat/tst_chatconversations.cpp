@@ -228,6 +228,21 @@ class ChatConversationsTest : public QObject {
     QVERIFY(!store->fileHistoryPage(HistoryMessageList{}, nullptr));
   }
 
+  // A page the service hands out again, or one holding a message that came
+  // live, files each message once; the same words sent later are a message
+  // of their own.
+  void repeatedDeliveriesFiledOnce() {
+    store->receive(ReceivedMessage{{entry("4", "live", 50000)}, {}}, true);
+    const HistoryMessageList page{{entry("4", "live", 50000), entry("5", "note 1", 2000), entry("3", "note 0", 1000)}};
+    for (int time = 0; time < 3; ++time) QVERIFY(store->fileHistoryPage(page, nullptr));
+    QCOMPARE(texts(*model), (QStringList{"note 0", "note 1", "live"}));
+    QCOMPARE(store->conversations().at(0).size(), size_t(3));
+    QSignalSpy toasts(store, &ChatConversations::sig_toastRequested);
+    store->receive(ReceivedMessage{{entry("4", "live", 50000), entry("6", "live", 60000)}, {}}, false);
+    QCOMPARE(texts(*model), (QStringList{"note 0", "note 1", "live", "live"}));
+    QCOMPARE(toasts.count(), 1);
+  }
+
   // History of a private conversation is filed under it, merged inside
   // it, and never shown in the public view.
   void privateHistoryStaysInItsConversation() {

@@ -182,6 +182,47 @@ class ChatOperationsTest : public QObject {
     QCOMPARE(m_control.calls("ChatGetLimitedPublicMessageHistory").size(), 2);
   }
 
+  // Each page goes further back, as a service pages by position: three
+  // pages of the attendees' 60 notes hold each note once, newest first, and
+  // the fourth is empty. A new chat session starts again at the newest.
+  void historyPagesGoBackInTime() {
+    SignalLog log(m_chat);
+    QVERIFY(startChat(log));
+    for (int note = 0; note < 60; ++note) {
+      ChatMessageEntry entry;
+      entry.senderParticipantID = "2001";
+      entry.senderParticipantName = "Ann Lee";
+      entry.messageText = "note " + std::to_string(note);
+      entry.chatMessageType = "Text";
+      entry.recipientParticipantList = {"All"};
+      QCOMPARE(m_control.qvstub_chatPost(&entry), 1);
+    }
+    QStringList page;
+    QObject pages;
+    connect(m_chat, &ChatOperations::sig_displayMessageHistory, &pages, [&](pHistoryMessageList list, bool) {
+      page.clear();
+      for (const ChatMessageEntry &entry : list->messages) page << QString::fromStdString(entry.messageText);
+    });
+    const auto nextPage = [&] {
+      QSignalSpy delivered(m_chat, &ChatOperations::sig_displayMessageHistory);
+      m_chat->getLimitedPublicMessageHistory(25);
+      return delivered.wait(kWaitMs) ? page : QStringList{"no page"};
+    };
+    const auto notes = [](int newest, int oldest) {
+      QStringList texts;
+      for (int note = newest; note >= oldest; --note) texts << QString("note %1").arg(note);
+      return texts;
+    };
+    QCOMPARE(nextPage(), notes(59, 35));
+    QCOMPARE(nextPage(), notes(34, 10));
+    QCOMPARE(nextPage(), notes(9, 0));
+    QCOMPARE(nextPage(), QStringList());
+    stopChat();
+    log.names.clear();
+    QVERIFY(startChat(log));
+    QTRY_COMPARE_WITH_TIMEOUT(page, notes(59, 35), kWaitMs);
+  }
+
   void chainStops_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<int>("resultType");
