@@ -47,6 +47,8 @@ constexpr char kParticipantFlashPlain[] =
     ".QFrame { background-color:transparent;border-top:1px solid transparent;border-bottom:1px solid "
     "#8475A1;border-top-left-radius:10px; border-top-right-radius:10px}";
 constexpr char kToolTipStyle[] = "QToolTip{background:white;color:black;}";
+// The keyboard focus on a button of the input frame shows as an outline.
+constexpr char kFocusOutlineStyle[] = "QPushButton:focus{border:0.5px solid #A296B7;border-radius:5px;}";
 
 QPushButton *imageButton(QWidget *parent, const char *name, const QRect &geometry, const QString &image,
                          const QString &hover, const QString &toolTip) {
@@ -114,8 +116,11 @@ ChatDialog::ChatDialog(QWidget *parent) : QDialog(parent) {
 
   chatEditBox->setFocus();
   chatEditBox->setTabChangesFocus(true);
+  // Tab goes round the input frame: input, send, add file, input (the input
+  // itself hands Tab to the send button).
   setTabOrder(chatEditBox, sendMessageButton);
   setTabOrder(sendMessageButton, addFileButton);
+  setTabOrder(addFileButton, chatEditBox);
   displayParticipantCount = controller->getMeetingCustomInfo().secondSetting != 0;
   QTimer::singleShot(kInitializeDelayMs, this, &ChatDialog::on_initializeChat);
 }
@@ -220,6 +225,7 @@ void ChatDialog::setupUi() {
   addFileButton = imageButton(messageFrame, "addFileButton", {235, 2, 20, 20}, "icChatAddFile.png", QString(),
                               "Send file");
   addFileButton->setFocusPolicy(Qt::WheelFocus);
+  addFileButton->setStyleSheet(addFileButton->styleSheet() + kFocusOutlineStyle);
   frame = new QFrame(messageFrame);
   frame->setObjectName("frame");
   frame->setGeometry(10, 27, 240, 35);
@@ -237,6 +243,7 @@ void ChatDialog::setupUi() {
       "QScrollBar::handle:vertical{background:rgb(37,31,74);}");
   sendMessageButton = imageButton(frame, "sendMessageButton", {220, 10, 20, 20}, "icChatSend.png", QString(), "Send");
   sendMessageButton->setFocusPolicy(Qt::WheelFocus);
+  sendMessageButton->setStyleSheet(sendMessageButton->styleSheet() + kFocusOutlineStyle);
   sendFileButton = new QPushButton("Send File", messageFrame);
   sendFileButton->setObjectName("sendFileButton");
   sendFileButton->setGeometry(185, 2, 50, 20);

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QRegularExpression>
@@ -963,6 +964,45 @@ class ChatPanelTest : public QObject {
     m_panel->updateUIOnTextEditHeightChanged(19.6f);
     QCOMPARE(messageFrame->height(), messageHeight);
     QCOMPARE(inputFrame->height(), inputHeight);
+  }
+
+  // After Tab the focus can be seen: the input frame's buttons take it in
+  // turn, each drawn with its outline, and Tab comes back to the input.
+  void tabShowsTheFocusedButton() {
+    m_panel->participantDidSelect(0, "All Participants", true);  // the input frame is shown
+    ShownPanel shown(m_panel.get());
+    // The offscreen platform keeps its focus window while the panel is
+    // hidden, so the panel shown again is made the active window here.
+    QApplication::setActiveWindow(m_panel.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_panel.get()));
+    auto *input = m_panel->findChild<CustomTextEdit *>("chatEditBox");
+    auto *send = m_panel->findChild<QPushButton *>("sendMessageButton");
+    auto *addFile = m_panel->findChild<QPushButton *>("addFileButton");
+    QVERIFY(input && send && addFile);
+    // Pixels of the outline's colour in the button as drawn now.
+    const auto outline = [](QPushButton *button) {
+      const QImage image = button->grab().toImage();
+      int count = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const QColor pixel = image.pixelColor(x, y);
+          count += qAbs(pixel.red() - 0xA2) + qAbs(pixel.green() - 0x96) + qAbs(pixel.blue() - 0xB7) < 24;
+        }
+      return count;
+    };
+    input->setFocus();
+    QTRY_VERIFY(input->hasFocus());
+    QCOMPARE(outline(send) + outline(addFile), 0);
+    QTest::keyClick(input, Qt::Key_Tab);
+    QTRY_VERIFY(send->hasFocus());
+    QVERIFY(outline(send) > 20);
+    QCOMPARE(outline(addFile), 0);
+    QTest::keyClick(send, Qt::Key_Tab);
+    QTRY_VERIFY(addFile->hasFocus());
+    QVERIFY(outline(addFile) > 20);
+    QCOMPARE(outline(send), 0);
+    QTest::keyClick(addFile, Qt::Key_Tab);
+    QTRY_VERIFY(input->hasFocus());
   }
 
   // Every member of the panel that the views name exists: a renamed method
