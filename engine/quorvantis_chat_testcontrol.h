@@ -31,6 +31,10 @@ QV_CHAT_TEST_API int qvstub_chatPresence(const PresenceStatusEntry *entry);
 QV_CHAT_TEST_API int qvstub_chatFireHttpError(int responseCode, int resultType, const char *user,
                                               const char *password);
 QV_CHAT_TEST_API int qvstub_chatFireStatistics(const MeetingStatistics *statistics);
+// How often the running chat reports its statistics by itself, from now on
+// (0: never, which is what qvstub_reset sets; the service data's
+// "simulation.statisticsPeriodMs" holds otherwise).
+QV_CHAT_TEST_API void qvstub_chatSetStatisticsPeriod(int milliseconds);
 
 // Attendees of a started meeting of the simulated service: a join (returns
 // the participant id, 0 when the meeting is not running), a leave (the
@@ -51,7 +55,7 @@ QV_CHAT_TEST_API int qvstub_presentParticipants(const char *meetingId, char *buf
 
 }  // extern "C"
 
-#define QV_CHAT_TEST_CONTROL_EXPORTS(X)                                                           \
-  X(qvstub_chatPost) X(qvstub_chatOfferFile) X(qvstub_chatPresence) X(qvstub_chatFireHttpError)   \
-  X(qvstub_chatFireStatistics) X(qvstub_attendeeJoin) X(qvstub_attendeeLeave) X(qvstub_attendeeState) \
-  X(qvstub_attendeeVideoState) X(qvstub_presentParticipants)
+#define QV_CHAT_TEST_CONTROL_EXPORTS(X)                                                              \
+  X(qvstub_chatPost) X(qvstub_chatOfferFile) X(qvstub_chatPresence) X(qvstub_chatFireHttpError)      \
+  X(qvstub_chatFireStatistics) X(qvstub_chatSetStatisticsPeriod) X(qvstub_attendeeJoin)              \
+  X(qvstub_attendeeLeave) X(qvstub_attendeeState) X(qvstub_attendeeVideoState) X(qvstub_presentParticipants)

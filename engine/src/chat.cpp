@@ -10,6 +10,7 @@
 #include "bus.h"
 #include "engine.h"
 #include "listener.h"
+#include "mediastreams.h"
 #include "service.h"
 
 namespace qv {
@@ -124,9 +125,12 @@ void Chat::init(const ChatConfig &config, const ChatProxySetting &proxy) {
     trusted_ = readableCertificateBundle(config.caFilePath);
     running_ = true;
     historyStart_.reset();
+    messagesSent_ = messagesDelivered_ = presenceSent_ = 0;
+    startedAt_ = std::chrono::steady_clock::now();
     listener_ = Listener::start();
   }
   if (previous) previous->stop(false);
+  restartStatistics();
 }
 
 void Chat::uninit() {
@@ -139,6 +143,7 @@ void Chat::uninit() {
     listener = std::move(listener_);
   }
   if (listener) listener->stop(false);
+  restartStatistics();
 }
 
 void Chat::changeProxy(const ChatProxySetting &proxy) {
@@ -169,6 +174,7 @@ ChatAPIResponse *Chat::setPresence(const std::string &status, int64_t timeStamp,
   std::lock_guard<std::mutex> lock(mutex_);
   PresenceStatusEntry &entry = rooms_[config_.meetingID].presence[config_.userID];
   entry = {config_.displayName, config_.userID, status, recipient.empty() ? "0" : recipient};
+  ++presenceSent_;
   result->responseCode = 200;
   result->resultType = CHAT_STATUS_MESSAGE_SENT;
   kept_.push_back(result);
@@ -204,6 +210,7 @@ ChatAPIResponse *Chat::send(const std::string &text, const std::list<std::string
       return result.get();
     }
     if (isPublic(recipients)) rooms_[config_.meetingID].publicMessages.push_back(ownEntry(text, recipients, timeStamp));
+    ++messagesSent_;
     result->responseCode = 200;
     result->resultType = CHAT_MESSAGE_SENT;
     kept_.push_back(result);
@@ -407,6 +414,7 @@ bool Chat::post(const ChatMessageEntry &message) {
     Room &room = rooms_[config_.meetingID];
     if (isPublic(entry.recipientParticipantList)) room.publicMessages.push_back(entry);
     room.presence[entry.senderParticipantID] = {entry.senderParticipantName, entry.senderParticipantID, "Online", "0"};
+    ++messagesDelivered_;
   }
   return deliver([entry](const ChatConfig &config) {
     if (!config.onMessage) return;
@@ -453,10 +461,49 @@ bool Chat::fireStatistics(const MeetingStatistics &statistics) {
   });
 }
 
-void Chat::reset() {
+MeetingStatistics Chat::sessionStatistics() {
   std::lock_guard<std::mutex> lock(mutex_);
-  rooms_.clear();
-  historyStart_.reset();
+  MeetingStatistics statistics;
+  statistics.words[0] = messagesSent_;
+  statistics.words[1] = messagesDelivered_;
+  statistics.words[2] = presenceSent_;
+  statistics.words[3] = int32_t(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - startedAt_).count());
+  return statistics;
+}
+
+// The reports run on a thread of their own, which only hands them to the
+// listener: stopping it never waits for the program.
+void Chat::restartStatistics() {
+  std::lock_guard<std::mutex> guard(statisticsMutex_);
+  statistics_.reset();
+  const int servicePeriod = engine().service().statisticsPeriodMs();
+  int period;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!running_) return;
+    period = statisticsPeriodMs_.value_or(servicePeriod);
+  }
+  if (period > 0) statistics_ = std::make_unique<MediaThread>(period, [this] { fireStatistics(sessionStatistics()); });
+}
+
+void Chat::setStatisticsPeriod(int milliseconds) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    statisticsPeriodMs_ = std::max(0, milliseconds);
+  }
+  restartStatistics();
+}
+
+void Chat::reset() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    rooms_.clear();
+    historyStart_.reset();
+    // As the simulation after a reset, the reports wait for a test to ask.
+    statisticsPeriodMs_ = 0;
+  }
+  restartStatistics();
 }
 
 }  // namespace qv

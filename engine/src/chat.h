@@ -4,8 +4,11 @@
 // ChatInit, it keeps each meeting's public messages and presence, answers
 // the program's requests and calls the program's chat callbacks on its own
 // listener thread, never under its lock. The simulated attendees of the
-// meeting answer the user's messages; tests post messages and presence of
-// attendees and fire the error and statistics callbacks.
+// meeting answer the user's messages. While it runs, the chat reports its
+// statistics every statistics period of the service (the messages sent and
+// delivered, the presence notices sent and the seconds since its start, in
+// the first four words). Tests post messages and presence of attendees and
+// fire the error and statistics callbacks.
 //
 // Requests are journalled (handle 0, state "chat"), held at their gates and
 // delays, and answered from the script first: a scripted answer's HTTP
@@ -14,6 +17,7 @@
 // answers 407. Without a readable CA bundle the chat server is not trusted:
 // requests answer responseCode 0.
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -28,6 +32,7 @@
 namespace qv {
 
 class Listener;
+class MediaThread;
 
 class Chat {
  public:
@@ -67,6 +72,10 @@ class Chat {
   int fireHttpError(const ChatAPIResponse &response, const std::string &user, const std::string &password);
   int httpErrorResult(int ticket, char *buffer1024);
   bool fireStatistics(const MeetingStatistics &statistics);
+  // The statistics period from now on, in place of the service's (0: no
+  // reports); a running chat starts counting it anew.
+  void setStatisticsPeriod(int milliseconds);
+  // Forgets the rooms and stops the reports until a period is set again.
   void reset();
 
  private:
@@ -85,6 +94,11 @@ class Chat {
   // Runs the delivery on the listener thread with the callbacks of now.
   bool deliver(const std::function<void(const ChatConfig &)> &delivery);
   void answerAsAttendee(const std::string &text, const std::list<std::string> &recipients);
+  // The session's figures as the statistics callback reports them.
+  MeetingStatistics sessionStatistics();
+  // Replaces the reporting thread by one with the current period (none
+  // while the chat is stopped). Never called under mutex_.
+  void restartStatistics();
   ChatMessageEntry ownEntry(const std::string &text, const std::list<std::string> &recipients, int64_t timeStamp);
 
   std::mutex mutex_;
@@ -98,6 +112,14 @@ class Chat {
   // Position in the room's public messages of the oldest one a history page
   // of this session has given; none until a page gave one.
   std::optional<size_t> historyStart_;
+  // The session's figures (under mutex_).
+  int messagesSent_ = 0;
+  int messagesDelivered_ = 0;
+  int presenceSent_ = 0;
+  std::chrono::steady_clock::time_point startedAt_;
+  std::optional<int> statisticsPeriodMs_;  // set by a test in place of the service's
+  std::mutex statisticsMutex_;             // guards statistics_ (taken before mutex_)
+  std::unique_ptr<MediaThread> statistics_;
   std::deque<std::shared_ptr<void>> kept_;
 };
 

@@ -130,7 +130,7 @@ bool serviceDataFits(DataFile &data) {
     data.expect(root, "", field, DataFile::Text);
   for (const char *field : {"recorders", "ssoValidationPolls"}) data.expect(root, "", field, DataFile::Integer);
   if (data.expect(root, "", "simulation", DataFile::Object))
-    for (const char *field : {"periodMs", "maxAttendees"})
+    for (const char *field : {"periodMs", "maxAttendees", "statisticsPeriodMs"})
       data.expect(root.value("simulation").toObject(), "simulation", field, DataFile::Integer);
   return data.ok();
 }
@@ -195,6 +195,7 @@ bool Service::load(const std::string &path) {
   latestVersion_ = text(root, "latestVersion");
   const QJsonObject simulation = root.value("simulation").toObject();
   simulationPeriodMs_ = simulation.value("periodMs").toInt(0);
+  statisticsPeriodMs_ = std::max(0, simulation.value("statisticsPeriodMs").toInt(0));
   maxSimulatedAttendees_ = simulation.value("maxAttendees").toInt(4);
   ssoValidationPolls_ = root.value("ssoValidationPolls").toInt(2);
   if (const char *period = std::getenv("QV_SIMULATION_PERIOD_MS")) simulationPeriodMs_ = std::atoi(period);

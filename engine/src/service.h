@@ -163,6 +163,9 @@ class Service {
   void presentParticipants(const std::string &meetingId, std::vector<ParticipantInfo> *web,
                            std::vector<ParticipantInfo> *phone);
   int simulationPeriodMs() const { return simulationPeriodMs_; }
+  // How often a running meeting chat reports its statistics to the program
+  // ("simulation.statisticsPeriodMs"; 0 or absent: never).
+  int statisticsPeriodMs() const { return statisticsPeriodMs_; }
 
   std::string latestVersion() const { return latestVersion_; }
   static std::string utcNow();
@@ -209,6 +212,7 @@ class Service {
   std::string latestVersion_;
   int ssoValidationPolls_ = 2;
   int simulationPeriodMs_ = 0;
+  int statisticsPeriodMs_ = 0;
   int maxSimulatedAttendees_ = 4;
   int nextParticipantId_ = 2001;
   int nextToken_ = 1;

@@ -34,6 +34,8 @@ int qvstub_chatFireStatistics(const MeetingStatistics *statistics) {
   return statistics && Chat::instance().fireStatistics(*statistics) ? 1 : 0;
 }
 
+void qvstub_chatSetStatisticsPeriod(int milliseconds) { Chat::instance().setStatisticsPeriod(milliseconds); }
+
 int qvstub_attendeeJoin(const char *meetingId, const char *firstName, const char *lastName, int byPhone,
                         int attendeePin) {
   User user;

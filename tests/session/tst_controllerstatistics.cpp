@@ -123,6 +123,29 @@ class ControllerStatisticsTest : public QObject {
     }
   }
 
+  // The meeting chat reports its statistics by itself while it runs, and
+  // each report reaches the service with the chat's figures and the
+  // interrupt channel's counters.
+  void chatReportsItsOwnStatistics() {
+    QSignalSpy chatUp(m_controller, &PlixConference::sig_chatInitCompleted);
+    m_controller->chatInit();
+    QVERIFY(chatUp.wait(kWaitMs));
+    m_control.qvstub_chatSetStatisticsPeriod(200);
+    QTRY_VERIFY_WITH_TIMEOUT(m_control.calls("UploadMeetingStatistics").size() >= 2, kWaitMs);
+    m_control.qvstub_chatSetStatisticsPeriod(0);
+    const QStringList sent = callArguments(m_control, "UploadMeetingStatistics");
+    const QByteArray bytes = QByteArray::fromHex(sent.first().toLatin1());
+    QCOMPARE(bytes.size(), int(sizeof(MeetingStatistics)));
+    MeetingStatistics statistics;
+    std::memcpy(&statistics, bytes.constData(), sizeof statistics);
+    QVERIFY(statistics.words[2] >= 1);  // the chat's "Online" at its start
+    QCOMPARE(bytes.mid(152, 4), QByteArray::fromHex("01000000"));
+    QCOMPARE(sent.mid(1), m_meetingTexts);
+    QSignalSpy chatDown(m_controller, &PlixConference::sig_chatUnInitCompleted);
+    m_controller->chatUnInit();
+    QVERIFY(chatDown.wait(kWaitMs));
+  }
+
   void audioCallRecordOnHangUp() {
     m_controller->hangupAudioCall();
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("UploadAudioCallStatistics").size(), 1, kWaitMs);
