@@ -29,11 +29,10 @@ ChatInterface::~ChatInterface() {
 
 bool ChatInterface::Init() {
   if (!m_library.load()) {
-    TRACE_LOG(LOG_SEVERITY_INFO, "Chat engine library could not be loaded: %s",
-              m_library.errorString().toUtf8().constData());
+    TRACE_LOG(LOG_SEVERITY_INFO, "Quorvantis library failed to load - %s", m_library.errorString().toUtf8().constData());
     return true;
   }
-  TRACE_LOG(LOG_SEVERITY_INFO, "Chat engine library loaded");
+  TRACE_LOG(LOG_SEVERITY_INFO, "Quorvantis library loaded successfully");
 #define QV_CHAT_RESOLVE(name) m_entry.name = reinterpret_cast<decltype(&::name)>(m_library.resolve(#name));
   QV_CHAT_ENTRY_POINTS(QV_CHAT_RESOLVE)
 #undef QV_CHAT_RESOLVE

@@ -24,7 +24,7 @@ ScreenShare::ScreenShare() = default;
 ScreenShare::~ScreenShare() { m_library.unload(); }
 
 bool ScreenShare::Init() {
-  if (!EngineText::loadEngine(m_library)) return true;
+  if (!ENGINE_TEXT_LOAD(m_library, EngineText::kShareLoadLines)) return true;
 #define QV_RESOLVE_SCREEN_SHARE_ENTRY(name) \
   m_entry.name = reinterpret_cast<decltype(&::name)>(m_library.resolve(#name));
   QV_SCREEN_SHARE_ENTRY_POINTS(QV_RESOLVE_SCREEN_SHARE_ENTRY)

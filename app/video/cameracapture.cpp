@@ -34,7 +34,7 @@ CameraCapture::CameraCapture() = default;
 CameraCapture::~CameraCapture() { m_library.unload(); }
 
 bool CameraCapture::Init() {
-  if (!EngineText::loadEngine(m_library)) return true;
+  if (!ENGINE_TEXT_LOAD(m_library, EngineText::kLibraryLoadLines)) return true;
 #define QV_RESOLVE_CAMERA_ENTRY(name) \
   m_entry.name = reinterpret_cast<decltype(&::name)>(m_library.resolve(#name));
   QV_CAMERA_ENTRY_POINTS(QV_RESOLVE_CAMERA_ENTRY)

@@ -11,18 +11,19 @@ namespace EngineText {
 
 QString engineLibraryPath() { return AppPaths::programFolder() + "/quorvantis"; }
 
-bool loadEngine(QLibrary &library) {
+bool loadEngine(QLibrary &library, const LoadLines &lines, const char *sourceFile, const char *prettyFunction,
+                int line) {
   if (!library.isLoaded()) {
     library.setFileName(engineLibraryPath());
     // The engine's threads may still run callbacks into it after a binding is gone.
     library.setLoadHints(QLibrary::PreventUnloadHint);
     if (!library.load()) {
-      TRACE_LOG(LOG_SEVERITY_INFO, "Quorvantis library failed to load - %s",
-                library.errorString().toUtf8().constData());
+      writeTrace(LOG_SEVERITY_INFO, sourceFile, prettyFunction, line, "%s%s", lines.failedPrefix,
+                 library.errorString().toUtf8().constData());
       return false;
     }
   }
-  TRACE_LOG(LOG_SEVERITY_INFO, "Quorvantis library loaded successfully");
+  writeTrace(LOG_SEVERITY_INFO, sourceFile, prettyFunction, line, "%s", lines.loaded);
   return true;
 }
 

@@ -17,9 +17,22 @@ namespace EngineText {
 // "<program folder>/quorvantis"; QLibrary adds the platform's prefix and suffix.
 QString engineLibraryPath();
 
-// Loads the engine from the program's folder into library (GUI thread);
-// logs "Quorvantis library loaded successfully" or the loader's failure.
-bool loadEngine(QLibrary &library);
+// The lines a binding logs when it loads the engine: the success line, and
+// the start of the failure line, which the loader's error text ends.
+struct LoadLines {
+  const char *loaded;
+  const char *failedPrefix;
+};
+inline constexpr LoadLines kLibraryLoadLines{"Quorvantis library loaded successfully",
+                                             "Quorvantis library failed to load - "};
+// The screen-share binding's own words.
+inline constexpr LoadLines kShareLoadLines{"Quorvantis loaded successfully", "Quorvantis failed to load - "};
+
+// Loads the engine from the program's folder into library (GUI thread) and
+// logs the outcome at level 2 under the calling binding's name; call it
+// through ENGINE_TEXT_LOAD.
+bool loadEngine(QLibrary &library, const LoadLines &lines, const char *sourceFile, const char *prettyFunction,
+                int line);
 
 // The bytes of a text the program holds as a std::string.
 QByteArray bytes(const std::string &text);
@@ -42,3 +55,7 @@ void releaseCaptureTexts(ScreenShareConfig &config);
 void copyField(char *field, size_t size, const QByteArray &text);
 
 }  // namespace EngineText
+
+// EngineText::loadEngine as the calling function: ENGINE_TEXT_LOAD(m_library, EngineText::kLibraryLoadLines).
+#define ENGINE_TEXT_LOAD(library, lines) \
+  EngineText::loadEngine((library), (lines), __FILE__, __PRETTY_FUNCTION__, __LINE__)

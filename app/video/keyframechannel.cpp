@@ -14,7 +14,7 @@ KeyFrameChannel::~KeyFrameChannel() {
 bool KeyFrameChannel::initKeyFrameRequestChannel(RestHandleConfig config, ChannelHandleConfig channel) {
   m_restConfig = std::move(config);
   m_channelConfig = std::move(channel);
-  if (!EngineText::loadEngine(m_library)) return false;
+  if (!ENGINE_TEXT_LOAD(m_library, EngineText::kLibraryLoadLines)) return false;
   m_open = reinterpret_cast<decltype(m_open)>(m_library.resolve("GetKeyFrameRequestRestHandle"));
   m_listenStart = reinterpret_cast<decltype(m_listenStart)>(m_library.resolve("ListenKeyFrameRequestNodeStart"));
   m_listenStop = reinterpret_cast<decltype(m_listenStop)>(m_library.resolve("ListenKeyFrameRequestNodeStop"));

@@ -1,14 +1,47 @@
 // Without the engine library nothing crashes; once it is there, the next
-// set-up loads it.
+// set-up loads it. Every engine binding says in the trace log whether it
+// loaded the library.
 
 #include <QTest>
 
+#include "chat/chatinterface.h"
 #include "completionrecorder.h"
 #include "enginecontrol.h"
-#include "shell/engineloader.h"
 #include "session/meetinginterface.h"
+#include "sharing/remoteinterface.h"
+#include "sharing/screenshare.h"
 #include "shell/apppaths.h"
+#include "shell/engineloader.h"
 #include "testsupport.h"
+#include "video/cameracapture.h"
+
+namespace {
+
+// A binding's load lines: "<level> <its Init> <text>".
+struct LoadLines {
+  const char *binding;
+  const char *loaded;
+  const char *failed;
+};
+const LoadLines kBindings[] = {
+    {"ChatInterface::Init", "Quorvantis library loaded successfully", "Quorvantis library failed to load - "},
+    {"CameraCapture::Init", "Quorvantis library loaded successfully", "Quorvantis library failed to load - "},
+    {"ScreenShare::Init", "Quorvantis loaded successfully", "Quorvantis failed to load - "},
+    {"RemoteInterface::Init", "Quorvantis library loaded successfully", "Quorvantis library failed to load - "},
+};
+
+void initEveryBinding() {
+  ChatInterface chat;
+  chat.Init();
+  CameraCapture camera;
+  camera.Init();
+  ScreenShare share;
+  share.Init();
+  RemoteInterface remote;
+  remote.Init();
+}
+
+}  // namespace
 
 class EngineAbsentTest : public QObject {
   Q_OBJECT
@@ -34,6 +67,10 @@ class EngineAbsentTest : public QObject {
     binding->releaseRestHandle();
     binding->dispose();
     QVERIFY(!EngineLoader::startTraceLog(2, TestSupport::sandbox() + "/trace.log"));
+
+    initEveryBinding();
+    for (const LoadLines &lines : kBindings)
+      QVERIFY2(trace.contains(QString("2 %1 %2").arg(lines.binding, lines.failed)), lines.binding);
   }
 
   void libraryAddedLaterIsLoadedByTheNextSetUp() {
@@ -50,6 +87,10 @@ class EngineAbsentTest : public QObject {
     QCOMPARE(recorder.result<ServerResponse *>("RecoverPasswordfromUsername")->httpStatus, 200);
     binding->releaseRestHandle();
     binding->dispose();
+
+    initEveryBinding();
+    for (const LoadLines &lines : kBindings)
+      QVERIFY2(trace.lines().contains(QString("2 %1 %2").arg(lines.binding, lines.loaded)), lines.binding);
   }
 };
 
