@@ -440,11 +440,12 @@ class PlixConferenceOperations : public QObject {
   void onPollDetails(const ConferenceInfo &record);
   // The check of a completion's ServerResponse. Given the completion's
   // __PRETTY_FUNCTION__, writes "<completion's name> HTTP_Response_Code
-  // <HTTP status> <status>" at level 2 under that name. Hands a failure to
+  // <HTTP status> <status>" at level 2 under that name (lineName, when
+  // given, stands first in the line instead). Hands a failure to
   // checkServerResponseError unless the caller reports it. True when the
   // server accepted (HTTP 200 or 204, status 1).
   bool acceptServerResponse(const ServerResponse &response, const char *completion = nullptr,
-                            bool reportFailure = true);
+                            bool reportFailure = true, const char *lineName = nullptr);
   // The engine's form of custom information, with the password and its key
   // RSA-enciphered under the server's key; false when that fails.
   bool toEngineCustomInfo(const ConferenceCallDetails &details, MeetingCustomInfo_s &info);

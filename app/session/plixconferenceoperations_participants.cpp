@@ -17,12 +17,13 @@ constexpr int kInvalidParticipantStatus = 5;
 }  // namespace
 
 bool PlixConferenceOperations::acceptServerResponse(const ServerResponse &response, const char *completion,
-                                                    bool reportFailure) {
+                                                    bool reportFailure, const char *lineName) {
   if (completion) {
     const TraceFunction qualified(completion);
     const char *name = std::strrchr(qualified, ':');
-    writeTrace(LOG_SEVERITY_INFO, __FILE__, completion, __LINE__, "%s HTTP_Response_Code %d %d",
-               name ? name + 1 : static_cast<const char *>(qualified), response.httpStatus, response.status);
+    if (!lineName) lineName = name ? name + 1 : static_cast<const char *>(qualified);
+    writeTrace(LOG_SEVERITY_INFO, __FILE__, completion, __LINE__, "%s HTTP_Response_Code %d %d", lineName,
+               response.httpStatus, response.status);
   }
   const bool success = OperationRequest::isSuccess(response);
   if (!success && reportFailure) checkServerResponseError(response);
@@ -63,9 +64,10 @@ void PlixConferenceOperations::lowerParticipantHand(QString participantId) {
   });
 }
 
+// The lines of these two completions name the request's watcher, not the completion.
 void PlixConferenceOperations::OnComplete_LowerParticipantHand(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__, true, "pWatcher_LowerParticipantHand"))
     emit sig_LowerParticipantHandComplete(response);
 }
 
@@ -79,7 +81,7 @@ void PlixConferenceOperations::unmuteParticipantWithLowerHand(QString participan
 
 void PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__))
+  if (acceptServerResponse(response, __PRETTY_FUNCTION__, true, "pWatcher_UnmuteParticipantWithLowerHand"))
     emit sig_UnmuteParticipantWithLowerHandComplete(response);
 }
 

@@ -163,6 +163,25 @@ class ControllerParticipantsTest : public QObject {
     QCOMPARE(errors.count(), 0);
   }
 
+  // Each completion writes the service's answer under its own name; the two
+  // hand requests name their watcher in the line.
+  void completionLines_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("lower all hands")
+        << "2 PlixConferenceOperations::OnComplete_LowerAllHands OnComplete_LowerAllHands HTTP_Response_Code 200 1";
+    QTest::newRow("lower one hand") << "2 PlixConferenceOperations::OnComplete_LowerParticipantHand "
+                                       "pWatcher_LowerParticipantHand HTTP_Response_Code 200 1";
+    QTest::newRow("lock the meeting")
+        << "2 PlixConferenceOperations::OnComplete_LockMeeting OnComplete_LockMeeting HTTP_Response_Code 200 1";
+  }
+
+  void completionLines() {
+    QFETCH(QString, line);
+    TestSupport::TraceCapture trace;
+    runAction(QTest::currentDataTag());
+    QTRY_VERIFY_WITH_TIMEOUT(trace.lines().contains(line), kWaitMs);
+  }
+
   void unmutingEverybodyLowersEveryHand_data() {
     QTest::addColumn<bool>("mute");
     QTest::addColumn<int>("handsLowered");
@@ -197,6 +216,8 @@ class ControllerParticipantsTest : public QObject {
     TestSupport::TraceCapture trace;
     m_controller->muteUnmute(QString::number(m_attendeeLine), false, eMuteOneParticipant);
     QTRY_VERIFY_WITH_TIMEOUT(trace.contains("UnmuteParticipantWithLowerHand Success"), kWaitMs);
+    QVERIFY(trace.lines().contains("2 PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand "
+                                   "pWatcher_UnmuteParticipantWithLowerHand HTTP_Response_Code 200 1"));
     QCOMPARE(callArguments(m_control, "UnmuteParticipantWithLowerHand"),
              QStringList({kDemoMeetingId, kConferenceCode, QString::number(m_attendeeLine)}));
     QCOMPARE(m_control.calls("MuteUnMute").size(), 0);
