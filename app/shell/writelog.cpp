@@ -50,14 +50,18 @@ void writeLog(int severity, const char *sourceFile, const char *function, int li
 
 void writeTrace(int severity, const char *sourceFile, const char *prettyFunction, int line,
                 const char *format, ...) {
-  TraceLogSink sink = g_sink.load();
+  va_list args;
+  va_start(args, format);
+  writeTraceTo(g_sink.load(), severity, sourceFile, prettyFunction, line, format, args);
+  va_end(args);
+}
+
+void writeTraceTo(TraceLogSink sink, int severity, const char *sourceFile, const char *prettyFunction, int line,
+                  const char *format, va_list args) {
   if (!sink) return;
   char function[256];
   traceFunctionName(prettyFunction, function, sizeof function);
-  va_list args;
-  va_start(args, format);
   writeFormatted(sink, severity, sourceFile, function, line, format, args);
-  va_end(args);
 }
 
 const char *traceFunctionName(const char *prettyFunction, char *buffer, size_t size) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 
 // The trace log of all own code. writeLog formats the text and hands it to
@@ -29,6 +30,11 @@ TraceLogSink traceLogSink();
 // from, trimmed to "Class::method" (see traceFunctionName). Any thread.
 void writeTrace(int severity, const char *sourceFile, const char *prettyFunction, int line,
                 const char *format, ...) __attribute__((format(printf, 5, 6)));
+
+// writeTrace's line handed to another sink (the stream viewers' own, say);
+// a null sink drops it. Any thread.
+void writeTraceTo(TraceLogSink sink, int severity, const char *sourceFile, const char *prettyFunction, int line,
+                  const char *format, va_list args) __attribute__((format(printf, 6, 0)));
 
 // The qualified name inside a compiler-made signature: "void A::B::f(int) const"
 // and "A::f(int)::<lambda()>" give "A::B::f" and "A::f". The name is copied

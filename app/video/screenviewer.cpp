@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdarg>
-#include <cstdio>
 
 #include "shell/writelog.h"
 #include "video/enginetext.h"
@@ -26,15 +25,10 @@ QFutureWatcher<void> *watch(Work work, ScreenViewerOperations *receiver, void (S
 
 void writeViewerLog(int severity, const char *sourceFile, const char *prettyFunction, int line, const char *format,
                     ...) {
-  const TraceLogSink sink = g_viewerLogSink.load();
-  if (!sink) return;
-  char text[2048];
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(text, sizeof text, format, arguments);
+  writeTraceTo(g_viewerLogSink.load(), severity, sourceFile, prettyFunction, line, format, arguments);
   va_end(arguments);
-  char function[256];
-  sink(severity, sourceFile, traceFunctionName(prettyFunction, function, sizeof function), line, text);
 }
 
 ScreenViewer::ScreenViewer() = default;

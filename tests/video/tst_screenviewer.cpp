@@ -3,16 +3,20 @@
 // pointer positions and statistics, token and proxy changes, and stopping
 // while the start still runs.
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
 
+#include "engine/quorvantis_entrypoints.h"
 #include "enginecontrol.h"
 #include "shell/networkinterface.h"
 #include "shell/settingsstores.h"
 #include "shell/trustedcertificates.h"
 #include "testsupport.h"
+#include "video/screenviewer.h"
 #include "video/screenvieweroperations.h"
 #include "videocontrol.h"
 
@@ -252,6 +256,25 @@ class TestScreenViewer : public QObject {
     m_viewer = nullptr;
     QCOMPARE(m_video.qvstub_streamViewers(), 0);
     QTest::qWait(20);
+  }
+
+  // The viewers' trace lines reach the engine's log whole, however long.
+  void viewerTraceLinesAreNeverCut() {
+    QVERIFY(startViewer(0, false));
+    QTemporaryDir folder;
+    const QString path = folder.filePath("viewer.log");
+    auto start = reinterpret_cast<decltype(&ScreenShareLoggingStart)>(m_control.library().resolve("ScreenShareLoggingStart"));
+    auto stop = reinterpret_cast<decltype(&ScreenShareLoggingStop)>(m_control.library().resolve("ScreenShareLoggingStop"));
+    QVERIFY(start && stop);
+    start(0, path.toUtf8().constData());
+    const QByteArray text(5000, 'v');
+    VIEWER_TRACE_LOG(LOG_SEVERITY_WARNING, "%s<end>", text.constData());
+    stop();
+    QFile log(path);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray written = log.readAll();
+    QVERIFY(written.contains("TestScreenViewer::viewerTraceLinesAreNeverCut"));
+    QVERIFY(written.contains(text + "<end>"));
   }
 
   void reSubscribeReachesTheEngineEachTime() {
