@@ -80,12 +80,14 @@ const std::vector<std::pair<const char *, QVariant>> &defaultPreferences() {
 
 // ---- Log pruning ----
 
-// The files this program writes into the log folder: the daily logs, crash
-// dumps named after a minidump id, and zipped log packages.
+// The files the program and its support program write into the log
+// folder: the daily logs of both ("PlixConference_M_D_YYYY.log",
+// "PlixConferenceSupport_M_D_YYYY.log"), the crash hook's dumps
+// ("PlixConference_<seconds>_<pid>_<n>.dmp") and the zipped log packages.
 bool isOwnLogFile(const QString &name) {
   static const QRegularExpression own(
-      "^(PlixConference_\\d{1,2}_\\d{1,2}_\\d{4}\\.log"
-      "|[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\.dmp"
+      "^(PlixConference(Support)?_\\d{1,2}_\\d{1,2}_\\d{4}\\.log"
+      "|PlixConference_\\d+_\\d+_\\d+\\.dmp"
       "|PlixConference_Log_\\d{2}_\\d{2}_\\d{4}_\\d{2}_\\d{2}_\\d{2}\\.zip)$");
   return own.match(name).hasMatch();
 }

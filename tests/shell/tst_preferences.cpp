@@ -255,15 +255,18 @@ void TestPreferences::pruningKeepsTenNewestOwnLogFiles() {
   const QString folder = Utilities::getInstance()->getLogFilePath();
   QDir(folder).removeRecursively();
   QVERIFY(QDir().mkpath(folder));
-  // Twelve own files, oldest last; the two oldest must go.
+  // Twelve own files, oldest last; the two oldest, a crash dump and the
+  // support program's log, must go.
   QStringList own;
-  for (int day = 1; day <= 9; ++day) own << QString("PlixConference_3_%1_2025.log").arg(day);
-  own << "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0.dmp"
-      << "PlixConference_Log_03_10_2025_10_11_12.zip"
-      << "PlixConference_12_31_2024.log";
+  for (int day = 1; day <= 8; ++day) own << QString("PlixConference_3_%1_2025.log").arg(day);
+  own << "PlixConference_Log_03_10_2025_10_11_12.zip"
+      << "PlixConference_12_31_2024.log"
+      << "PlixConference_1735600000_4242_0.dmp"
+      << "PlixConferenceSupport_12_30_2024.log";
   for (int i = 0; i < own.size(); ++i) touch(folder + "/" + own.at(i), 60 * (i + 1));
   // Files of others, older than everything: never touched.
-  const QStringList foreign{"notes.txt", "other.dmp", "PlixConference_backup.log", "Other_3_1_2025.log"};
+  const QStringList foreign{"notes.txt", "other.dmp", "PlixConference_backup.log", "Other_3_1_2025.log",
+                            "PlixConference_crash.dmp"};
   for (const QString &name : foreign) touch(folder + "/" + name, 100000);
 
   TestSupport::TraceCapture trace;
