@@ -176,18 +176,6 @@ QString ProgramPreferences::restorePreferencesAfterUpdate(const QString &logFold
   return savedVersion;
 }
 
-QString ProgramPreferences::preparePreferencesAtStart(const QString &logFolder) {
-  bool showNotification = false;
-  if (migrateTempSettings(showNotification)) {
-    setDefaultPreferences();
-    const QString savedVersion = restorePreferencesAfterUpdate(logFolder);
-    writeDefaultsOnFirstStart();
-    return showNotification ? updateOutcome(savedVersion, QCoreApplication::applicationVersion()) : QString();
-  }
-  writeDefaultsOnFirstStart();
-  return QString();
-}
-
 QString ProgramPreferences::updateOutcome(const QString &savedVersion, const QString &runningVersion) {
   int savedEnd = 0;
   const QVersionNumber saved = QVersionNumber::fromString(savedVersion, &savedEnd).normalized();

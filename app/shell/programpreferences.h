@@ -23,11 +23,6 @@ class ProgramPreferences {
   // store back into the user store and empties it; returns the saved
   // "Application Version".
   static QString restorePreferencesAfterUpdate(const QString &logFolder);
-  // The windows' first step before sign-in: finishes an update that has just
-  // run (pruning logFolder) or writes the defaults on the first start. Returns
-  // "Update Completed" or "Update Failed" when an outcome is to be shown, else
-  // empty text.
-  static QString preparePreferencesAtStart(const QString &logFolder);
   // "Update Completed" when the running version is numerically newer than the
   // version saved before the update, else "Update Failed".
   static QString updateOutcome(const QString &savedVersion, const QString &runningVersion);

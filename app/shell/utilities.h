@@ -43,7 +43,6 @@ class Utilities : public QObject {
   QString restorePreferencesAfterUpdate() {
     return ProgramPreferences::restorePreferencesAfterUpdate(getLogFilePath());
   }
-  QString preparePreferencesAtStart() { return ProgramPreferences::preparePreferencesAtStart(getLogFilePath()); }
   static QString updateOutcome(const QString &savedVersion, const QString &runningVersion) {
     return ProgramPreferences::updateOutcome(savedVersion, runningVersion);
   }

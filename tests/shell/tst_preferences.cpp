@@ -30,6 +30,19 @@ void touch(const QString &path, int ageSeconds) {
   QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
 }
 
+// The home window's start: the first-start defaults when it is built, then,
+// before sign-in, an update's outcome when one is to be shown.
+QString startAsTheHomeWindowDoes() {
+  Utilities *utilities = Utilities::getInstance();
+  utilities->writeDefaultsOnFirstStart();
+  bool showNotification = false;
+  if (!utilities->migrateTempSettings(showNotification)) return QString();
+  utilities->setDefaultPreferences();
+  const QString outcome =
+      Utilities::updateOutcome(utilities->restorePreferencesAfterUpdate(), QCoreApplication::applicationVersion());
+  return showNotification ? outcome : QString();
+}
+
 }  // namespace
 
 class TestPreferences : public QObject {
@@ -102,7 +115,7 @@ void TestPreferences::firstStartWritesDefaultsOnce() {
     auto user = store(SettingsStores::kUserStore);
     for (auto it = before.cbegin(); it != before.cend(); ++it) user->setValue(it.key(), it.value());
   }
-  QCOMPARE(Utilities::getInstance()->preparePreferencesAtStart(), QString());
+  Utilities::getInstance()->writeDefaultsOnFirstStart();
   auto user = store(SettingsStores::kUserStore);
   QCOMPARE(user->contains("ShowQuickTourOnStart"), defaultsWritten);
   QCOMPARE(user->value("ShowQuickTourOnStart", false).toBool(), defaultsWritten);
@@ -111,7 +124,7 @@ void TestPreferences::firstStartWritesDefaultsOnce() {
   user->setValue("ProxyType", 2);
   user->remove("ShowQuickTourOnStart");
   user->sync();
-  QCOMPARE(Utilities::getInstance()->preparePreferencesAtStart(), QString());
+  Utilities::getInstance()->writeDefaultsOnFirstStart();
   QCOMPARE(store(SettingsStores::kUserStore)->value("ProxyType").toInt(), 2);  // a later start keeps choices
   QVERIFY(!store(SettingsStores::kUserStore)->contains("ShowQuickTourOnStart"));
 }
@@ -324,7 +337,7 @@ void TestPreferences::updateAtStartShowsOutcome() {
   if (showNotification.isValid()) temp->setValue("ShowUpdateNotification", showNotification);
   temp->sync();
 
-  QCOMPARE(Utilities::getInstance()->preparePreferencesAtStart(), shown);
+  QCOMPARE(startAsTheHomeWindowDoes(), shown);
   auto user = store(SettingsStores::kUserStore);
   QCOMPARE(user->allKeys().size(), 44);  // the defaults and the first-start marker
   QCOMPARE(user->value("ProxyHost").toString(), QString("kept.example"));
