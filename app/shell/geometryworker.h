@@ -7,8 +7,8 @@ namespace Platform {
 class WindowSystem;
 }
 
-// What ApplicationInfoWorker and MonitorInfoWorker share: a thread that
-// reads one rectangle and its DPI through the window services. The caller
+// The base of MonitorInfoWorker: a thread that reads one rectangle and its
+// DPI through the window services. The caller
 // sets the inputs, starts the thread, waits for it and then reads the
 // members; while running, the thread touches only its own members, so no
 // lock is needed.

@@ -5,7 +5,6 @@
 #include <QtTest>
 
 #include "platform/mousehook.h"
-#include "shell/applicationinfoworker.h"
 #include "shell/monitorinfoworker.h"
 #include "shell/monitorlist.h"
 #include "shell/platformbridge.h"
@@ -78,7 +77,6 @@ class TestWindowServices : public QObject {
   void monitorListOfTheDisplay();
   void monitorInfoWorker_data();
   void monitorInfoWorker();
-  void applicationInfoWorker();
   void hookReportsOnlyMovesWithTheLeftButtonDown();
   void capsLockFollowsTheKeyboard();
 };
@@ -233,25 +231,6 @@ void TestWindowServices::monitorInfoWorker() {
            result);
   QCOMPARE(worker->dpi, 96.0);
   worker->unloadLibraries();
-  worker->deleteLater();
-}
-
-void TestWindowServices::applicationInfoWorker() {
-  ShownWindow window(QRect(300, 300, 400, 300));
-  QVERIFY(QTest::qWaitForWindowExposed(&window));
-  QTRY_VERIFY(frameOf(window.id()).top() < window.geometry().top());
-  const QRect frame = frameOf(window.id());
-
-  auto *worker = new ApplicationInfoWorker();
-  worker->setWindowRect(window.id(), 0, 0, 0, 0);
-  worker->start();
-  QVERIFY(worker->wait());
-  // Right and bottom exclusive, as the rest of the sharing code expects.
-  QCOMPARE(QRect(worker->left, worker->top, worker->right - worker->left,
-                 worker->bottom - worker->top),
-           frame);
-  QCOMPARE(worker->dpi, 96.0);
-  worker->unloadLibrary();
   worker->deleteLater();
 }
 

@@ -7,7 +7,6 @@
 #include <QtTest>
 
 #include "platform/mousehook.h"
-#include "shell/applicationinfoworker.h"
 #include "shell/monitorimpl.h"
 #include "shell/monitorinfoworker.h"
 #include "shell/monitorlist.h"
@@ -35,7 +34,7 @@ class TestWindowServicesNoDisplay : public QObject {
   void initTestCase();
   void everyPlatformServiceAnswersNeutrallyAndSaysSoOnce();
   void utilitiesWithoutDisplay();
-  void workersKeepTheirInputs();
+  void monitorWorkerKeepsItsInputs();
   void monitorListComesFromQtScreens();
   void desktopNoticesAreRepeated();
   void desktopAreasOnScaledScreens_data();
@@ -104,7 +103,7 @@ void TestWindowServicesNoDisplay::utilitiesWithoutDisplay() {
   QCOMPARE(moved.count(), 0);
 }
 
-void TestWindowServicesNoDisplay::workersKeepTheirInputs() {
+void TestWindowServicesNoDisplay::monitorWorkerKeepsItsInputs() {
   MonitorInfoWorker monitorWorker;
   monitorWorker.setMonitorRect(0, 0, 800, 600);
   monitorWorker.start();
@@ -112,16 +111,6 @@ void TestWindowServicesNoDisplay::workersKeepTheirInputs() {
   QCOMPARE(cornersOf(monitorWorker), QRect(QPoint(0, 0), QPoint(800, 600)));
   QCOMPARE(monitorWorker.dpi, 96.0);
   monitorWorker.unloadLibraries();
-
-  QWidget window;
-  window.show();
-  ApplicationInfoWorker windowWorker;
-  windowWorker.setWindowRect(window.winId(), 10, 20, 110, 220);
-  windowWorker.start();
-  QVERIFY(windowWorker.wait());
-  QCOMPARE(cornersOf(windowWorker), QRect(QPoint(10, 20), QPoint(110, 220)));
-  QCOMPARE(windowWorker.dpi, 96.0);
-  windowWorker.unloadLibrary();
 }
 
 void TestWindowServicesNoDisplay::monitorListComesFromQtScreens() {
