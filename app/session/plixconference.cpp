@@ -246,8 +246,8 @@ void PlixConference::connectOperations() {
   connect(ops, &Ops::sig_CallMeHostComplete, this, &PlixConference::OnComplete_CallMeHost);
   connect(ops, &Ops::sig_RemoveUserFromConferenceViewer, this, &PlixConference::on_RemoveUserFromConferenceViewer);
   connect(ops, &Ops::sig_RemoveUserFromConferenceParticipant, this, &PlixConference::sig_ParticipantRemoved);
-  connect(ops, &Ops::sig_ValidateIDPToken, this, &PlixConference::sig_validateIDPToken);
-  connect(ops, &Ops::sig_IDPInfoReceived, this, &PlixConference::sig_idpInfoReceived);
+  connect(ops, &Ops::sig_ValidateIDPToken, this, &PlixConference::OnComplete_ValidateIDPToken);
+  connect(ops, &Ops::sig_IDPInfoReceived, this, &PlixConference::OnComplete_IDPInfoReceived);
 }
 
 void PlixConference::connectMainViewer() {
