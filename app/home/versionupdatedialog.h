@@ -13,10 +13,12 @@ class QPushButton;
 // The offer of a newer version: "Update Now" and "Update Later" (only "Update
 // Now" when the update is mandatory). "Update Now" downloads the installer
 // through the session controller into a new file of the user's private
-// download folder and shows the busy animation until the home bar handles
-// the download's completion ("sig_latestSetupDownloaded(int)"). Declining
-// in any way emits sig_versionUpdateCancel with the mandatory flag; the close
-// button and Esc also abort a running download. GUI thread.
+// download folder (installerPath) and shows the busy animation; the dialog
+// itself never sees the download end: its owner, on the controller's
+// sig_latestSetupDownloaded, takes the installer and closes the dialog.
+// Declining ("Update Later", the close button, Esc) emits
+// sig_versionUpdateCancel with the mandatory flag and closes the dialog; the
+// close button and Esc also abort a running download. GUI thread.
 class VersionUpdateDialog : public QDialog {
   Q_OBJECT
  public:

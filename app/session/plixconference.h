@@ -126,7 +126,8 @@ class PlixConference : public QObject, public FileDownloader {
   bool isLoggedIn() const { return m_inMeeting; }
   void resetRequestInProgress() { m_requestInProgress = false; }
   bool isNetworkAvailable();
-  // Emits sig_registerHotKey: every global hot key follows the flag.
+  // Emits sig_registerHotKey: true registers the Esc hot key, false
+  // unregisters it; the other hot keys stay as they are.
   void registerHotKeyEscEvent(bool registerFlag);
 
   // --- Sharing session (plixconference_sharing.cpp) --------------------------

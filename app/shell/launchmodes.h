@@ -38,9 +38,10 @@ bool isLaunchUrl(const QString &text);
 // it carries a token.
 bool checkSSOLaunch(QStringList args);
 
-// Starts the remote-presenter mode from the URL in the second element. When
-// the window cannot run the mode, the user is told so and the program ends
-// with exit code 1.
+// Starts the remote-presenter mode from the URL in the second element: the
+// remote-presenter window, hidden, takes the launch items and asks the
+// service for the viewer's meeting. What follows is that window's: the
+// picker, or the program's end when the service refuses the meeting.
 void launchRemotePresenter(QStringList args);
 
 // Creates and shows the home window, with the single sign-on state when sso.
