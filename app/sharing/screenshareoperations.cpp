@@ -98,20 +98,42 @@ void ScreenShareOperations::ScreenShareInit(pConferenceInfo info, QMap<QString, 
 void ScreenShareOperations::OnComplete_ScreenShareInit() {
   TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_ScreenShareInit");
   finish(m_initWatcher);
+  if (m_stopAfterStart) {
+    runStopAfterStart();
+    return;
+  }
   m_startWatcher = m_binding->runStart(this);
 }
 
 void ScreenShareOperations::OnComplete_ScreenShareStart() {
   TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_ScreenShareStart");
   finish(m_startWatcher);
+  if (m_stopAfterStart) {
+    runStopAfterStart();
+    return;
+  }
   emit sig_screenShareStarted();
 }
 
+// A stop while the engine still sets the share up or starts it would run
+// beside that step and be undone by it: it waits for the step and then
+// ends the share instead of the start's report.
 void ScreenShareOperations::ScreenShareStop() {
   TRACE_LOG(LOG_SEVERITY_INFO, "ScreenShareStop");
   connectMonitorNotices(false);
+  if (m_initWatcher || m_startWatcher) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Screen share start in progress: the share stops once it has started");
+    m_stopAfterStart = true;
+    return;
+  }
   if (m_stopWatcher) return;
   m_stopWatcher = m_binding->runStop(this, ScreenShareCallbackInfo_s{});
+}
+
+void ScreenShareOperations::runStopAfterStart() {
+  m_stopAfterStart = false;
+  connectMonitorNotices(false);
+  if (!m_stopWatcher) m_stopWatcher = m_binding->runStop(this, ScreenShareCallbackInfo_s{});
 }
 
 void ScreenShareOperations::OnComplete_ScreenShareStop() {

@@ -41,6 +41,8 @@ class ScreenShareOperations : public QObject {
   // sig_screenShareStarted (after sig_screenShareInvalidConfig when keys of
   // the configuration file were out of range).
   void ScreenShareInit(pConferenceInfo info, QMap<QString, QString> tokens, QString sessionToken);
+  // Ends the share in sig_screenShareStopped. During a start the stop
+  // follows the engine's start, and the start reports nothing.
   void ScreenShareStop();
   void ScreenSharePause();
   void ScreenShareResume();
@@ -108,6 +110,8 @@ class ScreenShareOperations : public QObject {
   void cleanUp();
   void releaseRuntime(int flags);
   void finish(QFutureWatcher<void> *&watcher);
+  // The stop asked for while the share started.
+  void runStopAfterStart();
 
   ScreenShare *m_binding;
   std::unique_ptr<Monitor> m_monitor;
@@ -119,6 +123,8 @@ class ScreenShareOperations : public QObject {
   QFutureWatcher<void> *m_pauseWatcher = nullptr;
   QFutureWatcher<void> *m_resumeWatcher = nullptr;
   QFutureWatcher<void> *m_stopWatcher = nullptr;
+  // A stop came while the share was set up or started.
+  bool m_stopAfterStart = false;
   std::unique_ptr<ScreenShareConfig> m_config;
   std::unique_ptr<ScreenShareRuntimeConfig> m_runtime;
   QString m_invalidKeys;

@@ -188,6 +188,49 @@ class TestScreenShare : public QObject {
     QVERIFY(!m_share->runtimeConfiguration().proxyUser);
   }
 
+  void stopDuringTheStart_data() {
+    QTest::addColumn<QString>("heldStep");
+    QTest::newRow("while setting up") << "ScreenShareInit";
+    QTest::newRow("while starting") << "ScreenShareStart";
+  }
+
+  // A stop that comes while the engine still sets the share up or starts it
+  // wins: the start reports nothing, the stop reports once, and the engine
+  // is left sharing nothing.
+  void stopDuringTheStart() {
+    QFETCH(QString, heldStep);
+    const QByteArray held = heldStep.toLatin1();
+    QSignalSpy started(m_share, &ScreenShareOperations::sig_screenShareStarted);
+    QSignalSpy stopped(m_share, &ScreenShareOperations::sig_screenShareStopped);
+    {
+      GateOpener gate(m_control, held.constData());
+      m_share->ScreenShareInit(&m_meeting, {}, "808");
+      // The start waits for the set-up's completion on this thread.
+      QVERIFY(QTest::qWaitFor([&] { return m_control.qvstub_waitBlocked(held.constData(), 1, 10); }, 5000));
+      m_share->ScreenShareStop();
+      m_share->ScreenShareStop();
+      QVERIFY(gate.release());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 5000);
+    QTest::qWait(300);
+    QCOMPARE(started.count(), 0);
+    QCOMPARE(stopped.count(), 1);
+    QCOMPARE(m_shareControl.qvstub_screenShareHandle(), 0);
+    QVERIFY(!m_shareControl.qvstub_screenShareSending());
+    // The engine ended what it had set up, after setting it up.
+    QStringList steps;
+    for (const QJsonValue &call : m_control.journal()) {
+      const QString entry = call.toObject().value("entry").toString();
+      if (entry.startsWith("ScreenShare")) steps << entry;
+    }
+    QCOMPARE(steps.filter("ScreenShareStop").size(), 1);
+    QVERIFY2(steps.lastIndexOf("ScreenShareStop") > steps.lastIndexOf(heldStep), qPrintable(steps.join(',')));
+
+    // The next share starts as usual.
+    QVERIFY(startShare());
+    QVERIFY(m_shareControl.qvstub_screenShareSending());
+  }
+
   void appHideStateReachesTheEngine() {
     m_share->ScreenShareSetAppHideState(ScreenShareOperations::eAppWindowsHidden);
     QCOMPARE(m_shareControl.qvstub_screenShareAppHideState(), 1);
