@@ -52,8 +52,8 @@ SessionEvents::SessionEvents(QObject *parent) : QObject(parent) {
   listen(kManagerPath, kManager, "PrepareForSleep", this, SLOT(onPrepareForSleep(bool)));
   const QString session = ownSessionPath();
   if (!session.isEmpty()) {
-    listen(session, kSession, "Lock", this, SIGNAL(locked()));
-    listen(session, kSession, "Unlock", this, SIGNAL(unlocked()));
+    listen(session, kSession, "Lock", this, SLOT(onLock()));
+    listen(session, kSession, "Unlock", this, SLOT(onUnlock()));
     listen(session, "org.freedesktop.DBus.Properties", "PropertiesChanged", this,
            SLOT(onSessionPropertiesChanged(QString, QVariantMap, QStringList)));
   }
@@ -89,9 +89,26 @@ void SessionEvents::onPrepareForSleep(bool sleeping) {
   emit resumed();
 }
 
+void SessionEvents::onLock() { setLocked(true); }
+
+void SessionEvents::onUnlock() { setLocked(false); }
+
+void SessionEvents::setLocked(bool nowLocked) {
+  if (nowLocked == m_locked) return;
+  m_locked = nowLocked;
+  if (nowLocked)
+    emit locked();
+  else
+    emit unlocked();
+}
+
 void SessionEvents::onSessionPropertiesChanged(const QString &interface, const QVariantMap &changed,
                                                const QStringList &) {
-  if (interface != QLatin1String(kSession) || !changed.contains("Active")) return;
+  if (interface != QLatin1String(kSession)) return;
+  // A desktop that locks by itself (its shortcut, or after idle time) tells
+  // logind with the hint; a lock that logind asked for ends in it too.
+  if (changed.contains("LockedHint")) setLocked(changed.value("LockedHint").toBool());
+  if (!changed.contains("Active")) return;
   const bool active = changed.value("Active").toBool();
   if (active == m_active) return;
   m_active = active;

@@ -11,7 +11,10 @@ namespace Platform {
 // about to sleep and back, the session locked and unlocked, and the session
 // switched away from the screen and back. Follows logind on the system bus
 // (DBUS_SYSTEM_BUS_ADDRESS when set): the manager's PrepareForSleep, and
-// Lock, Unlock and the "Active" property of the program's own session.
+// Lock, Unlock and the "LockedHint" and "Active" properties of the
+// program's own session. A lock is told once, whether logind asked for it
+// (Lock, then the desktop's hint) or the desktop locked by itself (the hint
+// alone); the same for the unlock.
 // While it holds logind's delay lock, the computer waits (at most logind's
 // InhibitDelayMaxSec) after announcing sleep, so the program can leave a
 // meeting first; the owner gives the lock back with sleepMayGoOn() and it
@@ -39,14 +42,18 @@ class SessionEvents : public QObject {
  private slots:
   void onPrepareForSleep(bool sleeping);
   void onSessionPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &);
+  void onLock();
+  void onUnlock();
 
  private:
   void takeSleepDelay();
+  void setLocked(bool nowLocked);
 
   class DelayLock;
   std::unique_ptr<DelayLock> m_delay;
   bool m_sleepAnnounced = false;
   bool m_active = true;
+  bool m_locked = false;
 };
 
 }  // namespace Platform

@@ -89,13 +89,16 @@ class Control : public QObject {
   }
   void LockSession() { emitSignal(kSessionPath, "org.freedesktop.login1.Session", "Lock", {}); }
   void UnlockSession() { emitSignal(kSessionPath, "org.freedesktop.login1.Session", "Unlock", {}); }
-  void SetSessionActive(bool active) {
-    emitSignal(kSessionPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
-               {QString("org.freedesktop.login1.Session"), QVariantMap{{"Active", active}}, QStringList()});
-  }
+  void SetSessionActive(bool active) { sessionPropertyChanged("Active", active); }
+  // The desktop's own lock and unlock, as it tells logind.
+  void SetLockedHint(bool locked) { sessionPropertyChanged("LockedHint", locked); }
   QString LastRequest() { return m_login1->lastRequest + m_screenSaver->lastRequest; }
 
  private:
+  static void sessionPropertyChanged(const char *name, bool value) {
+    emitSignal(kSessionPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+               {QString("org.freedesktop.login1.Session"), QVariantMap{{name, value}}, QStringList()});
+  }
   static void emitSignal(const char *path, const char *interface, const char *name, const QVariantList &arguments) {
     QDBusMessage message = QDBusMessage::createSignal(path, interface, name);
     message.setArguments(arguments);

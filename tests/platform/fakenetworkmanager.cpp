@@ -95,4 +95,6 @@ void FakeLogind::announceSleep(bool sleeping) { call("Sleep", {sleeping}); }
 
 void FakeLogind::lockSession(bool locked) { call(locked ? "LockSession" : "UnlockSession"); }
 
+void FakeLogind::setLockedHint(bool locked) { call("SetLockedHint", {locked}); }
+
 void FakeLogind::setSessionActive(bool active) { call("SetSessionActive", {active}); }

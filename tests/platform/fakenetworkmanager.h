@@ -51,7 +51,10 @@ class FakeLogind {
   uint heldDelays();
   QString lastRequest();
   void announceSleep(bool sleeping);
+  // logind's Lock and Unlock signals.
   void lockSession(bool locked);
+  // The desktop's own lock: the session's "LockedHint".
+  void setLockedHint(bool locked);
   void setSessionActive(bool active);
 
  private:

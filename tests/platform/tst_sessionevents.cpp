@@ -60,15 +60,46 @@ class TestSessionEvents : public QObject {
     QVERIFY(events.holdsSleepDelay());
   }
 
-  void sessionLockAndSwitch() {
+  // Steps: "lock" and "unlock" are logind's signals, "hint" and "unhint"
+  // the session's locked hint, which the desktop sets when it locks by
+  // itself and after a lock that logind asked for. After all of them, what
+  // was told, in order.
+  void sessionLock_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("logind's lock") << QStringList{"lock", "unlock"} << QStringList{"locked", "unlocked"};
+    QTest::newRow("the desktop's own lock") << QStringList{"hint", "unhint"} << QStringList{"locked", "unlocked"};
+    QTest::newRow("logind's lock, then the desktop's hint")
+        << QStringList{"lock", "hint", "unhint", "unlock"} << QStringList{"locked", "unlocked"};
+    QTest::newRow("the hint, then logind's unlock")
+        << QStringList{"hint", "unlock", "unhint", "hint"} << QStringList{"locked", "unlocked", "locked"};
+  }
+
+  void sessionLock() {
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, told);
     Platform::SessionEvents events;
-    QSignalSpy locked(&events, &Platform::SessionEvents::locked);
-    QSignalSpy unlocked(&events, &Platform::SessionEvents::unlocked);
+    QStringList seen;
+    connect(&events, &Platform::SessionEvents::locked, this, [&seen] { seen << "locked"; });
+    connect(&events, &Platform::SessionEvents::unlocked, this, [&seen] { seen << "unlocked"; });
+    for (const QString &step : steps) {
+      if (step.endsWith("lock"))
+        m_logind.lockSession(step == "lock");
+      else
+        m_logind.setLockedHint(step == "hint");
+    }
+    // A switch away and back, told after the steps, marks their end.
     QSignalSpy active(&events, &Platform::SessionEvents::sessionActiveChanged);
-    m_logind.lockSession(true);
-    QTRY_COMPARE(locked.size(), 1);
-    m_logind.lockSession(false);
-    QTRY_COMPARE(unlocked.size(), 1);
+    m_logind.setSessionActive(false);
+    QTRY_COMPARE(active.size(), 1);
+    m_logind.setSessionActive(true);
+    QTRY_COMPARE(active.size(), 2);
+    QCOMPARE(seen, told);
+  }
+
+  void sessionSwitch() {
+    Platform::SessionEvents events;
+    QSignalSpy active(&events, &Platform::SessionEvents::sessionActiveChanged);
     // Switched away and back; a repeated notice of the same state says nothing.
     m_logind.setSessionActive(false);
     m_logind.setSessionActive(false);
