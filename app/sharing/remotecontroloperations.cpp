@@ -55,7 +55,10 @@ RemoteControlOperations::RemoteControlOperations(QObject *controller, Platform::
   connect(this, &R::RemoteCtrlEventReceived, this, &R::OnRemoteCtrlEventReceived, blocking);
 }
 
-RemoteControlOperations::~RemoteControlOperations() = default;
+// Nothing the remote side pressed stays down after the program.
+RemoteControlOperations::~RemoteControlOperations() {
+  if (m_input) m_input->releaseHeldInput();
+}
 
 void RemoteControlOperations::remoteCtrlInit(pConferenceInfo info, QMap<QString, QString>, bool incoming) {
   m_config = RemoteCtrlConfig();
@@ -76,7 +79,7 @@ void RemoteControlOperations::remoteCtrlInit(pConferenceInfo info, QMap<QString,
   m_config.onEvent = incoming ? &RemoteControlOperations::remoteCtrlEventCallback : nullptr;
   m_config.onStatistics = incoming ? &RemoteControlOperations::remoteCtrlStatsCallback : nullptr;
   m_receiving = incoming;
-  if (m_input) m_input->releaseHeldKeys();
+  if (m_input) m_input->releaseHeldInput();
   m_escapeStopRequested = false;
   TRACE_LOG(LOG_SEVERITY_INFO, "RemoteCtrlInit initiated");
   const ProxyInfo proxy = NetworkInterface::getInstance()->getProxySettings();
@@ -103,7 +106,7 @@ void RemoteControlOperations::OnComplete_RemoteCtrlInit() {
 
 void RemoteControlOperations::remoteCtrlUnInit(bool incoming) {
   m_receiving = false;
-  if (m_input) m_input->releaseHeldKeys();
+  if (m_input) m_input->releaseHeldInput();
   m_interface->runUnInit(incoming, this);
 }
 

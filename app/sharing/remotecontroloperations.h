@@ -29,8 +29,9 @@ Q_DECLARE_METATYPE(RemoteCtrlStatistics)
 // Injected positions are limited to the shared monitor (setting "MonitorID")
 // or window ("WindowID"), whose origin they are taken from; a shared window
 // comes to the front when the channel opens and with every record; input arrives
-// only while an incoming channel is open, and every key the remote side
-// still holds is released when it closes. An Esc injected for the remote
+// only while an incoming channel is open, and every key and mouse button
+// the remote side still holds is released when it closes (a drag that the
+// end of control cuts short) and when this object goes. An Esc injected for the remote
 // side is noted, so that the program's own Esc hot key can tell it from the
 // local user's.
 //

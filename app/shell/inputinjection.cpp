@@ -147,9 +147,10 @@ void InputInjection::sendModifierKey(const char *name, int viewerType) {
   }
 }
 
-void InputInjection::releaseHeldKeys() {
+void InputInjection::releaseHeldInput() {
   const std::set<uint32_t> held = m_held;
   for (uint32_t keysym : held) release(keysym);
+  if (m_leftButtonHeld) mouseLeftUp();
 }
 
 void InputInjection::press(uint32_t keysym) {
@@ -169,8 +170,15 @@ void InputInjection::release(uint32_t keysym) {
 }
 
 void InputInjection::mouseMoveTo(int x, int y) { m_injector->moveTo(x, y); }
-void InputInjection::mouseLeftDown() { m_injector->button(1, true); }
-void InputInjection::mouseLeftUp() { m_injector->button(1, false); }
+void InputInjection::mouseLeftDown() {
+  m_injector->button(1, true);
+  m_leftButtonHeld = true;
+}
+
+void InputInjection::mouseLeftUp() {
+  m_injector->button(1, false);
+  m_leftButtonHeld = false;
+}
 
 void InputInjection::mouseLeftClick() {
   mouseLeftDown();

@@ -10,8 +10,8 @@ class InputInjector;
 // Remote-control input on the controlled computer. Keys travel between the
 // peers as key names ("enter", "F5", "shift", or the character of a letter,
 // digit or symbol key); this turns a name into key actions on the desktop
-// and keeps the modifiers the remote side holds, so that all of them can be
-// released when control ends. viewerType: 0 for a controlling peer on
+// and keeps the modifiers and the mouse button the remote side holds, so
+// that all of them can be released when control ends. viewerType: 0 for a controlling peer on
 // Windows, 1 for any other platform ("command" and "context" then hold Ctrl,
 // "ctrl" is ignored, and Caps Lock is pressed again at its key-up).
 //
@@ -35,8 +35,8 @@ class InputInjection {
   // for modifiers and Caps Lock).
   void GenerateKey(const char *name, int viewerType);
   void sendModifierKey(const char *name, int viewerType);
-  // Releases every key the remote side holds down.
-  void releaseHeldKeys();
+  // Releases every key and mouse button the remote side holds down.
+  void releaseHeldInput();
 
   // Pixels of the whole desktop.
   void mouseMoveTo(int x, int y);
@@ -52,4 +52,6 @@ class InputInjection {
 
   Platform::InputInjector *m_injector;
   std::set<uint32_t> m_held;
+  // The left button is down (a drag of the remote side).
+  bool m_leftButtonHeld = false;
 };

@@ -110,7 +110,7 @@ class Utilities : public QObject {
   static int virtualKeyFromName(QString name) { return InputInjection::virtualKeyFromName(name); }
   void GenerateKey(const char *name, int viewerType) { input().GenerateKey(name, viewerType); }
   void sendModifierKey(const char *name, int viewerType) { input().sendModifierKey(name, viewerType); }
-  void releaseRemoteHeldKeys() { input().releaseHeldKeys(); }
+  void releaseRemoteHeldInput() { input().releaseHeldInput(); }
   void mouseMoveTo(int x, int y) { input().mouseMoveTo(x, y); }
   void mouseLeftDown() { input().mouseLeftDown(); }
   void mouseLeftUp() { input().mouseLeftUp(); }

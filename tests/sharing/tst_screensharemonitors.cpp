@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
 #include <cstring>
 #include <memory>
 #include <tuple>
@@ -57,6 +59,22 @@ class Recorder : public Platform::InputInjector {
   void moveTo(int, int) override {}
   int actions = 0;
 };
+
+// The buttons the X server holds down for the pointer, as its button mask
+// (XCB_BUTTON_MASK_1 for the left one); -1 when it could not be asked.
+int pointerButtons() {
+  xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+  int mask = -1;
+  if (!xcb_connection_has_error(connection)) {
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_query_pointer_reply_t *reply =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr);
+    if (reply) mask = reply->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3);
+    std::free(reply);
+  }
+  xcb_disconnect(connection);
+  return mask;
+}
 
 // A window that keeps where its presses land.
 class PressedWindow : public QWidget {
@@ -176,6 +194,70 @@ class TestScreenShareMonitors : public QObject {
     QSignalSpy closed(&remote, &RemoteControlOperations::sig_remoteCtrlUninitDone);
     remote.remoteCtrlUnInit(true);
     QVERIFY(closed.wait(kWaitMs));
+  }
+
+  void controlEndedMidDragLetsTheButtonGo_data() {
+    QTest::addColumn<bool>("channelClosed");  // else the program ends
+    QTest::newRow("control ended") << true;
+    QTest::newRow("program ended") << false;
+  }
+
+  // The viewer presses and drags, and control ends before the button comes
+  // up (the close, the viewer gone, the program's end): the button is up on
+  // the display, and a release or press the channel still delivers after
+  // the close changes nothing.
+  void controlEndedMidDragLetsTheButtonGo() {
+    QFETCH(bool, channelClosed);
+    auto fire = reinterpret_cast<decltype(&qvstub_fireRemoteCtrlEvent)>(
+        m_control.library().resolve("qvstub_fireRemoteCtrlEvent"));
+    QVERIFY(fire);
+    QVERIFY(Platform::inputInjector()->isAvailable());
+    auto store = SettingsStores::open(SettingsStores::kUserStore);
+    store->setValue("MonitorID", 1);
+    store->setValue("WindowID", 0);
+    QCOMPARE(pointerButtons(), 0);
+    auto remote = std::make_unique<RemoteControlOperations>(nullptr);
+    remote->remoteCtrlInit(&m_meeting, {}, true);
+    RemoteCtrlEvents record;
+    record.source = 1;
+    record.type = MOUSEMOVE;
+    record.x = 40;
+    record.y = 40;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          fire(&record);
+          QTest::qWait(50);
+          return QCursor::pos() == m_right.topLeft() + QPoint(40, 40);
+        },
+        kWaitMs));
+    record.type = MOUSEDOWN;
+    fire(&record);
+    record.type = MOUSEMOVE;
+    record.x = 120;
+    fire(&record);
+    QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), m_right.topLeft() + QPoint(120, 40), kWaitMs);
+    QCOMPARE(pointerButtons(), int(XCB_BUTTON_MASK_1));
+
+    if (channelClosed) {
+      QSignalSpy closed(remote.get(), &RemoteControlOperations::sig_remoteCtrlUninitDone);
+      remote->remoteCtrlUnInit(true);
+      QCOMPARE(pointerButtons(), 0);
+      for (int type : {int(MOUSEUP), int(MOUSEDOWN)}) {
+        record.type = type;
+        fire(&record);
+      }
+      QVERIFY(closed.wait(kWaitMs));
+      QTest::qWait(300);
+    } else {
+      remote.reset();
+      QCOMPARE(pointerButtons(), 0);
+      // The engine's channel still names the object that went.
+      RemoteControlOperations closer(nullptr);
+      QSignalSpy closed(&closer, &RemoteControlOperations::sig_remoteCtrlUninitDone);
+      closer.remoteCtrlUnInit(true);
+      QVERIFY(closed.wait(kWaitMs));
+    }
+    QCOMPARE(pointerButtons(), 0);
   }
 
   // An application share: the shared window comes to the front when the

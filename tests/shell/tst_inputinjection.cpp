@@ -109,19 +109,27 @@ class InputInjectionTest : public QObject {
   }
 
   // What the remote side still holds when control ends is let go, and a key
-  // already released is not released again.
-  void heldKeysReleasedAtTheEnd() {
+  // or button already released is not released again.
+  void heldInputReleasedAtTheEnd() {
     RecordingInjector recorder;
     InputInjection input(&recorder);
     input.GenerateKey("shift", 1);
     input.GenerateKey("command", 1);
     input.GenerateKey("clear", 1);
     input.sendModifierKey("command", 1);
+    input.mouseLeftDown();
     recorder.actions.clear();
-    input.releaseHeldKeys();
-    QCOMPARE(recorder.actions, QStringList({"-ff0b", "-ffe1"}));
+    input.releaseHeldInput();
+    QCOMPARE(recorder.actions, QStringList({"-ff0b", "-ffe1", "b1-"}));
     recorder.actions.clear();
-    input.releaseHeldKeys();
+    input.releaseHeldInput();
+    QVERIFY(recorder.actions.isEmpty());
+    // A button pressed and released again, or clicked, is not held.
+    input.mouseLeftDown();
+    input.mouseLeftUp();
+    input.mouseLeftClick();
+    recorder.actions.clear();
+    input.releaseHeldInput();
     QVERIFY(recorder.actions.isEmpty());
   }
 
