@@ -19,7 +19,12 @@ class KeepAwake;
 // changed is recorded, and setOSBackground undoes exactly that, whatever the
 // settings say by then; the user's picture is copied to a private per-user
 // folder first, so that it can be put back even when the original goes.
-// GUI thread.
+//
+// The desktop keeps these settings beyond the program, so a share that does
+// not end is put back too: when the object goes, when the program ends
+// without its windows' end (the X server gone: Qt then exits at once), and,
+// after a kill, at the next start from the record of the changes that the
+// share keeps in the private folder. GUI thread.
 class WallPaper {
  public:
   // path: the plain background picture; style: how it is placed (0 centred,
@@ -41,11 +46,12 @@ class WallPaper {
   // saver, and gives the share's keep-awake need back. False when nothing
   // was recorded or a write failed.
   bool setOSBackground();
-  // The desktop still shows the plain background of a share whose end never
-  // came (the program was ended or crashed meanwhile; the desktop's settings
-  // keep it): puts the picture at location back, the copy the share start
-  // stored. False when the desktop shows anything else or location names no
-  // picture.
+  // A share whose end never came (the program was killed or crashed; the
+  // desktop's settings keep what it changed): puts back the picture at
+  // location, the copy the share start stored, while the desktop still shows
+  // the plain background, and from the share's record the placement while
+  // the desktop still has the share's and the screen saver. False when no
+  // such share is found or something could not be put back.
   bool restoreAfterUnfinishedShare(const QString &location);
 
   // What keeps the computer and the display awake: a call, a share (the
@@ -78,13 +84,30 @@ class WallPaper {
     bool darkWallpaper = false;  // the dark style's picture was replaced too
     QString darkWallpaperUri;
     QString placement;
+    QString sharingPlacement;  // the placement the share set
     bool screenSaver = false;  // the screen saver was switched off
+    bool any() const { return wallpaper || screenSaver; }
   };
 
   Platform::DesktopSettings *desktop();
   // The recorded picture to put back; when its file has gone, the private
   // copy instead if the copy was made of that picture.
   QString restorableUri(const QString &recordedUri) const;
+  // The picture the desktop shows now, its placement and tile logged.
+  QString currentWallpaper();
+  bool stopScreenSaver(Platform::DesktopSettings &settings, bool switchOff);
+  // Switches the screen saver on again when the share switched it off.
+  bool startScreenSaver(Platform::DesktopSettings &settings);
+  // Undoes the recorded changes; the keep-awake need stays.
+  bool putBackDesktop();
+  // The record of the changes in the private folder, for a start after a kill.
+  void keepRecord();
+  static bool readRecord(Changes &changes);
+  static void dropRecord();
+  // Whether this object's changes are put back when the program ends
+  // without destroying it.
+  void followProgramEnd(bool follow);
+  static void putBackAtProgramEnd();
 
   QString m_sharingBackground;  // empty when the file given does not exist
   int m_style;

@@ -4,8 +4,9 @@
 // desktop). Ended by SIGTERM, as a desktop log-out ends it, the program puts
 // the user's picture back on its way out; killed outright, it puts it back
 // at its next start. Either way the stored location still names the user's
-// picture. Driven through the window system as a user would, watched
-// through the test probe.
+// picture, and the picture's placement and the screen saver are back too.
+// Driven through the window system as a user would, watched through the
+// test probe.
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -26,6 +27,7 @@ namespace {
 
 const int kWaitMs = 30000;
 const char kBackground[] = "org.gnome.desktop.background";
+const char kScreenSaver[] = "org.gnome.desktop.screensaver";
 
 // The desktop's picture as the desktop reads it.
 QString shownWallpaper() {
@@ -38,6 +40,20 @@ QString shownWallpaper() {
 
 bool showWallpaper(const QString &uri) {
   return QProcess::execute("gsettings", {"set", kBackground, "picture-uri", uri}) == 0;
+}
+
+// The placement of the picture and whether the screen saver may start, as
+// "zoom|true".
+QString placementAndScreenSaver() {
+  QStringList values;
+  for (const QStringList &key :
+       {QStringList{kBackground, "picture-options"}, QStringList{kScreenSaver, "idle-activation-enabled"}}) {
+    QProcess gsettings;
+    gsettings.start("gsettings", QStringList{"get"} + key);
+    if (!gsettings.waitForFinished(kWaitMs)) return QString();
+    values << QString::fromUtf8(gsettings.readAllStandardOutput()).trimmed().remove('\'');
+  }
+  return values.join('|');
 }
 
 QByteArray digestOf(const QString &path) {
@@ -144,6 +160,8 @@ class TestProgramWallpaper : public QObject {
 
   void init() {
     QVERIFY(showWallpaper(QUrl::fromLocalFile(m_userPicture).toString()));
+    QCOMPARE(QProcess::execute("gsettings", {"set", kBackground, "picture-options", "zoom"}), 0);
+    QCOMPARE(QProcess::execute("gsettings", {"set", kScreenSaver, "idle-activation-enabled", "true"}), 0);
     QVERIFY(userPictureShown());
   }
 
@@ -159,6 +177,7 @@ class TestProgramWallpaper : public QObject {
     ProgramRunner::terminate(program);
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QVERIFY(userPictureShown());
+    QCOMPARE(placementAndScreenSaver(), QString("zoom|true"));
     QVERIFY(storedLocationIsTheUsers());
   }
 
@@ -171,9 +190,11 @@ class TestProgramWallpaper : public QObject {
     screenshot("2-sharing-before-kill");
     m_runner.killAll();
     QVERIFY(plainPictureShown());
+    QCOMPARE(placementAndScreenSaver(), QString("stretched|false"));
     program = start();
     QVERIFY(program);
     QVERIFY(QTest::qWaitFor([this] { return userPictureShown(); }, kWaitMs));
+    QCOMPARE(placementAndScreenSaver(), QString("zoom|true"));
     QVERIFY(storedLocationIsTheUsers());
     screenshot("3-started-again");
     ProgramRunner::terminate(program);

@@ -116,6 +116,29 @@ class TestWallpaper : public QObject {
     QVERIFY(!wallPaper.setOSBackground());
   }
 
+  // The support log tells what the share found and did, step by step.
+  void shareStepsAreLogged() {
+    WallPaper wallPaper(m_plain.toStdString());
+    TestSupport::TraceCapture trace;
+    std::string copy;
+    QVERIFY(wallPaper.copyCurrentWallpaper(copy));
+    QVERIFY(wallPaper.setPlixConferenceBackground());
+    QVERIFY(wallPaper.setOSBackground());
+    QStringList texts;  // the lines without their severity and function
+    for (const QString &line : trace.lines())
+      if (line.contains(" WallPaper::")) texts << line.section(' ', 2);
+    const QString style = "Style of the wallpaper is:: zoom", tile = "Tile property of the wallpaper is:: 0";
+    const QString plainStyle = "Style of the wallpaper is:: stretched";
+    const QStringList expected{"Location of the wallpaper is:: " + m_user, style, tile,
+                               "Location of the wallpaper is:: " + m_user, style, tile,
+                               "Existing Wallpaper -> " + m_user, "Screen Saver Disabled ...",
+                               "Applied PlixConference Background: " + m_plain, "Screen Saver Enabled ...",
+                               "Original WallPaper at [ " + QString::fromStdString(copy) + " ]  ...",
+                               "Location of the wallpaper is:: " + m_plain, plainStyle, tile,
+                               "current Wallpaper -> " + m_plain, "Applied OS Background: " + m_user};
+    QCOMPARE(texts, expected);
+  }
+
   void restoresWhatWasChangedWhateverTheSettingsSayLater() {
     m_desktop->setScreenSaverEnabled(false);
     WallPaper wallPaper(m_plain.toStdString());
