@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDebug>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QIcon>
@@ -48,10 +47,9 @@ MainWindow::MainWindow(QWidget *parent)
   central->setObjectName("centralwidget");
   setCentralWidget(central);
   setWindowTitle(QString());
-  if (userStore()->allKeys().isEmpty()) {
-    qDebug() << "Setting Default Preferences as Launch after first installation";
-    m_utilities->setDefaultPreferences();
-  }
+  // Before this window writes into the store, which start-up has already
+  // written into: the home window's first start must find it prepared.
+  m_utilities->writeDefaultsOnFirstStart();
   SettingsStores::setUserValue("WindowID", 0);
   connectController();
   connect(m_border, &SharingBorder::monitorResized, this, &MainWindow::on_MonitorResized);

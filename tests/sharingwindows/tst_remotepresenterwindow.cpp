@@ -2,8 +2,8 @@
 // with a viewer in a browser on the other side: launches that reach the
 // picker and launches that end, the picker cancelled, pause and resume from
 // the bar, the update check and self-update (with the replay of the launch
-// after it), the network and server troubles, and the login session's
-// events on a logind stand-in.
+// after it), the network and server troubles, the login session's events
+// on a logind stand-in, and the first start in this mode.
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -29,6 +29,7 @@
 #include "shell/credentialstore.h"
 #include "shell/launchmodes.h"
 #include "shell/settingsstores.h"
+#include "shell/utilities.h"
 
 using namespace RemotePresenterTesting;
 
@@ -298,6 +299,26 @@ class TestRemotePresenterWindow : public QObject {
     QVERIFY(!SettingsStores::open(SettingsStores::kTempStore)->contains("SessionID"));
     // Taken once: the keyring no longer holds it.
     QVERIFY(!CredentialStore::read("UpdateRemotePresenterToken", &kept) || kept.secret.isEmpty());
+  }
+
+  // The first start of the program for this user in this mode writes the
+  // preferences' defaults, although start-up has written into the store
+  // before, and leaves the store prepared: the home window's first start
+  // later keeps what the user chose since.
+  void firstStartWritesTheDefaults() {
+    SettingsStores::empty(*SettingsStores::open(SettingsStores::kUserStore));
+    SettingsStores::setUserValue("EnableHighDpiScaling", true);  // as start-up does
+    m_window = new TestMainWindow();
+    const auto store = SettingsStores::open(SettingsStores::kUserStore);
+    QCOMPARE(store->value("ShowQuickTourOnStart"), QVariant(true));
+    QCOMPARE(store->value("ShowEndMeetingDialog"), QVariant(true));
+    QCOMPARE(store->value("DisableDesktopBackground"), QVariant(true));
+    QCOMPARE(store->value("BackgroundReplacementType").toString(), QString("None"));
+    QCOMPARE(store->value("ShowUpdateNotification").toInt(), 1);
+    QCOMPARE(store->value("WindowID").toInt(), 0);
+    store->setValue("ShowQuickTourOnStart", false);
+    Utilities::getInstance()->writeDefaultsOnFirstStart();
+    QCOMPARE(store->value("ShowQuickTourOnStart"), QVariant(false));
   }
 
   // One alert per loss of the network, the share paused meanwhile; one
