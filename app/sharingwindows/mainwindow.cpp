@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "session/plixconference.h"
+#include "session/proxyarea.h"
 #include "sharingwindows/remotesharingprogressdialog.h"
 #include "sharingwindows/screensharedialog.h"
 #include "sharingwindows/sharingborder.h"
@@ -22,6 +23,7 @@
 #include "shell/launchmodes.h"
 #include "shell/networkinterface.h"
 #include "shell/settingsstores.h"
+#include "shell/timings.h"
 #include "shell/utilities.h"
 #include "shell/versioncontroller.h"
 #include "shell/writelog.h"
@@ -32,6 +34,7 @@ namespace {
 
 const char kApplicationShare[] = "Application";
 const char kTimeLimit[] = "Time Limit Reached\nYour meeting has reached the maximum time limit for a single event.";
+const char kServerUnreachable[] = "Unable to connect to meeting server";
 constexpr qint64 kServerAlertGapMs = 60001;
 
 }  // namespace
@@ -40,7 +43,8 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent),
       m_controller(PlixConference::getInstance()),
       m_utilities(Utilities::getInstance()),
-      m_border(new SharingBorder(this)) {
+      m_border(new SharingBorder(this)),
+      m_answerTimer(new QTimer(this)) {
   setObjectName("MainWindow");
   setStyleSheet("background-color:transparent;");
   auto *central = new QWidget(this);
@@ -51,6 +55,8 @@ MainWindow::MainWindow(QWidget *parent)
   // written into: the home window's first start must find it prepared.
   m_utilities->writeDefaultsOnFirstStart();
   SettingsStores::setUserValue("WindowID", 0);
+  m_answerTimer->setSingleShot(true);
+  connect(m_answerTimer, &QTimer::timeout, this, &MainWindow::on_serverAnswerOverdue);
   connectController();
   connect(m_border, &SharingBorder::monitorResized, this, &MainWindow::on_MonitorResized);
   connectSessionEvents();
@@ -85,6 +91,7 @@ void MainWindow::connectController() {
   connect(c, &C::sig_remoteCtrlUninitDone, this, &M::on_remoteCtrlUninitDone);
   connect(c, &C::sig_removeUserFromConferenceViewer, this, &M::on_removeUserFromConferenceViewer);
   connect(c, &C::sig_serverConnectivityError, this, &M::on_serverConnectivityError, Qt::QueuedConnection);
+  connect(c, &C::sig_restApiError, this, &M::on_restApiError, Qt::QueuedConnection);
   connect(c, &C::sig_NetworkChanged, this, &M::on_networkChanged, Qt::QueuedConnection);
   connect(c, &C::sig_RedrawBorder, this, &M::on_RedrawBorder, Qt::QueuedConnection);
   connect(c, &C::sig_destroyRemoteControlProgress, this, &M::on_destroyRemoteControlProgress);
@@ -113,6 +120,7 @@ void MainWindow::startRemotePresenter(QString sessionId, QString meetingId, QStr
     store->sync();
   }
   m_controller->setRemotePresenterDetails(authToken, viewerId, applicationId);
+  awaitAnswer(AwaitedAnswer::ViewerDetails);
   m_controller->getMeetingDetailsViewer(sessionId.toStdString());
 }
 
@@ -131,6 +139,7 @@ void MainWindow::migrateAfterUpdate() {
 
 void MainWindow::on_presenterRoleCommInit() {
   TRACE_LOG(LOG_SEVERITY_INFO, "Presenter Role Channel Init");
+  if (m_awaited == AwaitedAnswer::ViewerDetails) awaitAnswer(AwaitedAnswer::None);
   m_controller->sendApplicationLaunchMessage();
   m_controller->startRemotePresenterMeetingTimer();
   TRACE_LOG(LOG_SEVERITY_INFO, "Check Update");
@@ -186,14 +195,30 @@ void MainWindow::on_startRemotePresenterApp(int monitorId) {
   TRACE_LOG(LOG_SEVERITY_INFO, "Start Remote presenter application Monitor [%d]", monitorId);
   displayApplicationIconInSystemTray();
   hide();
+  awaitAnswer(AwaitedAnswer::Join);
   m_controller->addUserToConferenceViewer();
 }
 
-void MainWindow::on_addRemotePresenterDone(QString participantID) { m_controller->sendAddUserMessage(participantID); }
+// The join also starts the sharing session.
+void MainWindow::on_addRemotePresenterDone(QString participantID) {
+  if (m_quitting) return;  // a join answered after the session gave up on it
+  if (m_awaited == AwaitedAnswer::Join) awaitAnswer(AwaitedAnswer::ShareStart);
+  m_controller->sendAddUserMessage(participantID);
+}
 
 void MainWindow::on_sessionStarted(bool started) {
   TRACE_LOG(LOG_SEVERITY_INFO, "Session Started...");
-  if (!started) return;
+  if (m_quitting) {
+    // A start answered while the session ends shares nothing.
+    if (started) m_controller->screenShareStop(true);
+    return;
+  }
+  if (!started) {
+    if (!giveUpAwaitedAnswer("The screen share did not start", "Error", kServerUnreachable))
+      TRACE_LOG(LOG_SEVERITY_ERROR, "The screen share did not start");
+    return;
+  }
+  awaitAnswer(AwaitedAnswer::None);
   if (SettingsStores::sharedWindowId() != 0) m_utilities->createHook();
   removeSharingBorder();
   drawSharingBorder();
@@ -245,6 +270,7 @@ void MainWindow::on_startScreenSharingAgain() {
 void MainWindow::on_shareScreenOrAppAfterPause(int windowId, QString type) {
   storeChoice(windowId, type);
   dismiss(m_picker);
+  awaitAnswer(AwaitedAnswer::ShareRestart);
   m_controller->screenShareStartAgain();
 }
 
@@ -289,36 +315,91 @@ void MainWindow::on_networkChanged(bool status, bool) {
   m_controller->startRemotePresenterMeetingTimer();
 }
 
+// Every code is logged; an error on the way to the first share ends the
+// session, since nothing would go on from there. While the share runs the
+// next answer of the details poll counts.
 void MainWindow::on_serverConnectivityError(int httpError) {
-  if (httpError == 0) {
-    if (m_quitting) return;
-    // One alert a minute at most; a clock that went back counts as too soon.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - m_lastServerAlertMs < kServerAlertGapMs) return;
-    m_lastServerAlertMs = now;
-    const bool proxy = NetworkInterface::getInstance()->getProxySettings().hasProxy;
-    const QString text = proxy ? "Unable to connect to meeting server.\nSwitching to Automatic proxy detection \nand "
-                                 "trying again."
-                               : "Unable to connect to meeting server";
-    TRACE_LOG(LOG_SEVERITY_INFO, "%s", qUtf8Printable(text));
-    showAlert("Error", text, true);
-    if (!proxy) return;
-    TRACE_LOG(LOG_SEVERITY_INFO, "Proxy Type - Automatic Proxy Detection");
-    auto store = userStore();
-    store->setValue("ProxyType", 0);
-    store->setValue("ProxyHost", QString());
-    store->setValue("ProxyPort", QString());
-    store->sync();
-    m_controller->changeProxySettings();
+  if (httpError == 401 || httpError == 403) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "%s Received", kTimeLimit);
+    if (m_quitting || m_timeLimitAlertShown) return;
+    m_timeLimitAlertShown = true;
+    showAlert(QString(), kTimeLimit, false);
+    TRACE_LOG(LOG_SEVERITY_INFO, "%s", kTimeLimit);
+    endSession("Persmission error. Quit application.");
     return;
   }
-  if (httpError != 401 && httpError != 403) return;
-  TRACE_LOG(LOG_SEVERITY_ERROR, "%s Received", kTimeLimit);
-  if (m_quitting || m_timeLimitAlertShown) return;
-  m_timeLimitAlertShown = true;
-  showAlert(QString(), kTimeLimit, false);
-  TRACE_LOG(LOG_SEVERITY_INFO, "%s", kTimeLimit);
-  endSession("Persmission error. Quit application.");
+  const bool sessionEnds = m_awaited != AwaitedAnswer::None && m_awaited != AwaitedAnswer::ShareRestart;
+  if (httpError == 0) {
+    if (!m_quitting) reportServerUnreachable(!sessionEnds);
+    giveUpAwaitedAnswer("No answer from the meeting server", QString(), QString());
+    return;
+  }
+  TRACE_LOG(LOG_SEVERITY_ERROR, "Meeting server error: HTTP %d", httpError);
+  giveUpAwaitedAnswer(QString("The meeting server answered HTTP %1").arg(httpError), "Error", kServerUnreachable);
+}
+
+void MainWindow::reportServerUnreachable(bool modal) {
+  // One alert a minute at most; a clock that went back counts as too soon.
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (now - m_lastServerAlertMs < kServerAlertGapMs) return;
+  m_lastServerAlertMs = now;
+  const bool proxy = NetworkInterface::getInstance()->getProxySettings().hasProxy;
+  const QString text = proxy ? "Unable to connect to meeting server.\nSwitching to Automatic proxy detection \nand "
+                               "trying again."
+                             : kServerUnreachable;
+  TRACE_LOG(LOG_SEVERITY_INFO, "%s", qUtf8Printable(text));
+  showAlert("Error", text, modal);
+  if (!proxy) return;
+  TRACE_LOG(LOG_SEVERITY_INFO, "Proxy Type - Automatic Proxy Detection");
+  auto store = userStore();
+  store->setValue("ProxyType", 0);
+  store->setValue("ProxyHost", QString());
+  store->setValue("ProxyPort", QString());
+  store->sync();
+  m_controller->changeProxySettings();
+}
+
+// A refusal on the way to the first share ends the session; later ones
+// (the details poll) are only logged.
+void MainWindow::on_restApiError(QString error) {
+  TRACE_LOG(LOG_SEVERITY_ERROR, "The meeting server refused: %s", qUtf8Printable(error));
+  giveUpAwaitedAnswer("The meeting server refused: " + error, "Warning", error);
+}
+
+void MainWindow::awaitAnswer(AwaitedAnswer answer) {
+  m_awaited = answer;
+  if (answer == AwaitedAnswer::None)
+    m_answerTimer->stop();
+  else
+    m_answerTimer->start(Timings::instance().remotePresenterAnswerTimeoutMs);
+}
+
+// The time the user spends in a proxy prompt of the request is not the
+// server's: it gets its time again after.
+void MainWindow::on_serverAnswerOverdue() {
+  if (ProxyArea::isPromptOpen()) {
+    m_answerTimer->start(Timings::instance().remotePresenterAnswerTimeoutMs);
+    return;
+  }
+  giveUpAwaitedAnswer(
+      QString("No answer from the meeting server within %1 ms").arg(Timings::instance().remotePresenterAnswerTimeoutMs),
+      "Error", kServerUnreachable);
+}
+
+bool MainWindow::giveUpAwaitedAnswer(const QString &why, const QString &alertTitle, const QString &alertText) {
+  const AwaitedAnswer awaited = m_awaited;
+  if (awaited == AwaitedAnswer::None || m_quitting) return false;
+  awaitAnswer(AwaitedAnswer::None);
+  TRACE_LOG(LOG_SEVERITY_ERROR, "%s", qUtf8Printable(why));
+  if (awaited == AwaitedAnswer::ShareRestart) {
+    // Nothing is shared: the bar offers the start again.
+    if (m_bar) m_bar->showSharePaused();
+    return true;
+  }
+  m_controller->sendServerConnectionErrorMessage();
+  if (!alertText.isEmpty()) showAlert(alertTitle, alertText, false);
+  endSession("The session could not start. Quit application.");
+  return true;
 }
 
 void MainWindow::showAlert(const QString &title, const QString &description, bool modal) {
@@ -342,6 +423,7 @@ void MainWindow::showAlert(const QString &title, const QString &description, boo
 
 void MainWindow::endSession(const char *reason) {
   TRACE_LOG(LOG_SEVERITY_INFO, "%s", reason);
+  awaitAnswer(AwaitedAnswer::None);
   m_quitting = true;
   quitRemotePresenterMeeting();
 }

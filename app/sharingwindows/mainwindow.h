@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "platform/sessionevents.h"
 #include "sharingwindows/remotesharingprogressdialog.h"
@@ -23,7 +24,12 @@ class Utilities;
 // bar, the border around what is shared, the tray icon and alerts. Each step
 // is reported to the viewer through the session controller. The session
 // ends through quitRemotePresenterMeeting, which takes this computer out of
-// the viewer's conference and quits the application.
+// the viewer's conference and quits the application. On its way to the
+// first share each server answer is awaited for a limited time: an error,
+// a refusal or no answer of the viewer's details, the join or the share's
+// start tells the viewer and the user and ends the session; a refused or
+// unanswered start after a pause leaves the bar showing the share paused,
+// ready to start it again.
 //
 // Power and session events (logind): suspend, lock and a switch away from
 // the session stop the share; a switch back asks for the viewer's details
@@ -98,9 +104,13 @@ class MainWindow : public QMainWindow, public RemotePresenterLaunchWindow {
   void on_remoteCtrlUninitDone();
   void on_removeUserFromConferenceViewer();
   void on_serverConnectivityError(int httpError);
+  void on_restApiError(QString error);
   void on_networkChanged(bool status, bool ipChanged);
   void on_MonitorResized(int reSizevalue);
   void on_RedrawBorder();
+
+ private slots:
+  void on_serverAnswerOverdue();
 
  protected:
   void changeEvent(QEvent *event) override;
@@ -109,6 +119,9 @@ class MainWindow : public QMainWindow, public RemotePresenterLaunchWindow {
   virtual void quitApplication();
 
  private:
+  // The server answer the session waits for on its way to a share.
+  enum class AwaitedAnswer { None, ViewerDetails, Join, ShareStart, ShareRestart };
+
   // Hides a window or the tray icon and deletes it later.
   template <class Shown>
   static void dismiss(QPointer<Shown> &shown) {
@@ -133,6 +146,16 @@ class MainWindow : public QMainWindow, public RemotePresenterLaunchWindow {
   // false (nothing kept) when it could not be started.
   bool startInstaller();
   void updateFailed();
+  // Waits for answer within the time limit (None: for nothing).
+  void awaitAnswer(AwaitedAnswer answer);
+  // The awaited answer failed (why, logged): ends the session, with an alert
+  // of alertText when it is not empty, or, for a restart, shows the share
+  // paused. False when no answer was awaited.
+  bool giveUpAwaitedAnswer(const QString &why, const QString &alertTitle, const QString &alertText);
+  // The meeting server did not answer: the alert (modal while the session
+  // goes on) at most once a minute, and automatic proxy detection in place
+  // of a configured proxy.
+  void reportServerUnreachable(bool modal);
   // A non-modal alert when modal is false; the alert deletes itself.
   void showAlert(const QString &title, const QString &description, bool modal);
 
@@ -160,4 +183,6 @@ class MainWindow : public QMainWindow, public RemotePresenterLaunchWindow {
   bool m_timeLimitAlertShown = false;
   bool m_networkLost = false;
   qint64 m_lastServerAlertMs = 0;
+  AwaitedAnswer m_awaited = AwaitedAnswer::None;
+  QTimer *m_answerTimer;
 };

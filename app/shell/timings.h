@@ -106,6 +106,10 @@ struct Timings {
   int preferencesDeviceCheckMs = 1000;
   // Remote presenter: period of the viewer's meeting-details poll.
   int remotePresenterDetailsPollMs = 2000;
+  // Remote presenter: how long the session waits for each server answer on
+  // its way to the first share (the viewer's details, the join, the share's
+  // start) before it gives up.
+  int remotePresenterAnswerTimeoutMs = 15000;
   // Remote control: how long the presenter shows the viewer's acceptance
   // before control starts, how long the stopping notice waits for the
   // viewer's reset, how long a posted message waits for the service's

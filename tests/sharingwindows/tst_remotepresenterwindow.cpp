@@ -2,8 +2,9 @@
 // with a viewer in a browser on the other side: launches that reach the
 // picker and launches that end, the picker cancelled, pause and resume from
 // the bar, the update check and self-update (with the replay of the launch
-// after it), the network and server troubles, the login session's events
-// on a logind stand-in, and the first start in this mode.
+// after it), the network and server troubles, the server's errors, refusals
+// and silence on the way to the first share and at a restart, the login
+// session's events on a logind stand-in, and the first start in this mode.
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include "shell/credentialstore.h"
 #include "shell/launchmodes.h"
 #include "shell/settingsstores.h"
+#include "shell/timings.h"
 #include "shell/utilities.h"
 
 using namespace RemotePresenterTesting;
@@ -321,6 +323,123 @@ class TestRemotePresenterWindow : public QObject {
     QCOMPARE(store->value("ShowQuickTourOnStart"), QVariant(false));
   }
 
+  void failuresBeforeTheShare_data() {
+    QTest::addColumn<QString>("entry");  // the call that fails
+    QTest::addColumn<int>("http");       // its answer: -1 for none at all
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("viewerHears");  // the channel to the viewer is open by then
+    QTest::newRow("join refused") << "AddUserToConferenceViewer" << 200 << 0 << true;
+    QTest::newRow("join, server error") << "AddUserToConferenceViewer" << 500 << 0 << true;
+    QTest::newRow("join, no answer from the server") << "AddUserToConferenceViewer" << 0 << 0 << true;
+    QTest::newRow("join unanswered") << "AddUserToConferenceViewer" << -1 << 0 << true;
+    QTest::newRow("share refused") << "StartSession" << 200 << 0 << true;
+    QTest::newRow("share, server error") << "StartSession" << 500 << 0 << true;
+    QTest::newRow("viewer's details, server error") << "GetMeetingDetailsViewer" << 500 << 0 << false;
+  }
+
+  // Whatever the server answers on the way to the first share, or when it
+  // does not answer, the viewer hears of it, nothing is shared and the
+  // session ends: this computer leaves the viewer's conference and the
+  // program quits.
+  void failuresBeforeTheShare() {
+    QFETCH(QString, entry);
+    QFETCH(int, http);
+    QFETCH(int, status);
+    QFETCH(bool, viewerHears);
+    const QByteArray name = entry.toLatin1();
+    HomeTesting::AlertAnswerer answerer;
+    const int limit = Timings::instance().remotePresenterAnswerTimeoutMs;
+    Timings::instance().remotePresenterAnswerTimeoutMs = 1500;
+    auto restoreLimit = qScopeGuard([limit] { Timings::instance().remotePresenterAnswerTimeoutMs = limit; });
+    // The late answer comes well after the limit.
+    if (http < 0) m_control.qvstub_setDelay(name.constData(), 4000);
+    else m_control.qvstub_scriptAnswer(name.constData(), http, status, "Refused by the test");
+    QSignalSpy lateJoin(m_controller, &PlixConference::sig_addRemotePresenterDone);
+    if (entry == "GetMeetingDetailsViewer") {
+      m_window = launch(launchUrl(ControllerTesting::kDemoMeetingId, m_viewer->id()));
+      QVERIFY(m_window);
+    } else {
+      QVERIFY(launchToPicker());
+      SharingOptionsDialog *picker = m_window->sharePicker();
+      QVERIFY(pickTile(picker, "Screen 1"));
+      QTest::mouseClick(picker->findChild<QPushButton *>("shareButton"), Qt::LeftButton);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->quits, 1, kWaitMs);
+    QVERIFY(m_window->isQuitting());
+    QCOMPARE(m_control.calls("RemoveUserFromConferenceViewer").size(), 1);
+    QVERIFY(!m_window->sharingBar());
+    QVERIFY(!m_window->trayIcon());
+    QCOMPARE(m_share.qvstub_screenShareSending(), 0);
+    if (viewerHears) {
+      QTRY_VERIFY_WITH_TIMEOUT(m_viewer->hasReceived("STATUS|SCREEN_SHARE_STOPPED"), kWaitMs);
+      QVERIFY(m_viewer->hasReceived("STATUS|SERVER_CONNECTION_ERROR"));
+      QVERIFY(!m_viewer->hasReceived("STATUS|SCREEN_SHARE_STARTED"));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!answerer.seen().isEmpty(), kWaitMs);  // the user is told why
+    if (http < 0) {
+      // The join that the session gave up on shares nothing when it comes.
+      QVERIFY(lateJoin.wait(kWaitMs));
+      QTest::qWait(1000);
+      QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareHandle(), 0, kWaitMs);
+      QVERIFY(!m_window->sharingBar());
+      QCOMPARE(viewerGot(QString("STATUS|ADD_USER:") + lateJoin.first().first().toString()), 0);
+    }
+    QCOMPARE(m_window->quits, 1);
+  }
+
+  void restartFails_data() {
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("refused") << true;
+    QTest::newRow("unanswered") << false;
+  }
+
+  // A restart after a pause that the server refuses or leaves unanswered
+  // leaves the bar showing the share paused, ready to start it again.
+  void restartFails() {
+    QFETCH(bool, answered);
+    QVERIFY(launchToPicker());
+    QVERIFY(shareFirstScreen());
+    QPointer<ScreenShareDialog> bar = m_window->sharingBar();
+    auto *button = bar->findChild<QPushButton *>("screenSharingHide");
+    auto *text = bar->findChild<QLabel *>("screenSharingText");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareHandle(), 0, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWaitMs);
+
+    const int limit = Timings::instance().remotePresenterAnswerTimeoutMs;
+    Timings::instance().remotePresenterAnswerTimeoutMs = 1500;
+    auto restoreLimit = qScopeGuard([limit] { Timings::instance().remotePresenterAnswerTimeoutMs = limit; });
+    if (answered)
+      m_control.qvstub_scriptAnswer("StartSession", 200, 0, "Refused by the test");
+    else
+      m_control.qvstub_setDelay("StartSession", 4000);
+    QSignalSpy starts(m_controller, &PlixConference::sig_sessionStarted);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->sharePicker() && m_window->sharePicker()->isVisible(), kWaitMs);
+    SharingOptionsDialog *picker = m_window->sharePicker();
+    QVERIFY(pickTile(picker, "Screen 1"));
+    QTest::mouseClick(picker->findChild<QPushButton *>("shareButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWaitMs);
+    QCOMPARE(text->text(), QString("SCREEN SHARING OFF"));
+    QCOMPARE(m_share.qvstub_screenShareHandle(), 0);
+    QCOMPARE(m_window->quits, 0);
+    if (!answered) {
+      // A start that still comes is taken: the share runs again.
+      m_control.qvstub_setDelay("StartSession", 0);
+      QVERIFY(starts.wait(kWaitMs));
+      QTRY_VERIFY_WITH_TIMEOUT(m_share.qvstub_screenShareSending(), kWaitMs);
+      QTRY_VERIFY_WITH_TIMEOUT(m_window->sharingBar() &&
+                                   m_window->sharingBar()->findChild<QLabel *>("screenSharingText")->text() ==
+                                       "SCREEN SHARING ON",
+                               kWaitMs);
+      return;
+    }
+    // The bar starts it again.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->sharePicker() && m_window->sharePicker()->isVisible(), kWaitMs);
+    QVERIFY(shareFirstScreen());
+  }
+
   // One alert per loss of the network, the share paused meanwhile; one
   // server alert within a minute; the time limit ends the session once.
   void networkAndServerTroubles() {
@@ -357,6 +476,7 @@ class TestRemotePresenterWindow : public QObject {
     QTest::addColumn<QString>("event");
     QTest::addColumn<bool>("stopsShare");
     QTest::newRow("lock") << "lock" << true;
+    QTest::newRow("the desktop's own lock") << "lockedHint" << true;
     QTest::newRow("switched away") << "inactive" << true;
     QTest::newRow("suspend") << "sleep" << true;
     QTest::newRow("unlock") << "unlock" << false;
@@ -375,6 +495,7 @@ class TestRemotePresenterWindow : public QObject {
     auto *barText = bar->findChild<QLabel *>("screenSharingText");
     QCOMPARE(barText->text(), QString("SCREEN SHARING ON"));
     if (event == "lock") m_logind.lockSession(true);
+    if (event == "lockedHint") m_logind.setLockedHint(true);
     if (event == "inactive") m_logind.setSessionActive(false);
     if (event == "sleep") m_logind.announceSleep(true);
     if (event == "unlock") m_logind.lockSession(false);
