@@ -116,7 +116,7 @@ class TestWallpaper : public QObject {
     QVERIFY(!wallPaper.setOSBackground());
   }
 
-  // The support log tells what the share found and did, step by step.
+  // The trace log tells what the share found and did, step by step.
   void shareStepsAreLogged() {
     WallPaper wallPaper(m_plain.toStdString());
     TestSupport::TraceCapture trace;
