@@ -36,6 +36,8 @@ QV_VIDEO_TEST_API int qvstub_lastCameraHandle();
 // The running viewer of that index, 0 when none.
 QV_VIDEO_TEST_API int qvstub_viewerHandle(int viewerIndex);
 QV_VIDEO_TEST_API int qvstub_waitVideoDeliveries(int handle, int timeoutMs);
+// Frames the viewer handed to the program so far; -1 when no such viewer.
+QV_VIDEO_TEST_API long long qvstub_viewerFramesDelivered(int handle);
 
 QV_VIDEO_TEST_API int qvstub_fireCameraFrames(int handle, int count, int format);
 QV_VIDEO_TEST_API int qvstub_fireCameraEvent(int handle, int eventCode, const char *errorText, const char *user,
@@ -58,6 +60,7 @@ QV_VIDEO_TEST_API int qvstub_proxyAnswer(int handle, char *buffer1024);
 #define QV_VIDEO_TEST_CONTROL_EXPORTS(X)                                                              \
   X(qvstub_resetVideo) X(qvstub_setVideoFramePeriod) X(qvstub_setCameraDevices) X(qvstub_cameraCaptures) \
   X(qvstub_streamViewers) X(qvstub_lastCameraHandle) X(qvstub_viewerHandle) X(qvstub_waitVideoDeliveries) \
+  X(qvstub_viewerFramesDelivered)                                                                      \
   X(qvstub_fireCameraFrames) X(qvstub_fireCameraEvent) X(qvstub_fireCameraStatistics)                    \
   X(qvstub_fireCameraProxyRequest) X(qvstub_fireViewerFrames) X(qvstub_fireViewerMouse)                  \
   X(qvstub_fireViewerStatistics) X(qvstub_fireViewerHttpError) X(qvstub_proxyAnswer)

@@ -117,15 +117,21 @@ void CustomGraphicsVideoView::paintFrame(int width, int height, const QSharedPoi
   viewport()->update();
 }
 
+// A paused video is blurred once, as it pauses: the frames that still come
+// while it is paused (those queued before the pause) are kept for the
+// resume but not painted, so the paused picture costs nothing per frame.
 void CustomGraphicsVideoView::displayVideoFrame(int width, int height, QSharedPointer<QImage> frame,
                                                 bool blurredValue) {
   removeLoader();
+  if (showsParticipantVideo) deleteCaption(waitingCaption);
+  if (isVideoPaused() && !blurredValue && blurred && contentKind == Frame) {
+    if (frame && !frame->isNull()) lastFrame = frame;
+    return;
+  }
+  lastFrame = frame;
   frameWidth = width;
   frameHeight = height;
-  lastFrame = frame;
-  if (showsParticipantVideo) deleteCaption(waitingCaption);
   if (!frame || frame->isNull()) return;
-  // A paused video keeps its blurred look whatever frame still comes.
   blurred = blurredValue || isVideoPaused();
   if (blurred) frame = QSharedPointer<QImage>::create(applyBlur(*frame));
   paintFrame(width, height, frame, tileMode == ParticipantTile);
@@ -597,8 +603,8 @@ void CustomGraphicsVideoView::refreshOverlay() {
 // a hovered tile, which comes back here and must find nothing more to do.
 void CustomGraphicsVideoView::showPausedPicture() {
   const bool paused = isVideoPaused();
-  if (contentKind == Frame && lastFrame && blurred != paused)
-    displayVideoFrame(frameWidth, frameHeight, lastFrame, paused);
+  if (contentKind == Frame && lastFrame && !lastFrame->isNull() && blurred != paused)
+    displayVideoFrame(lastFrame->width(), lastFrame->height(), lastFrame, paused);
   else if (paused && contentKind != Frame)
     showVideoPlaceholder();
 }

@@ -11,6 +11,7 @@
 #include "engine/quorvantis_entrypoints.h"
 #include "engine/quorvantis_video.h"
 #include "mediastreams.h"
+#include "service.h"
 
 using namespace qv;
 
@@ -55,7 +56,9 @@ void viewerTick(const std::weak_ptr<MediaStream> &weak) {
   if (!stream) return;
   ViewerStream &viewer = stream->viewer;
   if (viewer.isVideoViewer) {
-    deliverViewerFrame(*stream, kParticipantWidth, kParticipantHeight);
+    // A participant who paused the video sends none until it resumes.
+    if (!engine().service().attendeeVideoPaused(viewer.meetingId, viewer.viewerIndex))
+      deliverViewerFrame(*stream, kParticipantWidth, kParticipantHeight);
     return;
   }
   deliverViewerFrame(*stream, kSharedScreenWidth, kSharedScreenHeight);
@@ -190,6 +193,7 @@ int ScreenViewerInit(const ViewerProxySetting *proxy, const ScreenViewerConfig *
     viewer.onMouse = config->mouseCallback;
     viewer.onStatistics = config->statisticsCallback;
     viewer.viewerIndex = std::atoi(config->viewerIndexText ? config->viewerIndexText : "0");
+    viewer.meetingId = textOf(config->meetingId);
     viewer.isVideoViewer = config->isVideoViewer;
     std::weak_ptr<MediaStream> weak = stream;
     const int frameRate = viewer.isVideoViewer ? kParticipantFrameRate : kSharedScreenFrameRate;

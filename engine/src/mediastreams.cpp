@@ -217,6 +217,7 @@ void deliverViewerFrame(MediaStream &stream, int width, int height) {
                                 std::chrono::system_clock::now().time_since_epoch())
                                 .count();
   ++stream.frameNumber;
+  ++viewer.framesDelivered;
   viewer.onFrame(viewer.userData, pixels.data(), width, height, timestamp, 0, 0, 0);
 }
 

@@ -7,6 +7,7 @@
 // Stopping a stream joins its thread, so no callback of it runs once the
 // stop entry point has returned.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -80,9 +81,12 @@ struct ViewerStream {
   ViewerFrameCallback onFrame = nullptr;
   ViewerMouseCallback onMouse = nullptr;
   ViewerStatisticsCallback onStatistics = nullptr;
-  int viewerIndex = 0;
+  int viewerIndex = 0;  // a participant's video: the participant's id
+  std::string meetingId;
   bool isVideoViewer = false;
   int64_t sequence = 0;
+  // Frames handed to the program (tests read it from their own thread).
+  std::atomic<int64_t> framesDelivered{0};
 };
 
 struct MediaStream {

@@ -150,6 +150,9 @@ class Service {
   // An attendee pauses the video they send (videoViewState 1) or sends it
   // again (0); false when the meeting or the attendee is unknown.
   bool setAttendeeVideoState(const std::string &meetingId, int participantId, int videoViewState);
+  // The participant's video is paused (videoViewState 1): a sender sends
+  // nothing meanwhile. False when the meeting or the participant is unknown.
+  bool attendeeVideoPaused(const std::string &meetingId, int participantId);
   // A computer-audio call of a meeting's participant (found by the attendee
   // pin its join carried) joined or left the conference through the
   // meeting's bridge: its line is listed beside the phone lines, as the

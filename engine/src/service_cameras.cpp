@@ -50,4 +50,11 @@ bool Service::setAttendeeVideoState(const std::string &meetingId, int participan
   return true;
 }
 
+bool Service::attendeeVideoPaused(const std::string &meetingId, int participantId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Meeting *meeting = meetingByIdOrSession(meetingId);
+  MeetingParticipant *attendee = meeting ? findParticipant(*meeting, participantId) : nullptr;
+  return attendee && attendee->info.videoViewState == 1;
+}
+
 }  // namespace qv

@@ -65,6 +65,11 @@ int qvstub_waitVideoDeliveries(int handle, int timeoutMs) {
   return stream && stream->thread && stream->thread->drain(timeoutMs) ? 1 : 0;
 }
 
+long long qvstub_viewerFramesDelivered(int handle) {
+  auto stream = mediaStreams().find(handle);
+  return stream && stream->kind == MediaKind::Viewer ? stream->viewer.framesDelivered.load() : -1;
+}
+
 int qvstub_fireCameraFrames(int handle, int count, int format) {
   return postToStream(handle, [count, format](MediaStream &stream) {
            for (int i = 0; i < count; ++i) deliverCameraFrame(stream, eColorFormat(format));

@@ -289,6 +289,8 @@ class TestHomeVideo : public QObject {
 
   // An attendee pauses their video: the tile shows the paused look, also
   // with the pointer over it, and the normal one once the video comes again.
+  // The attendee's stream sends nothing while paused, and sends again on
+  // the resume.
   void pausedVideoUnderThePointer() {
     VideoFrame *grid = m_window->videoFrame();
     int attendee = 0;
@@ -303,8 +305,14 @@ class TestHomeVideo : public QObject {
         if (grid->tileFor(key)->getParticipant().meetingParticipantID == attendee) return grid->tileFor(key);
       return nullptr;
     };
+    const int stream = m_video.qvstub_viewerHandle(attendee);
+    QVERIFY(stream != 0);
     QVERIFY(m_control.qvstub_attendeeVideoState(ControllerTesting::kDemoMeetingId, attendee, 1));
     QTRY_COMPARE_WITH_TIMEOUT(tileOfAttendee()->captionText(), QString("Video Paused"), kWaitMs);
+    // A frame under way as the pause came may still go; then none.
+    const long long sentWhilePaused = m_video.qvstub_viewerFramesDelivered(stream);
+    QTest::qWait(500);
+    QVERIFY(m_video.qvstub_viewerFramesDelivered(stream) <= sentWhilePaused + 1);
     CustomGraphicsVideoView *tile = tileOfAttendee();
     QCursor::setPos(tile->mapToGlobal(tile->rect().center()));
     QTRY_VERIFY_WITH_TIMEOUT(tile->isOverlayShown(), kWaitMs);
@@ -313,6 +321,7 @@ class TestHomeVideo : public QObject {
 
     QVERIFY(m_control.qvstub_attendeeVideoState(ControllerTesting::kDemoMeetingId, attendee, 0));
     QTRY_COMPARE_WITH_TIMEOUT(tileOfAttendee()->captionText(), QString(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_video.qvstub_viewerFramesDelivered(stream) > sentWhilePaused + 1, kWaitMs);
     QCursor::setPos(m_window->mapToGlobal(QPoint(-20, -20)));
   }
 

@@ -133,6 +133,24 @@ class TestParticipantTile : public QObject {
     QVERIFY(!looksBlurred(m_tile->viewport()));
   }
 
+  // A paused video is blurred once, as it pauses: frames still arriving
+  // meanwhile leave the paused picture as it is (they are not blurred and
+  // painted each), and the resume shows the newest one sharp.
+  void pausedPictureIsKept() {
+    m_tile->setParticipant(attendee(0), true, cameraFrame(), 2);
+    m_tile->updateParticipant(attendee(1), 2);
+    QVERIFY(looksBlurred(m_tile->viewport()));
+    auto red = QSharedPointer<QImage>::create(320, 240, QImage::Format_ARGB32_Premultiplied);
+    red->fill(Qt::red);
+    m_tile->displayVideoFrame(320, 240, red, false);
+    const QPoint middle = m_tile->viewport()->rect().center();
+    QVERIFY(looksBlurred(m_tile->viewport()));
+    QVERIFY(qRed(m_tile->viewport()->grab().toImage().pixel(middle)) < 200);
+    m_tile->updateParticipant(attendee(0), 2);
+    const QRgb resumed = m_tile->viewport()->grab().toImage().pixel(middle);
+    QVERIFY(qRed(resumed) > 240 && qGreen(resumed) < 20);
+  }
+
   void canvasShowsWithThePointer() {
     m_tile->setTileMode(CustomGraphicsVideoView::MainView);
     m_tile->attachMouseCanvas("Paula");
