@@ -431,13 +431,6 @@ void CustomGraphicsVideoView::applyScrollPolicies() {
   mouseCanvas->setVerticalScrollBarPolicy(policy);
 }
 
-void CustomGraphicsVideoView::placeTile(QRect rect) {
-  setGeometry(rect);
-  setStyleSheet("border: none;");
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-}
-
 // --- Presenter's pointer ---------------------------------------------------------------
 
 // The canvas comes raised and hidden; it shows once the presenter's
@@ -546,10 +539,16 @@ void CustomGraphicsVideoView::placeNameBar(const QRectF &painted) {
   }
   const QRect bar(int(painted.left()), int(painted.bottom()) - barHeight, barWidth, barHeight);
   nameBar->setGeometry(bar);
+  // The local user's bar carries the own-participant mark at its right end.
+  const QString ownMark = isLocalTile() ? QString("background-image: url(:/Images/images/ic_chat_current_attendee.png);"
+                                                  "background-repeat: no-repeat; background-position: right;")
+                                        : QString();
   nameBar->setStyleSheet(QString("background-color: rgba(37, 31, 74,64);font-weight: normal;font-style: normal;"
-                                 "color: #ffffff; font-family: Arial; font-size: %1px; padding-left: %2px;")
+                                 "color: #ffffff; font-family: Arial; font-size: %1px; padding-left: %2px;"
+                                 "padding-bottom: 6px;%3")
                              .arg(fontSize)
-                             .arg(leftMargin));
+                             .arg(leftMargin)
+                             .arg(ownMark));
   const QString name = (tileMode == MainView && !showsParticipantVideo) ? QString("Active Screen Share")
                                                                          : participant.participantName;
   nameBar->setText(nameBar->fontMetrics().elidedText(name, Qt::ElideRight, std::max(0, barWidth - 10)));
@@ -736,7 +735,7 @@ void CustomGraphicsVideoView::resizeEvent(QResizeEvent *event) {
       paintFrame(frameWidth, frameHeight, paintedImage, tileMode == ParticipantTile);
     }
   }
-  if (nameBar) refreshOverlay();
+  if (nameBar && !mouseCanvas) refreshOverlay();
   positionLoader();
   syncMouseCanvas();
 }

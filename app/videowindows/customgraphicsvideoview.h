@@ -77,7 +77,6 @@ class CustomGraphicsVideoView : public QGraphicsView {
   void attachMouseCanvas(QString presenterName);
   // The canvas over the shared screen (null before attachMouseCanvas).
   MouseCanvas *getMouseCanvas() const { return mouseCanvas; }
-  void placeTile(QRect rect);
   void refreshOverlay();
 
   int getContentKind() const { return contentKind; }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -149,6 +150,19 @@ class TestParticipantTile : public QObject {
     m_tile->updateParticipant(attendee(0), 2);
     const QRgb resumed = m_tile->viewport()->grab().toImage().pixel(middle);
     QVERIFY(qRed(resumed) > 240 && qGreen(resumed) < 20);
+  }
+
+  // Under the remote-control canvas a resize leaves the name bar alone.
+  void resizeUnderTheCanvasKeepsTheNameBar() {
+    m_tile->setTileMode(CustomGraphicsVideoView::MainView);
+    m_tile->displayScreenFrame(800, 600, screenFrame(800, 600), false);
+    m_tile->refreshOverlay();
+    m_tile->attachMouseCanvas("Paula");
+    auto *bar = m_tile->findChild<QLabel *>("tileNameBar");
+    QVERIFY(bar);
+    const QRect placed = bar->geometry();
+    m_tile->resize(600, 200);
+    QCOMPARE(bar->geometry(), placed);
   }
 
   void canvasShowsWithThePointer() {

@@ -491,6 +491,27 @@ class TestVideoWindow : public QObject {
     QCOMPARE(tile.borderColor(), colour);
   }
 
+  // The local user's name bar carries the own-participant mark at its
+  // right end; another participant's does not.
+  void ownNameBarCarriesTheMark_data() {
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("mark");
+    QTest::newRow("the local user") << "Host" << true;
+    QTest::newRow("another participant") << "Attendee" << false;
+  }
+  void ownNameBarCarriesTheMark() {
+    QFETCH(QString, role);
+    QFETCH(bool, mark);
+    window->on_NewParticipantJoin(participant(1, false, qPrintable(role)));
+    window->on_NewParticipantJoin(participant(2, false));
+    window->on_VideoCapableParticipantFound({}, participant(1, true, qPrintable(role)));
+    window->on_VideoCapableParticipantFound({}, participant(2, true));
+    QLabel *bar = window->videoFrame()->tileFor(101)->findChild<QLabel *>("tileNameBar");
+    QVERIFY(bar);
+    QCOMPARE(bar->styleSheet().contains("url(:/Images/images/ic_chat_current_attendee.png)"), mark);
+    QCOMPARE(bar->styleSheet().contains("background-position: right"), mark);
+  }
+
   // A name from the server is shown as plain text.
   void tileNameIsPlainText() {
     CustomGraphicsVideoView tile(nullptr);
