@@ -208,6 +208,9 @@ class VideoFrame : public QFrame {
   void setCarouselBoxMinMaxWidth(int width, bool force);
   void applySizeSet(bool large);
   void updateHideButtonIcon();
+  void setCarouselBoxShown(bool shown);
+  void hideEmptyCarousel();
+  void revealCarousel();
   void moveCarousel(bool toBottom);
   int carouselRowOf(const Conf_Meeting_Participant &participant) const;
   int pinnedRowOf(const Conf_Meeting_Participant &participant) const;
@@ -258,6 +261,9 @@ class VideoFrame : public QFrame {
               *changeLayoutButton = nullptr;
   QLabel *statusLabel = nullptr;
   QFrame *carouselBox = nullptr;
+  // The box is shown: hidden by the user's hide button or while the
+  // carousel shows nobody.
+  bool carouselBoxShown = true;
   QMenu *layoutMenu = nullptr;
   QFrame *gridBar = nullptr;
   CustomGraphicsVideoView *gridView = nullptr;

@@ -83,6 +83,7 @@ void VideoFrame::setCarouselLayout(QVBoxLayout *pageLayout, bool offerGrid) {
   gridActive = false;
   const TileList sorted = sortedTiles();
   carouselBox = new QFrame();
+  carouselBoxShown = true;
   carouselBox->setObjectName("carouselBox");
   carouselBox->setMouseTracking(true);
   auto *boxLayout = new QHBoxLayout(carouselBox);
@@ -191,10 +192,7 @@ void VideoFrame::setCarouselLayout(QVBoxLayout *pageLayout, bool offerGrid) {
   setCarouselBoxMinMaxWidth(width(), false);
   pageLayout->setSpacing(0);
   pageLayout->addWidget(carouselBox, 0, Qt::AlignBottom | Qt::AlignHCenter);
-  if (videoParticipantCount == 0) {
-    carouselBar->hide();
-    carouselBox->hide();
-  }
+  if (videoParticipantCount == 0) hideEmptyCarousel();
   pageLayout->setContentsMargins(0, 10, 0, 12);
 }
 
@@ -220,6 +218,7 @@ void VideoFrame::removeListRow(QListWidget *list, int row) {
 }
 
 void VideoFrame::setGridLayout(QVBoxLayout *pageLayout) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "setGridLayout");
   gridPending = false;
   if (!pageLayout) return;
   if (!gridBar) {
@@ -393,25 +392,45 @@ void VideoFrame::on_rightArrowBtnClicked(bool) {
 void VideoFrame::on_minimizeCarouselBtnClicked(bool) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_minimizeCarouselBtnClicked");
   if (!carouselBox) return;
-  if (carouselBox->isVisible()) {
+  if (carouselBoxShown) {
     hideCarouselButton->setToolTip("Show");
-    carouselBox->hide();
+    setCarouselBoxShown(false);
     if (carouselAtBottom) statusLabel->show();
     carouselBar->setFixedHeight(24);
   } else {
     hideCarouselButton->setToolTip("Hide");
-    carouselBox->show();
+    setCarouselBoxShown(true);
     statusLabel->hide();
     carouselBar->setFixedHeight(12);
   }
   updateHideButtonIcon();
 }
 
+void VideoFrame::setCarouselBoxShown(bool shown) {
+  carouselBoxShown = shown;
+  carouselBox->setVisible(shown);
+}
+
+// The bar and the box go while the carousel shows nobody...
+void VideoFrame::hideEmptyCarousel() {
+  carouselBar->hide();
+  setCarouselBoxShown(false);
+}
+
+// ...and come back with the first participant, unless the user hid the box
+// (the bar then shows the status line).
+void VideoFrame::revealCarousel() {
+  if (carouselBoxShown || !statusLabel->isHidden()) return;
+  carouselBar->show();
+  setCarouselBoxShown(true);
+}
+
+// The picture follows the box's state, not the widget's visibility: the box
+// is built before the page is shown.
 void VideoFrame::updateHideButtonIcon() {
   if (!hideCarouselButton || !carouselBox) return;
-  const bool shown = !carouselBox->isHidden();
-  const char *image = shown ? (carouselAtBottom ? "hide_bt_default" : "hide_bt_default_top")
-                            : (carouselAtBottom ? "show_bt_default" : "show_bt_default_top");
+  const char *image = carouselBoxShown ? (carouselAtBottom ? "hide_bt_default" : "hide_bt_default_top")
+                                       : (carouselAtBottom ? "show_bt_default" : "show_bt_default_top");
   hideCarouselButton->setStyleSheet(layoutButtonStyle(image));
 }
 

@@ -208,10 +208,7 @@ void VideoFrame::updateCarousel(Conf_Meeting_Participant participant, int action
       TRACE_LOG(LOG_SEVERITY_INFO, action == Insert ? "updateCarousel Insert" : "updateCarousel insert carousel");
       if (action == Insert) {
         ++videoParticipantCount;
-        if (carouselBox->isHidden() && statusLabel->isHidden()) {
-          carouselBar->show();
-          carouselBox->show();
-        }
+        revealCarousel();
       }
       CustomGraphicsVideoView *tile = insertNewParticipantInView(participant);
       tile->setTileMode(CustomGraphicsVideoView::ParticipantTile);
@@ -241,15 +238,9 @@ void VideoFrame::updateCarousel(Conf_Meeting_Participant participant, int action
       const Conf_Meeting_Participant old = tile->getParticipant();
       if (!old.videoCapable && participant.videoCapable) {
         ++videoParticipantCount;
-        if (carouselBox->isHidden() && statusLabel->isHidden()) {
-          carouselBar->show();
-          carouselBox->show();
-        }
+        revealCarousel();
       } else if (old.videoCapable && !participant.videoCapable) {
-        if (--videoParticipantCount == 0 && !carouselBox->isHidden()) {
-          carouselBar->hide();
-          carouselBox->hide();
-        }
+        if (--videoParticipantCount == 0 && carouselBoxShown) hideEmptyCarousel();
       }
       if (participant.participantType == 1 && old.participantType != 1 && tile->getPinState() == 1) {
         pendingUnpinRow = row;
@@ -257,8 +248,9 @@ void VideoFrame::updateCarousel(Conf_Meeting_Participant participant, int action
       }
       if (row == pendingPinRow) pendingPinParticipant = participant;
       if (row == pendingUnpinRow) pendingUnpinParticipant = participant;
-      tile->setParticipant(participant, subscriptions.value(participant.meetingParticipantID, false), {},
-                           videoParticipantCount);
+      // The tile keeps its picture: only a change of kind (phone, video)
+      // shows a placeholder again.
+      tile->updateParticipant(participant, videoParticipantCount);
       return;
     }
     case RemoveMaximized:

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include "shell/timings.h"
@@ -19,6 +20,7 @@
 #include "videowindows/framebuffermap.h"
 #include "videowindows/videoframe.h"
 #include "fakefeeds.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -132,6 +134,25 @@ class TestVideoFrame : public QObject {
              int(CustomGraphicsVideoView::Frame));
   }
 
+  // Each layout builder names itself in the log.
+  void layoutBuildersAreLogged_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("gridOffered");
+    QTest::addColumn<QString>("builder");
+    QTest::newRow("one") << 1 << false << "setOneRemoteParticipantLayout";
+    QTest::newRow("three") << 3 << false << "setThreeRemoteParticipantLayout";
+    QTest::newRow("carousel") << 7 << false << "setCarouselLayout";
+    QTest::newRow("grid page") << 7 << true << "setGridLayout";
+  }
+  void layoutBuildersAreLogged() {
+    QFETCH(int, count);
+    QFETCH(bool, gridOffered);
+    QFETCH(QString, builder);
+    TestSupport::TraceCapture trace;
+    frame->setVideoFrameLayout(participants(count, false), gridOffered ? offeredGrid() : McuGridInfo(), false);
+    QVERIFY2(trace.contains(builder), qPrintable(trace.lines().join('\n')));
+  }
+
   // The local user alone gets the small corner preview and no feed.
   void localAloneGetsTheCornerPreview() {
     frame->setVideoFrameLayout(participants(1, true), {}, true);
@@ -177,6 +198,18 @@ class TestVideoFrame : public QObject {
     QCOMPARE(feeds->stopped.count(900), 1);
     QCOMPARE(frame->getLayoutMode(), int(VideoFrame::Carousel));
     QVERIFY(frame->getSubscriptions().value(3));
+  }
+
+  // The hide button's picture says what its tool tip says, from the start.
+  void hideButtonMatchesItsToolTip() {
+    frame->setVideoFrameLayout(participants(7, true), {}, false);
+    auto *hide = frame->findChild<QPushButton *>("hideCarouselButton");
+    QVERIFY(hide);
+    QCOMPARE(hide->toolTip(), QString("Hide"));
+    QVERIFY2(hide->styleSheet().contains("hide_bt_default.png"), qPrintable(hide->styleSheet()));
+    hide->click();
+    QCOMPARE(hide->toolTip(), QString("Show"));
+    QVERIFY2(hide->styleSheet().contains("show_bt_default.png"), qPrintable(hide->styleSheet()));
   }
 
   // The carousel menu offers "Grid" while the composite grid is offered, and
@@ -298,6 +331,22 @@ class TestVideoFrame : public QObject {
     frame->updateCarousel(participant(4), VideoFrame::Remove);
     QCOMPARE(frame->getMaximizedKey(), 102);
     QVERIFY(!frame->tileKeys().contains(104));
+  }
+
+  // A state change (mute, hand, speaking, name) in the strip keeps the
+  // tile's picture.
+  void stateChangeKeepsTheStripPicture() {
+    frame->setVideoFrameLayout(participants(7, true), {}, false);
+    feeds->queued[4] = 1;
+    QTRY_COMPARE(frame->paintedFrames(104), 1);
+    CustomGraphicsVideoView *tile = frame->tileFor(104);
+    QCOMPARE(tile->getContentKind(), int(CustomGraphicsVideoView::Frame));
+    Conf_Meeting_Participant muted = participant(4);
+    muted.isMuted = true;
+    frame->updateCarousel(muted, VideoFrame::StateChange);
+    QCOMPARE(tile->getContentKind(), int(CustomGraphicsVideoView::Frame));
+    QVERIFY(!tile->isLoaderShown());
+    QVERIFY(tile->getParticipant().isMuted);
   }
 
   // The size set follows the frame's width: large from the large box width
