@@ -181,7 +181,9 @@ void VideoFrame::setVideoFrameLayout(QList<Conf_Meeting_Participant> participant
     return;
   }
 
-  gridActive = false;
+  // The rebuilt page shows no composite stream: its viewer goes.
+  stopMcuWaitTimer();
+  releaseGridViewer();
   clearAllVideoViews();
   for (const Conf_Meeting_Participant &participant : video) insertNewParticipantInView(participant);
   createPages();

@@ -229,13 +229,15 @@ class VideoFrame : public QFrame {
   void armMcuWaitTimer();
   void stopMcuWaitTimer();
   void leaveGridPage(bool stopWatchdog);
+  void releaseGridViewer();
   void stopAllParticipantFeeds();
 
   // Pinning and presenter (videoframe_pinning.cpp)
   void showConfirmation(const QString &title, const QString &description, void (VideoFrame::*accepted)(),
                         void (VideoFrame::*rejected)());
   void closeConfirmation();
-  void maximizeFirstRemoteParticipant();
+  // The first remote participant in tile order but leavingKey (0: none).
+  void maximizeFirstRemoteParticipant(int leavingKey = 0);
   void setupPresenterMainView();
   void updateStatusLabel();
   void showPresenterCaption(const QString &text);
@@ -293,6 +295,8 @@ class VideoFrame : public QFrame {
   bool carouselAtBottom = true;
   bool gridActive = false;
   int mcuPage = 1;
+  // The composite stream's viewer while the grid page holds one.
+  int gridViewer = 0;
   McuGridInfo mcuInfo;
   QTimer *mcuWaitTimer = nullptr;
   QTimer *videoFrameTimer = nullptr;

@@ -190,9 +190,9 @@ void VideoFrame::displayGridLayout(bool show, int page) {
     layoutMode = GridPage;
     if (page != -1) mcuPage = page;
     pages->setCurrentIndex(1);
-    const int viewer = mcuViewerId(mcuPage);
-    TRACE_LOG(LOG_SEVERITY_INFO, "MCU - initializeRemoteVideoViewer : %d", viewer);
-    feeds->initializeRemoteVideoViewer(viewer, 0);
+    gridViewer = mcuViewerId(mcuPage);
+    TRACE_LOG(LOG_SEVERITY_INFO, "MCU - initializeRemoteVideoViewer : %d", gridViewer);
+    feeds->initializeRemoteVideoViewer(gridViewer, 0);
     if (!mcuWaitTimer) {
       TRACE_LOG(LOG_SEVERITY_INFO, "MCU frame wait timer start");
       armMcuWaitTimer();
@@ -209,25 +209,34 @@ void VideoFrame::displayGridLayout(bool show, int page) {
 void VideoFrame::leaveGridPage(bool stopWatchdog) {
   if (!gridActive) return;
   if (stopWatchdog) stopMcuWaitTimer();
-  gridActive = false;
+  releaseGridViewer();
   layoutMode = Carousel;
   if (pages) pages->setCurrentIndex(0);
-  const int viewer = mcuViewerId(mcuPage);
-  TRACE_LOG(LOG_SEVERITY_INFO, "MCU - uninitRemoteVideoViewer : %d", viewer);
-  feeds->uninitRemoteVideoViewer(viewer);
   if (gridView) gridView->clearView();
   if (mainView) startParticipantVideoFeed(mainView->getParticipant());
   subscribeVisibleVideo();
 }
 
+// The composite stream goes with the grid page: the viewer started for it
+// (whatever the grid information says by now) is stopped and no longer
+// pulled.
+void VideoFrame::releaseGridViewer() {
+  if (!gridActive) return;
+  gridActive = false;
+  TRACE_LOG(LOG_SEVERITY_INFO, "MCU - uninitRemoteVideoViewer : %d", gridViewer);
+  feeds->uninitRemoteVideoViewer(gridViewer);
+  gridViewer = 0;
+}
+
+// Only the composite viewer the grid page holds gives frames; it is pulled
+// while the page holds it.
 void VideoFrame::on_videoMCUFrameTimer() {
-  for (auto it = mcuInfo.pages.cbegin(); it != mcuInfo.pages.cend(); ++it) {
-    RGBFrame frame;
-    if (!feeds->fetchViewerFrame(it->mcuViewerId, frame)) continue;
-    const QSharedPointer<QImage> image = frameBufferMap().wrap(frame.pixels, frame.width, frame.height);
-    if (image) showGridVideoFrame(it.value(), image->width(), image->height(), image);
-    feeds->frameDisplayed(it->mcuViewerId);
-  }
+  if (!gridActive) return;
+  RGBFrame frame;
+  if (!feeds->fetchViewerFrame(gridViewer, frame)) return;
+  const QSharedPointer<QImage> image = frameBufferMap().wrap(frame.pixels, frame.width, frame.height);
+  if (image) showGridVideoFrame(mcuInfo.pages.value(mcuPage), image->width(), image->height(), image);
+  feeds->frameDisplayed(gridViewer);
 }
 
 void VideoFrame::showGridVideoFrame(McuPage, int width, int height, QSharedPointer<QImage> image) {

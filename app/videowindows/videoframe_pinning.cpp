@@ -186,9 +186,9 @@ void VideoFrame::restoreMaximizedParticipantView(Conf_Meeting_Participant partic
   }
 }
 
-void VideoFrame::maximizeFirstRemoteParticipant() {
+void VideoFrame::maximizeFirstRemoteParticipant(int leavingKey) {
   for (const auto &[key, tile] : sortedTiles()) {
-    if (key == localKey) continue;
+    if (key == localKey || (key == leavingKey && leavingKey != 0)) continue;
     showMaximizedParticipantView(tile->getParticipant());
     return;
   }
@@ -258,8 +258,10 @@ void VideoFrame::updateCarousel(Conf_Meeting_Participant participant, int action
       TRACE_LOG(LOG_SEVERITY_INFO, "updateCarousel remove/remove carousel");
       const int key = participantKey(participant);
       if (action == Remove && key == maximizedKey && maximizedKey != 0 && mainView) {
+        // The main view goes to someone who stays, also when the leaving
+        // participant comes first in tile order.
         restoreMaximized();
-        maximizeFirstRemoteParticipant();
+        maximizeFirstRemoteParticipant(key);
       }
       const int row = carouselRowOf(participant);
       if (row >= 0) {
@@ -277,7 +279,11 @@ void VideoFrame::updateCarousel(Conf_Meeting_Participant participant, int action
         setCarouselBoxMinMaxWidth(width(), false);
         subscribeVisibleVideo();
       }
-      if (action == Remove && ParticipantRole::isHost(participant)) localKey = 0;
+      if (action == Remove) {
+        // Gone from the carousel, the participant's stream has no tile.
+        stopParticipantVideoFeed(participant);
+        if (ParticipantRole::isHost(participant)) localKey = 0;
+      }
       return;
     }
     default:

@@ -200,6 +200,23 @@ class TestVideoFrame : public QObject {
     QVERIFY(frame->getSubscriptions().value(3));
   }
 
+  // Down to five participants the page is rebuilt without the grid page:
+  // the composite stream is stopped and no longer pulled.
+  void rebuildBelowSixReleasesTheCompositeStream() {
+    frame->setVideoFrameLayout(participants(7, true), offeredGrid(), false);
+    QVERIFY(frame->isGridActive());
+    frame->setVideoFrameLayout(participants(5, true), offeredGrid(), false);
+    QCOMPARE(frame->getLayoutMode(), 4);
+    QVERIFY(!frame->isGridActive());
+    QCOMPARE(feeds->stopped.count(900), 1);
+    QVERIFY(!feeds->running.contains(900));
+    feeds->queued[900] = 3;
+    feeds->queued[2] = 1;
+    QTRY_COMPARE(feeds->displayed.value(2), 1);  // the frame timers have ticked
+    QTest::qWait(100);
+    QCOMPARE(feeds->displayed.value(900), 0);
+  }
+
   // The hide button's picture says what its tool tip says, from the start.
   void hideButtonMatchesItsToolTip() {
     frame->setVideoFrameLayout(participants(7, true), {}, false);
@@ -331,6 +348,23 @@ class TestVideoFrame : public QObject {
     frame->updateCarousel(participant(4), VideoFrame::Remove);
     QCOMPARE(frame->getMaximizedKey(), 102);
     QVERIFY(!frame->tileKeys().contains(104));
+  }
+
+  // The maximised participant leaving while first in tile order: the main
+  // view goes to the next one, and the leaving one's stream is stopped and
+  // no longer pulled.
+  void maximisedFirstParticipantLeaves() {
+    frame->setVideoFrameLayout(participants(8, true), {}, false);
+    QCOMPARE(frame->getMaximizedKey(), 102);
+    frame->updateCarousel(participant(2), VideoFrame::Remove);
+    QCOMPARE(frame->getMaximizedKey(), 103);
+    QCOMPARE(frame->getMainView()->getParticipant().attendeePin, 103);
+    QVERIFY(!frame->tileKeys().contains(102));
+    QVERIFY(!feeds->running.contains(2));
+    feeds->queued[2] = 2;
+    feeds->queued[3] = 1;
+    QTRY_COMPARE(feeds->displayed.value(3), 1);
+    QCOMPARE(feeds->displayed.value(2), 0);
   }
 
   // A state change (mute, hand, speaking, name) in the strip keeps the
