@@ -8,7 +8,9 @@
 
 namespace VideoSettings {
 
-int meetingFrameRate(const ConferenceInfo &info) { return std::max(kMinimumFrameRate, info.videoFrameRate); }
+int boundedFrameRate(int frameRate) { return std::clamp(frameRate, kMinimumFrameRate, kMaximumFrameRate); }
+
+int meetingFrameRate(const ConferenceInfo &info) { return boundedFrameRate(info.videoFrameRate); }
 
 int leadingNumber(const std::string &text) {
   long long value = 0;

@@ -10,9 +10,14 @@
 // and the stream viewers share.
 namespace VideoSettings {
 
-// The meeting's video frame rate, at least kMinimumFrameRate: the viewers'
-// queue bound and the video window's timer divide by it.
+// The meeting's video frame rate bounded to kMinimumFrameRate ..
+// kMaximumFrameRate: the viewers' queue bound and the video window's timer
+// divide by it. The upper bound is the camera's own (its "VideoFramerate"
+// range): a rate the server sends beyond it would make the frame timer run
+// without pause and the queues hold thousands of frames.
 constexpr int kMinimumFrameRate = 10;
+constexpr int kMaximumFrameRate = 60;
+int boundedFrameRate(int frameRate);
 int meetingFrameRate(const ConferenceInfo &info);
 
 // The leading decimal digits of text as an int; 0 when there are none or

@@ -39,7 +39,7 @@ class ControllerFeeds : public VideoFeedSource {
   void frameDisplayed(int viewerId) override { PlixConference::getInstance()->frameDisplayed(viewerId); }
   int meetingFrameRate() override {
     const pConferenceInfo info = PlixConference::getInstance()->getConferenceInfo();
-    return info ? VideoSettings::meetingFrameRate(*info) : VideoSettings::kMinimumFrameRate;
+    return info ? info->videoFrameRate : 0;
   }
 };
 
@@ -101,11 +101,10 @@ VideoFrame::~VideoFrame() {
   closeConfirmation();
 }
 
-// The frame rate is read once here; without a valid one no frames are pulled.
+// The frame rate is read once here, bounded as the viewers bound it.
 void VideoFrame::startFrameTimer() {
   videoFrameTimer->stop();
-  const int frameRate = feeds->meetingFrameRate();
-  if (frameRate > 0) videoFrameTimer->start(int(1000.0 / frameRate));
+  videoFrameTimer->start(int(1000.0 / VideoSettings::boundedFrameRate(feeds->meetingFrameRate())));
 }
 
 void VideoFrame::setFeedSource(VideoFeedSource *source) {

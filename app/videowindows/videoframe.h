@@ -61,7 +61,8 @@ class VideoFeedSource {
   // The viewer's oldest queued frame; false when none is queued.
   virtual bool fetchViewerFrame(int viewerId, RGBFrame &frame) = 0;
   virtual void frameDisplayed(int viewerId) = 0;
-  // Frames per second of the participant streams.
+  // Frames per second of the participant streams, as the meeting gives it
+  // (the grid bounds it).
   virtual int meetingFrameRate() = 0;
 };
 

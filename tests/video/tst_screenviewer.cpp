@@ -112,13 +112,17 @@ class TestScreenViewer : public QObject {
   }
 
   // Participant frames wait in the queue, bounded by half the frame rate; a
-  // rate of 0 or 1 is raised to a sane minimum instead of dropping every frame.
+  // rate of 0 or 1 is raised to a sane minimum instead of dropping every
+  // frame, and one of thousands from the meeting details is bounded as the
+  // camera bounds it (60) instead of queueing thousands of frames.
   void participantFramesArePulledFromABoundedQueue_data() {
     QTest::addColumn<int>("frameRate");
     QTest::addColumn<int>("bound");
     QTest::newRow("30 fps") << 30 << 15;
     QTest::newRow("0 fps") << 0 << 5;
     QTest::newRow("1 fps") << 1 << 5;
+    QTest::newRow("5000 fps") << 5000 << 30;
+    QTest::newRow("2,000,000 fps") << 2000000 << 30;
   }
   void participantFramesArePulledFromABoundedQueue() {
     QFETCH(int, frameRate);

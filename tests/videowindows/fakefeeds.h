@@ -29,8 +29,9 @@ class FakeFeeds : public VideoFeedSource {
     return true;
   }
   void frameDisplayed(int viewerId) override { ++displayed[viewerId]; }
-  int meetingFrameRate() override { return 15; }
+  int meetingFrameRate() override { return frameRate; }
 
+  int frameRate = 15;
   QList<int> started, stopped;
   QSet<int> running;
   QMap<int, int> queued, displayed;

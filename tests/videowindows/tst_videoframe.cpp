@@ -153,6 +153,24 @@ class TestVideoFrame : public QObject {
     QVERIFY2(trace.contains(builder), qPrintable(trace.lines().join('\n')));
   }
 
+  // The grid's frame timer follows the meeting's frame rate, bounded as the
+  // camera bounds it: a rate of thousands does not make it run without pause.
+  void frameTimerFollowsTheBoundedRate_data() {
+    QTest::addColumn<int>("frameRate");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("15 fps") << 15 << 66;
+    QTest::newRow("5000 fps") << 5000 << 16;
+    QTest::newRow("2,000,000 fps") << 2000000 << 16;
+    QTest::newRow("0 fps") << 0 << 100;
+  }
+  void frameTimerFollowsTheBoundedRate() {
+    QFETCH(int, frameRate);
+    QFETCH(int, interval);
+    feeds->frameRate = frameRate;
+    frame->setFeedSource(feeds);
+    QCOMPARE(frame->frameTimerInterval(), interval);
+  }
+
   // The local user alone gets the small corner preview and no feed.
   void localAloneGetsTheCornerPreview() {
     frame->setVideoFrameLayout(participants(1, true), {}, true);
