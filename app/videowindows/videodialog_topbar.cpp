@@ -29,6 +29,9 @@ void VideoDialog::initialTopBarLooks() {
       QString(VideoWindowLook::kToolTip));
   ui->topicEditButton->setStyleSheet(VideoWindowLook::pictureButton("ic_edit"));
   ui->topicEditButton->setToolTip("Edit Topic");
+  // The window starts normal: its maximise button shows the maximise
+  // picture, as its tool tip "Maximize" says; the normal-size picture is
+  // the maximised window's (on_maximizeButton_clicked swaps them).
   setWindowButtonImages(false);
   ui->minimizeButton->setStyleSheet(VideoWindowLook::pictureButton("Minimize_bt"));
   ui->closeButton->setStyleSheet(VideoWindowLook::pictureButton("Close_bt"));
@@ -161,7 +164,10 @@ void VideoDialog::on_lockMeetingButton_clicked() {
     ui->lockFrame->hide();
     return;
   }
-  const QPoint at = ui->lockMeetingButton->mapTo(this, QPoint(0, 0));
+  // The frame floats on the window: the button's place in the top bar, 48
+  // px lower, puts it right under the button (the title bar and the line
+  // above the top bar make up the rest).
+  const QPoint at = ui->lockMeetingButton->pos();
   ui->lockFrame->move(at.x(), at.y() + 48);
   ui->lockFrame->show();
   ui->lockFrame->raise();

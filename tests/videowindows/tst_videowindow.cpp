@@ -491,6 +491,20 @@ class TestVideoWindow : public QObject {
     QCOMPARE(tile.borderColor(), colour);
   }
 
+  // The lock menu drops down right under the lock button; a second click
+  // closes it.
+  void lockMenuOpensUnderTheButton() {
+    QPushButton *lock = window->form().lockMeetingButton;
+    QFrame *menu = window->form().lockFrame;
+    QTest::mouseClick(lock, Qt::LeftButton);
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(), lock->pos() + QPoint(0, 48));
+    const QRect button(lock->mapTo(window, QPoint(0, 0)), lock->size());
+    QVERIFY2(qAbs(menu->y() - (button.bottom() + 1)) <= 4, "the menu is not under the button");
+    QTest::mouseClick(lock, Qt::LeftButton);
+    QVERIFY(!menu->isVisible());
+  }
+
   // The local user's name bar carries the own-participant mark at its
   // right end; another participant's does not.
   void ownNameBarCarriesTheMark_data() {
