@@ -14,10 +14,14 @@ namespace {
 std::atomic<TraceLogSink> g_viewerLogSink{nullptr};
 
 template <class Work>
-QFutureWatcher<void> *watch(Work work, ScreenViewerOperations *receiver, void (ScreenViewerOperations::*completion)()) {
+QFutureWatcher<void> *watch(Work work, std::shared_ptr<void> keepAlive, ScreenViewerOperations *receiver,
+                            void (ScreenViewerOperations::*completion)()) {
   auto *watcher = new QFutureWatcher<void>();
   QObject::connect(watcher, &QFutureWatcherBase::finished, receiver, completion);
-  watcher->setFuture(QtConcurrent::run(work));
+  watcher->setFuture(QtConcurrent::run([work, keepAlive = std::move(keepAlive)]() mutable {
+    work();
+    keepAlive.reset();
+  }));
   return watcher;
 }
 
@@ -54,28 +58,29 @@ bool ScreenViewer::Init() {
 }
 
 QFutureWatcher<void> *ScreenViewer::runInit(const ViewerProxySetting &proxy, const ScreenViewerConfig &config,
-                                            ScreenViewerOperations *receiver) {
+                                            ScreenViewerOperations *receiver, std::shared_ptr<void> keepAlive) {
   return watch(
       [this, entry = m_entry.ScreenViewerInit, proxy, config]() {
         if (entry) m_viewerHandle.storeRelease(entry(&proxy, &config, 0, 0, 0, 0, 0, 0));
       },
-      receiver, &ScreenViewerOperations::OnComplete_ScreenViewerInit);
+      std::move(keepAlive), receiver, &ScreenViewerOperations::OnComplete_ScreenViewerInit);
 }
 
-QFutureWatcher<void> *ScreenViewer::runReSubscribe(ScreenViewerOperations *receiver) {
+QFutureWatcher<void> *ScreenViewer::runReSubscribe(ScreenViewerOperations *receiver, std::shared_ptr<void> keepAlive) {
   return watch(
       [this, entry = m_entry.ScreenViewerReSubscribe]() {
         if (entry) entry(viewerHandle());
       },
-      receiver, &ScreenViewerOperations::OnComplete_ScreenViewerReSubscribe);
+      std::move(keepAlive), receiver, &ScreenViewerOperations::OnComplete_ScreenViewerReSubscribe);
 }
 
-QFutureWatcher<void> *ScreenViewer::runUnInit(ScreenViewerOperations *receiver) {
-  return watch(
-      [this, entry = m_entry.ScreenViewerUnInit]() {
-        if (entry) entry(viewerHandle());
-      },
-      receiver, &ScreenViewerOperations::OnComplete_ScreenViewerUnInit);
+QFutureWatcher<void> *ScreenViewer::runUnInit(ScreenViewerOperations *receiver, std::shared_ptr<void> keepAlive) {
+  return watch([this]() { unInitNow(); }, std::move(keepAlive), receiver,
+               &ScreenViewerOperations::OnComplete_ScreenViewerUnInit);
+}
+
+void ScreenViewer::unInitNow() {
+  if (m_entry.ScreenViewerUnInit) m_entry.ScreenViewerUnInit(viewerHandle());
 }
 
 void ScreenViewer::changeProxySetting(ViewerProxySetting *proxy) {

@@ -4,6 +4,8 @@
 #include <QLibrary>
 #include <QObject>
 
+#include <memory>
+
 #include "engine/quorvantis_video.h"
 #include "shell/writelog.h"
 
@@ -21,8 +23,11 @@ struct ViewerEntryPoints {
 //
 // Threads: Init, changeProxySetting, changeAuthToken and loggingStart on the
 // GUI thread; the init, re-subscribe and uninit calls on the global thread
-// pool, completing on the receiver's (GUI) thread. A call whose entry point
-// is missing completes (or returns) without calling the engine.
+// pool, completing on the receiver's (GUI) thread; unInitNow on the caller's
+// thread. A call whose entry point is missing completes (or returns) without
+// calling the engine. Each pool call holds keepAlive until it returns: the
+// owner of the binding and of the records hands it, so that both outlive
+// the engine's call.
 class ScreenViewer : public QObject {
   Q_OBJECT
  public:
@@ -36,9 +41,11 @@ class ScreenViewer : public QObject {
   // The records are copied into the task; the texts they point to stay the
   // receiver's until it releases its configuration.
   QFutureWatcher<void> *runInit(const ViewerProxySetting &proxy, const ScreenViewerConfig &config,
-                                ScreenViewerOperations *receiver);
-  QFutureWatcher<void> *runReSubscribe(ScreenViewerOperations *receiver);
-  QFutureWatcher<void> *runUnInit(ScreenViewerOperations *receiver);
+                                ScreenViewerOperations *receiver, std::shared_ptr<void> keepAlive);
+  QFutureWatcher<void> *runReSubscribe(ScreenViewerOperations *receiver, std::shared_ptr<void> keepAlive);
+  QFutureWatcher<void> *runUnInit(ScreenViewerOperations *receiver, std::shared_ptr<void> keepAlive);
+  // The engine's uninit of the stream, on the caller's thread.
+  void unInitNow();
   void changeProxySetting(ViewerProxySetting *proxy);
   void changeAuthToken(ViewerAuthTokens *tokens);
   void loggingStart(int severity, const char *path);

@@ -3,10 +3,12 @@
 #include <QFutureWatcher>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+
+#include <memory>
+#include <optional>
 
 #include "records/enginemetatypes.h"
 #include "records/videorecords.h"
@@ -22,8 +24,12 @@ class ScreenViewer;
 // takes them (hasFrame / popFrame).
 //
 // Threads: construction, every operation and all slots on the GUI thread;
-// the engine callbacks on engine threads, touching only the frame queue
-// (under frameQueueMutex). The destructor waits for running engine calls.
+// the engine callbacks on engine threads. Nothing here waits on the GUI
+// thread for the engine's init or uninit (the engine may raise a proxy
+// prompt inside them, which needs this thread): a start asked for while one
+// of them runs follows when it is done, and the destructor leaves what the
+// engine still uses (the binding, the records, the frame queue) to the
+// engine's calls under way, closing an open stream on a pool thread.
 class ScreenViewerOperations : public QObject {
   Q_OBJECT
  public:
@@ -44,9 +50,9 @@ class ScreenViewerOperations : public QObject {
   bool popFrame(RGBFrame &out);
   void cleanupLibConfig();
 
-  int frameQueueBound() const { return frameQueueLimit; }
-  const ScreenViewerConfig &viewerConfiguration() const { return config; }
-  const ViewerAuthTokens &viewerAuthTokens() const { return authTokens; }
+  int frameQueueBound() const;
+  const ScreenViewerConfig &viewerConfiguration() const;
+  const ViewerAuthTokens &viewerAuthTokens() const;
 
   // Set and cleared by the session controller only.
   bool isActive = false;
@@ -95,28 +101,34 @@ class ScreenViewerOperations : public QObject {
   static void statisticsCallback(void *userData, int, const VPXPacketStatsData *packet, const MouseStatsData *mouse,
                                  const VPXDecoderStatsData *decoder, int);
 
-  void fillProxySetting();
-  void releaseProxySetting();
-  void releaseAuthTokens();
-  void fillChannels(const ConferenceInfo &meeting);
-  // An uninit or init under way may still read the records.
-  void waitForEngineCalls();
+  // What the engine reaches (screenvieweroperations.cpp).
+  struct EngineSide;
+  // A start asked for while the engine's init or uninit ran.
+  struct PendingInit {
+    ConferenceInfo meeting;
+    int viewerIndex = 0;
+    int streamParameter = -1;
+    bool isVideoViewer = false;
+  };
 
-  ScreenViewer *viewer;
+  void startInit(const PendingInit &request);
+  void startUnInit();
+  bool engineCallRunning() const;
+  void fillChannels(const ConferenceInfo &meeting);
+
+  // Shared with the engine's calls under way; the callbacks' user data.
+  std::shared_ptr<EngineSide> side;
   QFutureWatcher<void> *initWatcher = nullptr;
   QFutureWatcher<void> *unInitWatcher = nullptr;
   QFutureWatcher<void> *reSubscribeWatcher = nullptr;
   QFutureWatcher<void> *keyFrameWatcher = nullptr;
-  ViewerProxySetting proxySetting;
-  ViewerAuthTokens authTokens;
-  ScreenViewerConfig config;
   int viewerIndex = 0;
   bool isVideoViewer = false;
   int streamParameter = -1;
-  QMutex frameQueueMutex;
-  QList<RGBFrame> frameQueue;
-  int frameQueueLimit = kInitialFrameQueueLimit;
   // The stop asked for before the engine's init returned; carried out with
   // the handle that init gives.
   bool unInitPending = false;
+  std::optional<PendingInit> pendingInit;
+  // The engine was given a stream to open and not told to close it.
+  bool streamOpen = false;
 };

@@ -64,10 +64,11 @@ class TestVideoArea : public QObject {
     m_area = new VideoArea(m_session.context());
   }
 
+  // The viewers' open streams close on a pool thread once the area goes.
   void cleanup() {
     delete m_area;
     m_area = nullptr;
-    QCOMPARE(m_video.qvstub_streamViewers(), 0);
+    QTRY_COMPARE(m_video.qvstub_streamViewers(), 0);
   }
 
   void participantViewerLifecycle() {

@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <thread>
 
 #include "engine/quorvantis_entrypoints.h"
 #include "enginecontrol.h"
@@ -73,10 +76,11 @@ class TestScreenViewer : public QObject {
     m_viewer = new ScreenViewerOperations(nullptr);
   }
 
+  // A viewer's stream closes on a pool thread once the viewer goes.
   void cleanup() {
     delete m_viewer;
     m_viewer = nullptr;
-    QCOMPARE(m_video.qvstub_streamViewers(), 0);
+    QTRY_COMPARE(m_video.qvstub_streamViewers(), 0);
   }
 
   void participantRecordTakesEveryChannel() {
@@ -219,6 +223,28 @@ class TestScreenViewer : public QObject {
     store->remove("ProxyType");
   }
 
+  // A viewer deleted while the engine's thread waits in a proxy prompt
+  // answers the prompt first: the engine's thread goes on with what the
+  // user gave, and nothing of the deleted viewer is used afterwards.
+  void deletingAViewerAnswersAPromptUnderWay() {
+    QStringList asked;
+    connect(
+        m_viewer, &ScreenViewerOperations::sig_ProxyRequired, this,
+        [&](QString user, QString) {
+          asked << user;
+          NetworkInterface::getInstance()->setProxyCredentials("given", "pw");
+        },
+        Qt::BlockingQueuedConnection);
+    const int handle = startViewer(0, false);
+    QVERIFY(m_video.qvstub_fireViewerHttpError(handle, 407, "was-user", "was-pass"));
+    // The engine's thread is in the prompt's call by now; this thread has
+    // not yet taken it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    delete m_viewer;
+    m_viewer = nullptr;
+    QCOMPARE(asked, QStringList{"was-user"});
+  }
+
   void secondStopIsRefused() {
     QSignalSpy closed(m_viewer, &ScreenViewerOperations::sig_screenShareViewerUninitComplete);
     QVERIFY(startViewer(6, true));
@@ -250,15 +276,16 @@ class TestScreenViewer : public QObject {
     QCOMPARE(m_video.qvstub_streamViewers(), 0);
   }
 
-  // A viewer deleted while its stream runs closes it first: the engine's
-  // threads never call into the deleted object.
+  // A viewer deleted while its stream runs closes it: the engine's threads
+  // never call into the deleted object, whose frames stop with it.
   void deletingARunningViewerClosesTheStream() {
     m_video.qvstub_setVideoFramePeriod(2);
     QVERIFY(startViewer(0, false));
-    QTest::qWait(20);
+    QSignalSpy frames(m_viewer, &ScreenViewerOperations::sig_displayFrame);
+    QTRY_VERIFY(frames.count() > 0);
     delete m_viewer;
     m_viewer = nullptr;
-    QCOMPARE(m_video.qvstub_streamViewers(), 0);
+    QTRY_COMPARE(m_video.qvstub_streamViewers(), 0);
     QTest::qWait(20);
   }
 
@@ -279,6 +306,58 @@ class TestScreenViewer : public QObject {
     const QByteArray written = log.readAll();
     QVERIFY(written.contains("TestScreenViewer::viewerTraceLinesAreNeverCut"));
     QVERIFY(written.contains(text + "<end>"));
+  }
+
+  // The engine holds its init (it may wait there for a proxy prompt, which
+  // needs the GUI thread): a stop and a new start, and the viewer's
+  // deletion, return at once. The stop and the start follow the held init
+  // in their order; the deleted viewer's stream is closed once the held init
+  // has given its handle. A helper lets the init go after a while, so that a
+  // call that waits ends the test instead of hanging it.
+  void nothingWaitsForTheEngineInit() {
+    QSignalSpy ready(m_viewer, &ScreenViewerOperations::sig_viewerInitComplete);
+    QSignalSpy closed(m_viewer, &ScreenViewerOperations::sig_screenShareViewerUninitComplete);
+    m_control.qvstub_setGate("ScreenViewerInit", 1);
+    std::promise<void> returned;
+    std::thread letGo([this, done = returned.get_future()] {
+      m_control.qvstub_waitBlocked("ScreenViewerInit", 1, 5000);
+      done.wait_for(std::chrono::seconds(5));
+      m_control.qvstub_setGate("ScreenViewerInit", 0);
+    });
+    m_viewer->ScreenViewerInit(&m_meeting, {}, 11, 1, true);
+    QVERIFY(m_control.qvstub_waitBlocked("ScreenViewerInit", 1, 5000));
+    m_viewer->ScreenViewerUnInit();
+    m_meeting.meetingId = "7770002";
+    m_viewer->ScreenViewerInit(&m_meeting, {}, 11, 1, true);
+    const bool heldAfterSecondStart = m_control.qvstub_waitBlocked("ScreenViewerInit", 1, 0) != 0;
+    returned.set_value();
+    letGo.join();
+    QVERIFY(heldAfterSecondStart);
+    QTRY_COMPARE(ready.count(), 2);
+    QCOMPARE(closed.count(), 1);
+    const QJsonArray inits = m_control.calls("ScreenViewerInit");
+    QCOMPARE(inits.size(), 2);
+    QCOMPARE(inits.last().toObject().value("args").toArray().at(1).toString(), QString("7770002"));
+    QCOMPARE(m_control.calls("ScreenViewerUnInit").size(), 1);
+    QCOMPARE(m_video.qvstub_streamViewers(), 1);
+
+    m_control.qvstub_setGate("ScreenViewerInit", 1);
+    std::promise<void> deleted;
+    std::thread letGoAgain([this, done = deleted.get_future()] {
+      m_control.qvstub_waitBlocked("ScreenViewerInit", 1, 5000);
+      done.wait_for(std::chrono::seconds(5));
+      m_control.qvstub_setGate("ScreenViewerInit", 0);
+    });
+    auto *another = new ScreenViewerOperations(nullptr);
+    another->ScreenViewerInit(&m_meeting, {}, 12, 1, true);
+    QVERIFY(m_control.qvstub_waitBlocked("ScreenViewerInit", 1, 5000));
+    delete another;
+    const bool heldAfterDeletion = m_control.qvstub_waitBlocked("ScreenViewerInit", 1, 0) != 0;
+    deleted.set_value();
+    letGoAgain.join();
+    QVERIFY(heldAfterDeletion);
+    QTRY_VERIFY(m_control.calls("ScreenViewerUnInit").size() == 2);
+    QTRY_COMPARE(m_video.qvstub_viewerHandle(12), 0);
   }
 
   void reSubscribeReachesTheEngineEachTime() {
