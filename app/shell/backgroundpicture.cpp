@@ -35,12 +35,15 @@ Check inspect(const QString &file) {
   return inspect(reader);
 }
 
-Check check(const QString &file) {
+QImage thumbnail(const QString &file, const QSize &size, Qt::TransformationMode mode) {
+  if (size.isEmpty()) return QImage();
   QImageReader reader(file);
-  const Check header = inspect(reader);
-  if (header != Check::Picture) return header;
+  if (inspect(reader) != Check::Picture) return QImage();
+  // A JPEG decodes straight at about the size asked for; a PNG only whole.
+  if (reader.format() == "jpeg") reader.setScaledSize(size);
   QImage picture;
-  return reader.read(&picture) && !picture.isNull() ? Check::Picture : Check::NotAPicture;
+  if (!reader.read(&picture) || picture.isNull()) return QImage();
+  return picture.size() == size ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, mode);
 }
 
 QImage coverFrame(const QString &file, int width, int height) {

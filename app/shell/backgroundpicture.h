@@ -19,8 +19,11 @@ enum class Check { Picture, TooManyPixels, NotAPicture };
 // Looks at the file's header only: a PNG or JPEG picture within the limit.
 Check inspect(const QString &file);
 
-// inspect(), then decodes the picture to see that it is whole.
-Check check(const QString &file);
+// The picture scaled to size, its proportions ignored, from one decode of
+// the file; null when the file is not a picture that inspect() takes or is
+// not whole. Decoding the largest pictures takes seconds and hundreds of
+// megabytes: call it off the GUI thread. Any thread.
+QImage thumbnail(const QString &file, const QSize &size, Qt::TransformationMode mode);
 
 // The picture scaled by the larger of width / its width and height / its
 // height and cut to width x height around its centre. Null when the file

@@ -1,16 +1,21 @@
 #include "videowindows/backgroundstrip.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QtConcurrent>
 
 #include "shell/apppaths.h"
 #include "shell/backgroundpicture.h"
@@ -56,6 +61,60 @@ QString tilePictureOfEntry(int entry) {
 // The value stored as BackgroundReplacementImage for an entry.
 QString settingOfEntry(int entry) {
   return entry == kOwnPictureEntry ? customBackgroundFile() : backgroundImageNames().at(entry);
+}
+
+// The tile pictures made so far, by file: a file that has not changed (the
+// same size and time of its last change) is not decoded again, neither for
+// another strip nor for the next one. GUI thread.
+struct Thumbnail {
+  qint64 fileSize = -1;
+  QDateTime modified;
+  QSize size;
+  Qt::TransformationMode mode = Qt::FastTransformation;
+  QImage picture;
+};
+
+QHash<QString, Thumbnail> &thumbnails() {
+  static QHash<QString, Thumbnail> made;
+  return made;
+}
+
+// The file as it stands now, for a picture to be made of it at size.
+Thumbnail thumbnailKey(const QString &file, QSize size, Qt::TransformationMode mode) {
+  const QFileInfo info(file);
+  Thumbnail key;
+  key.fileSize = info.exists() ? info.size() : -1;
+  key.modified = info.lastModified();
+  key.size = size;
+  key.mode = mode;
+  return key;
+}
+
+bool sameFile(const Thumbnail &a, const Thumbnail &b) {
+  return a.fileSize >= 0 && a.fileSize == b.fileSize && a.modified == b.modified && a.size == b.size &&
+         a.mode == b.mode;
+}
+
+// The picture made of the file as it stands; null when none is made.
+QImage madeThumbnail(const QString &file, QSize size, Qt::TransformationMode mode) {
+  const auto it = thumbnails().constFind(file);
+  if (it == thumbnails().constEnd() || !sameFile(*it, thumbnailKey(file, size, mode))) return QImage();
+  return it->picture;
+}
+
+// The picture made of the file on a pool thread, with the file's state
+// before the decode (a change meanwhile makes it stale).
+QFuture<Thumbnail> makeThumbnailOf(const QString &file, QSize size, Qt::TransformationMode mode) {
+  return QtConcurrent::run([file, size, mode] {
+    Thumbnail made = thumbnailKey(file, size, mode);
+    made.picture = BackgroundPicture::thumbnail(file, size, mode);
+    return made;
+  });
+}
+
+void keepThumbnail(const QString &file, Thumbnail made) {
+  if (made.picture.isNull() || made.fileSize < 0) return;
+  thumbnails().insert(file, std::move(made));
 }
 
 QPushButton *arrowButton(QWidget *parent, const char *name, QSize size, const QString &style) {
@@ -122,24 +181,54 @@ BackgroundStrip::BackgroundStrip(QFrame *frame, QWidget *tileParent, const Look 
   connect(m_rightArrow, &QPushButton::clicked, this, &BackgroundStrip::on_rightArrowBtnClicked);
 }
 
+// The program's pictures are drawn at once; the own picture, which can take
+// seconds to decode, from the picture made of it earlier, else once its
+// picture is made off this thread (the tile stays empty meanwhile).
 void BackgroundStrip::addTile(int row, int entry) {
-  const QPixmap picture =
-      QPixmap(tilePictureOfEntry(entry)).scaled(m_look.tileSize, Qt::IgnoreAspectRatio, m_look.scaling);
   auto *view = new CustomGraphicsView(m_list);
   view->setFixedSize(m_look.tileSize);
   view->setStyleSheet("border: none;");
   view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto *scene = new QGraphicsScene(view);
-  scene->addPixmap(picture)->setPos(0, 0);
   scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(m_look.tileSize)));
   view->setScene(scene);
+  const QString file = tilePictureOfEntry(entry);
+  if (entry != kOwnPictureEntry) {
+    showTilePicture(view, QImage(file).scaled(m_look.tileSize, Qt::IgnoreAspectRatio, m_look.scaling));
+  } else {
+    const QImage made = madeThumbnail(file, m_look.tileSize, m_look.scaling);
+    if (!made.isNull())
+      showTilePicture(view, made);
+    else
+      makeThumbnail(file, view);
+  }
   auto *item = new QListWidgetItem();
   item->setData(kEntryRole, entry);
   item->setSizeHint(m_look.itemSize);
   m_list->insertItem(row, item);
   m_list->setItemWidget(item, view);
   connect(view, &CustomGraphicsView::sig_mousePressEvent, this, &BackgroundStrip::on_graphicsViewMousePress);
+}
+
+void BackgroundStrip::showTilePicture(CustomGraphicsView *view, const QImage &picture) {
+  view->scene()->addPixmap(QPixmap::fromImage(picture))->setPos(0, 0);
+}
+
+void BackgroundStrip::makeThumbnail(const QString &file, CustomGraphicsView *view) {
+  auto *watcher = new QFutureWatcher<Thumbnail>(this);
+  QPointer<CustomGraphicsView> tile = view;
+  connect(watcher, &QFutureWatcherBase::finished, this, [file, tile, watcher] {
+    Thumbnail made = watcher->result();
+    watcher->deleteLater();
+    if (made.picture.isNull()) {
+      TRACE_LOG(LOG_SEVERITY_WARNING, "Background picture cannot be read: %s", qUtf8Printable(file));
+      return;
+    }
+    if (tile) showTilePicture(tile, made.picture);
+    keepThumbnail(file, std::move(made));
+  });
+  watcher->setFuture(makeThumbnailOf(file, m_look.tileSize, m_look.scaling));
 }
 
 CustomGraphicsView *BackgroundStrip::tileOf(int row) const {
@@ -188,6 +277,7 @@ BackgroundStrip::Choice BackgroundStrip::choiceOfRow(int row) const {
 
 bool BackgroundStrip::takeOwnPicture(QWidget *dialogParent, bool *tooLarge, bool *tooManyPixels,
                                      bool *notAPicture) {
+  if (m_takingPicture) return false;  // a picture is being decoded
   // Qt's own dialog, the same on every desktop. It opens on the desktop
   // folder, or the home folder where there is none (a missing folder
   // would be offered as the file name).
@@ -204,15 +294,39 @@ bool BackgroundStrip::takeOwnPicture(QWidget *dialogParent, bool *tooLarge, bool
   const QString file = accepted ? dialog->selectedFiles().value(0) : QString();
   delete dialog;
   if (file.isEmpty()) return false;
-  *tooLarge = QFileInfo(file).size() > kPictureSizeLimit;
+  // The header tells the size; the one decode, which also shows that the
+  // picture is whole, makes its tile's picture off this thread, which keeps
+  // answering meanwhile.
   using BackgroundPicture::Check;
-  const Check check = *tooLarge ? Check::NotAPicture : BackgroundPicture::check(file);
-  *tooManyPixels = !*tooLarge && check == Check::TooManyPixels;
-  *notAPicture = !*tooLarge && !*tooManyPixels && (check != Check::Picture || !replaceFile(file, customBackgroundFile()));
+  const bool fileTooLarge = QFileInfo(file).size() > kPictureSizeLimit;
+  const Check header = fileTooLarge ? Check::NotAPicture : BackgroundPicture::inspect(file);
+  Thumbnail made;
+  if (!fileTooLarge && header == Check::Picture) {
+    QPointer<BackgroundStrip> self = this;
+    m_takingPicture = true;
+    QFutureWatcher<Thumbnail> decode;
+    QEventLoop waiting;
+    connect(&decode, &QFutureWatcherBase::finished, &waiting, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &waiting, &QEventLoop::quit);
+    decode.setFuture(makeThumbnailOf(file, m_look.tileSize, m_look.scaling));
+    if (!decode.isFinished()) waiting.exec();
+    if (!self) return false;  // the window went away meanwhile
+    m_takingPicture = false;
+    made = decode.result();
+  }
+  *tooLarge = fileTooLarge;
+  *tooManyPixels = !*tooLarge && header == Check::TooManyPixels;
+  *notAPicture = !*tooLarge && !*tooManyPixels &&
+                 (made.picture.isNull() || !replaceFile(file, customBackgroundFile()));
   if (*tooLarge || *tooManyPixels || *notAPicture) {
     TRACE_LOG(LOG_SEVERITY_WARNING, "Background picture refused: %s", qUtf8Printable(file));
     return false;
   }
+  // The copy is the picture decoded.
+  const Thumbnail copied = thumbnailKey(customBackgroundFile(), m_look.tileSize, m_look.scaling);
+  made.fileSize = copied.fileSize;
+  made.modified = copied.modified;
+  keepThumbnail(customBackgroundFile(), std::move(made));
   // The new picture's tile takes the place of the earlier one, just before
   // the tile that takes pictures.
   const int earlier = ownPictureRow();

@@ -6,6 +6,7 @@
 
 class CustomGraphicsView;
 class QFrame;
+class QImage;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -77,13 +78,15 @@ class BackgroundStrip : public QObject {
   int ownPictureRow() const;
   Choice choiceOfRow(int row) const;
 
-  // Asks for a picture file and, when it is a PNG or JPEG picture of at most
-  // 10 MB and BackgroundPicture::kSideLimit pixels each way, makes it the own
-  // picture: the file replaces the earlier own picture only once it is
-  // copied whole, and its tile takes the earlier one's place, just before
+  // Asks for a picture file and, when it is a whole PNG or JPEG picture of at
+  // most 10 MB and BackgroundPicture::kSideLimit pixels each way, makes it
+  // the own picture: the file replaces the earlier own picture only once it
+  // is copied whole, and its tile takes the earlier one's place, just before
   // the last tile. Returns whether a picture was taken; a refused file sets
   // tooLarge, tooManyPixels or notAPicture. Any end but a picture taken
-  // leaves the strip and the earlier picture as they were.
+  // leaves the strip and the earlier picture as they were. The picture is
+  // decoded once, on a pool thread, while this thread goes on with its
+  // events; a second call meanwhile takes nothing.
   bool takeOwnPicture(QWidget *dialogParent, bool *tooLarge, bool *tooManyPixels, bool *notAPicture);
 
   // Moves the selection frame to the row and makes it current.
@@ -100,6 +103,10 @@ class BackgroundStrip : public QObject {
 
  private:
   void addTile(int row, int entry);
+  static void showTilePicture(CustomGraphicsView *view, const QImage &picture);
+  // Makes the tile picture of the file off this thread and shows it on the
+  // view (when it is still there).
+  void makeThumbnail(const QString &file, CustomGraphicsView *view);
   CustomGraphicsView *tileOf(int row) const;
   int entryOfRow(int row) const;
   int rowOfEntry(int entry) const;
@@ -109,4 +116,5 @@ class BackgroundStrip : public QObject {
   QPushButton *m_leftArrow = nullptr;
   QPushButton *m_rightArrow = nullptr;
   int m_selectedRow = -1;
+  bool m_takingPicture = false;
 };

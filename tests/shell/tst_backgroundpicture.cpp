@@ -1,6 +1,6 @@
-// Background pictures the user brings: only PNG and JPEG pictures within
-// the size limit are taken, known by their content whatever their name; a
-// picture of odd shape is cut for a frame without scaling it whole.
+// Background pictures the user brings: only whole PNG and JPEG pictures
+// within the size limit are taken, known by their content whatever their
+// name; a picture of odd shape is cut for a frame without scaling it whole.
 
 #include <QBuffer>
 #include <QFile>
@@ -49,6 +49,7 @@ class BackgroundPictureTest : public QObject {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("check");
     const auto picture = int(Check::Picture);
+    const QByteArray png = encoded(halves(640, 480), "PNG");
     QTest::newRow("PNG") << "photo.png" << encoded(halves(640, 480), "PNG") << picture;
     QTest::newRow("JPEG") << "photo.jpg" << encoded(halves(640, 480), "JPEG") << picture;
     QTest::newRow("PNG named .jpg") << "photo.jpg" << encoded(halves(640, 480), "PNG") << picture;
@@ -60,10 +61,13 @@ class BackgroundPictureTest : public QObject {
     QTest::newRow("GIF") << "anim.gif" << encoded(halves(64, 48), "GIF") << int(Check::NotAPicture);
     QTest::newRow("GIF named .png") << "anim.png" << encoded(halves(64, 48), "GIF") << int(Check::NotAPicture);
     QTest::newRow("text") << "notes.png" << QByteArray("not a picture") << int(Check::NotAPicture);
+    // A picture cut short: its header is whole, its pixels are not.
+    QTest::newRow("PNG cut short") << "cut.png" << png.left(png.size() / 2) << int(Check::NotAPicture);
   }
 
-  // What the check says, and what a taken picture gives for a 1280 x 720
-  // frame: the frame filled, its middle the picture's middle.
+  // What the header says, whether the picture decodes whole into a
+  // thumbnail, and what a taken picture gives for a 1280 x 720 frame: the
+  // frame filled, its middle the picture's middle.
   void pictures() {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
@@ -72,7 +76,14 @@ class BackgroundPictureTest : public QObject {
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly) && out.write(content) == content.size());
     out.close();
-    QCOMPARE(int(BackgroundPicture::check(file)), check);
+    const Check header = BackgroundPicture::inspect(file);
+    const QImage thumbnail = BackgroundPicture::thumbnail(file, QSize(85, 48), Qt::SmoothTransformation);
+    QCOMPARE(int(thumbnail.isNull() ? (header == Check::Picture ? Check::NotAPicture : header) : Check::Picture),
+             check);
+    if (!thumbnail.isNull()) {
+      QCOMPARE(thumbnail.size(), QSize(85, 48));
+      QVERIFY(qRed(thumbnail.pixel(10, 24)) > 200 && qBlue(thumbnail.pixel(75, 24)) > 200);
+    }
     const QImage cut = BackgroundPicture::coverFrame(file, 1280, 720);
     QCOMPARE(cut.isNull(), check != int(Check::Picture));
     if (cut.isNull()) return;

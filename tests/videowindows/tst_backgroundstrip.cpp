@@ -2,17 +2,22 @@
 // the program, with some of them missing and with none at all: which tiles
 // show, what each stands for, and that the shipped files are real pictures.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "shell/apppaths.h"
@@ -42,6 +47,33 @@ QImage tileImage(QListWidget *list, int row) {
   for (QGraphicsItem *item : view->scene()->items())
     if (auto *pixmap = dynamic_cast<QGraphicsPixmapItem *>(item)) return pixmap->pixmap().toImage();
   return QImage();
+}
+
+// A 16-bit PNG of size x size: its decode takes a while and many bytes.
+QString bigPicture(int size, const QString &name) {
+  QImage picture(size, size, QImage::Format_RGBA64);
+  picture.fill(QColor(200, 40, 40));
+  const QString file = TestSupport::sandbox() + "/" + name;
+  return picture.save(file, "PNG") ? file : QString();
+}
+
+// Answers the strip's file dialog with the file once it shows; then runs
+// answered() on this thread's next turn.
+void answerFileDialog(const QString &file, std::function<void()> answered) {
+  auto *poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, file, answered] {
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+      auto *dialog = qobject_cast<QFileDialog *>(window);
+      if (!dialog || dialog->objectName() != "ownPictureDialog" || !dialog->isVisible()) continue;
+      poll->deleteLater();
+      poll->stop();
+      dialog->selectFile(file);
+      static_cast<QDialog *>(dialog)->accept();
+      QTimer::singleShot(0, answered);
+      return;
+    }
+  });
+  poll->start(20);
 }
 
 // Pixels that differ from the first one: a picture, not a flat plate.
@@ -122,6 +154,48 @@ class BackgroundStripTest : public QObject {
       QVERIFY2(distinctColours(tile) > 5, qPrintable(seen.last()));
     }
     QCOMPARE(seen, choices);
+  }
+
+  // A large own picture is decoded once, off the GUI thread: while it is
+  // taken the GUI thread goes on with its events; the next strip shows the
+  // picture made then without decoding the file again (here the file's
+  // bytes are spoilt, its size and time kept); a new own picture that no
+  // strip has shown yet appears once its picture is made.
+  void ownPictureIsDecodedOnceOffTheGuiThread() {
+    installShipped({});
+    QFile::remove(customBackgroundFile());
+    const QString chosen = bigPicture(4096, "big.png");
+    QVERIFY(!chosen.isEmpty());
+    BackgroundStrip *shown = strip();
+    shown->load("None", "none.png");
+    bool answeredWhileTaking = false, taking = true;
+    answerFileDialog(chosen, [&] { answeredWhileTaking = taking; });
+    bool tooLarge = false, tooManyPixels = false, notAPicture = false;
+    QVERIFY(shown->takeOwnPicture(m_frame.get(), &tooLarge, &tooManyPixels, &notAPicture));
+    taking = false;
+    QVERIFY(answeredWhileTaking);
+    const int own = shown->ownPictureRow();
+    QCOMPARE(own, 7);
+    const QImage taken = tileImage(shown->list(), own);
+    QCOMPARE(taken.size(), QSize(85, 48));
+    QVERIFY(qRed(taken.pixel(40, 24)) > 180);
+
+    const QFileInfo before(customBackgroundFile());
+    QFile spoil(customBackgroundFile());
+    QVERIFY(spoil.open(QIODevice::ReadWrite));
+    QVERIFY(spoil.write(QByteArray(int(before.size()), 'x')) == before.size());
+    QVERIFY(spoil.setFileTime(before.lastModified(), QFileDevice::FileModificationTime));
+    spoil.close();
+    BackgroundStrip *again = strip();
+    again->load("Image", customBackgroundFile());
+    QCOMPARE(tileImage(again->list(), 7), taken);
+
+    QVERIFY(QFile::remove(customBackgroundFile()));
+    QVERIFY(QFile::copy(bigPicture(2048, "other.png"), customBackgroundFile()));
+    BackgroundStrip *fresh = strip();
+    fresh->load("None", "none.png");
+    QVERIFY(tileImage(fresh->list(), 7).isNull());
+    QTRY_COMPARE(tileImage(fresh->list(), 7).size(), QSize(85, 48));
   }
 };
 
