@@ -88,6 +88,14 @@ class CameraCaptureOperations : public QObject {
   // is not a picture the background takes or the size is empty. Scaling a
   // picture can take long: the engine tasks run it on their own thread, just
   // before they hand the configuration to the engine.
+  //
+  // The cut is exactly the frame: the engine places the picture behind the
+  // person at the frame's size (the record gives it width and height), and
+  // the settings preview shows the same centred cut. A copy running from the
+  // centring offsets to the picture's right and bottom edges (373 x 240 of a
+  // 1280 x 720 picture scaled for 320 x 240) would be wider than the frame
+  // by the left offset: fitted to the frame, the sent background would be
+  // squeezed and shifted against what the preview showed.
   static QString prepareBackgroundImage(QString imagePath, int width, int height);
   // Releases every buffer and array of both engine records.
   void releaseEngineRecords();
