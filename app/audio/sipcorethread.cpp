@@ -94,6 +94,27 @@ void SipCoreThread::runBlocking(const std::function<void()> &work) {
   done.acquire();
 }
 
+bool SipCoreThread::runWaiting(std::function<void()> work, int timeoutMs) {
+  if (isCurrent()) {
+    work();
+    return true;
+  }
+  const auto done = std::make_shared<QSemaphore>();
+  {
+    QMutexLocker lock(&m_contextMutex);
+    if (!m_context) return false;
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, work = std::move(work), done] {
+          work();
+          choosePeriod(m_busy());
+          done->release();
+        },
+        Qt::QueuedConnection);
+  }
+  return done->tryAcquire(1, timeoutMs);
+}
+
 void SipCoreThread::run() {
   QTimer iterateTimer;
   m_iterateTimer = &iterateTimer;

@@ -34,6 +34,11 @@ class SipCoreThread : public QThread {
   // on the thread itself, and returns without running it once the loop has
   // ended. Never call while the thread waits for the caller.
   void runBlocking(const std::function<void()> &work);
+  // Runs work on the thread and waits for it at most timeoutMs: true once
+  // it has run, false when it has not run by then (it still runs later, so
+  // it must own what it touches) or the loop has ended (it never runs).
+  // Runs it in place when called on the thread itself.
+  bool runWaiting(std::function<void()> work, int timeoutMs);
 
   bool isCurrent() const { return QThread::currentThread() == this; }
 

@@ -4,8 +4,10 @@
 // the thread leaves no OpenSSL state to the end of the thread itself.
 #include <openssl/rand.h>
 
+#include <QSemaphore>
 #include <QTest>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "audio/sipcorethread.h"
@@ -20,6 +22,7 @@ class TstSipCoreThread : public QObject {
   void callersRacingTheEndOfTheLoop_data();
   void callersRacingTheEndOfTheLoop();
   void openSslStateGoesWithTheLoop();
+  void waitForWorkOnABusyThreadEnds();
 };
 
 void TstSipCoreThread::initTestCase() { QVERIFY2(OpenSslThreadWatch::install(), "OpenSSL allocated before the test"); }
@@ -90,6 +93,30 @@ void TstSipCoreThread::openSslStateGoesWithTheLoop() {
   });
   thread.stopLoop();
   QCOMPARE(OpenSslThreadWatch::freesAtTheEnd(), 0);
+}
+
+// A caller that waits a limited time for its work gets control back while
+// the thread is busy with something else; the work runs once the thread is
+// free, and nothing runs after the loop has ended.
+void TstSipCoreThread::waitForWorkOnABusyThreadEnds() {
+  SipCoreThread thread([] { return false; }, [] { return false; });
+  QVERIFY(thread.startLoop());
+  QSemaphore busy, release;
+  thread.post([&] {
+    busy.release();
+    release.acquire();
+  });
+  busy.acquire();
+  const auto ran = std::make_shared<std::atomic<int>>(0);
+  QVERIFY(!thread.runWaiting([ran] { ++*ran; }, 100));
+  QCOMPARE(ran->load(), 0);
+  release.release();
+  QTRY_COMPARE(ran->load(), 1);
+  QVERIFY(thread.runWaiting([ran] { ++*ran; }, 5000));
+  QCOMPARE(ran->load(), 2);
+  thread.stopLoop();
+  QVERIFY(!thread.runWaiting([ran] { ++*ran; }, 5000));
+  QCOMPARE(ran->load(), 2);
 }
 
 QTEST_GUILESS_MAIN(TstSipCoreThread)
