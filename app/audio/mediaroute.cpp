@@ -8,14 +8,11 @@
 #include <cstring>
 #include <mutex>
 
+#include "audio/bridgeaddress.h"
+
 namespace {
 
-// The bridge address the call goes to.
-struct Target {
-  sockaddr_storage address{};
-  socklen_t length = 0;
-  int family = AF_UNSPEC;
-};
+using Target = MediaRoute::BridgeTarget;
 
 std::mutex g_targetMutex;
 Target g_target;  // guarded by g_targetMutex
@@ -56,8 +53,10 @@ Target currentTarget() {
 
 namespace MediaRoute {
 
-void setBridgeHost(const std::string &hostPort) {
+BridgeTarget resolve(const std::string &hostPort) {
   Target target;
+  // Text that is no host never reaches the resolver.
+  if (!BridgeAddress::isValidHostPort(hostPort)) return target;
   const std::string host = hostOf(hostPort);
   addrinfo hints{};
   hints.ai_socktype = SOCK_DGRAM;
@@ -77,6 +76,10 @@ void setBridgeHost(const std::string &hostPort) {
     }
     freeaddrinfo(found);
   }
+  return target;
+}
+
+void setBridgeTarget(const BridgeTarget &target) {
   std::lock_guard<std::mutex> lock(g_targetMutex);
   g_target = target;
 }

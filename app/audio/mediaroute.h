@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/socket.h>
+
 #include <string>
 
 // The local address the SIP stack names for the call's media. Left alone,
@@ -22,13 +24,29 @@
 // provides in front of the library's own; ICE and TURN candidates come on
 // top of it.
 //
+// Resolving a name may wait for the resolver (seconds when it is slow or
+// times out), so it is done apart from setting the target: never on the SIP
+// stack's thread, which the callers' questions wait for.
+//
 // Callable from any thread.
 namespace MediaRoute {
 
+// The bridge address a call goes to; family AF_UNSPEC for none.
+struct BridgeTarget {
+  sockaddr_storage address{};
+  socklen_t length = 0;
+  int family = AF_UNSPEC;
+};
+
 // hostPort: "host[:port]" or "[v6][:port]" as the call configuration holds
-// it; empty gives the stack its own answers again. A host name is resolved
-// here, once (this may wait for the resolver).
-void setBridgeHost(const std::string &hostPort);
+// it. The first address the system prefers for the host; none when the
+// text is no valid host or the name does not resolve. Waits for the
+// resolver: call it off the SIP stack's thread.
+BridgeTarget resolve(const std::string &hostPort);
+
+// The target the local address follows from now on; none (the default
+// target) gives the stack its own answers again. Never waits.
+void setBridgeTarget(const BridgeTarget &target);
 
 // AF_INET or AF_INET6: the family of the bridge address the call goes to;
 // AF_UNSPEC when no host is set or it did not resolve.

@@ -30,20 +30,21 @@ MicrophoneLevelMeter::~MicrophoneLevelMeter() {
     ms_ticker_detach(m_ticker, m_reader);
     ms_ticker_destroy(m_ticker);
   }
-  if (m_reader && m_volume) ms_filter_unlink(m_reader, 0, m_volume, 0);
-  if (m_volume && m_sink) ms_filter_unlink(m_volume, 0, m_sink, 0);
+  if (m_volumeLinked) ms_filter_unlink(m_reader, 0, m_volume, 0);
+  if (m_sinkLinked) ms_filter_unlink(m_volume, 0, m_sink, 0);
   for (MSFilter *filter : {m_reader, m_volume, m_sink})
     if (filter) ms_filter_destroy(filter);
 }
 
-bool MicrophoneLevelMeter::start(MSFactory *factory, const QString &cardId) {
+MicrophoneLevelMeter::Start MicrophoneLevelMeter::start(MSFactory *factory, const QString &cardId, int &status) {
+  status = -1;
   MSSndCard *card = ms_snd_card_manager_get_card(ms_factory_get_snd_card_manager(factory),
                                                  cardId.toUtf8().constData());
-  if (!card) return false;
+  if (!card) return Start::NotCreated;
   m_reader = ms_snd_card_create_reader(card);
   m_volume = ms_factory_create_filter(factory, MS_VOLUME_ID);
   m_sink = ms_factory_create_filter(factory, MS_VOID_SINK_ID);
-  if (!m_reader || !m_volume || !m_sink) return false;
+  if (!m_reader || !m_volume || !m_sink) return Start::NotCreated;
   int rate = kMeterSampleRate;
   int channels = 1;
   ms_filter_call_method(m_reader, MS_FILTER_SET_SAMPLE_RATE, &rate);
@@ -51,11 +52,18 @@ bool MicrophoneLevelMeter::start(MSFactory *factory, const QString &cardId) {
   ms_filter_call_method(m_reader, MS_FILTER_GET_SAMPLE_RATE, &rate);
   ms_filter_call_method(m_volume, MS_FILTER_SET_SAMPLE_RATE, &rate);
   ms_filter_call_method(m_volume, MS_FILTER_SET_NCHANNELS, &channels);
-  ms_filter_link(m_reader, 0, m_volume, 0);
-  ms_filter_link(m_volume, 0, m_sink, 0);
+  if ((status = ms_filter_link(m_reader, 0, m_volume, 0)) != 0) return Start::NotConnected;
+  m_volumeLinked = true;
+  if ((status = ms_filter_link(m_volume, 0, m_sink, 0)) != 0) return Start::NotConnected;
+  m_sinkLinked = true;
   m_ticker = ms_ticker_new();
   ms_ticker_set_name(m_ticker, "Microphone level");
-  return ms_ticker_attach(m_ticker, m_reader) == 0;
+  if ((status = ms_ticker_attach(m_ticker, m_reader)) != 0) {
+    ms_ticker_destroy(m_ticker);
+    m_ticker = nullptr;
+    return Start::NotConnected;
+  }
+  return Start::Started;
 }
 
 int MicrophoneLevelMeter::level() const {

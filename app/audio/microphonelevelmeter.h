@@ -8,8 +8,8 @@ struct _MSTicker;
 
 // Measures the level of a capture device from the live stream (sound card
 // reader -> volume meter -> void sink) without recording anything to disk.
-// Made, read and destroyed on the SIP protocol thread; the graph runs on a
-// media ticker thread of its own.
+// Made and destroyed on the SIP protocol thread, read on any thread while it
+// exists; the graph runs on a media ticker thread of its own.
 class MicrophoneLevelMeter {
  public:
   MicrophoneLevelMeter() = default;
@@ -17,8 +17,13 @@ class MicrophoneLevelMeter {
   MicrophoneLevelMeter(const MicrophoneLevelMeter &) = delete;
   MicrophoneLevelMeter &operator=(const MicrophoneLevelMeter &) = delete;
 
-  // Opens the sound card with the stack's id; false when it cannot be opened.
-  bool start(_MSFactory *factory, const QString &cardId);
+  // How far start() got: the graph not made (no such card, a filter
+  // missing), made but not connected (its filters not linked or not run by
+  // the ticker), or running.
+  enum class Start { NotCreated, NotConnected, Started };
+  // Opens the sound card with the stack's id and runs the graph; status is
+  // the stack's code of the step that failed (-1 when a part was not made).
+  Start start(_MSFactory *factory, const QString &cardId, int &status);
   // The current level 0 to 255, or -1.
   int level() const;
   void setGain(float gain);
@@ -28,6 +33,8 @@ class MicrophoneLevelMeter {
   _MSFilter *m_volume = nullptr;
   _MSFilter *m_sink = nullptr;
   _MSTicker *m_ticker = nullptr;
+  bool m_volumeLinked = false;  // reader -> volume
+  bool m_sinkLinked = false;    // volume -> sink
 };
 
 // A sound level as 0 to 255: linear in decibels from -40 dB below full

@@ -84,20 +84,44 @@ int PjsipWrapper::audioApplicationInit() {
   return 0;
 }
 
+// The command waits for the bridge's address off the protocol thread: a slow
+// resolver must not hold up the thread the callers' questions go to.
+void PjsipWrapper::runCommandAtBridge() {
+  m_stack->resolveBridgeThen(requestedConfiguration().sipHost, [this](const MediaRoute::BridgeTarget &target) {
+    m_stack->setBridgeTarget(target);
+    runCommand();
+  });
+}
+
+// Protocol thread.
+void PjsipWrapper::failStart(int status) {
+  TRACE_LOG(LOG_SEVERITY_ERROR, "audioInit: %d ", status);
+  m_stack->destroyCore();
+  setState(eStartFailed);
+  emit sig_initStatus(false);
+}
+
 // The protocol thread's dispatch on the state the command was requested in.
 void PjsipWrapper::runCommand() {
   switch (pjsipState()) {
     case eStartRequested: {
       const int status = audioInit();
       if (status != 0) {
-        TRACE_LOG(LOG_SEVERITY_ERROR, "audioInit: %d ", status);
-        m_stack->destroyCore();
-        setState(eStartFailed);
-        emit sig_initStatus(false);
+        failStart(status);
         return;
       }
-      emit sig_initStatus(true);
-      placePendingCall();
+      // The transports follow the bridge address's family: the rest of the
+      // start waits for the address, which is resolved off this thread.
+      m_stack->resolveBridgeThen(requestedConfiguration().sipHost, [this](const MediaRoute::BridgeTarget &target) {
+        m_stack->setBridgeTarget(target);
+        const int status = completeAudioInit();
+        if (status != 0) {
+          failStart(status);
+          return;
+        }
+        emit sig_initStatus(true);
+        placePendingCall();
+      });
       break;
     }
     case eCallRequested: {
@@ -117,8 +141,10 @@ void PjsipWrapper::runCommand() {
   }
 }
 
-// The start sequence (protocol thread). A failure leaves nothing behind:
-// the caller destroys what was made, so a new start begins afresh.
+// The start sequence (protocol thread), up to the stack's creation, which
+// also lists the sound devices. A failure here or in completeAudioInit
+// leaves nothing behind: the caller destroys what was made, so a new start
+// begins afresh.
 int PjsipWrapper::audioInit() {
   const VOIPCallConfig config = requestedConfiguration();
   setState(eStarting);
@@ -137,7 +163,13 @@ int PjsipWrapper::audioInit() {
   }
   setState(eStackInitialized);
   TRACE_LOG(LOG_SEVERITY_INFO, "PJSIP Initialized");
+  return 0;
+}
 
+// The rest of the start, once the bridge's address is known (protocol
+// thread).
+int PjsipWrapper::completeAudioInit() {
+  const VOIPCallConfig config = requestedConfiguration();
   setState(eMakingTransports);
   const int transports = m_stack->makeTransports(config);
   if (transports != 0) {
@@ -201,8 +233,7 @@ VOIPCallConfig PjsipWrapper::requestedConfiguration() const {
 }
 
 bool PjsipWrapper::isStackReady(const char *caller, const char *notReadyText, int severity) {
-  bool ready = false;
-  m_stack->thread().runBlocking([this, &ready] { ready = m_stack->hasCore(); });
+  const bool ready = m_stack->isReady();
   if (!ready) writeTrace(severity, __FILE__, caller, __LINE__, "%s", notReadyText);
   return ready;
 }

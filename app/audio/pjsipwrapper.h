@@ -24,8 +24,13 @@ struct SoundDevice;
 // Threads: the session controller calls every method on the GUI thread. The
 // stack lives on one long-lived protocol thread named "pjsipWrapper", which
 // iterates the stack and runs the network commands (start, call, hang-up)
-// posted to it. The synchronous services wait for that thread but the
-// protocol thread never waits for the GUI thread, so they cannot deadlock.
+// posted to it; the start and the call first resolve the bridge's address
+// on a thread of their own. The questions of the synchronous services
+// (devices, levels, readiness) are answered from the state the protocol
+// thread keeps, without waiting for it; settings (devices, mute, volumes)
+// are posted to it. Only the speaker test's start and stop, the statistics
+// and a device re-scan (at most Timings::sipDeviceRescanWaitMs) wait for the
+// thread, which never waits for the GUI thread, so they cannot deadlock.
 // Signals other than sig_uninitComplete are emitted on the protocol thread
 // and reach the controller queued.
 class PjsipWrapper : public QObject {
@@ -124,9 +129,14 @@ class PjsipWrapper : public QObject {
   // Run by the application's destructor.
   static void destroyAtApplicationEnd();
 
+  // Any thread: runs the requested command on the protocol thread once the
+  // bridge's address is known.
+  void runCommandAtBridge();
   // Protocol thread.
   void runCommand();
   int audioInit();
+  int completeAudioInit();
+  void failStart(int status);
   int startAudioCall();
   void hangupAudioCall();
   void placePendingCall();

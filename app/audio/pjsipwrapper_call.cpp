@@ -43,7 +43,7 @@ void PjsipWrapper::audioCallStart() {
   if (!acceptsCall(state)) return;
   takeConfiguration();
   setState(eCallRequested);
-  m_stack->thread().post([this] { runCommand(); });
+  runCommandAtBridge();
 }
 
 // Protocol thread: the call requested while the stack was starting.
@@ -54,7 +54,7 @@ void PjsipWrapper::placePendingCall() {
   }
   TRACE_LOG(LOG_SEVERITY_INFO, "Call Need to be started...");
   setState(eCallRequested);
-  runCommand();
+  runCommandAtBridge();
 }
 
 // Protocol thread: places the call to the bridge.
@@ -77,8 +77,8 @@ int PjsipWrapper::startAudioCall() {
     return -1;
   }
   // The offer names the address of the interface the media to the bridge
-  // leave from.
-  const int status = m_stack->placeCall(config.sipHost, uri, header);
+  // leave from (the bridge target the command was posted with).
+  const int status = m_stack->placeCall(uri, header);
   if (status != 0) {
     TRACE_LOG(LOG_SEVERITY_ERROR, "pjsua_call_make_call failed[%d]", status);
     return status;
@@ -120,14 +120,15 @@ void PjsipWrapper::hangupAudioCall() {
   emit sig_callHangup(true);
 }
 
+// The mute is posted: the stack's thread applies it to the running call in
+// turn with the other commands.
 int PjsipWrapper::muteMicrophone() {
-  int status = 0;
-  m_stack->thread().runBlocking([this, &status] { status = m_stack->setMicrophoneMuted(true); });
-  return status;
+  m_stack->thread().post([this] { m_stack->setMicrophoneMuted(true); });
+  return 0;
 }
 
 int PjsipWrapper::unmuteMicrophone() {
-  m_stack->thread().runBlocking([this] { m_stack->setMicrophoneMuted(false); });
+  m_stack->thread().post([this] { m_stack->setMicrophoneMuted(false); });
   return 0;
 }
 

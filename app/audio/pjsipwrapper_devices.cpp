@@ -1,5 +1,9 @@
+#include <atomic>
+#include <memory>
+
 #include "audio/pjsipwrapper.h"
 #include "audio/sipstack.h"
+#include "shell/timings.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -31,26 +35,31 @@ bool hasDirection(const AudioDeviceEntry &entry, bool isInput) {
 }  // namespace
 
 // The device table as the stack has it; false (and a log line) when the
-// stack is not started.
+// stack is not started. Never waits for the stack's thread.
 bool PjsipWrapper::deviceTable(QVector<SoundDevice> &devices, const char *caller, const char *notReadyText,
                                int severity) {
-  bool ready = false;
-  m_stack->thread().runBlocking([&] {
-    ready = m_stack->hasCore();
-    if (ready) devices = m_stack->devices();
-  });
+  const bool ready = m_stack->deviceTable(devices);
   if (!ready) writeTrace(severity, __FILE__, caller, __LINE__, "%s", notReadyText);
   return ready;
 }
 
-// Re-scans the devices; not during a call, whose streams hold them.
+// Re-scans the devices; not during a call, whose streams hold them. The
+// caller waits for the re-scan a short while only: a thread busy with
+// something else finishes it later, and until then the questions are
+// answered from the last scan.
 int PjsipWrapper::refreshAudioDevices() {
-  int status = -1;
-  m_stack->thread().runBlocking([this, &status] {
-    if (!m_stack->hasCore()) return;
-    status = m_stack->hasCall() ? 0 : m_stack->reloadDevices();
-  });
-  return status;
+  if (!m_stack->isReady()) return -1;
+  const auto status = std::make_shared<std::atomic<int>>(-1);
+  SipStack *stack = m_stack.get();  // outlives the work queued on its thread
+  const bool done = stack->thread().runWaiting(
+      [stack, status] {
+        if (stack->hasCore()) *status = stack->hasCall() ? 0 : stack->reloadDevices();
+      },
+      Timings::instance().sipDeviceRescanWaitMs);
+  if (done) return status->load();
+  TRACE_LOG(LOG_SEVERITY_WARNING, "device re-scan not finished within %d ms; it goes on on the SIP thread",
+            Timings::instance().sipDeviceRescanWaitMs);
+  return 0;
 }
 
 int PjsipWrapper::getAudioDevCount() {
@@ -132,7 +141,7 @@ QString PjsipWrapper::getDeviceNameFromID(int id, bool isInput) {
 
 int PjsipWrapper::getDefaultAudioDevice(int &captureId, int &playbackId) {
   if (!isStackReady(__PRETTY_FUNCTION__, "PJSIP is not initialized....")) return 0;
-  m_stack->thread().runBlocking([&] { m_stack->currentDevices(captureId, playbackId); });
+  m_stack->currentDevices(captureId, playbackId);
   TRACE_LOG(LOG_SEVERITY_INFO, "getDefaultAudioDevice[ capture %d playback %d]",
             captureId, playbackId);
   return 0;
@@ -146,12 +155,10 @@ int PjsipWrapper::setDefaultAudioDevice(int captureId, int playbackId, bool open
   if (!isStackReady(__PRETTY_FUNCTION__, "PJSIP is not initialized....")) return 0;
   TRACE_LOG(LOG_SEVERITY_INFO, "setDefaultAudioDevice [Capture %d Playback %d]",
             captureId, playbackId);
-  m_stack->thread().runBlocking([&] {
-    int currentCapture = -1, currentPlayback = -2;
-    m_stack->currentDevices(currentCapture, currentPlayback);
-    m_stack->selectDevices(captureId == -3 ? currentCapture : captureId,
-                           playbackId == -3 ? currentPlayback : playbackId);
-  });
+  int currentCapture = -1, currentPlayback = -2;
+  m_stack->currentDevices(currentCapture, currentPlayback);
+  m_stack->selectDevices(captureId == -3 ? currentCapture : captureId,
+                         playbackId == -3 ? currentPlayback : playbackId);
   return 0;
 }
 
@@ -162,35 +169,33 @@ void PjsipWrapper::displayDeviceInformation(int id) {
     TRACE_LOG(LOG_SEVERITY_INFO, "getDefaultMicDeviceNameNo devices Found.");
     return;
   }
-  m_stack->thread().runBlocking([this, id] { m_stack->logDeviceInformation(id); });
+  m_stack->logDeviceInformation(id);
 }
 
+// The level comes from the meter the stack runs; the first question starts
+// it (its failures are logged as it starts) and reads 0 until it runs.
 unsigned PjsipWrapper::getAudioInputLevel() {
   if (!isStackReady(__PRETTY_FUNCTION__, "PJSIP is not initialized...", LOG_SEVERITY_ERROR)) return 0;
-  int level = 0;
-  bool failed = false;
-  bool firstUse = false;
-  m_stack->thread().runBlocking([&] {
-    firstUse = !m_stack->hasLevelMeter();
-    level = m_stack->microphoneLevel(&failed);
-  });
-  if (failed && firstUse)
-    TRACE_LOG(LOG_SEVERITY_ERROR, "Recorder create failed[ status = %d]", -1);
-  else if (failed)
-    TRACE_LOG(LOG_SEVERITY_ERROR, "Failed to connect [ status = %d]", -1);
-  return failed ? 0 : static_cast<unsigned>(level);
+  const int level = m_stack->microphoneLevel();
+  if (level == SipStack::kNoLevelMeter) {
+    m_stack->startMicrophoneLevel();
+    return 0;
+  }
+  if (level < 0) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "Failed to connect [ status = %d]", level);
+    return 0;
+  }
+  return static_cast<unsigned>(level);
 }
 
 void PjsipWrapper::stopRecord() {
   TRACE_LOG(LOG_SEVERITY_INFO, "stopRecord");
-  m_stack->thread().runBlocking([this] { m_stack->stopMicrophoneLevel(); });
+  m_stack->stopMicrophoneLevel();
 }
 
 unsigned PjsipWrapper::getAudioOutputLevel() {
   if (!isStackReady(__PRETTY_FUNCTION__, "PJSIP init is failed ....")) return 0;
-  unsigned level = 0;
-  m_stack->thread().runBlocking([&] { level = m_stack->playerLevel(); });
-  return level;
+  return m_stack->playerLevelNow();
 }
 
 int PjsipWrapper::playWaveFile(const char *path) {
@@ -217,9 +222,10 @@ int PjsipWrapper::stopWavFilePlayback() {
 }
 
 // Each level is kept only while its port exists: the microphone level while
-// the level meter runs, the speaker level while a WAV plays.
+// the level meter runs, the speaker level while a WAV plays. Posted: the
+// stack's thread applies it in turn with the other commands.
 void PjsipWrapper::setConferenceVolume(float micLevel, float speakerLevel) {
-  m_stack->thread().runBlocking([&] {
+  m_stack->thread().post([this, micLevel, speakerLevel] {
     float mic = m_stack->micLevel();
     float speaker = m_stack->speakerLevel();
     if (m_stack->hasLevelMeter()) {
@@ -241,10 +247,12 @@ void PjsipWrapper::setConferenceVolume(float micLevel, float speakerLevel) {
 CallStatisticsSnapshot PjsipWrapper::callStatistics() {
   CallStatisticsSnapshot snapshot;
   bool hasCall = false;
-  m_stack->thread().runBlocking([&] {
-    hasCall = m_stack->hasCall();
-    if (hasCall && pjsipState() != eHangingUp) snapshot = m_stack->statistics();
-  });
+  if (m_stack->isReady()) {
+    m_stack->thread().runBlocking([&] {
+      hasCall = m_stack->hasCall();
+      if (hasCall && pjsipState() != eHangingUp) snapshot = m_stack->statistics();
+    });
+  }
   if (!hasCall)
     TRACE_LOG(LOG_SEVERITY_ERROR, "Invalid call ID in call statistics");
   else if (pjsipState() == eHangingUp)

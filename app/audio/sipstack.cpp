@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <sys/socket.h>
 #include <mutex>
+#include <thread>
 
 #include "audio/mediaroute.h"
 #include "audio/microphonelevelmeter.h"
@@ -136,22 +137,62 @@ int echoTailMs() {
 void PjsipWrapper::setFileSoundSource(const QString &wavFile) { fileSoundSource() = wavFile; }
 
 SipStack::SipStack(PjsipWrapper *owner)
-    : m_owner(owner), m_thread(new SipCoreThread([this] { return iterate(); }, [this] { return busy(); })) {
+    : m_owner(owner),
+      m_thread(new SipCoreThread([this] { return iterate(); }, [this] { return busy(); })),
+      m_resolveGate(std::make_shared<ResolveGate>()) {
   installLogBridge();
 }
 
 SipStack::~SipStack() { stopThread(); }
 
-bool SipStack::startThread() { return m_thread->startLoop(); }
+bool SipStack::startThread() {
+  if (!m_thread->startLoop()) return false;
+  std::lock_guard<std::mutex> lock(m_resolveGate->mutex);
+  m_resolveGate->thread = m_thread.get();
+  return true;
+}
 
 void SipStack::stopThread() {
+  {
+    std::lock_guard<std::mutex> lock(m_resolveGate->mutex);
+    m_resolveGate->thread = nullptr;
+  }
   m_thread->runBlocking([this] { destroyCore(); });
   m_thread->stopLoop();
 }
 
+// A resolver that answers only after the stack has stopped (the program may
+// be ending by then) finds the gate closed and leaves without a trace.
+void SipStack::resolveBridgeThen(const std::string &hostPort,
+                                 std::function<void(const MediaRoute::BridgeTarget &)> work) {
+  std::thread([gate = m_resolveGate, hostPort, work = std::move(work)] {
+    QElapsedTimer clock;
+    clock.start();
+    const MediaRoute::BridgeTarget target = MediaRoute::resolve(hostPort);
+    std::lock_guard<std::mutex> lock(gate->mutex);
+    if (!gate->thread) return;
+    TRACE_LOG(LOG_SEVERITY_INFO, "bridge address resolved in %lld ms [family %d]",
+              static_cast<long long>(clock.elapsed()), target.family);
+    gate->thread->post([work, target] { work(target); });
+  }).detach();
+}
+
+void SipStack::setBridgeTarget(const MediaRoute::BridgeTarget &target) {
+  MediaRoute::setBridgeTarget(target);
+  if (m_core) followBridgeFamily();
+}
+
+bool SipStack::isReady() const {
+  QMutexLocker lock(&m_stateMutex);
+  return m_ready;
+}
+
+// The player's level is published here for the callers, who read it
+// without waiting for the thread; the player keeps the fast period.
 bool SipStack::iterate() {
-  if (!m_core) return false;
+  if (!m_coreRunning) return false;
   linphone_core_iterate(m_core);
+  if (m_player) m_playerLevelNow = playerLevel();
   return busy();
 }
 
@@ -204,9 +245,12 @@ int SipStack::createCore(const VOIPCallConfig &config) {
   if (!m_core) return -1;
   linphone_core_add_callbacks(m_core, m_cbs);
   configureCore(config);
-  MediaRoute::setBridgeHost(config.sipHost);
   followBridgeFamily();
   makeEncryptionWatch();
+  // The callers' questions about the devices have answers from here on.
+  reloadDevices();
+  QMutexLocker lock(&m_stateMutex);
+  m_ready = true;
   return 0;
 }
 
@@ -344,6 +388,7 @@ void SipStack::setPrimaryContact(const std::string &pin) {
 
 int SipStack::startCore() {
   if (linphone_core_start(m_core) != 0) return -1;
+  m_coreRunning = true;
   LinphoneTransports *used = linphone_core_get_transports_used(m_core);
   const int tlsPort = linphone_transports_get_tls_port(used);
   linphone_transports_unref(used);
@@ -381,6 +426,10 @@ void SipStack::makeDtlsIdentity() const {
 }
 
 void SipStack::destroyCore() {
+  {
+    QMutexLocker lock(&m_stateMutex);
+    m_ready = false;
+  }
   m_encryptionWatch.reset();
   stopMicrophoneLevel();
   stopWave();
@@ -389,12 +438,13 @@ void SipStack::destroyCore() {
   releaseCall();
   releaseDevices();
   linphone_core_stop(m_core);
+  m_coreRunning = false;
   linphone_core_remove_callbacks(m_core, m_cbs);
   linphone_core_unref(m_core);
   linphone_core_cbs_unref(m_cbs);
   m_core = nullptr;
   m_cbs = nullptr;
-  MediaRoute::setBridgeHost(std::string());
+  MediaRoute::setBridgeTarget(MediaRoute::BridgeTarget());
   protectDtlsIdentity();
 }
 

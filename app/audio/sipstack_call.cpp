@@ -6,7 +6,6 @@
 
 #include "audio/dtlsdatagramfilter.h"
 #include "audio/mediaendpoints.h"
-#include "audio/mediaroute.h"
 #include "audio/pjsipwrapper.h"
 #include "audio/sipstack.h"
 #include "shell/timings.h"
@@ -59,9 +58,7 @@ int mediaStatusOf(LinphoneCall *call, int state) {
 
 }  // namespace
 
-int SipStack::placeCall(const std::string &bridgeHost, const std::string &uri, const std::string &header) {
-  MediaRoute::setBridgeHost(bridgeHost);
-  followBridgeFamily();
+int SipStack::placeCall(const std::string &uri, const std::string &header) {
   LinphoneAddress *target = linphone_factory_create_address(linphone_factory_get(), uri.c_str());
   if (!isTlsAddress(target)) {
     if (target) linphone_address_unref(target);

@@ -76,6 +76,7 @@ void onPlayerEof(LinphonePlayer *player) {
 void SipStack::releaseDevices() {
   for (LinphoneAudioDevice *device : m_devices) linphone_audio_device_unref(device);
   m_devices.clear();
+  QMutexLocker lock(&m_stateMutex);
   m_deviceInfo.clear();
 }
 
@@ -91,6 +92,7 @@ int SipStack::reloadDevices() {
     all << device;
     soundServerDevices = soundServerDevices || !isAlsaDefaultPseudoDevice(device);
   }
+  QVector<SoundDevice> table;
   for (LinphoneAudioDevice *device : all) {
     if (soundServerDevices && isAlsaDefaultPseudoDevice(device)) continue;
     SoundDevice info;
@@ -100,11 +102,20 @@ int SipStack::reloadDevices() {
     info.entry.defaultSampleRate = preferredSampleRate(m_core, device);
     info.driver = QString::fromUtf8(linphone_audio_device_get_driver_name(device));
     info.stackId = QString::fromUtf8(linphone_audio_device_get_id(device));
+    info.type = static_cast<int>(linphone_audio_device_get_type(device));
     m_devices << linphone_audio_device_ref(device);
-    m_deviceInfo << info;
+    table << info;
   }
   bctbx_list_free_with_data(list, reinterpret_cast<bctbx_list_free_func>(linphone_audio_device_unref));
+  QMutexLocker lock(&m_stateMutex);
+  m_deviceInfo = table;
   return 0;
+}
+
+bool SipStack::deviceTable(QVector<SoundDevice> &devices) const {
+  QMutexLocker lock(&m_stateMutex);
+  devices = m_deviceInfo;
+  return m_ready;
 }
 
 LinphoneAudioDevice *SipStack::deviceAt(int id) const {
@@ -118,21 +129,29 @@ int SipStack::indexOf(const QString &stackId) const {
 }
 
 void SipStack::currentDevices(int &captureId, int &playbackId) const {
+  QMutexLocker lock(&m_stateMutex);
   const int capture = m_captureDevice.isEmpty() ? -1 : indexOf(m_captureDevice);
   const int playback = m_playbackDevice.isEmpty() ? -1 : indexOf(m_playbackDevice);
   captureId = capture >= 0 ? capture : -1;
   playbackId = playback >= 0 ? playback : -2;
 }
 
-int SipStack::selectDevices(int captureId, int playbackId) {
-  m_captureDevice = deviceAt(captureId) ? m_deviceInfo.at(captureId).stackId : QString();
-  m_playbackDevice = deviceAt(playbackId) ? m_deviceInfo.at(playbackId).stackId : QString();
-  applyDevices();
-  return 0;
+void SipStack::selectDevices(int captureId, int playbackId) {
+  {
+    QMutexLocker lock(&m_stateMutex);
+    const auto stackIdAt = [this](int id) {
+      return id >= 0 && id < m_deviceInfo.size() ? m_deviceInfo.at(id).stackId : QString();
+    };
+    m_captureDevice = stackIdAt(captureId);
+    m_playbackDevice = stackIdAt(playbackId);
+  }
+  m_thread->post([this] { applyDevices(); });
 }
 
 // Makes the selected devices those of the next call and of the running one;
-// the default ids leave the stack's own default device.
+// the default ids leave the stack's own default device. The device objects
+// stand at the indices of the table (reloadDevices rebuilds both together,
+// on this thread).
 void SipStack::applyDevices() {
   if (!m_core) return;
   int captureId = -1, playbackId = -2;
@@ -148,10 +167,14 @@ void SipStack::applyDevices() {
   }
 }
 
-void SipStack::logDeviceInformation(int id) {
-  const LinphoneAudioDevice *device = deviceAt(id);
-  if (!device) return;
-  const AudioDeviceEntry &entry = m_deviceInfo.at(id).entry;
+void SipStack::logDeviceInformation(int id) const {
+  SoundDevice device;
+  {
+    QMutexLocker lock(&m_stateMutex);
+    if (id < 0 || id >= m_deviceInfo.size()) return;
+    device = m_deviceInfo.at(id);
+  }
+  const AudioDeviceEntry &entry = device.entry;
   TRACE_LOG(LOG_SEVERITY_INFO, "Name:                  %s", entry.name.toUtf8().constData());
   TRACE_LOG(LOG_SEVERITY_INFO, "Max. Input Channels:   %d", entry.inputChannels);
   TRACE_LOG(LOG_SEVERITY_INFO, "Max. Output Channels:  %d", entry.outputChannels);
@@ -159,39 +182,87 @@ void SipStack::logDeviceInformation(int id) {
   // The sound system routes nothing itself and offers no extended formats.
   TRACE_LOG(LOG_SEVERITY_INFO, "Routes:                %d", 0);
   TRACE_LOG(LOG_SEVERITY_INFO, "Capability bits:");
-  if (linphone_audio_device_has_capability(device, LinphoneAudioDeviceCapabilityRecord))
-    TRACE_LOG(LOG_SEVERITY_INFO, "  %s", "record");
-  if (linphone_audio_device_has_capability(device, LinphoneAudioDeviceCapabilityPlay))
-    TRACE_LOG(LOG_SEVERITY_INFO, "  %s", "play");
+  if (entry.inputChannels > 0) TRACE_LOG(LOG_SEVERITY_INFO, "  %s", "record");
+  if (entry.outputChannels > 0) TRACE_LOG(LOG_SEVERITY_INFO, "  %s", "play");
   TRACE_LOG(LOG_SEVERITY_INFO, "Extended Formats:");
-  TRACE_LOG(LOG_SEVERITY_INFO, "Id:                    %s", linphone_audio_device_get_id(device));
-  TRACE_LOG(LOG_SEVERITY_INFO, "Driver:                %s", linphone_audio_device_get_driver_name(device));
-  TRACE_LOG(LOG_SEVERITY_INFO, "Type:                  %d", static_cast<int>(linphone_audio_device_get_type(device)));
+  TRACE_LOG(LOG_SEVERITY_INFO, "Id:                    %s", device.stackId.toUtf8().constData());
+  TRACE_LOG(LOG_SEVERITY_INFO, "Driver:                %s", device.driver.toUtf8().constData());
+  TRACE_LOG(LOG_SEVERITY_INFO, "Type:                  %d", device.type);
 }
 
-int SipStack::microphoneLevel(bool *failed) {
-  *failed = false;
-  if (!m_levelMeter) {
-    const LinphoneAudioDevice *device = deviceAt(indexOf(m_captureDevice));
-    if (!device) device = linphone_core_get_default_input_audio_device(m_core);
-    m_levelMeter.reset(new MicrophoneLevelMeter());
-    if (!device || !m_levelMeter->start(linphone_core_get_ms_factory(m_core),
-                                        QString::fromUtf8(linphone_audio_device_get_id(device)))) {
-      m_levelMeter.reset();
-      *failed = true;
-      return 0;
+int SipStack::microphoneLevel() const {
+  QMutexLocker lock(&m_stateMutex);
+  return m_levelMeter ? m_levelMeter->level() : kNoLevelMeter;
+}
+
+bool SipStack::hasLevelMeter() const {
+  QMutexLocker lock(&m_stateMutex);
+  return m_levelMeter != nullptr;
+}
+
+void SipStack::startMicrophoneLevel() {
+  QMutexLocker lock(&m_stateMutex);
+  if (m_levelMeter || m_levelMeterStarting) return;
+  m_levelMeterStarting = true;
+  const unsigned round = m_levelMeterRound;
+  m_thread->post([this, round] { makeMicrophoneLevel(round); });
+}
+
+// Opening the device may take a while: the meter is made outside the lock
+// and handed over only if no stop came meanwhile.
+void SipStack::makeMicrophoneLevel(unsigned round) {
+  std::unique_ptr<MicrophoneLevelMeter> meter;
+  if (m_core) {
+    QString cardId;
+    {
+      QMutexLocker lock(&m_stateMutex);
+      if (round != m_levelMeterRound) return;
+      if (indexOf(m_captureDevice) >= 0) cardId = m_captureDevice;
     }
-    m_levelMeter->setGain(m_micLevel);
+    if (cardId.isEmpty())
+      if (const LinphoneAudioDevice *device = linphone_core_get_default_input_audio_device(m_core))
+        cardId = QString::fromUtf8(linphone_audio_device_get_id(device));
+    meter.reset(new MicrophoneLevelMeter());
+    int status = -1;
+    const MicrophoneLevelMeter::Start started =
+        cardId.isEmpty() ? MicrophoneLevelMeter::Start::NotCreated
+                         : meter->start(linphone_core_get_ms_factory(m_core), cardId, status);
+    if (started == MicrophoneLevelMeter::Start::NotCreated) {
+      TRACE_LOG(LOG_SEVERITY_ERROR, "Recorder create failed[ status = %d]", status);
+      meter.reset();
+    } else if (started == MicrophoneLevelMeter::Start::NotConnected) {
+      TRACE_LOG(LOG_SEVERITY_ERROR, "Recorder failed to connect[ status = %d]", status);
+      meter.reset();
+    } else if (meter->level() < 0) {
+      TRACE_LOG(LOG_SEVERITY_ERROR, "Failed to get the mic level[ status = %d]", -1);
+      meter.reset();
+    } else {
+      meter->setGain(m_micLevel);
+    }
   }
-  const int level = m_levelMeter->level();
-  if (level < 0) *failed = true;
-  return std::max(0, level);
+  QMutexLocker lock(&m_stateMutex);
+  if (round != m_levelMeterRound) return;  // stopped meanwhile: the meter goes here
+  m_levelMeterStarting = false;
+  m_levelMeter = std::move(meter);
 }
 
-void SipStack::stopMicrophoneLevel() { m_levelMeter.reset(); }
+// The meter is destroyed on the thread that made it, after what the thread
+// is doing with it now.
+void SipStack::stopMicrophoneLevel() {
+  std::shared_ptr<MicrophoneLevelMeter> meter;
+  {
+    QMutexLocker lock(&m_stateMutex);
+    ++m_levelMeterRound;
+    m_levelMeterStarting = false;
+    meter.reset(m_levelMeter.release());
+  }
+  if (meter && !m_thread->isCurrent()) m_thread->post([meter] {});
+}
 
 int SipStack::playWave(const QString &path) {
-  const LinphoneAudioDevice *device = deviceAt(indexOf(m_playbackDevice));
+  int captureId = -1, playbackId = -2;
+  currentDevices(captureId, playbackId);
+  const LinphoneAudioDevice *device = deviceAt(playbackId);
   if (!device) device = linphone_core_get_default_output_audio_device(m_core);
   m_player = linphone_core_create_local_player(m_core, device ? linphone_audio_device_get_id(device) : nullptr,
                                                nullptr, nullptr);
@@ -214,6 +285,7 @@ int SipStack::stopWave() {
   linphone_player_unref(m_player);
   m_player = nullptr;
   m_playerLevels.clear();
+  m_playerLevelNow = 0;
   return 0;
 }
 
@@ -234,6 +306,7 @@ unsigned SipStack::playerLevel() {
 void SipStack::setVolumes(float micLevel, float speakerLevel) {
   m_micLevel = micLevel;
   m_speakerLevel = speakerLevel;
+  QMutexLocker lock(&m_stateMutex);
   if (m_levelMeter) m_levelMeter->setGain(micLevel);
   if (m_player) linphone_player_set_volume_gain(m_player, speakerLevel);
 }

@@ -49,6 +49,9 @@ struct Timings {
   int sipSrtpKeyWaitMs = 10000;
   // SIP audio: seconds without media after which a call counts as lost.
   int sipNoRtpTimeoutS = 30;
+  // SIP audio: how long a device re-scan is waited for; a stack busy longer
+  // finishes it later, the answers coming from the last scan until then.
+  int sipDeviceRescanWaitMs = 250;
 
   // Monitors: longest wait before a monitor that a client of the X server
   // defined, deleted or moved (the server announces none of that) is seen.

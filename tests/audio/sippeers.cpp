@@ -1,6 +1,10 @@
 #include "sippeers.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <algorithm>
 #include <vector>
 
 #include "sipfront.h"
@@ -130,6 +135,134 @@ void writeToneWav(const QString &path, int milliseconds, int frequency, int ampl
   file.write(pcm);
 }
 
+namespace {
+
+constexpr int kDnsHeaderLength = 12;
+constexpr quint16 kTypeA = 1;
+constexpr quint16 kTypeAaaa = 28;
+
+// The question's name in lower case with dots, and the offset after its
+// type and class; an empty name when the question cannot be read.
+QByteArray questionName(const QByteArray &query, int &end) {
+  QByteArray name;
+  int at = kDnsHeaderLength;
+  while (at < query.size()) {
+    const int length = static_cast<unsigned char>(query.at(at));
+    if (length == 0) {
+      end = at + 5;
+      return end <= query.size() ? name.toLower() : QByteArray();
+    }
+    if (length > 63 || at + 1 + length > query.size()) return QByteArray();
+    if (!name.isEmpty()) name += '.';
+    name += query.mid(at + 1, length);
+    at += 1 + length;
+  }
+  return QByteArray();
+}
+
+void appendShort(QByteArray &data, quint16 value) {
+  data += char(value >> 8);
+  data += char(value & 0xFF);
+}
+
+}  // namespace
+
+SlowDnsServer::~SlowDnsServer() { stop(); }
+
+bool SlowDnsServer::start(const QString &name, const QString &ipv4, const QString &ipv6, int delayMs) {
+  m_name = name.toLower().toUtf8();
+  m_ipv4 = QByteArray(4, '\0');
+  m_ipv6 = QByteArray(16, '\0');
+  if (inet_pton(AF_INET, ipv4.toUtf8().constData(), m_ipv4.data()) != 1 ||
+      inet_pton(AF_INET6, ipv6.toUtf8().constData(), m_ipv6.data()) != 1)
+    return false;
+  m_delayMs = delayMs;
+  m_socket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(53);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (m_socket < 0 || bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+    stop();
+    return false;
+  }
+  m_stop = false;
+  m_thread = std::thread([this] { serve(); });
+  return true;
+}
+
+void SlowDnsServer::forgetAnswers() {
+  std::lock_guard<std::mutex> lock(m_lookupMutex);
+  m_lookupDone.clear();
+}
+
+void SlowDnsServer::stop() {
+  m_stop = true;
+  if (m_thread.joinable()) m_thread.join();
+  if (m_socket >= 0) close(m_socket);
+  m_socket = -1;
+}
+
+void SlowDnsServer::serve() {
+  struct Answer {
+    QDeadlineTimer due;
+    sockaddr_storage to;
+    socklen_t toLength;
+    QByteArray data;
+  };
+  std::vector<Answer> waiting;
+  while (!m_stop) {
+    pollfd readable{m_socket, POLLIN, 0};
+    poll(&readable, 1, 10);
+    for (auto it = waiting.begin(); it != waiting.end();) {
+      if (!it->due.hasExpired()) {
+        ++it;
+        continue;
+      }
+      sendto(m_socket, it->data.constData(), it->data.size(), 0, reinterpret_cast<sockaddr *>(&it->to), it->toLength);
+      ++m_answers;
+      it = waiting.erase(it);
+    }
+    if (!(readable.revents & POLLIN)) continue;
+    Answer answer;
+    answer.toLength = sizeof answer.to;
+    char buffer[1500];
+    const ssize_t length =
+        recvfrom(m_socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&answer.to), &answer.toLength);
+    const QByteArray query(buffer, int(std::max<ssize_t>(length, 0)));
+    int end = 0;
+    const QByteArray name = query.size() > kDnsHeaderLength ? questionName(query, end) : QByteArray();
+    if (name.isEmpty()) continue;
+    const quint16 type = quint16((quint8(query.at(end - 4)) << 8) | quint8(query.at(end - 3)));
+    const bool known = name == m_name;
+    const QByteArray address = !known ? QByteArray() : type == kTypeA ? m_ipv4 : type == kTypeAaaa ? m_ipv6 : QByteArray();
+    // The question again, then the answer, if any, naming it by a pointer.
+    answer.data = query.left(2);
+    appendShort(answer.data, quint16(0x8480 | (quint8(query.at(2)) & 0x01) << 8 | (known ? 0 : 3)));
+    appendShort(answer.data, 1);
+    appendShort(answer.data, address.isEmpty() ? 0 : 1);
+    appendShort(answer.data, 0);
+    appendShort(answer.data, 0);
+    answer.data += query.mid(kDnsHeaderLength, end - kDnsHeaderLength);
+    if (!address.isEmpty()) {
+      appendShort(answer.data, quint16(0xC000 | kDnsHeaderLength));
+      appendShort(answer.data, type);
+      appendShort(answer.data, 1);  // IN
+      appendShort(answer.data, 0);
+      appendShort(answer.data, 60);  // seconds to keep it
+      appendShort(answer.data, quint16(address.size()));
+      answer.data += address;
+    }
+    if (known) {
+      ++m_questions;
+      std::lock_guard<std::mutex> lock(m_lookupMutex);
+      if (!m_lookupDone.count(type)) m_lookupDone[type] = QDeadlineTimer(m_delayMs);
+      answer.due = m_lookupDone[type];
+    }
+    waiting.push_back(answer);
+  }
+}
+
 PeerProcess::~PeerProcess() { stop(); }
 
 bool PeerProcess::start(const QString &program, const QStringList &arguments, const QString &logFile) {
@@ -195,7 +328,8 @@ void PeerProcess::send(const QString &line) {
 
 bool TestCertificates::make(const QString &folder) {
   SipFront::Certificates made;
-  const bool ok = made.make(folder, {"127.0.0.1", kSecondAddress, kSecondAddress6, kBridgeName, kIpv4FirstBridgeName}) &&
+  const bool ok = made.make(folder, {"127.0.0.1", kSecondAddress, kSecondAddress6, kBridgeName, kIpv4FirstBridgeName,
+                                     kSlowBridgeName}) &&
                   SipFront::makeAuthority(folder, "otherca", "/CN=Unrelated Test CA");
   caFile = made.caFile;
   otherCaFile = folder + "/otherca.pem";

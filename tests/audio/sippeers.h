@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 // Real SIP peers for the audio tests, all on loopback inside a network
 // namespace of the test's own: a TLS front (kamailio) before a bridge
@@ -31,6 +36,8 @@ constexpr char kSecondAddress[] = "10.214.0.1";
 constexpr char kSecondAddress6[] = "fd00:214::1";
 constexpr char kBridgeName[] = "bridge.plix.test";
 constexpr char kIpv4FirstBridgeName[] = "bridge4.plix.test";
+// Named by no file: only a SlowDnsServer answers for it.
+constexpr char kSlowBridgeName[] = "slow.plix.test";
 bool hasSecondInterface();
 
 // The program's string cipher as the tests know it (Base64 of AES-128-ECB
@@ -40,6 +47,39 @@ std::string testCipher(std::string key, std::string text);
 // Writes a 16-bit mono PCM WAV of a sine tone (amplitude 0 gives silence).
 void writeToneWav(const QString &path, int milliseconds, int frequency = 440, int amplitude = 12000,
                   int sampleRate = 8000);
+
+// The namespace's resolver (127.0.0.1 port 53), slow for one name: it knows
+// that name with an IPv4 and an IPv6 address, which it takes delayMs to
+// look up, as a caching resolver before a slow server does: the first
+// question about an address type is answered after the delay, as are those
+// asked meanwhile; later ones at once, until the answers are forgotten.
+// Other names get "no such name" at once. Answers on a thread of its own,
+// whatever the test's thread is doing.
+class SlowDnsServer {
+ public:
+  ~SlowDnsServer();
+  bool start(const QString &name, const QString &ipv4, const QString &ipv6, int delayMs);
+  void stop();
+  // Questions about the name received, and answers about it sent, so far.
+  int questions() const { return m_questions.load(); }
+  int answers() const { return m_answers.load(); }
+  // The next questions are looked up again (slowly).
+  void forgetAnswers();
+
+ private:
+  void serve();
+  QByteArray m_name;
+  QByteArray m_ipv4;  // the addresses in network order
+  QByteArray m_ipv6;
+  int m_delayMs = 0;
+  int m_socket = -1;
+  std::thread m_thread;
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_questions{0};
+  std::atomic<int> m_answers{0};
+  std::mutex m_lookupMutex;
+  std::map<quint16, QDeadlineTimer> m_lookupDone;  // by address type; guarded by m_lookupMutex
+};
 
 // A peer program whose output lines can be waited for. It dies with the
 // test process (parent-death signal), also when the test crashes.

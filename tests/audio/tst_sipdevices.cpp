@@ -59,8 +59,10 @@ class TstSipDevices : public QObject {
   void loadMicrophone();
   void loadOtherSources(bool shortOnly = false);
   void loadSinks();
+  bool startBridge();
   bool connectCallWithDevices();
   int bridgeLevel();
+  void askEverything(PjsipWrapper *wrapper);
 
  private slots:
   void initTestCase();
@@ -74,6 +76,9 @@ class TstSipDevices : public QObject {
   void microphoneLevelFollowsTheSelectedDevice();
   void speakerTestPlaysOnTheSelectedDevice();
   void callWithDevicesIsMutedAndMeasured();
+  void questionsAnsweredWhileTheBridgeNameResolves();
+  // Last: once the sound server has restarted, the stacks made afterwards
+  // no longer reach it (mediastreamer2's connection to it stays failed).
   void soundServerGoneDuringACall();
 };
 
@@ -288,12 +293,15 @@ void TstSipDevices::soundServerGoneDuringACall() {
   QCOMPARE(PulseAudioServer::deviceOfStream("sink"), QString("speakers"));
 }
 
-bool TstSipDevices::connectCallWithDevices() {
+bool TstSipDevices::startBridge() {
   const QString sandbox = TestSupport::sandbox();
-  if (!m_bridge.isRunning() &&
-      (!m_bridge.start(sandbox + "/bridge", kBridgePort, sandbox + "/bridge-tone.wav") ||
-       !m_front.start(sandbox + "/kamailio", m_certificates, kTlsPort, kFrontTcpPort, kBridgePort, kBridgePort)))
-    return false;
+  return m_bridge.isRunning() ||
+         (m_bridge.start(sandbox + "/bridge", kBridgePort, sandbox + "/bridge-tone.wav") &&
+          m_front.start(sandbox + "/kamailio", m_certificates, kTlsPort, kFrontTcpPort, kBridgePort, kBridgePort));
+}
+
+bool TstSipDevices::connectCallWithDevices() {
+  if (!startBridge()) return false;
   m_wrapper->refreshAudioDevices();
   m_wrapper->setDefaultAudioDevice(idOf(kMicrophone, true), idOf(kSpeakers, false), true);
   m_wrapper->audioCallStart();
@@ -321,6 +329,75 @@ void TstSipDevices::loadSinks() {
   m_headphonesModule =
       m_pulse.loadModule({"module-null-sink", "sink_name=headphones", pulseDeviceProperty("sink", kHeadphones)});
   QVERIFY(m_speakersModule >= 0 && m_headphonesModule >= 0);
+}
+
+// Every question and setting of the windows, each answered from the
+// devices of the sound server.
+void TstSipDevices::askEverything(PjsipWrapper *wrapper) {
+  QCOMPARE(wrapper->refreshAudioDevices(), 0);
+  QCOMPARE(wrapper->getAudioDevCount(), 5);
+  QCOMPARE(names(wrapper->getAudioDevicesList(true)).size(), 3);
+  QCOMPARE(names(wrapper->getAudioDevicesList(false)), QStringList({kSpeakers, kHeadphones}));
+  const int microphone = wrapper->getDevIDOfDevice(kMicrophone, true);
+  const int speakers = wrapper->getDevIDOfDevice(kSpeakers, false);
+  QVERIFY(microphone >= 0);
+  QCOMPARE(wrapper->getDeviceNameFromID(speakers, false), kSpeakers);
+  QCOMPARE(wrapper->setDefaultAudioDevice(microphone, speakers, true), 0);
+  int capture = -100, playback = -100;
+  QCOMPARE(wrapper->getDefaultAudioDevice(capture, playback), 0);
+  QCOMPARE(capture, microphone);
+  QCOMPARE(playback, speakers);
+  wrapper->displayDeviceInformation(microphone);
+  wrapper->getAudioInputLevel();
+  QCOMPARE(wrapper->getAudioOutputLevel(), 0u);
+  QCOMPARE(wrapper->muteMicrophone(), 0);
+  QCOMPARE(wrapper->unmuteMicrophone(), 0);
+  QCOMPARE(wrapper->callStatistics().receivedPackets, std::string("0"));
+  wrapper->stopRecord();
+}
+
+// The bridge's name takes the resolver three seconds, at the start and at
+// the call. Meanwhile the windows keep asking for the devices, the level
+// and the statistics and keep setting the devices and the mute: each
+// question comes back, with the devices, while the name is still resolving. The call then goes
+// to the address of the family the system prefers for the name (IPv6 here,
+// beside IPv4).
+void TstSipDevices::questionsAnsweredWhileTheBridgeNameResolves() {
+  if (!hasSecondInterface()) QSKIP("needs the private network namespace");
+  destroyWrapper(m_wrapper);
+  m_wrapper = nullptr;
+  QVERIFY(startBridge());
+  SlowDnsServer dns;
+  QVERIFY(dns.start(kSlowBridgeName, kSecondAddress, kSecondAddress6, 3000));
+
+  PjsipWrapper *wrapper = PjsipWrapper::getInstance();
+  m_spies.reset(new WrapperSpies(wrapper));
+  m_wrapper = wrapper;
+  wrapper->voipCallConfig = bridgeConfig(QString("%1:%2").arg(kSlowBridgeName).arg(kTlsPort));
+  wrapper->voipEnabled = true;
+  wrapper->audioApplicationInit();
+  QTRY_VERIFY_WITH_TIMEOUT(dns.questions() > 0, 5000);
+  askEverything(wrapper);
+  if (QTest::currentTestFailed()) return;
+  QCOMPARE(dns.answers(), 0);
+  QVERIFY(m_spies->initStatus.wait(15000));
+  QCOMPARE(m_spies->initStatus.last().at(0).toBool(), true);
+
+  dns.forgetAnswers();
+  const int questionsBefore = dns.questions();
+  const int answersBefore = dns.answers();
+  wrapper->refreshAudioDevices();
+  wrapper->audioCallStart();
+  QTRY_VERIFY_WITH_TIMEOUT(dns.questions() > questionsBefore, 5000);
+  askEverything(wrapper);
+  if (QTest::currentTestFailed()) return;
+  QCOMPARE(dns.answers(), answersBefore);
+
+  QVERIFY(m_spies->callConnected.wait(20000) || !m_spies->callConnected.isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(
+      QString::fromStdString(wrapper->callStatistics().rtpLocalAddress).startsWith(QString("[%1]:").arg(kSecondAddress6)),
+      10000);
+  QVERIFY(m_spies->callFailed.isEmpty());
 }
 
 int main(int argc, char **argv) {
