@@ -11,7 +11,10 @@
 // 2. The same through a TURN server (coturn over TCP on the namespace's own
 //    address), five calls with a bridge that offers ICE and five with one
 //    that does not: how long after the bridge's DTLS-SRTP the client's came,
-//    against the goal of 300 ms, beside the calls of step 1 as the baseline.
+//    against the goal of 300 ms, beside the calls of step 1 as the baseline;
+//    and how long the TURN calls took to connect (their INVITE leaves once
+//    the relay is allocated) beside the direct calls of step 1, with how
+//    many TURN requests were held until their connection was up.
 //
 // Run it in a test sandbox from the build folder:
 //   PLIX_SOURCE_DIR=<source> <source>/tests/support/run_test.sh -- bench/bin/bench_sipcall
@@ -25,6 +28,7 @@
 #include <cstdio>
 
 #include "audio/pjsipwrapper.h"
+#include "audio/turnclientstart.h"
 #include "shell/timings.h"
 #include "shell/writelog.h"
 #include "sippeers.h"
@@ -113,6 +117,19 @@ qint64 median(QList<qint64> values) {
 
 // A time that did not happen counts as the whole wait.
 qint64 orWait(qint64 value) { return value < 0 ? kWaitMs : value; }
+
+QList<qint64> connectTimes(const QList<CallTimes> &calls) {
+  QList<qint64> values;
+  for (const CallTimes &call : calls) values << orWait(call.connected);
+  return values;
+}
+
+void printConnectTimes(const char *kind, const QList<CallTimes> &calls) {
+  const QList<qint64> values = connectTimes(calls);
+  std::printf("  %s: median %lld ms, worst %lld ms over %d calls\n", kind, static_cast<long long>(median(values)),
+              static_cast<long long>(values.isEmpty() ? kWaitMs : *std::max_element(values.begin(), values.end())),
+              static_cast<int>(values.size()));
+}
 
 QList<qint64> lags(const QList<CallTimes> &calls) {
   QList<qint64> values;
@@ -219,5 +236,10 @@ int main(int argc, char **argv) {
                 static_cast<long long>(median(values)), static_cast<long long>(worst),
                 static_cast<int>(values.size()), kGoalMs, verdict(!values.isEmpty() && worst <= kGoalMs));
   }
+  std::printf("Connected after the call command:\n");
+  printConnectTimes("direct, on the loopback (baseline)", calls);
+  printConnectTimes("TURN, bridge with ICE", turnWithIce);
+  printConnectTimes("TURN, bridge without ICE", turnWithoutIce);
+  std::printf("  TURN requests held until their connection was up: %d\n", TurnClientStart::requestsHeld());
   return 0;
 }

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QUdpSocket>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include "audio/dtlsdatagramfilter.h"
@@ -39,6 +41,58 @@ constexpr int kFrontTcpPort = 5070;
 constexpr int kBridgePort = 5080;
 constexpr int kSippPort = 5090;
 const QString kFront = QString("127.0.0.1:%1").arg(kTlsPort);
+constexpr int kTurnRelayPort = 3490;
+
+// A TCP relay in front of the TURN server that listens only once asked, so
+// that until then a connection to it is refused. It counts the allocate
+// requests that the client's connections delivered (STUN messages and
+// channel data framed on the TCP stream).
+class TurnRelay {
+ public:
+  explicit TurnRelay(quint16 serverPort) : m_serverPort(serverPort) {
+    QObject::connect(&m_listener, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket *client = m_listener.nextPendingConnection()) relay(client);
+    });
+  }
+  bool listen(quint16 port) { return m_listener.listen(QHostAddress::LocalHost, port); }
+  int allocateRequests() const { return m_allocateRequests; }
+
+ private:
+  void relay(QTcpSocket *client) {
+    auto *server = new QTcpSocket(client);
+    auto pending = std::make_shared<QByteArray>();
+    auto fromClient = std::make_shared<QByteArray>();
+    QObject::connect(server, &QTcpSocket::connected, client, [server, pending] { server->write(*pending); pending->clear(); });
+    QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, server, pending, fromClient] {
+      const QByteArray data = client->readAll();
+      *fromClient += data;
+      countAllocateRequests(*fromClient);
+      if (server->state() == QAbstractSocket::ConnectedState)
+        server->write(data);
+      else
+        *pending += data;
+    });
+    QObject::connect(server, &QTcpSocket::readyRead, client, [client, server] { client->write(server->readAll()); });
+    QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+    server->connectToHost(QHostAddress(QString(kFirstAddress)), m_serverPort);
+  }
+
+  // Takes the whole messages off the front of stream.
+  void countAllocateRequests(QByteArray &stream) {
+    while (stream.size() >= 4) {
+      const int length = (quint8(stream.at(2)) << 8) | quint8(stream.at(3));
+      const bool channelData = (quint8(stream.at(0)) & 0xC0) == 0x40;
+      const int total = channelData ? 4 + (length + 3) / 4 * 4 : 20 + length;
+      if (stream.size() < total) return;
+      if (!channelData && stream.at(0) == 0 && stream.at(1) == 3) ++m_allocateRequests;
+      stream.remove(0, total);
+    }
+  }
+
+  quint16 m_serverPort;
+  QTcpServer m_listener;
+  int m_allocateRequests = 0;
+};
 }  // namespace
 
 class TstSipCall : public QObject {
@@ -94,6 +148,7 @@ class TstSipCall : public QObject {
   void iceWithTurnOverTcp();
   void turnWithBridgeWithoutIce_data();
   void turnWithBridgeWithoutIce();
+  void turnRequestsSentBeforeTheConnectionArrive();
 };
 void TstSipCall::initTestCase() {
   const QString sandbox = TestSupport::sandbox();
@@ -774,6 +829,33 @@ void TstSipCall::turnWithBridgeWithoutIce() {
   QTRY_VERIFY_WITH_TIMEOUT(receivedFromBridge(), 10000);
   QVERIFY(m_spies->callFailed.isEmpty());
   QVERIFY(TurnClientEnd::connectionsShut() > shutBefore);
+  turn.stop();
+}
+
+// The client's connection to the TURN server is not up yet when ICE sends
+// its first allocate request: the server cannot be reached (its
+// connection refused) until that request has left, and the client connects
+// at its next attempt. Every allocate request the client sent reaches the
+// server, so the call never waits for ICE to send one again.
+void TstSipCall::turnRequestsSentBeforeTheConnectionArrive() {
+  VOIPCallConfig config = bridgeConfig(kFront);
+  PeerProcess turn;
+  QVERIFY(startTurnServer(turn, config));
+  TurnRelay relay(quint16(QString::fromStdString(config.turnServer).section(':', 1).toInt()));
+  config.turnServer = QString("127.0.0.1:%1").arg(kTurnRelayPort).toStdString();
+  m_wrapper = startedWrapper(config, m_spies);
+  QVERIFY(m_wrapper);
+  m_wrapper->audioCallStart();
+  const QString sent = "ice: Send TURN allocate request";
+  QTRY_VERIFY_WITH_TIMEOUT(m_trace.contains(sent), 10000);
+  QVERIFY(relay.listen(kTurnRelayPort));
+  QVERIFY(m_spies->callConnected.wait(15000) || !m_spies->callConnected.isEmpty());
+  QVERIFY(!turn.lines().filter("ALLOCATE processed, success").isEmpty());
+  const int requests = m_trace.lines().filter(sent).size();
+  qInfo("the client sent %d allocate requests", requests);
+  QVERIFY(requests >= 2);
+  QTRY_COMPARE_WITH_TIMEOUT(relay.allocateRequests(), requests, 5000);
+  QVERIFY(m_spies->callFailed.isEmpty());
   turn.stop();
 }
 
