@@ -1,6 +1,9 @@
 #include "audio/mediaendpoints.h"
 
+#include <dlfcn.h>
 #include <linphone/core.h>
+#include <mediastreamer2/ice.h>
+#include <mediastreamer2/mediastream.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <ortp/rtpsession.h>
@@ -8,10 +11,51 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 #include "audio/callstatisticssnapshot.h"
 
 namespace {
+
+// The ICE check lists the stack has given to its media streams and not yet
+// destroyed.
+std::mutex g_checkListMutex;
+std::unordered_set<IceCheckList *> g_checkLists;  // guarded by g_checkListMutex
+
+template <typename Function>
+Function iceLibraryFunction(const char *name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+// The check list of the RTP session once ICE has completed for it.
+IceCheckList *completedCheckList(const RtpSession *session) {
+  std::lock_guard<std::mutex> lock(g_checkListMutex);
+  for (IceCheckList *checkList : g_checkLists)
+    if (checkList->rtp_session == session && ice_check_list_state(checkList) == ICL_Completed) return checkList;
+  return nullptr;
+}
+
+// "address:port:udp:type"; empty for no candidate or one without an address.
+std::string candidateText(const IceCandidate *candidate) {
+  if (!candidate || candidate->taddr.ip[0] == '\0') return {};
+  const std::string address(candidate->taddr.ip);
+  const bool ipv6 = candidate->taddr.family == AF_INET6 || address.find(':') != std::string::npos;
+  return (ipv6 ? "[" + address + "]" : address) + ":" + std::to_string(candidate->taddr.port) + ":udp:" +
+         ice_candidate_type(candidate);
+}
+
+void fillFromCandidates(const IceCheckList *checkList, CallStatisticsSnapshot &snapshot) {
+  IceCandidate *localRtp = nullptr, *localRtcp = nullptr, *remoteRtp = nullptr, *remoteRtcp = nullptr;
+  ice_check_list_selected_valid_local_candidate(checkList, &localRtp, &localRtcp);
+  ice_check_list_selected_valid_remote_candidate(checkList, &remoteRtp, &remoteRtcp);
+  snapshot.rtpLocalAddress = candidateText(localRtp);
+  snapshot.rtpRemoteAddress = candidateText(remoteRtp);
+  snapshot.rtcpLocalAddress = candidateText(localRtcp);
+  snapshot.rtcpRemoteAddress = candidateText(remoteRtcp);
+  if (snapshot.rtcpLocalAddress.empty()) snapshot.rtcpLocalAddress = snapshot.rtpLocalAddress;
+  if (snapshot.rtcpRemoteAddress.empty()) snapshot.rtcpRemoteAddress = snapshot.rtpRemoteAddress;
+}
 
 struct Endpoint {
   sockaddr_storage address{};
@@ -108,6 +152,33 @@ std::string MediaEndpoints::text(const sockaddr_storage &address, socklen_t leng
 void MediaEndpoints::fill(LinphoneCall *call, CallStatisticsSnapshot &snapshot) {
   RtpSession *session = call ? audioSession(call) : nullptr;
   if (!session) return;
+  if (const IceCheckList *checkList = completedCheckList(session)) {
+    fillFromCandidates(checkList, snapshot);
+    return;
+  }
   describe(session->rtp.gs, snapshot.rtpLocalAddress, snapshot.rtpRemoteAddress);
   describe(session->rtcp.gs, snapshot.rtcpLocalAddress, snapshot.rtcpRemoteAddress);
+}
+
+// liblinphone hands each media stream its check list here (and null to take
+// it away); the check list itself goes with its ICE session.
+extern "C" __attribute__((visibility("default"))) void media_stream_set_ice_check_list(MediaStream *stream,
+                                                                                         IceCheckList *checkList) {
+  using Set = void (*)(MediaStream *, IceCheckList *);
+  static const auto original = iceLibraryFunction<Set>("media_stream_set_ice_check_list");
+  if (checkList) {
+    std::lock_guard<std::mutex> lock(g_checkListMutex);
+    g_checkLists.insert(checkList);
+  }
+  if (original) original(stream, checkList);
+}
+
+extern "C" __attribute__((visibility("default"))) void ice_check_list_destroy(IceCheckList *checkList) {
+  using Destroy = void (*)(IceCheckList *);
+  static const auto original = iceLibraryFunction<Destroy>("ice_check_list_destroy");
+  {
+    std::lock_guard<std::mutex> lock(g_checkListMutex);
+    g_checkLists.erase(checkList);
+  }
+  if (original) original(checkList);
 }

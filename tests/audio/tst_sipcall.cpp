@@ -780,6 +780,17 @@ void TstSipCall::iceWithTurnOverTcp() {
   // 3 to 5: connected directly, through a NAT or through the relay.
   QTRY_VERIFY_WITH_TIMEOUT(bridgeIceState() >= 3, 10000);
   QTRY_VERIFY_WITH_TIMEOUT(bridgeLevel() > -30, 10000);
+  // With ICE completed, the statistics name the candidates of the pair it
+  // selected, for RTP and RTCP.
+  const QRegularExpression candidate("^(\\[[0-9a-f:]+\\]|[0-9.]+):[0-9]+:udp:(host|srflx|prflx|relay)$");
+  QTRY_VERIFY_WITH_TIMEOUT(
+      candidate.match(QString::fromStdString(m_wrapper->callStatistics().rtpRemoteAddress)).hasMatch(), 10000);
+  const CallStatisticsSnapshot stats = m_wrapper->callStatistics();
+  qInfo("RTP %s -> %s, RTCP %s -> %s", stats.rtpLocalAddress.c_str(), stats.rtpRemoteAddress.c_str(),
+        stats.rtcpLocalAddress.c_str(), stats.rtcpRemoteAddress.c_str());
+  for (const std::string &text :
+       {stats.rtpLocalAddress, stats.rtpRemoteAddress, stats.rtcpLocalAddress, stats.rtcpRemoteAddress})
+    QVERIFY2(candidate.match(QString::fromStdString(text)).hasMatch(), text.c_str());
   const QStringList allocations = turn.lines().filter("ALLOCATE processed, success");
   QVERIFY(!allocations.isEmpty());
   QVERIFY(allocations.first().contains("user <plixturn>"));
@@ -829,6 +840,9 @@ void TstSipCall::turnWithBridgeWithoutIce() {
   QTRY_VERIFY_WITH_TIMEOUT(receivedFromBridge(), 10000);
   QVERIFY(m_spies->callFailed.isEmpty());
   QVERIFY(TurnClientEnd::connectionsShut() > shutBefore);
+  // Without ICE the statistics show the media socket's own address.
+  const QString local = QString::fromStdString(m_wrapper->callStatistics().rtpLocalAddress);
+  QCOMPARE(local.section(':', 0, -2).remove('[').remove(']'), mediaAddress);
   turn.stop();
 }
 
