@@ -236,6 +236,14 @@ CallStatisticsSnapshot SipStack::statistics() {
   CallStatisticsSnapshot snapshot;
   LinphoneCall *call = liveCall();
   if (!call) return snapshot;
+  // The echo canceller reports no figures of its own: its kind and tail.
+  const std::string echoCanceller =
+      linphone_call_echo_cancellation_enabled(call)
+          ? "Speex, tail " +
+                std::to_string(linphone_config_get_int(linphone_core_get_config(m_core), "sound", "ec_tail_len", 0)) +
+                " ms"
+          : "off";
+  TRACE_LOG(LOG_SEVERITY_INFO, "AEC - %s", ("EC stat: " + echoCanceller + "\n").c_str());
   LinphoneCallStats *stats = linphone_call_get_audio_stats(call);
   if (!stats) return snapshot;
   const rtp_stats_t *rtp = linphone_call_stats_get_rtp_stats(stats);

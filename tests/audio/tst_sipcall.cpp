@@ -389,8 +389,9 @@ void TstSipCall::callCarriesConferenceHeaderMutesAndHangsUp() {
   QCOMPARE(m_wrapper->muteMicrophone(), 0);
   QCOMPARE(m_wrapper->unmuteMicrophone(), 0);
 
-  // Statistics come from the live call.
+  // Statistics come from the live call; the echo canceller is named.
   const CallStatisticsSnapshot stats = m_wrapper->callStatistics();
+  QVERIFY2(m_trace.contains("AEC - EC stat: Speex, tail 50 ms"), qPrintable(m_trace.lines().filter("AEC").join('|')));
   QVERIFY(stats.receivedPackets != "0");
   QVERIFY(stats.sentPackets != "0");
   QVERIFY(stats.sentBytes != "0");
