@@ -256,7 +256,8 @@ void SipStack::stopMicrophoneLevel() {
     m_levelMeterStarting = false;
     meter.reset(m_levelMeter.release());
   }
-  if (meter && !m_thread->isCurrent()) m_thread->post([meter] {});
+  // The posted work holds the only reference, so the meter goes on the thread.
+  if (meter && !m_thread->isCurrent()) m_thread->post([meter = std::move(meter)] {});
 }
 
 int SipStack::playWave(const QString &path) {
