@@ -366,7 +366,7 @@ void PlixConferenceHomeDialog::on_displayToastForSharePresenterRole() {
 
 SharingBorder *PlixConferenceHomeDialog::shareBorder() {
   if (!sharingBorder) {
-    sharingBorder = new SharingBorder(this);
+    sharingBorder = new SharingBorder(this, SharingBorder::kHomeCaption);
     connect(sharingBorder, &SharingBorder::monitorResized, this, &PlixConferenceHomeDialog::on_MonitorResized);
   }
   return sharingBorder;

@@ -20,9 +20,7 @@ namespace {
 constexpr int kBorderWidth = 5;
 constexpr int kMaximizedBorderWidth = 2;
 constexpr int kFollowMs = 100;
-constexpr int kCaptionWidth = 270;
 constexpr int kCaptionHeight = 22;
-constexpr int kCaptionButtonHeight = 18;
 const char kBorderColour[] = "rgb(238, 75, 130)";
 
 // The border and caption are overlays placed exactly where the shared area
@@ -62,7 +60,8 @@ void dropWidget(QPointer<Widget> &widget) {
 
 }  // namespace
 
-SharingBorder::SharingBorder(QObject *parent) : QObject(parent), m_utilities(Utilities::getInstance()) {}
+SharingBorder::SharingBorder(QObject *parent, CaptionGeometry caption)
+    : QObject(parent), m_captionGeometry(caption), m_utilities(Utilities::getInstance()) {}
 
 SharingBorder::~SharingBorder() {
   delete m_border;
@@ -145,10 +144,11 @@ void SharingBorder::showCaption(const QRect &area, int width) {
     font.setPixelSize(8);
     font.setBold(true);
     button->setFont(font);
-    button->setGeometry(1, 3, kCaptionWidth, kCaptionButtonHeight);
+    button->setGeometry(1, 3, m_captionGeometry.width, m_captionGeometry.buttonHeight);
     button->setStyleSheet(QString("background:%1;border:1px solid %1; color: rgb(255,255,255);").arg(kBorderColour));
   }
-  m_caption->setGeometry(area.x() - width, area.y() - width - kCaptionHeight, kCaptionWidth, kCaptionHeight);
+  m_caption->setGeometry(area.x() - width, area.y() - width - m_captionGeometry.rise, m_captionGeometry.width,
+                         kCaptionHeight);
   m_caption->show();
   m_caption->raise();
 }

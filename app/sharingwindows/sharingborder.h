@@ -23,7 +23,18 @@ class Utilities;
 class SharingBorder : public QObject {
   Q_OBJECT
  public:
-  explicit SharingBorder(QObject *parent = nullptr);
+  // The caption's size and its place above the border: the home window
+  // draws a wider caption, higher above the border, than the
+  // remote-presenter window.
+  struct CaptionGeometry {
+    int width;
+    int rise;  // how far its top lies above the border's top
+    int buttonHeight;
+  };
+  static constexpr CaptionGeometry kPresenterCaption{198, 18, 18};
+  static constexpr CaptionGeometry kHomeCaption{270, 22, 18};
+
+  explicit SharingBorder(QObject *parent = nullptr, CaptionGeometry caption = kPresenterCaption);
   ~SharingBorder() override;
 
   void draw();
@@ -50,6 +61,7 @@ class SharingBorder : public QObject {
   void showFrame(const QRect &area, int width, bool outside);
   void showCaption(const QRect &area, int width);
 
+  const CaptionGeometry m_captionGeometry;
   Utilities *m_utilities;
   QPointer<QFrame> m_border;
   QPointer<QFrame> m_caption;
