@@ -192,11 +192,13 @@ void RemoteControlInterface::RemoteControlStateHandler() {
     m_handlerRunning = false;
     return;
   }
-  if (kind != RemoteControlState_Reset && !meetingListsParticipant(*info, peer)) {
+  // A viewer who left ends control; the message is still read below, as
+  // that viewer's last word (a stop, say) or as another exchange.
+  if (kind != RemoteControlState_Reset && !meetingListsParticipant(*info, peer))
     viewerLeft(peer);
-  } else if (m_state != Idle && kept != 0 && !meetingListsParticipant(*info, kept)) {
+  else if (m_state != Idle && kept != 0 && !meetingListsParticipant(*info, kept))
     viewerLeft(kept);
-  } else if (peer != 0 && peer != kept) {
+  if (peer != 0 && peer != kept) {
     // Another exchange: answered with a reset while this side is idle and
     // shares the screen it would concern; other participants' exchanges are
     // left alone.

@@ -43,7 +43,8 @@ class TestRemoteControlInterface : public QObject {
   Q_OBJECT
 
   // One step of a script: "start <id>", "cancel", "confirm <kind>",
-  // "record <kind> <peer>", "leave <id>", "esc", "end", "noshare",
+  // "record <kind> <peer>", "gone <id>" (left the participant list, the
+  // record unchanged), "leave <id>" (left, the record reset), "esc", "end", "noshare",
   // "rolepassed", "tick" (the request timer), "stopping" (the stopping
   // timer), "unconfirmed" (the confirmation wait runs out).
   static void play(RemoteControlInterface &machine, FakeRemoteControlPeer *peer, QStringList *journal,
@@ -59,6 +60,8 @@ class TestRemoteControlInterface : public QObject {
     } else if (verb == "record") {
       peer->setMessage(words.at(1).toInt(), words.at(2).toInt());
       machine.on_UpdateMeetingDetails(&peer->record);
+    } else if (verb == "gone") {
+      peer->removeParticipant(words.at(1).toInt());
     } else if (verb == "leave") {
       peer->removeParticipant(words.at(1).toInt());
       peer->setMessage(0, 0);
@@ -147,6 +150,15 @@ class TestRemoteControlInterface : public QObject {
         << QStringList{"!closeProgress", "!closeRequest", "!closeStopping", "close controlled", "hide 1", "post 0 42",
                        "!stopDialog"}
         << 4;
+    // The viewer's last message is still acted on once the viewer is gone.
+    QTest::newRow("the viewer stops and leaves at once")
+        << running + QStringList{"gone 42", "record 5 42"}
+        << QStringList{"!closeProgress", "!closeRequest", "!closeStopping", "close controlled", "hide 1", "post 0 42",
+                       "!stopDialog", "!stoppingDialog", "close controlled", "!closeProgress", "!closeStopping",
+                       "hide 1", "post 0 42"}
+        << 5;
+    QTest::newRow("idle: an answer from someone who left is reset")
+        << QStringList{"gone 43", "record 2 43"} << QStringList{"post 0 43"} << 0;
     QTest::newRow("the share ends while the offer waits")
         << offered + QStringList{"end"}
         << QStringList{"!closeStopping", "!closeRequest", "!closeProgress"} + stopPosted << 1;
