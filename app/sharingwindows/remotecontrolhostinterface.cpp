@@ -112,7 +112,7 @@ void RemoteControlHostInterface::actOnMessage(int kind, int self) {
         stopRemoteStartTimer();
         was == Accepted ? emit sig_displayRemoteControlCancel() : emit sig_displayRemoteControlStop();
       } else if (was == Idle) {
-        m_peer->post(RemoteControlState_Reset, QString::number(self));
+        m_peer->post(RemoteControlState_Reset, participantIdText);
       }
       break;
     }

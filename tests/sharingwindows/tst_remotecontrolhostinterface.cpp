@@ -85,8 +85,10 @@ class TestRemoteControlHostInterface : public QObject {
     QTest::newRow("the presenter withdraws an accepted offer")
         << accepted + QStringList{"record 5 7"} << QStringList{"close controlling", "post 0 7", "!cancel"} << 0
         << "";
+    // Answered as every reset of this side, with participantIdText: empty
+    // while nothing concerns this user.
     QTest::newRow("a stop while idle is answered with a reset")
-        << QStringList{"record 5 7"} << QStringList{"post 0 7"} << 0 << "";
+        << QStringList{"record 5 7"} << QStringList{"post 0 "} << 0 << "";
     QTest::newRow("the offer moves on to someone else")
         << offered + QStringList{"record 1 43"} << QStringList{"!cancel"} << 0 << "";
     QTest::newRow("control moves on to someone else: the channel closes")
