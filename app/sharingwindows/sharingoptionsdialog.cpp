@@ -62,19 +62,10 @@ QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &geometry, con
   return label;
 }
 
-// The desktop's pixels of a rectangle in physical pixels, grabbed through
-// the screen that shows it, at that screen's scale.
-QPixmap grabDesktop(const QRect &physical) {
-  QScreen *screen = ScreenLookup::screenAt(physical);
-  if (!screen || physical.isEmpty()) return QPixmap();
-  const QRect area = ScreenLookup::grabArea(physical, screen->geometry(), screen->devicePixelRatio());
-  return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-}
-
 // The desktop's pixels of a monitor of the list, its rectangle found by the
 // monitor's corner.
 QPixmap grabMonitor(const MonitorDetails &monitor) {
-  return grabDesktop(
+  return ScreenLookup::grabDesktop(
       MonitorInfoWorker::monitorRect(monitor.x, monitor.y, monitor.x + monitor.width, monitor.y + monitor.height));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPixmap>
 #include <QRect>
 
 #include "shell/monitordetails.h"
@@ -21,7 +22,15 @@ QScreen *screenAt(const QRect &physical);
 // The area to ask a screen's grab of the desktop (QScreen::grabWindow with
 // no window) for a rectangle of desktop pixels: the grab takes its area
 // relative to the screen's corner, in the screen's device-independent
-// pixels, multiplies it by the pixel ratio and adds the corner.
+// pixels, multiplies it by the pixel ratio, rounding, and adds the corner.
+// At a ratio that makes the rectangle no whole number of those pixels the
+// area covers a little more than the rectangle.
 QRect grabArea(const QRect &physical, const QRect &screenGeometry, qreal ratio);
+// Where the rectangle lies in the picture of that grab, in its pixels.
+QRect partOfGrab(const QRect &physical, const QRect &screenGeometry, qreal ratio);
+// The desktop's pixels of a rectangle of desktop pixels, exactly that
+// rectangle, grabbed through the screen that shows it; a null picture for
+// an empty rectangle.
+QPixmap grabDesktop(const QRect &physical);
 
 }  // namespace ScreenLookup

@@ -2,7 +2,8 @@
 // the screen's output, lies away from the desktop's origin, under a window
 // manager that decorates windows: the monitor's tile shows that monitor, and
 // a window's tile shows the window itself, also where another window covers
-// it. Registered at the screen's own scale and at twice it.
+// it. Registered at the screen's own scale, at twice it and at one and a
+// half times it.
 
 #include <QApplication>
 #include <QScreen>
@@ -21,7 +22,7 @@ namespace {
 const int kWaitMs = 10000;
 const int kRepaintedMs = 4000;  // the picker's own period is 10 s
 const QRect kLeft(0, 0, 1000, 1080);     // a monitor without output
-const QRect kRight(1000, 0, 920, 1080);  // the screen's output, Qt's one screen
+const QRect kRight(1000, 0, 920, 880);   // the screen's output, Qt's one screen
 
 }  // namespace
 

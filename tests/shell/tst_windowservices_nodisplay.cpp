@@ -152,23 +152,33 @@ void TestWindowServicesNoDisplay::desktopNoticesAreRepeated() {
 
 // The area a screen's grab of the desktop is asked for: Qt's grab takes it
 // relative to the screen's corner in the screen's own device-independent
-// pixels, multiplies it by that screen's ratio and adds the corner, so the
-// grab must come back to the desktop pixels asked for.
+// pixels, multiplies it by that screen's ratio, rounding, and adds the
+// corner, so the grab must hold the desktop pixels asked for, and the part
+// of it cut out must be exactly them.
 void TestWindowServicesNoDisplay::desktopAreasOnScaledScreens_data() {
   QTest::addColumn<QRect>("physical");
   QTest::addColumn<QRect>("screen");
   QTest::addColumn<double>("ratio");
   QTest::addColumn<QRect>("grab");
+  QTest::addColumn<QRect>("part");
   QTest::newRow("unscaled") << QRect(100, 100, 800, 600) << QRect(0, 0, 1920, 1080) << 1.0
-                            << QRect(100, 100, 800, 600);
+                            << QRect(100, 100, 800, 600) << QRect(0, 0, 800, 600);
   QTest::newRow("unscaled screen away from the origin") << QRect(1200, 150, 300, 200) << QRect(1000, 0, 920, 1080)
-                                                        << 1.0 << QRect(200, 150, 300, 200);
+                                                        << 1.0 << QRect(200, 150, 300, 200) << QRect(0, 0, 300, 200);
   QTest::newRow("second screen at twice the scale") << QRect(2000, 100, 800, 600) << QRect(1920, 0, 960, 540)
-                                                    << 2.0 << QRect(40, 50, 400, 300);
+                                                    << 2.0 << QRect(40, 50, 400, 300) << QRect(0, 0, 800, 600);
   QTest::newRow("second screen at one and a half") << QRect(2220, 150, 600, 300) << QRect(1920, 0, 1280, 720)
-                                                   << 1.5 << QRect(200, 100, 400, 200);
+                                                   << 1.5 << QRect(200, 100, 400, 200) << QRect(0, 0, 600, 300);
   QTest::newRow("scaled primary screen") << QRect(400, 200, 1000, 500) << QRect(0, 0, 960, 540) << 2.0
-                                         << QRect(200, 100, 500, 250);
+                                         << QRect(200, 100, 500, 250) << QRect(0, 0, 1000, 500);
+  // 920 x 880 desktop pixels are 613.3 x 586.7 at one and a half: the grab
+  // takes 921 x 881 of them.
+  QTest::newRow("a monitor of no whole size at one and a half")
+      << QRect(1000, 0, 920, 880) << QRect(1000, 0, 613, 587) << 1.5 << QRect(0, 0, 614, 587)
+      << QRect(0, 0, 920, 880);
+  QTest::newRow("a corner between two scaled pixels")
+      << QRect(1001, 151, 300, 200) << QRect(1000, 0, 613, 587) << 1.5 << QRect(0, 100, 201, 134)
+      << QRect(1, 1, 300, 200);
 }
 
 void TestWindowServicesNoDisplay::desktopAreasOnScaledScreens() {
@@ -176,7 +186,14 @@ void TestWindowServicesNoDisplay::desktopAreasOnScaledScreens() {
   QFETCH(QRect, screen);
   QFETCH(double, ratio);
   QFETCH(QRect, grab);
-  QCOMPARE(ScreenLookup::grabArea(physical, screen, ratio), grab);
+  QFETCH(QRect, part);
+  const QRect area = ScreenLookup::grabArea(physical, screen, ratio);
+  QCOMPARE(area, grab);
+  QCOMPARE(ScreenLookup::partOfGrab(physical, screen, ratio), part);
+  // What Qt grabs for that area holds the part.
+  const QRect grabbed(area.topLeft() * ratio, area.size() * ratio);
+  QVERIFY(QRect(QPoint(0, 0), grabbed.size()).contains(part));
+  QCOMPARE(part.topLeft() + grabbed.topLeft() + screen.topLeft(), physical.topLeft());
 }
 
 void TestWindowServicesNoDisplay::iconStyleFromExtension_data() {
