@@ -88,6 +88,9 @@ ScreenShareForm::ScreenShareForm(QWidget *parent) : QWidget(parent) {
   m_button->setObjectName("shareOptionButton");
   m_button->setGeometry(0, 2, 156, 120);
   m_button->setFlat(true);
+  // A click picks the tile and leaves the keyboard with the tile table,
+  // where Space and Return confirm the pick.
+  m_button->setFocusPolicy(Qt::NoFocus);
   m_image = new QLabel(this);
   m_image->setObjectName("screenImage");
   m_image->setGeometry(0, 11, 156, 80);
@@ -190,6 +193,8 @@ SharingOptionsDialog::SharingOptionsDialog(QWidget *parent, bool recordOption, b
   connect(PlixConference::getInstance(), &PlixConference::sig_escapeKeyPressed, this,
           &SharingOptionsDialog::on_hotKeyEvent);
   m_table->installEventFilter(this);
+  // The keyboard picks in the tile table from the opening on.
+  m_table->setFocus();
 
   if (centreOnScreen && QGuiApplication::primaryScreen())
     move(QGuiApplication::primaryScreen()->geometry().center() - rect().center());
@@ -334,7 +339,13 @@ void SharingOptionsDialog::handleKey(int key) {
   if (key == Qt::Key_Escape) emit sig_closeSharingOptionsDialog();
 }
 
-void SharingOptionsDialog::keyPressEvent(QKeyEvent *event) { handleKey(event->key()); }
+void SharingOptionsDialog::keyPressEvent(QKeyEvent *event) {
+  // A key typed in the tile table comes here when the table leaves it
+  // (Return, Escape) after its filter has already acted on it.
+  QWidget *focus = focusWidget();
+  if (focus && (focus == m_table || m_table->isAncestorOf(focus))) return;
+  handleKey(event->key());
+}
 
 bool SharingOptionsDialog::eventFilter(QObject *watched, QEvent *event) {
   if (watched == m_table && event->type() == QEvent::KeyPress) handleKey(static_cast<QKeyEvent *>(event)->key());

@@ -91,6 +91,8 @@ class SharingOptionsDialog : public QDialog {
   void on_refreshIcons();
 
  protected:
+  // Keys typed on the dialog itself; those of the tile table go through
+  // its filter.
   void keyPressEvent(QKeyEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -127,6 +127,41 @@ class TestSharingPicker : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(centreColour(item(title).windowScreenShot), own, kRepaintedMs);
     QCOMPARE(item(title).windowScreenShot.size(), area.size());
   }
+
+  // The keyboard is with the tile table from the picker's opening on, also
+  // after a click on a tile; there Space and Return confirm the pick and
+  // Escape cancels, each once, and the keypad's Enter does nothing.
+  void keysInTheTileTable_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("confirmed");
+    QTest::addColumn<int>("cancelled");
+    QTest::newRow("Return") << int(Qt::Key_Return) << 1 << 0;
+    QTest::newRow("Space") << int(Qt::Key_Space) << 1 << 0;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << 1;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 0 << 0;
+  }
+
+  void keysInTheTileTable() {
+    QFETCH(int, key);
+    QFETCH(int, confirmed);
+    QFETCH(int, cancelled);
+    m_picker->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_picker.get()));
+    auto *table = m_picker->findChild<QWidget *>("tableWidget");
+    QVERIFY(table);
+    QCOMPARE(m_picker->focusWidget(), table);
+    const QList<QWidget *> tiles = table->findChildren<QWidget *>("shareOptionButton");
+    QVERIFY(tiles.size() > 1);
+    QTest::mouseClick(tiles.at(1), Qt::LeftButton);
+    QCOMPARE(m_picker->focusWidget(), table);
+    QSignalSpy shares(m_picker.get(), &SharingOptionsDialog::sig_shareScreenOrApp);
+    QSignalSpy closes(m_picker.get(), &SharingOptionsDialog::sig_closeSharingOptionsDialog);
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(m_picker->windowHandle(), Qt::Key(key), modifiers);
+    QCOMPARE(shares.count(), confirmed);
+    QCOMPARE(closes.count(), cancelled);
+    if (confirmed) QCOMPARE(shares.first(), QVariantList({m_picker->selectedId(), m_picker->selectedType()}));
+  }
 };
 
 int main(int argc, char **argv) {
