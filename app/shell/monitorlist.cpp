@@ -76,13 +76,19 @@ QList<MonitorDetails> build() {
   QList<MonitorDetails> list;
   if (monitors.isEmpty()) {
     for (const QScreen *screen : QGuiApplication::screens()) list.append(recordOfScreen(screen));
-  } else {
-    for (const Platform::MonitorInfo &monitor : monitors) list.append(recordOfMonitor(monitor));
+    return list;
   }
-  std::stable_sort(list.begin(), list.end(), [](const MonitorDetails &a, const MonitorDetails &b) {
+  for (const Platform::MonitorInfo &monitor : monitors) list.append(recordOfMonitor(monitor));
+  return orderedByDeviceId(list);
+}
+
+QList<MonitorDetails> orderedByDeviceId(QList<MonitorDetails> records) {
+  std::stable_sort(records.begin(), records.end(), [](const MonitorDetails &a, const MonitorDetails &b) {
     return a.deviceId < b.deviceId;
   });
-  return list;
+  const auto sameId = [](const MonitorDetails &a, const MonitorDetails &b) { return a.deviceId == b.deviceId; };
+  records.erase(std::unique(records.begin(), records.end(), sameId), records.end());
+  return records;
 }
 
 }  // namespace MonitorList

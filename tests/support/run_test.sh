@@ -9,7 +9,8 @@
 # behind (stand-in services, SIP peers and their workers) dies when it ends,
 # however it ends, and so releases the output pipe that ctest reads. With
 # PLIX_KEEP_SANDBOX naming a folder, the sandbox of a test that failed is
-# moved there (its peers' logs with it).
+# moved there (its peers' logs with it). PLIX_XVFB_ARGS adds arguments to the
+# X server's command line (more screens, an extension left out).
 set -u
 
 want_xvfb=0
@@ -67,7 +68,7 @@ if [ "$want_xvfb" = 1 ]; then
   dispfile="$sandbox/display"
   # -noreset: without it the server resets whenever its last client leaves
   # (the readiness probe below), and a client connecting meanwhile is refused.
-  Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp -noreset -auth /dev/null 5>"$dispfile" \
+  Xvfb -displayfd 5 -screen 0 1920x1080x24 ${PLIX_XVFB_ARGS:-} -nolisten tcp -noreset -auth /dev/null 5>"$dispfile" \
       >"$sandbox/xvfb.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 1 100); do
