@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "home/busyanimationlabel.h"
+#include "home/fieldlimit.h"
 #include "home/loginscreen.h"
 #include "home/preloaderdialog.h"
 #include "home/programlook.h"
@@ -98,7 +99,8 @@ void AddressRequestDialog::clearError() {
   bannerChanged(false);
 }
 
-// Taking a character back changes the text again, so the check runs on the
+// Characters before the cursor are taken back until the address is short
+// enough and holds no blank; that change runs the check once more on the
 // shorter text before this call shows its own message.
 void AddressRequestDialog::idTextChanged(QString text) {
   clearError();
@@ -106,15 +108,10 @@ void AddressRequestDialog::idTextChanged(QString text) {
     showError(messages.empty);
     return;
   }
-  if (text.size() > kAddressMaxLength) {
-    mailIdEdit->backspace();
-    showError(messages.tooLong);
-    return;
-  }
-  if (text.contains(' ')) {
-    mailIdEdit->backspace();
-    showError(messages.invalid);
-  }
+  const bool tooLong = text.size() > kAddressMaxLength;
+  if (!tooLong && !text.contains(' ')) return;
+  FieldLimit::takeBack(mailIdEdit, {kAddressMaxLength, FieldLimit::isBlank, {}});
+  showError(tooLong ? messages.tooLong : messages.invalid);
 }
 
 QString AddressRequestDialog::checkedAddress() {

@@ -6,6 +6,7 @@
 #include <QRegularExpressionValidator>
 
 #include "home/busyanimationlabel.h"
+#include "home/fieldlimit.h"
 #include "home/formwiring.h"
 #include "home/programlook.h"
 #include "session/plixconference.h"
@@ -79,12 +80,12 @@ void BillingCodeDialog::clearError() {
   billingCodeEdit->setStyleSheet(kNormalEditStyle);
 }
 
-// The limit holds while typing: the character before the cursor goes, which
-// changes the text again until 20 remain.
+// The limit holds while typing: characters before the cursor go until 20
+// remain, in one more change of the text.
 void BillingCodeDialog::onBillingCodeChanged(QString text) {
   clearError();
   if (text.size() <= kBillingCodeMaxLength) return;
-  billingCodeEdit->backspace();
+  FieldLimit::takeBack(billingCodeEdit, {kBillingCodeMaxLength, nullptr, {}});
   showError(kTooLong);
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "home/fieldlimit.h"
 #include "preferences/preferencesdialog.h"
 #include "preferences/proxyhostcheck.h"
 #include "shell/capslock.h"
@@ -21,6 +22,21 @@ const char kAutomatic[] = "Automatic Proxy Detection";
 const int kMaxHostLength = 255;
 const int kMaxUserLength = 320;
 const int kMaxProxyPasswordLength = 20;
+
+// While typed, a host keeps no blank and one character beyond its limit
+// (which the message then names).
+const FieldLimit::Rule kHostTypingRule{kMaxHostLength + 1, FieldLimit::isBlank, {}};
+
+// A port number in decimal digits, 1 to 65535 (zeros in front do no harm).
+bool isProxyPortNumber(const QString &digits) {
+  if (digits.isEmpty()) return true;
+  int significant = 0;
+  while (significant < digits.size() && digits.at(significant) == QLatin1Char('0')) ++significant;
+  if (digits.size() - significant > 5) return false;
+  bool number = false;
+  const int port = digits.midRef(significant).toInt(&number);
+  return number && port > 0 && port <= 65535;
+}
 
 int proxyTypeOfCaption(const QString &caption) {
   if (caption == "HTTP") return 1;
@@ -136,10 +152,10 @@ void PreferencesDialog::connectionHostTextChanged(QString text) {
   hostError = false;
   updateSaveState();
   if (text.contains(' ')) {
-    ui->connectionHostEdit->backspace();
+    FieldLimit::takeBack(ui->connectionHostEdit, kHostTypingRule);
     setConnectionFieldError(hostError, "Invalid Host Name.");
   } else if (text.size() > kMaxHostLength) {
-    if (text.size() > kMaxHostLength + 1) ui->connectionHostEdit->backspace();
+    FieldLimit::takeBack(ui->connectionHostEdit, kHostTypingRule);
     setConnectionFieldError(hostError, "Host Name maximum character limit exceeded [max 255 char].");
   }
   checkConnectionSettingsChanged();
@@ -149,11 +165,9 @@ void PreferencesDialog::connectionPortTextChanged(QString text) {
   connectionErrorText.clear();
   portError = false;
   updateSaveState();
-  bool number = false;
-  const int port = text.toInt(&number);
-  const bool digitsOnly = QRegularExpression("^[0-9]+$").match(text).hasMatch();
-  if (!text.isEmpty() && (!digitsOnly || !number || port <= 0 || port > 65535)) {
-    ui->connectionPortEdit->backspace();
+  const FieldLimit::Rule portRule{-1, FieldLimit::isNotDigit, isProxyPortNumber};
+  if (!FieldLimit::keeps(text, portRule)) {
+    FieldLimit::takeBack(ui->connectionPortEdit, portRule);
     setConnectionFieldError(portError, "Invalid Port Number [Range 1 to 65535]. ");
   }
   checkConnectionSettingsChanged();

@@ -632,6 +632,64 @@ class HomeDialogsTest : public QObject {
     QVERIFY(answered.wait(10000));
   }
 
+  void longPastes_data() {
+    QTest::addColumn<QString>("field");  // recovery, e-mail or billing code
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("cursor");  // where the paste goes
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("message");
+    const QString longName = "User Name maximum character limit exceeded [max 320 char].";
+    const QString longAddress = "Email address maximum character limit exceeded [max 320 char].";
+    const QString longCode = "  Billing code must be numeric only.\n  Max 20 characters.";
+    for (int length : {400, 20000, 32767}) {
+      QTest::addRow("%d characters, recovery", length)
+          << "recovery" << "" << 0 << QString(length, 'x') << QString(320, 'x') << longName;
+      QTest::addRow("%d characters with a blank, recovery", length)
+          << "recovery" << "" << 0 << "ab " + QString(length - 3, 'x') << "ab" << longName;
+      QTest::addRow("%d characters, e-mail", length)
+          << "e-mail" << "" << 0 << QString(length, 'm') << QString(320, 'm') << longAddress;
+      QTest::addRow("%d digits, billing code", length)
+          << "billing" << "" << 0 << QString(length, '7') << QString(20, '7') << longCode;
+    }
+    // What stays after the cursor stays; the characters before it go.
+    QTest::newRow("inside an address") << "e-mail" << "me@plix.example" << 2 << QString(20000, 'z')
+                                       << "me" + QString(305, 'z') + "@plix.example" << longAddress;
+    QTest::newRow("inside a code") << "billing" << "12" << 1 << QString(20000, '9') << "1" + QString(18, '9') + "2"
+                                   << longCode;
+  }
+
+  // A long paste into a limited field keeps what the field keeps, with the
+  // field's message, in one more change of the text: at once, whatever
+  // its length.
+  void longPastes() {
+    QFETCH(QString, field);
+    QFETCH(QString, start);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    QFETCH(QString, message);
+    SettingsStores::open(SettingsStores::kUserStore)->remove("SSOUserEmail");
+    std::unique_ptr<QDialog> dialog;
+    if (field == "recovery")
+      dialog.reset(new ForgotDialog(nullptr));
+    else if (field == "e-mail")
+      dialog.reset(new SSOEmailDialog(nullptr));
+    else
+      dialog.reset(new BillingCodeDialog(nullptr));
+    dialog->show();
+    auto *edit = child<QLineEdit>(dialog.get(), field == "billing" ? "billingCodeEdit" : "mailIdEdit");
+    edit->setText(start);
+    edit->setFocus();
+    edit->setCursorPosition(cursor);
+    QSignalSpy changes(edit, &QLineEdit::textChanged);
+    QApplication::clipboard()->setText(pasted);
+    edit->paste();
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(text(dialog.get(), field == "billing" ? "errorText" : "errorBannerLbl"), message);
+  }
+
   // The field's background lights up under the pointer, over the edit or
   // around it, and stays red while an error shows.
   void addressFieldLook_data() {

@@ -3,7 +3,9 @@
 // page, the checks of the Connection, Security and Conference Settings
 // pages, and what Save stores (settings, keyring, meeting records).
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -426,6 +428,45 @@ class PreferencesDialogTest : public QObject {
     QCOMPARE(edit->text(), kept);
     QCOMPARE(m_dialog->connectionErrorText, message);
     QCOMPARE(ui().errorFrame->isVisible(), !message.isEmpty());
+  }
+
+  void proxyLongPastes_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("message");
+    const QString portMessage = "Invalid Port Number [Range 1 to 65535]. ";
+    const QString longHost = "Host Name maximum character limit exceeded [max 255 char].";
+    for (int length : {400, 20000, 32767}) {
+      QTest::addRow("%d host characters", length)
+          << "host" << "" << QString(length, 'h') << QString(256, 'h') << longHost;
+      QTest::addRow("%d host characters with a blank", length)
+          << "host" << "" << "proxy " + QString(length - 6, 'h') << "proxy" << "Invalid Host Name.";
+      QTest::addRow("%d port digits", length) << "port" << "" << QString(length, '7') << "7777" << portMessage;
+      QTest::addRow("%d port letters", length) << "port" << "80" << QString(length, 'p') << "80" << portMessage;
+    }
+  }
+
+  // A long paste into the proxy's host or port keeps what the field keeps,
+  // with its message, in one more change of the text.
+  void proxyLongPastes() {
+    QFETCH(QString, field);
+    QFETCH(QString, start);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    QFETCH(QString, message);
+    open(Outside);
+    QTest::mouseClick(ui().tabConnectionButton, Qt::LeftButton);
+    chooseProxy("HTTP");
+    QLineEdit *edit = field == "host" ? ui().connectionHostEdit : ui().connectionPortEdit;
+    typeInto(edit, start);
+    QSignalSpy changes(edit, &QLineEdit::textChanged);
+    QApplication::clipboard()->setText(pasted);
+    edit->paste();
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(m_dialog->connectionErrorText, message);
   }
 
   // The credentials: the user name in lower case without spaces, the
