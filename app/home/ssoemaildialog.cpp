@@ -33,6 +33,8 @@ SSOEmailDialog::SSOEmailDialog(QWidget *parent)
   preloader->placeNearRect(true, frame.x(), frame.y(), frame.width(), frame.height() - kBannerRoom);
   connect(conference, &PlixConference::sig_idpInfoReceived, this, &SSOEmailDialog::on_idpInfoReceivedComplete,
           Qt::QueuedConnection);
+  connect(conference, &PlixConference::sig_serverConnectivityError, this, &SSOEmailDialog::on_idpInfoFailed,
+          Qt::QueuedConnection);
   mailIdEdit->setText(SettingsStores::open(SettingsStores::kUserStore)->value(kEmailSetting).toString());
   clearError();
 }
@@ -51,10 +53,19 @@ void SSOEmailDialog::on_continueBtn_clicked() {
   const QString address = checkedAddress();
   if (address.isEmpty()) return;
   showWaiting(true, {ssoemailMsg});
+  lookupRunning = true;
   conference->getIDPInfo(address);
 }
 
+void SSOEmailDialog::on_idpInfoFailed(int httpStatus) {
+  if (!lookupRunning) return;
+  IDPResponse failed;
+  failed.response.httpStatus = httpStatus;
+  on_idpInfoReceivedComplete(failed);
+}
+
 void SSOEmailDialog::on_idpInfoReceivedComplete(IDPResponse response) {
+  lookupRunning = false;
   showWaiting(false, {ssoemailMsg});
   if (isSuccess(response.response) && errorBannerLbl->isHidden()) {
     auto store = SettingsStores::open(SettingsStores::kUserStore);

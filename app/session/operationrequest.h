@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QFutureWatcher>
+#include <QTimer>
 #include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "session/meetinginterface.h"
+#include "session/proxyarea.h"
 #include "session/tracemethod.h"
+#include "shell/timings.h"
 #include "shell/writelog.h"
 
 // The request guard and the checks of the answers shared by every server
@@ -66,15 +69,35 @@ struct CompletionOf<void> {
 //   m_setMeetingTopic.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
 //     return api->start(&MeetingInterface::SetMeetingTopic, done, m_currentInfo->meetingId, topic, CallbackInfo_s());
 //   });
+//
+// A call the user waits for on the way from the sign-in into the meeting
+// is given a third member function, run when the server has not answered
+// within Timings::signInAnswerTimeoutMs of the request: the request is then
+// given up ("No answer to <method> within <ms> ms" at level 4 under the
+// requester's name), its late answer is dropped, and the next request of
+// the call runs at once. The time the user spends in a proxy prompt is not
+// the server's: the wait starts again once the prompt is gone.
 template <class Result>
 class ServerCall {
  public:
   template <class Receiver, class... Param>
   ServerCall(Receiver *receiver, void (Receiver::*completion)(Param...))
       : m_receiver(receiver), m_complete(complete(receiver, completion)), m_default(m_complete) {}
+  template <class Receiver, class... Param>
+  ServerCall(Receiver *receiver, void (Receiver::*completion)(Param...), void (Receiver::*unanswered)())
+      : ServerCall(receiver, completion) {
+    m_answerTimer = new QTimer(receiver);
+    m_answerTimer->setSingleShot(true);
+    QObject::connect(m_answerTimer, &QTimer::timeout, receiver, [this, receiver, unanswered] {
+      if (giveUpUnanswered()) (receiver->*unanswered)();
+    });
+  }
   ServerCall(const ServerCall &) = delete;
   ServerCall &operator=(const ServerCall &) = delete;
-  ~ServerCall() { delete m_watcher; }
+  ~ServerCall() {
+    delete m_answerTimer;
+    delete m_watcher;
+  }
 
   bool isIdle() const { return OperationRequest::isIdle(m_watcher); }
 
@@ -88,6 +111,8 @@ class ServerCall {
     }
     delete m_watcher;
     m_watcher = request(binding, Completion(m_receiver, [this](QFutureWatcherBase *) { finish(); }));
+    m_requester = requester;
+    if (m_answerTimer) m_answerTimer->start(Timings::instance().signInAnswerTimeoutMs);
     return true;
   }
   // The same, for a call shared by two requests: this one completes through
@@ -102,6 +127,7 @@ class ServerCall {
 
   // Forgets the running request: its completion will not run.
   void abandon() {
+    if (m_answerTimer) m_answerTimer->stop();
     delete m_watcher;
     m_watcher = nullptr;
     m_complete = m_default;
@@ -117,8 +143,24 @@ class ServerCall {
     };
   }
 
+  // The answer's time is up: true when the request is given up, false while
+  // a proxy prompt holds it (it gets its time again) or it has ended.
+  bool giveUpUnanswered() {
+    if (isIdle()) return false;
+    const int limitMs = Timings::instance().signInAnswerTimeoutMs;
+    if (ProxyArea::isPromptOpen()) {
+      m_answerTimer->start(limitMs);
+      return false;
+    }
+    writeTrace(LOG_SEVERITY_ERROR, __FILE__, m_requester, __LINE__, "No answer to %s within %d ms",
+               TraceMethod(m_requester).name(), limitMs);
+    abandon();
+    return true;
+  }
+
   // Releases the watcher first, so that the completion may start the call again.
   void finish() {
+    if (m_answerTimer) m_answerTimer->stop();
     QFutureWatcher<Result> *finished = m_watcher;
     m_watcher = nullptr;
     finished->disconnect();
@@ -134,4 +176,7 @@ class ServerCall {
   Complete m_complete;
   Complete m_default;
   QFutureWatcher<Result> *m_watcher = nullptr;
+  // Calls with a time limit only: the wait for the answer, and who asked.
+  QTimer *m_answerTimer = nullptr;
+  const char *m_requester = "";
 };

@@ -9,7 +9,7 @@
 
 PlixConferenceOperations::PlixConferenceOperations(PlixConference *controller)
     : QObject(nullptr), m_controller(controller), m_hostRequest(new HostRequest(this)),
-      m_detailsRetryTimer(new QTimer(this)), m_signInAnswerTimer(new QTimer(this)), m_poll(new MeetingPoll(this)),
+      m_detailsRetryTimer(new QTimer(this)), m_poll(new MeetingPoll(this)),
       m_fileTransfers(new FileTransfers(this)),
       m_statistics(newStatisticsUploads()) {
   registerEngineMetaTypes();
@@ -18,8 +18,6 @@ PlixConferenceOperations::PlixConferenceOperations(PlixConference *controller)
   connect(m_detailsRetryTimer, &QTimer::timeout, this, [this] {
     if (!m_joined && !m_signingOut) getConferenceMeetingDetails(!m_hostApprovalMode);
   });
-  m_signInAnswerTimer->setSingleShot(true);
-  connect(m_signInAnswerTimer, &QTimer::timeout, this, &PlixConferenceOperations::giveUpUnansweredSignIn);
   connectToController();
   connectHostRequest();
   connectPoll();

@@ -408,8 +408,17 @@ class PlixConferenceOperations : public QObject {
 
  private:
   void connectToController();
-  // The sign-in's request still runs when its time is up: it is given up.
-  void giveUpUnansweredSignIn();
+  // The calls of the user's road that the server left unanswered within
+  // their time (see ServerCall): a sign-in fails with the no-answer text, a
+  // step into the meeting is reported as a server error with that text, and
+  // the single sign-on and recovery answers reach their windows as answers
+  // without HTTP status that carry it.
+  void signInUnanswered();
+  void meetingStepUnanswered();
+  void meetingDetailsUnanswered();
+  void identityProviderUnanswered();
+  void tokenValidationUnanswered();
+  void passwordRecoveryUnanswered();
   StatisticsUploads *newStatisticsUploads();
   // The viewer binding while there is a current record; null otherwise.
   MeetingInterface *viewerBinding() const { return m_currentInfo ? m_viewerApi : nullptr; }
@@ -518,9 +527,6 @@ class PlixConferenceOperations : public QObject {
   int m_detailsRetryDelayMs = 0;
   QTimer *m_detailsRetryTimer;
 
-  // Gives up a sign-in the server does not answer (Timings::signInAnswerTimeoutMs).
-  QTimer *m_signInAnswerTimer;
-
   MeetingPoll *m_poll;
   // The viewer's details poll (null while it does not run): ready for the
   // next tick, and when the last answer came (ms since the epoch, 0 before
@@ -531,18 +537,23 @@ class PlixConferenceOperations : public QObject {
   FileTransfers *m_fileTransfers;
   StatisticsUploads *m_statistics;
 
-  // Server calls, one per operation.
-  ServerCall<ConferenceInfo *> m_getAccountDetails{this, &PlixConferenceOperations::OnComplete_GetAccountDetails};
-  ServerCall<IDPResponse *> m_getIDPInfo{this, &PlixConferenceOperations::OnComplete_GetIDPInfo};
-  ServerCall<SSOUser *> m_validateIDPToken{this, &PlixConferenceOperations::OnComplete_ValidateIDPToken};
-  ServerCall<ServerResponse *> m_recoverPassword{this,
-                                                 &PlixConferenceOperations::OnComplete_RecoverPasswordfromUsername};
-  ServerCall<ServerResponse *> m_startConferenceMeeting{this,
-                                                        &PlixConferenceOperations::OnComplete_StartConferenceMeeting};
-  ServerCall<ConferenceInfo *> m_getConferenceMeetingDetails{
-      this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetails};
-  ServerCall<VOIPConfig *> m_getVOIPConfiguration{this, &PlixConferenceOperations::OnComplete_GetVOIPConfiguration};
-  ServerCall<JoinResult> m_addUserToConference{this, &PlixConferenceOperations::OnComplete_AddUserToConference};
+  // Server calls, one per operation; those of the user's road from the
+  // sign-in into the meeting wait for their answer for a limited time.
+  using Ops = PlixConferenceOperations;
+  ServerCall<ConferenceInfo *> m_getAccountDetails{this, &Ops::OnComplete_GetAccountDetails, &Ops::signInUnanswered};
+  ServerCall<IDPResponse *> m_getIDPInfo{this, &Ops::OnComplete_GetIDPInfo, &Ops::identityProviderUnanswered};
+  ServerCall<SSOUser *> m_validateIDPToken{this, &Ops::OnComplete_ValidateIDPToken,
+                                           &Ops::tokenValidationUnanswered};
+  ServerCall<ServerResponse *> m_recoverPassword{this, &Ops::OnComplete_RecoverPasswordfromUsername,
+                                                 &Ops::passwordRecoveryUnanswered};
+  ServerCall<ServerResponse *> m_startConferenceMeeting{this, &Ops::OnComplete_StartConferenceMeeting,
+                                                        &Ops::meetingStepUnanswered};
+  ServerCall<ConferenceInfo *> m_getConferenceMeetingDetails{this, &Ops::OnComplete_GetConferenceMeetingDetails,
+                                                             &Ops::meetingDetailsUnanswered};
+  ServerCall<VOIPConfig *> m_getVOIPConfiguration{this, &Ops::OnComplete_GetVOIPConfiguration,
+                                                  &Ops::meetingStepUnanswered};
+  ServerCall<JoinResult> m_addUserToConference{this, &Ops::OnComplete_AddUserToConference,
+                                               &Ops::meetingStepUnanswered};
   ServerCall<ServerResponse *> m_notifyMeetingStart{this, &PlixConferenceOperations::OnComplete_NotifyMeetingStart};
   ServerCall<ServerResponse *> m_notifyParticipantJoin{this,
                                                        &PlixConferenceOperations::OnComplete_NotifyParticipantJoin};

@@ -7,6 +7,7 @@
 
 #include "session/operationrequest.h"
 #include "session/plixconferenceoperations.h"
+#include "session/signinarea.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
 #include "shell/writelog.h"
@@ -51,6 +52,12 @@ void PlixConferenceOperations::OnComplete_StartConferenceMeeting(ServerResponse 
   }
 }
 
+// A step into the meeting that the server left unanswered ends the road
+// there, as a refused one does: the user is told and may sign in again.
+void PlixConferenceOperations::meetingStepUnanswered() {
+  emit sig_RestAPIError(QString::fromLatin1(SignInArea::kNoAnswerText));
+}
+
 void PlixConferenceOperations::getConferenceMeetingDetails(bool started) {
   m_getConferenceMeetingDetails.start(__PRETTY_FUNCTION__, meetingBinding(), detailsRequest(started));
 }
@@ -90,6 +97,15 @@ void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetails(Conference
     m_detailsRetryDelayMs = 0;
     checkServerResponseError(response);
   }
+}
+
+// Unlike details answered without HTTP status, which are asked again,
+// details the server leaves unanswered that long end the road.
+void PlixConferenceOperations::meetingDetailsUnanswered() {
+  if (m_joined || m_signingOut || !m_restApi) return;
+  m_detailsRetryCount = 0;
+  m_detailsRetryDelayMs = 0;
+  meetingStepUnanswered();
 }
 
 // Details that got no answer are asked again after a back-off that doubles

@@ -3,16 +3,23 @@
 
 #include "session/operationrequest.h"
 #include "session/plixconferenceoperations.h"
-#include "session/proxyarea.h"
 #include "session/signinarea.h"
 #include "session/tracemethod.h"
 #include "shell/networkinterface.h"
-#include "shell/timings.h"
 #include "shell/writelog.h"
 
 namespace {
 
 using OperationRequest::isHttpSuccess;
+
+// What the windows of single sign-on and password recovery are given for a
+// request the server did not answer in time: no HTTP status (no answer),
+// the no-answer text as the message.
+ServerResponse unansweredResponse() {
+  ServerResponse response;
+  response.message = SignInArea::kNoAnswerText;
+  return response;
+}
 
 bool isAccountAccepted(const ConferenceInfo &account) {
   return isHttpSuccess(account.response.httpStatus) && account.response.status == 1 && account.productEnabled;
@@ -36,30 +43,19 @@ QString accountDetailsFailure(const ConferenceInfo &account) {
 }  // namespace
 
 void PlixConferenceOperations::getAccountDetails(QString userName, QString passwordHash, QString token) {
-  const bool started =
-      m_getAccountDetails.start(__PRETTY_FUNCTION__, m_restApi, [&](MeetingInterface *api, Completion done) {
-        return api->start(&MeetingInterface::GetAccountDetails, done, userName.toStdString(),
-                          passwordHash.toStdString(), token.toStdString(), CallbackInfo_s());
-      });
-  if (started) m_signInAnswerTimer->start(Timings::instance().signInAnswerTimeoutMs);
+  m_getAccountDetails.start(__PRETTY_FUNCTION__, m_restApi, [&](MeetingInterface *api, Completion done) {
+    return api->start(&MeetingInterface::GetAccountDetails, done, userName.toStdString(), passwordHash.toStdString(),
+                      token.toStdString(), CallbackInfo_s());
+  });
 }
 
 // The sign-in fails; an answer that still comes belongs to no sign-in, and
-// the user may sign in again at once. The time the user spends in a proxy
-// prompt of the request is not the server's: it gets its time again after.
-void PlixConferenceOperations::giveUpUnansweredSignIn() {
-  if (m_getAccountDetails.isIdle()) return;
-  if (ProxyArea::isPromptOpen()) {
-    m_signInAnswerTimer->start(Timings::instance().signInAnswerTimeoutMs);
-    return;
-  }
-  TRACE_LOG(LOG_SEVERITY_ERROR, "No answer to the sign-in within %d ms", Timings::instance().signInAnswerTimeoutMs);
-  m_getAccountDetails.abandon();
+// the user may sign in again at once.
+void PlixConferenceOperations::signInUnanswered() {
   emit sig_LoginApiError(QString::fromLatin1(SignInArea::kNoAnswerText));
 }
 
 void PlixConferenceOperations::OnComplete_GetAccountDetails(ConferenceInfo *result) {
-  m_signInAnswerTimer->stop();
   takeRecord(result);
   if (!m_currentInfo) {
     emit sig_LoginApiError(QStringLiteral("Login Failed"));
@@ -93,6 +89,12 @@ void PlixConferenceOperations::OnComplete_GetIDPInfo(IDPResponse *result) {
   if (isSingleSignOnAnswer(__PRETTY_FUNCTION__, response.response)) emit sig_IDPInfoReceived(response);
 }
 
+void PlixConferenceOperations::identityProviderUnanswered() {
+  IDPResponse response;
+  response.response = unansweredResponse();
+  emit sig_IDPInfoReceived(response);
+}
+
 void PlixConferenceOperations::validateIDPToken(QString token, QString identityProvider) {
   if (!m_restApi) getRestAPIHandle();
   m_validateIDPToken.start(__PRETTY_FUNCTION__, m_restApi, [&](MeetingInterface *api, Completion done) {
@@ -106,6 +108,14 @@ void PlixConferenceOperations::OnComplete_ValidateIDPToken(SSOUser *result) {
   if (isSingleSignOnAnswer(__PRETTY_FUNCTION__, user.response)) emit sig_ValidateIDPToken(user);
 }
 
+// A page being polled asks again at its next tick; a launch's only
+// validation ends with the no-answer text.
+void PlixConferenceOperations::tokenValidationUnanswered() {
+  SSOUser user;
+  user.response = unansweredResponse();
+  emit sig_ValidateIDPToken(user);
+}
+
 void PlixConferenceOperations::recoverPasswordfromUsername(QString userName) {
   if (!m_restApi) getRestAPIHandle();
   m_recoverPassword.start(__PRETTY_FUNCTION__, m_restApi, [&](MeetingInterface *api, Completion done) {
@@ -115,4 +125,8 @@ void PlixConferenceOperations::recoverPasswordfromUsername(QString userName) {
 
 void PlixConferenceOperations::OnComplete_RecoverPasswordfromUsername(ServerResponse *result) {
   emit sig_RecoverPasswordfromUsername(*result);
+}
+
+void PlixConferenceOperations::passwordRecoveryUnanswered() {
+  emit sig_RecoverPasswordfromUsername(unansweredResponse());
 }

@@ -32,10 +32,13 @@ struct Timings {
   // Session controller: how long an acknowledged host request waits for the
   // running client's answer; no answer counts as a refusal.
   int hostRequestAnswerTimeoutMs = 120000;
-  // Session controller: a sign-in whose account details the server has not
-  // answered this long after the request went out is given up, as long as
-  // the program waits for the server's other answers (the host request's
-  // acknowledgement, the answers to a presenter or remote-control request).
+  // Session controller: a call of the user's road from the sign-in into the
+  // meeting (account details, single sign-on, password recovery, the
+  // meeting's start, details, VOIP configuration and join) that the server
+  // has not answered this long after the request went out is given up, as
+  // long as the program waits for the server's other answers (the host
+  // request's acknowledgement, the answers to a presenter or remote-control
+  // request).
   int signInAnswerTimeoutMs = 15000;
   // Session controller: a proxy request that finds a proxy prompt open
   // serves events in slices of this length until the prompt has ended.

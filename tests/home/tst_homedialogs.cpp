@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -630,6 +631,68 @@ class HomeDialogsTest : public QObject {
     QSignalSpy answered(m_conference, &PlixConference::sig_idpInfoReceived);
     m_control.qvstub_setGate("GetIDPInfo", 0);
     QVERIFY(answered.wait(10000));
+  }
+
+  void addressRequestsEnd_data() {
+    QTest::addColumn<bool>("singleSignOn");
+    QTest::addColumn<int>("httpStatus");  // -1: no answer within the limit
+    QTest::addColumn<QString>("banner");
+    for (bool singleSignOn : {false, true}) {
+      const char *dialog = singleSignOn ? "e-mail" : "recovery";
+      QTest::addRow("%s refused", dialog) << singleSignOn << 200 << "No such account";
+      QTest::addRow("%s HTTP 500", dialog) << singleSignOn << 500 << "Login Recovery Failed";
+      QTest::addRow("%s unanswered", dialog) << singleSignOn << -1 << "Login Recovery Failed";
+    }
+  }
+
+  // Whatever the service answers, or when it does not answer in time, the
+  // dialog stops waiting, says so and can ask again; once the service
+  // answers again, the next request goes through (while the unanswered
+  // one is still held at the service).
+  void addressRequestsEnd() {
+    QFETCH(bool, singleSignOn);
+    QFETCH(int, httpStatus);
+    QFETCH(QString, banner);
+    const char *entry = singleSignOn ? "GetIDPInfo" : "RecoverPasswordfromUsername";
+    Timings::instance().signInAnswerTimeoutMs = 2000;
+    const int heldMs = 7000;
+    QElapsedTimer sinceRequest;
+    sinceRequest.start();
+    if (httpStatus < 0)
+      m_control.qvstub_setDelay(entry, heldMs);
+    else
+      m_control.qvstub_scriptAnswer(entry, httpStatus, 0, "No such account");
+    std::unique_ptr<AddressRequestDialog> dialog;
+    if (singleSignOn)
+      dialog.reset(new SSOEmailDialog(nullptr));
+    else
+      dialog.reset(new ForgotDialog(nullptr));
+    dialog->show();
+    auto *edit = child<QLineEdit>(dialog.get(), "mailIdEdit");
+    edit->setText(ControllerTesting::kDemoUser);
+    QPushButton *submit = button(dialog.get(), singleSignOn ? "continueBtn" : "submitBtn");
+    QTest::mouseClick(submit, Qt::LeftButton);
+    QVERIFY(edit->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!edit->isHidden(), 10000);
+    QCOMPARE(text(dialog.get(), "errorBannerLbl"), banner);
+    QVERIFY(!child<QLabel>(dialog.get(), "errorBannerLbl")->isHidden());
+    QVERIFY(child<QWidget>(dialog.get(), "preloaderAnimation")->isHidden());
+    QVERIFY(submit->isVisible());
+
+    m_control.qvstub_setDelay(entry, 0);
+    QSignalSpy page(m_conference, &PlixConference::sig_displayWebView);
+    edit->setText(ControllerTesting::kDemoUser);
+    QTest::mouseClick(submit, Qt::LeftButton);
+    if (singleSignOn)
+      QTRY_COMPARE_WITH_TIMEOUT(page.size(), 1, 10000);
+    else
+      QTRY_VERIFY_WITH_TIMEOUT(dialog->findChild<LoginPwdRecoveryConfirmationDialog *>(), 10000);
+    QTRY_VERIFY(dialog->isHidden());
+    // The held request ends; its late answer changes nothing.
+    if (httpStatus < 0) QTest::qWait(qMax(0, heldMs + 500 - int(sinceRequest.elapsed())));
+    QCOMPARE(m_control.calls(entry).size(), 2);
+    Timings::instance().signInAnswerTimeoutMs = Timings().signInAnswerTimeoutMs;
+    m_control.qvstub_clearJournal();
   }
 
   void longPastes_data() {

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +22,7 @@
 #include "home/preloaderdialog.h"
 #include "home/versionupdatedialog.h"
 #include "session/plixconference.h"
+#include "session/signinarea.h"
 #include "hometesting.h"
 #include "shell/apppaths.h"
 #include "shell/settingsstores.h"
@@ -371,6 +373,26 @@ class HomeStartUpTest : public QObject {
     QString user, credential;
     Utilities::getInstance()->readProfileCredentials(user, credential);
     QVERIFY(user.isEmpty() && credential.isEmpty());
+  }
+
+  // A launch's validation that the service does not answer in time ends at
+  // the sign-in window, which says so; nothing is signed in.
+  void singleSignOnLaunchUnanswered() {
+    const int heldMs = 6000;
+    Timings::instance().signInAnswerTimeoutMs = 2000;
+    m_control.qvstub_setDelay("ValidateIDPToken", heldMs);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    startBar("launch-token-4", "plix-demo-idp");
+    QVERIFY(waitForWindow("Loginscreen"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_alerts->seen().size(), 1, kWaitMs);
+    QCOMPARE(m_alerts->seen().at(0).description, QString(SignInArea::kNoAnswerText));
+    QVERIFY(!PreloaderDialog::getInstance()->isVisible());
+    verifyOneValidation(m_control, "launch-token-4", "plix-demo-idp");
+    QCOMPARE(m_control.calls("GetAccountDetails").size(), 0);
+    Timings::instance().signInAnswerTimeoutMs = Timings().signInAnswerTimeoutMs;
+    // The held validation ends before the next test, whose answers it would take.
+    QTest::qWait(qMax(0, heldMs + 500 - int(sinceStart.elapsed())));
   }
 
   // A launch token that this client did not open the provider's page with

@@ -1,0 +1,162 @@
+// The user's road from the sign-in window into the meeting when a step of it
+// is refused, fails or is not answered at all, against the engine's
+// simulated service: the busy indicator stops, the bar's buttons lead back
+// to the sign-in window, the bar says what happened, and a sign-in after
+// the server has recovered enters the meeting.
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "controllertesting.h"
+#include "home/alertdialog.h"
+#include "home/preloaderdialog.h"
+#include "hometesting.h"
+#include "session/plixconference.h"
+#include "session/signinarea.h"
+#include "shell/settingsstores.h"
+#include "shell/timings.h"
+#include "testsupport.h"
+
+using namespace HomeTesting;
+using ControllerTesting::kMeetingWaitMs;
+
+namespace {
+
+// How long the road's calls wait for their answer here (far longer than
+// the simulated service takes, also on a loaded machine), and how long an
+// unanswered one is held at the service: beyond the retry that follows.
+constexpr int kAnswerLimitMs = 2000;
+constexpr int kHeldMs = 7000;
+
+// No answer at all, in place of an HTTP status.
+constexpr int kUnanswered = -1;
+
+bool preloaderShown() { return PreloaderDialog::getInstance()->isVisible(); }
+
+}  // namespace
+
+class HomeRoadAnswersTest : public QObject {
+  Q_OBJECT
+
+  EngineControl m_control;
+  std::unique_ptr<TestHomeBar> m_bar;
+  std::unique_ptr<ChatAnswerer> m_chat;
+  PlixConference *m_conference = nullptr;
+
+  void signIn() {
+    QWidget *signInWindow = typeDemoAccount(kMeetingWaitMs);
+    QVERIFY(signInWindow);
+    QTest::keyClick(signInWindow->findChild<QWidget *>("passwordEdit"), Qt::Key_Return);
+  }
+
+  // In the meeting, with the choice of audio offered.
+  void verifyEntered() {
+    QTRY_VERIFY_WITH_TIMEOUT(m_conference->isLoggedIn(), kMeetingWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindow("VoiceConnection"), kMeetingWaitMs);
+    QVERIFY(!preloaderShown());
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(ControllerTesting::prepare(m_control));
+    Timings &timings = Timings::instance();
+    timings.homeFirstScreenDelayMs = 0;
+    timings.signInAnswerTimeoutMs = kAnswerLimitMs;
+    // A sign-in after a road that stopped half-way finds the meeting
+    // started and goes ahead by itself when nobody else runs it.
+    timings.hostRequestAckTimeoutMs = 300;
+    SettingsStores::open(SettingsStores::kUserStore)->setValue("ShowQuickTourOnStart", false);
+    m_conference = PlixConference::getInstance();
+    m_chat = std::make_unique<ChatAnswerer>();
+  }
+
+  void init() {
+    m_bar = std::make_unique<TestHomeBar>();
+    m_bar->show();
+  }
+
+  void cleanup() {
+    m_bar.reset();
+    for (QWidget *window : QApplication::topLevelWidgets())
+      if (window->isVisible() && !window->inherits("PreloaderDialog")) window->hide();
+    PreloaderDialog::getInstance()->hide();
+    ControllerTesting::startOver(m_control);
+    VERIFY_NO_CONNECTION_WARNINGS();
+  }
+
+  void meetingRoadAnswers_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("httpStatus");  // kUnanswered: none within the limit
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("alert");  // what the bar says; empty: nothing
+    const QString noAnswer = SignInArea::kNoAnswerText;
+    for (const char *entry :
+         {"StartConferenceMeeting", "GetConferenceMeetingDetails", "GetVOIPConfiguration", "AddUserToConference"}) {
+      QTest::addRow("%s refused", entry) << entry << 200 << 0 << "Not today";
+      QTest::addRow("%s HTTP 500", entry) << entry << 500 << 0 << "";
+      QTest::addRow("%s unanswered", entry) << entry << kUnanswered << 0 << noAnswer;
+    }
+  }
+
+  // A step of the road that fails ends the road where the user can go on:
+  // and once the server answers again, the next sign-in enters the meeting.
+  void meetingRoadAnswers() {
+    QFETCH(QString, entry);
+    QFETCH(int, httpStatus);
+    QFETCH(int, status);
+    QFETCH(QString, alert);
+    const QByteArray name = entry.toLatin1();
+    QElapsedTimer sinceSignIn;
+    sinceSignIn.start();
+    if (httpStatus == kUnanswered)
+      m_control.qvstub_setDelay(name.constData(), kHeldMs);
+    else
+      m_control.qvstub_scriptAnswer(name.constData(), httpStatus, status, "Not today");
+    TestSupport::TraceCapture trace;
+    QSignalSpy connectivityErrors(m_conference, &PlixConference::sig_serverConnectivityError);
+    QSignalSpy restErrors(m_conference, &PlixConference::sig_restApiError);
+    signIn();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_control.calls(entry).isEmpty(), kMeetingWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(connectivityErrors.count() + restErrors.count() > 0, kMeetingWaitMs);
+
+    // The road has ended: no busy indicator, no request held as running,
+    // the bar's message, and its buttons lead to the sign-in window.
+    QTRY_VERIFY(!preloaderShown());
+    QVERIFY(!m_conference->isRequestInProgress());
+    QVERIFY(!m_conference->isLoggedIn());
+    if (httpStatus == kUnanswered) {
+      const QString request = entry.left(1).toLower() + entry.mid(1);
+      QVERIFY(trace.contains(QString("No answer to %1 within %2 ms").arg(request).arg(kAnswerLimitMs)));
+    }
+    AlertDialog *shown = nullptr;
+    if (!alert.isEmpty()) {
+      QTRY_VERIFY((shown = visibleAlert(alert)) != nullptr);
+      QTest::mouseClick(shown->findChild<QPushButton *>("centerButton"), Qt::LeftButton);
+      QTRY_VERIFY(!visibleAlert(alert));
+    } else {
+      QVERIFY(!visibleWindow("AlertDialog"));
+    }
+    QVERIFY(!visibleWindow("Loginscreen"));
+    QTest::mouseClick(m_bar->findChild<QPushButton *>("ParticipantList"), Qt::LeftButton);
+    QVERIFY(waitForWindow("Loginscreen"));
+
+    // The server answers again; the sign-in's road now runs to its end,
+    // also while an unanswered call is still held (its late answer then
+    // comes and changes nothing).
+    if (httpStatus == kUnanswered) m_control.qvstub_setDelay(name.constData(), 0);
+    const int errors = connectivityErrors.count() + restErrors.count();
+    signIn();
+    verifyEntered();
+    QVERIFY(m_control.calls(entry).size() >= 2);  // the poll fetches details too
+    if (httpStatus == kUnanswered) QTest::qWait(qMax(0, kHeldMs + 500 - int(sinceSignIn.elapsed())));
+    QVERIFY(m_conference->isLoggedIn());
+    QCOMPARE(connectivityErrors.count() + restErrors.count(), errors);
+  }
+};
+
+QTEST_MAIN(HomeRoadAnswersTest)
+#include "tst_homeroadanswers.moc"
