@@ -589,6 +589,9 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QTimer *ssoLoginCheckTimer = nullptr;  // runs while the provider's page is polled
   QPointer<WebViewSSOWin> ssoWebView;
   bool ssoLaunchStartedHere = false;  // the token is one this client opened the page with
+  // The token's answers belong to the provider's page opened in this run
+  // (polled, or closed by the user), not to a launch's one validation.
+  bool ssoTokenOfPage = false;
 
   // Joining with audio.
   QPointer<VoiceConnection> voiceConnectionDialog;

@@ -51,6 +51,7 @@ void PlixConferenceHomeDialog::setSSOLoginCredentials(QString idpToken, QString 
   ssoIdpToken = QString::fromUtf8(token.left(token.indexOf('\0') < 0 ? token.size() : token.indexOf('\0')));
   ssoUserEmail = userEmail;
   ssoIdpId = idpId;
+  ssoTokenOfPage = false;
   const QString started =
       SettingsStores::open(SettingsStores::kUserStore)->value(kStartedTokenSetting).toString();
   ssoLaunchStartedHere = !ssoIdpToken.isEmpty() && started == tokenDigest(ssoIdpToken);
@@ -65,6 +66,7 @@ void PlixConferenceHomeDialog::on_displayWebView(QString identityProviderId) {
   ssoIdpToken = QUuid::createUuid().toString();
   ssoIdpId = identityProviderId;
   ssoLaunchStartedHere = true;
+  ssoTokenOfPage = true;
   writeSetting(kStartedTokenSetting, tokenDigest(ssoIdpToken));
 
   const QString email = SettingsStores::open(SettingsStores::kUserStore)->value("SSOUserEmail").toString();
@@ -125,10 +127,12 @@ void PlixConferenceHomeDialog::on_validateIDPToken(SSOUser user) {
     on_LoginError(Loginscreen::kNoAccountForSingleSignOn);
     return;
   }
-  // While the provider's page is polled a later answer may still name the
-  // user. A launch asks only once: its failure goes back to the sign-in
-  // window with the service's text, instead of leaving the user waiting.
-  if (!ssoLoginCheckTimer) {
+  // An answer for the provider's page changes nothing: while the page is
+  // polled a later answer may still name the user, and closing the page
+  // ended the single sign-on there. A launch asks only once: its failure
+  // goes back to the sign-in window with the service's text, instead of
+  // leaving the user waiting.
+  if (!ssoTokenOfPage) {
     on_webViewClose();
     on_LoginError(message);
   }

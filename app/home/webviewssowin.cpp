@@ -87,7 +87,8 @@ QString WebViewSSOWin::companyFromCookie(const QNetworkCookie &cookie, const QSt
   QString domain = cookie.domain();
   if (domain.startsWith('.')) domain.remove(0, 1);
   if (!domain.isEmpty() && domain.compare(host, Qt::CaseInsensitive) != 0) return QString();
-  return QString::fromUtf8(cookie.value());
+  // A value holding "=" is kept only up to it.
+  return QString::fromUtf8(cookie.value()).section('=', 0, 0);
 }
 
 void WebViewSSOWin::on_cookieAdded(const QNetworkCookie &cookie) {

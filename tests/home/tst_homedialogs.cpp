@@ -2,7 +2,8 @@
 // options, meeting invitation with its copy confirmation, the chat panel's
 // notices and the two-line notice, billing code, quick tour, conference-call
 // text, the three confirmations, password recovery and the single sign-on
-// e-mail dialog with the service's answers.
+// e-mail dialog with the service's answers, long pastes into the limited
+// fields, and the company a sign-on page's cookie names.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkCookie>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -32,6 +34,7 @@
 #include "home/ssoemaildialog.h"
 #include "home/toastdialog.h"
 #include "home/toastmessage.h"
+#include "home/webviewssowin.h"
 #include "hometesting.h"
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
@@ -751,6 +754,35 @@ class HomeDialogsTest : public QObject {
     QCOMPARE(edit->text(), kept);
     QCOMPARE(changes.count(), 2);
     QCOMPARE(text(dialog.get(), field == "billing" ? "errorText" : "errorBannerLbl"), message);
+  }
+
+  void singleSignOnCompany_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("domain");
+    QTest::addColumn<QString>("company");  // null: not the company cookie
+    QTest::newRow("the company") << QByteArray("CompanyName") << QByteArray("Plix Demo Company") << ""
+                                 << "Plix Demo Company";
+    QTest::newRow("up to a second =") << QByteArray("CompanyName") << QByteArray("Plix=Demo=x") << "" << "Plix";
+    QTest::newRow("empty before a second =") << QByteArray("CompanyName") << QByteArray("=Plix") << "" << "";
+    QTest::newRow("the page's own host") << QByteArray("CompanyName") << QByteArray("Plix") << ".sso.plix.example"
+                                         << "Plix";
+    QTest::newRow("another cookie") << QByteArray("Company") << QByteArray("Plix") << "" << QString();
+    QTest::newRow("another host") << QByteArray("CompanyName") << QByteArray("Plix") << "other.example" << QString();
+  }
+
+  // The company a sign-on page names in its "CompanyName" cookie: the text
+  // between the first and the second "=" of the cookie, or to its end.
+  void singleSignOnCompany() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, domain);
+    QFETCH(QString, company);
+    QNetworkCookie cookie(name, value);
+    cookie.setDomain(domain);
+    const QString found = WebViewSSOWin::companyFromCookie(cookie, "sso.plix.example");
+    QCOMPARE(found, company);
+    QCOMPARE(found.isNull(), company.isNull());
   }
 
   // The field's background lights up under the pointer, over the edit or

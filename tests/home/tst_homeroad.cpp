@@ -2,7 +2,8 @@
 // a user would, against the engine's simulated service, a private keyring,
 // stand-ins for NetworkManager and logind on a private bus, and a test
 // identity provider's page served over HTTPS on loopback: password recovery,
-// single sign-on in the embedded browser, the quick tour, the meeting's
+// single sign-on in the embedded browser (and its page closed while a
+// validation is on its way), the quick tour, the meeting's
 // controls on the bar (invitation, hang-up options) and its notices, another
 // location asking for the meeting, the internet going and coming back,
 // ending the meeting for everybody, a billing code the service asks for and
@@ -206,6 +207,41 @@ class HomeRoadTest : public QObject {
     QTRY_VERIFY(!visibleWindow("ForgotDialog") && !visibleWindow("LoginPwdRecoveryConfirmationDialog"));
   }
 
+  // The provider's page closed by the user while a token validation is on
+  // its way ends the single sign-on there: the answer that still comes (the
+  // token is not signed in yet) opens nothing and the polling has stopped;
+  // the bar's buttons bring the sign-in window back.
+  void singleSignOnPageClosedWhileValidating() {
+    click(visibleWindow("Loginscreen"), "loginWithOctaButton");
+    QWidget *email = waitForWindow("SSOEmailDialog");
+    QVERIFY(email);
+    auto *address = child<QLineEdit>(email, "mailIdEdit");
+    address->clear();
+    QTest::keyClicks(address, ControllerTesting::kDemoUser);
+    m_control.qvstub_setGate("ValidateIDPToken", 1);
+    const int pageRequests = m_identityPage.requests().size();
+    click(email, "continueBtn");
+    QWidget *web = waitForWindow("WebViewSSOWin");
+    QVERIFY(web);
+    QTRY_VERIFY_WITH_TIMEOUT(m_identityPage.requests().size() > pageRequests, kMeetingWaitMs);
+    QVERIFY(ControllerTesting::waitBlocked(m_control, "ValidateIDPToken"));
+    QSignalSpy answered(m_conference, &PlixConference::sig_validateIDPToken);
+    web->close();
+    QTRY_VERIFY(!visibleWindow("WebViewSSOWin"));
+    m_control.qvstub_setGate("ValidateIDPToken", 0);
+    QVERIFY(answered.wait(kMeetingWaitMs));
+    QCOMPARE(QString::fromStdString(answered.first().first().value<SSOUser>().response.message),
+             QString("SSO validation pending"));
+    QTest::qWait(3 * Timings::instance().ssoLoginCheckMs);  // no poll follows
+    QVERIFY(!visibleWindow("Loginscreen"));
+    QVERIFY(!visibleWindow("AlertDialog"));
+    QCOMPARE(m_control.calls("ValidateIDPToken").size(), 1);
+    QVERIFY(!m_conference->isLoggedIn());
+    click(m_bar.get(), "ParticipantList");
+    QVERIFY(waitForWindow("Loginscreen"));
+    m_control.qvstub_clearJournal();
+  }
+
   // "Single Sign-On": the work address finds the provider, whose page opens
   // in the embedded browser with a fresh token; signing in there signs the
   // program in, and the company cookie of the page's own host is kept.
@@ -217,12 +253,13 @@ class HomeRoadTest : public QObject {
     address->clear();
     QTest::keyClicks(address, ControllerTesting::kDemoUser);
     QVERIFY(saveScreenshot(email, "road", "04-sso-email"));
+    const int earlierRequests = m_identityPage.requests().size();
     click(email, "continueBtn");
 
     QWidget *web = waitForWindow("WebViewSSOWin");
     QVERIFY(web);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_identityPage.requests().isEmpty(), kMeetingWaitMs);
-    const QUrlQuery query(m_identityPage.requests().first().section('?', 1));
+    QTRY_VERIFY_WITH_TIMEOUT(m_identityPage.requests().size() > earlierRequests, kMeetingWaitMs);
+    const QUrlQuery query(m_identityPage.requests().at(earlierRequests).section('?', 1));
     const QString token = QString::fromUtf8(QByteArray::fromBase64(query.queryItemValue("IDPToken").toLatin1()));
     QVERIFY2(QRegularExpression("^\\{[0-9a-f-]{36}\\}$").match(token).hasMatch(), qPrintable(token));
     QCOMPARE(QByteArray::fromBase64(query.queryItemValue("Email").toLatin1()), QByteArray(ControllerTesting::kDemoUser));
