@@ -456,6 +456,8 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void setAudioLook(AudioLook look);
   bool audioLookIsComputer() const;
   bool audioLookIsPhone() const;
+  // Whether the SIP call's failures concern the user's computer call.
+  bool computerCallAttempted() const;
   void startAudioAnimation(const char *gif);
   bool selectRememberedAudioDevices(QSettings &store, bool forgetRememberingWhenMissing);
   void selectDefaultAudioDevices(QSettings &store);

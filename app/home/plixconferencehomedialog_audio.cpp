@@ -492,6 +492,14 @@ void PlixConferenceHomeDialog::on_callCleanup() {
 
 // --- Failures ------------------------------------------------------------------------------
 
+// The SIP call's failures belong to the computer call last started, and to
+// one still under way when the own video was started after it (that start
+// asked for video alone).
+bool PlixConferenceHomeDialog::computerCallAttempted() const {
+  const ComputerAudioState state = conference->getComputerAudioState();
+  return isAudioCallAttempted || state == eComputerAudioConnecting || state == eComputerAudioConnected;
+}
+
 void PlixConferenceHomeDialog::on_AudioCallNetworkError(eAudioCallFailedErrorCode code) {
   TRACE_LOG(LOG_SEVERITY_ERROR, "on_AudioCallNetworkError - %d", int(code));
   conference->setCallState(CallState(code));
@@ -499,9 +507,10 @@ void PlixConferenceHomeDialog::on_AudioCallNetworkError(eAudioCallFailedErrorCod
     case eCallConnectionFailed:
       TRACE_LOG(LOG_SEVERITY_INFO, "isAudioCallAttempted %d isVideoCallAttempted %d", isAudioCallAttempted,
                 isVideoCallAttempted);
-      if (!isAudioCallAttempted) break;
+      if (!computerCallAttempted()) break;
       on_updateAudioIcon(eIconComputerDisconnected);
-      if (!isVideoCallAttempted) {
+      // The own video counts only when it was started with this call.
+      if (!isAudioCallAttempted || !isVideoCallAttempted) {
         endAudioCall();
         audioCallConnFailed();
         break;
@@ -511,7 +520,7 @@ void PlixConferenceHomeDialog::on_AudioCallNetworkError(eAudioCallFailedErrorCod
       audioVideoCallConnFailed();
       break;
     case eCallNetworkIssue:
-      if (!isAudioCallAttempted) break;
+      if (!computerCallAttempted()) break;
       on_updateAudioIcon(eIconComputerDisconnected);
       endAudioCall();
       conference->changeAudioCallFailed();

@@ -7,8 +7,9 @@
 // in the conference, muted; the hang-up options end the call. The computer
 // is kept awake (at a stand-in for logind) while a call runs, and no longer
 // once it has failed or ended. Computer audio and the own video started
-// together and refused together offer both again. The phone road opens the
-// dial-in dialog. Screenshots of every window are kept.
+// together and refused together offer both again; a call that the bridge
+// ends while the own video runs fails like any other. The phone road opens
+// the dial-in dialog. Screenshots of every window are kept.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -297,6 +298,48 @@ class HomeJoinAudioTest : public QObject {
     conference->hangupAudioCall();
     QVERIFY(!m_bridge.waitForLine("STATE 14", kWaitMs).isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(int(conference->getComputerAudioState()), int(eComputerAudioNoCall), kWaitMs);
+    QTRY_COMPARE(keptAwake(), 0u);
+  }
+
+  // The bridge ends a connected computer call while the own video runs,
+  // started after the call: the call has failed all the same. The button
+  // shows it, the retry alert offers computer audio again, the controller
+  // counts no call, and once the video has stopped too nothing keeps the
+  // computer awake. The own video goes on meanwhile.
+  void bridgeEndsTheCallDuringOwnVideo() {
+    PlixConference *conference = PlixConference::getInstance();
+    // The video sends the camera the earlier test gave the machine, as the
+    // settings name it (a camera they name that is missing counts as lost).
+    auto store = SettingsStores::open(SettingsStores::kUserStore);
+    store->setValue("CameraID", "cam-desk");
+    store->setValue("CameraName", "Desk Camera");
+    store.reset();
+    m_bridge.clearLines();
+    m_bar->startVOIPAudioCall(true, false);
+    QTRY_COMPARE_WITH_TIMEOUT(int(conference->getComputerAudioState()), int(eComputerAudioConnected), kWaitMs);
+    m_bar->startVOIPAudioCall(false, true);  // as the video button starts it
+    QTRY_VERIFY_WITH_TIMEOUT(conference->isVideoActive(), kWaitMs);
+    m_bridge.send("hangup");
+    const QString offer = "We attempted to connect you to integrated computer audio.";
+    AlertDialog *alert = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *shown = qobject_cast<AlertDialog *>(window);
+            if (shown && shown->isVisible() && child<QLabel>(shown, "description")->text().startsWith(offer))
+              alert = shown;
+          }
+          return alert != nullptr;
+        },
+        kWaitMs));
+    QCOMPARE(m_bar->audioButtonLook(), Look::ComputerDisconnected);
+    QTRY_COMPARE_WITH_TIMEOUT(int(conference->getComputerAudioState()), int(eComputerAudioNoCall), kWaitMs);
+    QVERIFY(conference->isVideoActive());
+    click(alert, "closeButton");
+    conference->videoStop();
+    QTRY_VERIFY_WITH_TIMEOUT(!conference->isVideoActive(), kWaitMs);
+    QMetaObject::invokeMethod(m_bar.get(), "on_stopVideoCall");
+    QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kWaitMs);
     QTRY_COMPARE(keptAwake(), 0u);
   }
 };
