@@ -47,6 +47,9 @@ ComputerAudioConnected::ComputerAudioConnected(QWidget *parent, bool computerAud
   FormWiring::chainTabOrder({muteMeButton, muteThemButton, hangUpComputerAudioButton, muteMeButton});
 
   connect(controller, &PlixConference::sig_muteUnmuteComplete, this, &ComputerAudioConnected::on_muteUnmuteComplete);
+  connect(controller, &PlixConference::sig_restApiError, this, &ComputerAudioConnected::on_muteUnmuteFailed);
+  connect(controller, &PlixConference::sig_serverConnectivityError, this,
+          &ComputerAudioConnected::on_muteUnmuteFailed);
   muteStatusTimer = new QTimer(this);
   connect(muteStatusTimer, &QTimer::timeout, this, &ComputerAudioConnected::on_updateMuteStatusTimer);
   muteStatusTimer->start(Timings::instance().audioConnectedMuteCheckMs);
@@ -147,6 +150,18 @@ void ComputerAudioConnected::on_muteUnmuteComplete() {
   muteMeRequested = muteThemRequested = unmuteMeRequested = unmuteThemRequested = false;
   if (muteStatusTimer) muteStatusTimer->stop();
   emit sig_closeAudioDialog();
+}
+
+bool ComputerAudioConnected::isRequestPending() const {
+  return muteMeRequested || muteThemRequested || unmuteMeRequested || unmuteThemRequested;
+}
+
+// The server's error report of a pending request ends it: the display
+// stays, and the next poll shows the state there is.
+void ComputerAudioConnected::on_muteUnmuteFailed() {
+  if (!isRequestPending()) return;
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_muteUnmuteFailed");
+  muteMeRequested = muteThemRequested = unmuteMeRequested = unmuteThemRequested = false;
 }
 
 void ComputerAudioConnected::on_hangUpComputerAudioButton_clicked() {

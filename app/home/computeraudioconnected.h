@@ -13,7 +13,9 @@ class QTimer;
 // phone): mute or unmute me, mute or unmute everybody else, hang up. It
 // shows the user's mute state from the session controller every second and
 // keeps the home bar's audio button in step; a completed mute change or
-// Esc asks its creator to close it (sig_closeAudioDialog). GUI thread.
+// Esc asks its creator to close it (sig_closeAudioDialog). A change the
+// server refused or left unanswered ends too: the buttons ask again.
+// GUI thread.
 class ComputerAudioConnected : public QDialog {
   Q_OBJECT
  public:
@@ -27,6 +29,7 @@ class ComputerAudioConnected : public QDialog {
   void on_muteMeButton_clicked();
   void on_muteThemButton_clicked();
   void on_muteUnmuteComplete();
+  void on_muteUnmuteFailed();
 
  private slots:
   void on_updateMuteStatusTimer();
@@ -40,6 +43,7 @@ class ComputerAudioConnected : public QDialog {
   void buildForm();
   void setBackground(bool muted, const QString &extra = QString());
   bool backgroundShows(const char *computerImage, const char *dialInImage) const;
+  bool isRequestPending() const;
 
   PlixConference *controller;
   bool muteMeRequested = false, muteThemRequested = false, unmuteMeRequested = false, unmuteThemRequested = false;

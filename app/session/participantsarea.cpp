@@ -79,8 +79,11 @@ void ParticipantsArea::OnComplete_LowerParticipantHand(ServerResponse response) 
   logParticipantCompletion(__PRETTY_FUNCTION__, "LowerParticipantHand Success", response);
 }
 
+// The unmute that muteUnmute sent for a raised hand completes as a mute
+// change too.
 void ParticipantsArea::OnComplete_UnmuteParticipantWithLowerHand(ServerResponse response) {
-  logParticipantCompletion(__PRETTY_FUNCTION__, "UnmuteParticipantWithLowerHand Success", response);
+  if (logParticipantCompletion(__PRETTY_FUNCTION__, "UnmuteParticipantWithLowerHand Success", response))
+    emit sig_muteUnmuteComplete();
 }
 
 void ParticipantsArea::OnComplete_HangUpParticipant(ServerResponse response) {

@@ -2,7 +2,8 @@
 // is refused, fails or is not answered at all, against the engine's
 // simulated service: the busy indicator stops, the bar's buttons lead back
 // to the sign-in window, the bar says what happened, and a sign-in after
-// the server has recovered enters the meeting.
+// the server has recovered enters the meeting. Also the connected-audio
+// drop-down, whose every answer ends the change it waits for.
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -13,6 +14,7 @@
 
 #include "controllertesting.h"
 #include "home/alertdialog.h"
+#include "home/computeraudioconnected.h"
 #include "home/preloaderdialog.h"
 #include "hometesting.h"
 #include "session/plixconference.h"
@@ -155,6 +157,49 @@ class HomeRoadAnswersTest : public QObject {
     if (httpStatus == kUnanswered) QTest::qWait(qMax(0, kHeldMs + 500 - int(sinceSignIn.elapsed())));
     QVERIFY(m_conference->isLoggedIn());
     QCOMPARE(connectivityErrors.count() + restErrors.count(), errors);
+  }
+
+  // The connected-audio drop-down waits for each mute change it asked for:
+  // a mute the server refuses ends that wait as the unmute of a raised hand
+  // (sent as one request that also lowers the hand) does, so that the next
+  // click asks again.
+  void connectedDropDownEndsEveryAnswer() {
+    signIn();
+    verifyEntered();
+    QTest::mouseClick(visibleWindow("VoiceConnection")->findChild<QPushButton *>("closeButton"), Qt::LeftButton);
+    ControllerTesting::ServiceClient line(m_control);
+    QVERIFY(line.signIn(ControllerTesting::kDemoUser, ControllerTesting::kDemoPassword));
+    QVERIFY(line.dialIn(ControllerTesting::kDemoMeetingId, "sip:bridge"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_conference->isMeetingStarted() && m_conference->getHostParticipant() != 0,
+                             kMeetingWaitMs);
+    const int own = m_conference->getHostParticipant();
+
+    const char refusal[] = "Lecture mode: only the host can unmute";
+    m_control.qvstub_scriptAnswer("MuteUnMute", 200, 0, refusal);
+    ComputerAudioConnected dropDown(m_bar.get(), true);
+    QSignalSpy closed(&dropDown, &ComputerAudioConnected::sig_closeAudioDialog);
+    dropDown.on_muteMeButton_clicked();
+    AlertDialog *alert = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((alert = visibleAlert(refusal)) != nullptr, kMeetingWaitMs);
+    QTest::mouseClick(alert->findChild<QPushButton *>("centerButton"), Qt::LeftButton);
+    QCOMPARE(closed.count(), 0);
+    dropDown.on_muteMeButton_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("MuteUnMute").size(), 2, kMeetingWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, kMeetingWaitMs);
+
+    QCOMPARE(m_control.qvstub_attendeeState(ControllerTesting::kDemoMeetingId, own, 0, 1, 1, 0), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(ControllerTesting::recordShows([own](const ConferenceInfo &record) {
+                               for (const ParticipantInfo &line : record.conferenceParticipants)
+                                 if (line.participantId == own) return line.muted && line.handRaised;
+                               return false;
+                             }),
+                             kMeetingWaitMs);
+    ComputerAudioConnected raisedHand(m_bar.get(), true);
+    QSignalSpy raisedHandClosed(&raisedHand, &ComputerAudioConnected::sig_closeAudioDialog);
+    raisedHand.on_muteMeButton_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(raisedHandClosed.count(), 1, kMeetingWaitMs);
+    QCOMPARE(m_control.calls("UnmuteParticipantWithLowerHand").size(), 1);
+    QCOMPARE(m_control.calls("MuteUnMute").size(), 2);
   }
 };
 

@@ -202,7 +202,7 @@ class ControllerParticipantsTest : public QObject {
   }
 
   // A phone participant whose hand is up is unmuted and has the hand lowered
-  // in one request.
+  // in one request, which completes as a mute change.
   void unmutingARaisedHand() {
     // The service's own state, which every later meeting-details poll
     // reports (a single scripted answer shows only until the next poll).
@@ -214,10 +214,12 @@ class ControllerParticipantsTest : public QObject {
                              }),
                              kWaitMs);
     TestSupport::TraceCapture trace;
+    QSignalSpy done(m_controller, &PlixConference::sig_muteUnmuteComplete);
     m_controller->muteUnmute(QString::number(m_attendeeLine), false, eMuteOneParticipant);
     QTRY_VERIFY_WITH_TIMEOUT(trace.contains("UnmuteParticipantWithLowerHand Success"), kWaitMs);
     QVERIFY(trace.lines().contains("2 PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand "
                                    "pWatcher_UnmuteParticipantWithLowerHand HTTP_Response_Code 200 1"));
+    QCOMPARE(done.count(), 1);
     QCOMPARE(callArguments(m_control, "UnmuteParticipantWithLowerHand"),
              QStringList({kDemoMeetingId, kConferenceCode, QString::number(m_attendeeLine)}));
     QCOMPARE(m_control.calls("MuteUnMute").size(), 0);
