@@ -9,6 +9,7 @@
 #include "session/meetinginterface.h"
 #include "session/proxyarea.h"
 #include "session/tracemethod.h"
+#include "shell/proxyprompt.h"
 #include "shell/timings.h"
 #include "shell/writelog.h"
 
@@ -76,7 +77,8 @@ struct CompletionOf<void> {
 // given up ("No answer to <method> within <ms> ms" at level 4 under the
 // requester's name), its late answer is dropped, and the next request of
 // the call runs at once. The time the user spends in a proxy prompt is not
-// the server's: the wait starts again once the prompt is gone.
+// the server's: the whole wait starts again once a prompt shown meanwhile
+// is gone.
 template <class Result>
 class ServerCall {
  public:
@@ -112,7 +114,7 @@ class ServerCall {
     delete m_watcher;
     m_watcher = request(binding, Completion(m_receiver, [this](QFutureWatcherBase *) { finish(); }));
     m_requester = requester;
-    if (m_answerTimer) m_answerTimer->start(Timings::instance().signInAnswerTimeoutMs);
+    if (m_answerTimer) waitForAnswer();
     return true;
   }
   // The same, for a call shared by two requests: this one completes through
@@ -143,17 +145,26 @@ class ServerCall {
     };
   }
 
-  // The answer's time is up: true when the request is given up, false while
-  // a proxy prompt holds it (it gets its time again) or it has ended.
+  void waitForAnswer() {
+    m_promptsShown = ProxyPromptLedger::promptsShown();
+    m_answerTimer->start(Timings::instance().signInAnswerTimeoutMs);
+  }
+
+  // The answer's time is up: true when the request is given up; false when
+  // it has ended, or a proxy prompt holds it (looked at again every slice
+  // while the prompt is open, and given its whole time again after).
   bool giveUpUnanswered() {
     if (isIdle()) return false;
-    const int limitMs = Timings::instance().signInAnswerTimeoutMs;
     if (ProxyArea::isPromptOpen()) {
-      m_answerTimer->start(limitMs);
+      m_answerTimer->start(Timings::instance().proxyPromptWaitSliceMs);
+      return false;
+    }
+    if (ProxyPromptLedger::promptsShown() != m_promptsShown) {
+      waitForAnswer();
       return false;
     }
     writeTrace(LOG_SEVERITY_ERROR, __FILE__, m_requester, __LINE__, "No answer to %s within %d ms",
-               TraceMethod(m_requester).name(), limitMs);
+               TraceMethod(m_requester).name(), Timings::instance().signInAnswerTimeoutMs);
     abandon();
     return true;
   }
@@ -176,7 +187,9 @@ class ServerCall {
   Complete m_complete;
   Complete m_default;
   QFutureWatcher<Result> *m_watcher = nullptr;
-  // Calls with a time limit only: the wait for the answer, and who asked.
+  // Calls with a time limit only: the wait for the answer, who asked, and
+  // the proxy prompts answered when the wait began.
   QTimer *m_answerTimer = nullptr;
   const char *m_requester = "";
+  quint64 m_promptsShown = 0;
 };

@@ -147,6 +147,8 @@ class ControllerProxyTest : public QObject {
   }
 
 
+  void cleanup() { Timings::instance().signInAnswerTimeoutMs = Timings().signInAnswerTimeoutMs; }
+
   void signInThroughAnAuthenticatingProxy() {
     requireProxy("proxy-user", "proxy-pass-1");
     ProxyDialogUser user;
@@ -167,17 +169,20 @@ class ControllerProxyTest : public QObject {
   }
 
   // The time the user takes to answer the prompt does not count against the
-  // server's answer to the sign-in: the user here answers after the time
-  // for the answer has passed twice.
+  // server's answer to the sign-in, which has its whole time again after
+  // the prompt: here the user answers after that time has passed once, not
+  // long before it would pass a second time, and the server takes longer
+  // than that rest to answer the sign-in made again.
   void slowAnswerToThePromptKeepsTheSignIn() {
     requireProxy("proxy-user", "proxy-pass-3");
-    Timings::instance().signInAnswerTimeoutMs = 1000;
+    Timings::instance().signInAnswerTimeoutMs = 3000;
+    m_control.qvstub_setDelay("GetAccountDetails", 1200);
     QElapsedTimer shown;
     ProxyDialogUser user;
     user.answerWith({{"proxy-user", "proxy-pass-3"}});
     user.answerWhen([&] {
       if (!shown.isValid()) shown.start();
-      return shown.elapsed() > 2500;
+      return shown.elapsed() > 4500;
     });
     QSignalSpy success(m_controller, &PlixConference::sig_getAccountsSuccess);
     QSignalSpy failure(m_controller, &PlixConference::sig_getAccountsError);
@@ -185,7 +190,6 @@ class ControllerProxyTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(success.count(), 1, kWaitMs);
     QCOMPARE(user.dialogsSeen, 1);
     QCOMPARE(failure.count(), 0);
-    Timings::instance().signInAnswerTimeoutMs = Timings().signInAnswerTimeoutMs;
   }
 
   void storedButWrongPasswordStillAsks() {
