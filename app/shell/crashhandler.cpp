@@ -10,6 +10,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
@@ -23,8 +24,14 @@ extern char **environ;
 namespace {
 
 const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+const size_t kCrashSignalCount = sizeof kCrashSignals / sizeof *kCrashSignals;
 const char kSupportProgram[] = "PlixConferenceSupport";
 const size_t kAlternateStackSize = 256 * 1024;
+// The handler's work (the dump and the support program's start) runs on a
+// stack of its own: the crashed thread may be on a small signal stack that a
+// library gave it (a sanitizer gives each thread 54 KB, and under
+// AddressSanitizer the work takes some 66 KB).
+const size_t kHandlerStackSize = 512 * 1024;
 const int kMaxFrames = 128;
 
 // Everything the handler needs, prepared at installation.
@@ -32,6 +39,22 @@ char g_dumpFolder[4096];
 char g_supportPath[4096];
 char *g_supportArgv[2] = {g_supportPath, nullptr};
 std::atomic<bool> g_crashing{false};
+char *g_handlerStack = nullptr;
+// The signal actions the hook replaced, put back when it is removed.
+struct sigaction g_previousActions[kCrashSignalCount];
+
+// The crash being handled, for the work on the handler's stack. The frames
+// are taken on the crashed thread's stack, the only one they can be walked
+// from.
+struct Crash {
+  int signal;
+  const siginfo_t *info;
+  const void *context;
+  void *frames[kMaxFrames];
+  int frameCount;
+} g_crash;
+ucontext_t g_crashedThread;
+ucontext_t g_handlerWork;
 
 const char *signalName(int signal) {
   switch (signal) {
@@ -142,7 +165,7 @@ int createDumpFile(long long seconds) {
   return -1;
 }
 
-void writeDump(int signal, const siginfo_t *info, const void *context) {
+void writeDump(int signal, const siginfo_t *info, const void *context, void *const *frames, int frameCount) {
   const long long seconds = ::time(nullptr);
   const int fd = createDumpFile(seconds);
   if (fd < 0) return;
@@ -155,8 +178,7 @@ void writeDump(int signal, const siginfo_t *info, const void *context) {
   Line().text("time: ").decimal(seconds).writeTo(fd);
   writeRegisters(fd, context);
   Line().text("backtrace:").writeTo(fd);
-  void *frames[kMaxFrames];
-  backtrace_symbols_fd(frames, backtrace(frames, kMaxFrames), fd);
+  backtrace_symbols_fd(frames, frameCount, fd);
   copyMemoryMap(fd);
   Line().text("end").writeTo(fd);
   ::close(fd);
@@ -177,13 +199,36 @@ void startSupportProgram() {
   _exit(127);
 }
 
+void handleCrash() {
+  writeDump(g_crash.signal, g_crash.info, g_crash.context, g_crash.frames, g_crash.frameCount);
+  startSupportProgram();
+}
+
+// Runs handleCrash on the handler's stack and comes back. The context is
+// taken here, in the handler, so the work keeps the handler's signal mask:
+// a fault in it ends the process instead of entering the handler again.
+void handleCrashOnOwnStack() {
+  if (!g_handlerStack || getcontext(&g_handlerWork) != 0) {
+    handleCrash();
+    return;
+  }
+  g_handlerWork.uc_stack.ss_sp = g_handlerStack;
+  g_handlerWork.uc_stack.ss_size = kHandlerStackSize;
+  g_handlerWork.uc_link = &g_crashedThread;
+  makecontext(&g_handlerWork, handleCrash, 0);
+  if (swapcontext(&g_crashedThread, &g_handlerWork) != 0) handleCrash();
+}
+
 void onCrashSignal(int signal, siginfo_t *info, void *context) {
   // Another thread crashed at the same time: the first one ends the process.
   if (g_crashing.exchange(true)) {
     for (;;) pause();
   }
-  writeDump(signal, info, context);
-  startSupportProgram();
+  g_crash.signal = signal;
+  g_crash.info = info;
+  g_crash.context = context;
+  g_crash.frameCount = backtrace(g_crash.frames, kMaxFrames);
+  handleCrashOnOwnStack();
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
@@ -207,11 +252,35 @@ bool installAlternateStack() {
   return sigaltstack(&stack, nullptr) == 0;
 }
 
+// The handler's stack, with an inaccessible page below it: running over
+// its end faults instead of writing into other memory.
+char *makeHandlerStack() {
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  void *block = mmap(nullptr, kHandlerStackSize + page, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (block == MAP_FAILED) return nullptr;
+  if (mprotect(block, page, PROT_NONE) != 0) {
+    munmap(block, kHandlerStackSize + page);
+    return nullptr;
+  }
+  return static_cast<char *>(block) + page;
+}
+
 }  // namespace
 
 CrashHandler &CrashHandler::getInstance() {
   static CrashHandler handler;
   return handler;
+}
+
+// At exit the signals get back the actions they had before the hook: a
+// crash while the process ends writes no dump and starts no support
+// program. The stacks stay, a thread may still be on one.
+CrashHandler::~CrashHandler() {
+  if (!hooked) return;
+  for (size_t i = 0; i < kCrashSignalCount; ++i)
+    sigaction(kCrashSignals[i], &g_previousActions[i], nullptr);
+  hooked = false;
 }
 
 void CrashHandler::installCrashHandler(const QString &dumpFolder) {
@@ -225,6 +294,8 @@ void CrashHandler::installCrashHandler(const QString &dumpFolder) {
   if (!copyPath(g_supportPath, sizeof g_supportPath, AppPaths::programFolder() + "/" + kSupportProgram))
     TRACE_LOG(LOG_SEVERITY_WARNING, "crash hook starts no support program: unusable program folder");
   if (!installAlternateStack()) TRACE_LOG(LOG_SEVERITY_WARNING, "crash hook without an alternate stack");
+  g_handlerStack = makeHandlerStack();
+  if (!g_handlerStack) TRACE_LOG(LOG_SEVERITY_WARNING, "crash hook without a stack of its own");
   // The first backtrace loads the unwinder; in the handler it must not.
   void *frame;
   backtrace(&frame, 1);
@@ -235,6 +306,8 @@ void CrashHandler::installCrashHandler(const QString &dumpFolder) {
   // A fault inside the handler ends the process at once.
   sigemptyset(&action.sa_mask);
   for (int signal : kCrashSignals) sigaddset(&action.sa_mask, signal);
-  for (int signal : kCrashSignals) sigaction(signal, &action, nullptr);
+  for (size_t i = 0; i < kCrashSignalCount; ++i)
+    sigaction(kCrashSignals[i], &action, &g_previousActions[i]);
+  hooked = true;
   TRACE_LOG(LOG_SEVERITY_INFO, "crash hook installed, dumps in %s", g_dumpFolder);
 }

@@ -12,7 +12,10 @@
 // The handler does only async-signal-safe work; on the thread that installs
 // the hook (the GUI thread) it runs on an alternate signal stack, so that a
 // stack overflow is caught too: every path, name and argument it needs is prepared
-// when the hook is installed.
+// when the hook is installed. The dump is written on a stack of the hook's
+// own, whatever stack the crashed thread was on. At exit (the holder's
+// destruction) the hook is removed: a crash after that ends the process as
+// it would have without the hook.
 //
 // Dump files
 // ----------
@@ -58,6 +61,8 @@ class CrashHandler {
 
  private:
   CrashHandler() = default;
+  ~CrashHandler();
   QString folder;
   bool installed = false;
+  bool hooked = false;
 };

@@ -2,7 +2,8 @@
 // was installed with, readable by its owner only, in the documented form;
 // the support program beside the crashed program started without
 // arguments in the crashed program's folder; and the process still ending
-// by its signal.
+// by its signal; also for a thread whose own signal stack is small. A crash
+// after the hook was removed at exit leaves nothing.
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,7 @@ class CrashHookTest : public QObject {
     QTest::newRow("bus error") << "bus" << SIGBUS << "signal: 7 SIGBUS";
     QTest::newRow("stack overflow") << "overflow" << SIGSEGV << "signal: 11 SIGSEGV";
     QTest::newRow("other thread") << "thread" << SIGSEGV << "signal: 11 SIGSEGV";
+    QTest::newRow("thread on a small signal stack") << "smallstack" << SIGSEGV << "signal: 11 SIGSEGV";
   }
 
   void crashLeavesDumpAndStartsSupport() {
@@ -88,6 +90,22 @@ class CrashHookTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(marker.exists() && marker.size() > 0, kWaitMs);
     QVERIFY(marker.open(QIODevice::ReadOnly));
     QCOMPARE(marker.readAll(), QByteArray("arguments: 0\nblocked: 0000000000000000\n"));
+  }
+
+  // Once the program is ending the hook is gone: a crash then leaves no
+  // dump and starts nothing, and the process still ends by its signal.
+  void crashAtExitLeavesNothing() {
+    QTemporaryDir work(TestSupport::sandbox() + "/exit-XXXXXX");
+    const QString dumps = work.path() + "/logs";
+    QVERIFY(QDir().mkpath(dumps));
+    QProcess child;
+    child.setWorkingDirectory(work.path());
+    child.start(crashChild(), {dumps, "exit"});
+    QVERIFY(child.waitForFinished(kWaitMs));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(child.exitCode(), SIGSEGV);
+    QVERIFY(QDir(dumps).entryList(QDir::Files).isEmpty());
+    QVERIFY(!QFile::exists(work.path() + "/support-started"));
   }
 
   // Without a support program the crash still leaves its dump and ends.
