@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
+
+#include "shell/configdocument.h"
+
 // Reads and writes single values of the configuration XML
 // "configuration/PlixConferenceConfig.xml" in the program's folder: root
 // element "root", sections below it, keys below the sections. Every read opens
@@ -18,7 +22,13 @@
 // the new one is written. A broken file is named in the log with the place
 // where it breaks.
 //
-// Used on the GUI thread; keeps no state between calls.
+// The overlay is read once and again only when the file changed (another
+// inode, size or time). Only a regular file of at most 1 MB is read: anything
+// else there (a FIFO, a link to a device, a file far larger than any the
+// program writes) is not opened or not read, but moved aside as a broken
+// overlay is, and the refusal is logged.
+//
+// Used on the GUI thread.
 class ConfigFileParser : public QObject {
   Q_OBJECT
  public:
@@ -40,4 +50,10 @@ class ConfigFileParser : public QObject {
 
  private:
   ConfigFileParser() = default;
+  // The overlay as last read; empty when there is none.
+  const ConfigDocument &overlay();
+
+  ConfigDocument m_overlay;
+  std::array<qint64, 5> m_overlayStamp{};
+  bool m_overlayRead = false;
 };

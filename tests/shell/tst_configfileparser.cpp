@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "shell/configfileparser.h"
 #include "testsupport.h"
 
@@ -22,7 +24,25 @@ class TestConfigFileParser : public QObject {
   void writeRefusedWhenShippedFileDoesNotParse();
   void writeKeepsWhatTheReaderTakesAndBrokenOverlayAside_data();
   void writeKeepsWhatTheReaderTakesAndBrokenOverlayAside();
+  void overlayThatIsNoSmallFileIsMovedAsideUnread_data();
+  void overlayThatIsNoSmallFileIsMovedAsideUnread();
+  void overlayIsReadAgainOnlyWhenItChanged();
 };
+
+namespace {
+
+// The overlay's folder, made, without the files moved aside by earlier tests.
+QDir freshOverlayFolder() {
+  QDir folder = QFileInfo(ConfigFileParser::overlayFilePath()).absoluteDir();
+  if (!QDir().mkpath(folder.path())) qFatal("no overlay folder");
+  for (const QFileInfo &old : folder.entryInfoList({"*.broken-*"}, QDir::AllEntries | QDir::System)) {
+    if (old.isDir() && !old.isSymLink()) QDir(old.filePath()).removeRecursively();
+    else QFile::remove(old.filePath());
+  }
+  return folder;
+}
+
+}  // namespace
 
 void TestConfigFileParser::readsEveryShippedKey_data() {
   QTest::addColumn<QString>("section");
@@ -189,9 +209,7 @@ void TestConfigFileParser::writeKeepsWhatTheReaderTakesAndBrokenOverlayAside() {
   QFETCH(QString, keptValue);
   QFETCH(bool, keptAside);
   const QString path = ConfigFileParser::overlayFilePath();
-  QDir folder = QFileInfo(path).absoluteDir();
-  QVERIFY(QDir().mkpath(folder.path()));
-  for (const QString &old : folder.entryList({"*.broken-*"})) QVERIFY(folder.remove(old));
+  const QDir folder = freshOverlayFolder();
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.write(overlay);
@@ -211,6 +229,78 @@ void TestConfigFileParser::writeKeepsWhatTheReaderTakesAndBrokenOverlayAside() {
   QVERIFY(keptFile.open(QIODevice::ReadOnly));
   QCOMPARE(keptFile.readAll(), overlay);
   QVERIFY2(trace.contains("cannot be read") && trace.contains(aside.first()), qPrintable(trace.lines().join('\n')));
+}
+
+// What is found at the overlay's place is not always a small file the
+// program wrote. None of these is read (a FIFO would hang the start, the
+// device and the huge files exhaust the memory or take seconds): each is
+// moved aside with the reason logged, the shipped value is read, and the
+// next write makes a new overlay.
+void TestConfigFileParser::overlayThatIsNoSmallFileIsMovedAsideUnread_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("FIFO") << "fifo" << "it is not a regular file";
+  QTest::newRow("link to /dev/zero") << "zero" << "it is not a regular file";
+  QTest::newRow("folder") << "folder" << "it is not a regular file";
+  QTest::newRow("1 GiB, sparse") << "1024" << "it is larger than 1048576 bytes";
+  QTest::newRow("256 MB") << "256" << "it is larger than 1048576 bytes";
+}
+
+void TestConfigFileParser::overlayThatIsNoSmallFileIsMovedAsideUnread() {
+  QFETCH(QString, kind);
+  QFETCH(QString, reason);
+  const QString path = ConfigFileParser::overlayFilePath();
+  const QDir folder = freshOverlayFolder();
+  if (kind == "fifo") {
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  } else if (kind == "zero") {
+    QVERIFY(QFile::link("/dev/zero", path));
+  } else if (kind == "folder") {
+    QVERIFY(QDir().mkdir(path));
+  } else {
+    // A whole overlay at its start, then nothing but zero bytes.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<root><QuorvantisSettings><VideoCodec>VP9</VideoCodec></QuorvantisSettings></root>");
+    QVERIFY(file.resize(kind.toLongLong() * 1024 * 1024));
+  }
+  auto *parser = ConfigFileParser::getInstance();
+
+  TestSupport::TraceCapture trace;
+  QCOMPARE(parser->getConfigElementsValue("QuorvantisSettings", "VideoCodec"), QString("VP8"));
+  const QStringList aside = folder.entryList({"PlixConferenceConfig.xml.broken-*"}, QDir::AllEntries | QDir::System);
+  QCOMPARE(aside.size(), 1);
+  QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+  QVERIFY2(trace.contains("cannot be read (" + reason + "); kept as") && trace.contains(aside.first()),
+           qPrintable(trace.lines().join('\n')));
+
+  parser->setConfigElementsValue("QuorvantisSupportSettings", "DisplayCrashDialog", "3");
+  QVERIFY(QFileInfo(path).isFile() && QFileInfo(path).size() < 1024);
+  QCOMPARE(parser->getConfigElementsValue("QuorvantisSupportSettings", "DisplayCrashDialog"), QString("3"));
+  QCOMPARE(parser->getConfigElementsValue("QuorvantisSettings", "VideoCodec"), QString("VP8"));
+}
+
+// The overlay is parsed once: a broken one is named in the log once, not at
+// every read, and a change of the file is read at the next read.
+void TestConfigFileParser::overlayIsReadAgainOnlyWhenItChanged() {
+  const QString path = ConfigFileParser::overlayFilePath();
+  freshOverlayFolder();
+  const auto writeOverlay = [&](const QByteArray &content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+  };
+  writeOverlay("<root><QuorvantisSettings><VideoCodec>VP9</VideoCodec><Profile");
+  auto *parser = ConfigFileParser::getInstance();
+  TestSupport::TraceCapture trace;
+  for (int read = 0; read < 3; ++read)
+    QCOMPARE(parser->getConfigElementsValue("QuorvantisSettings", "VideoCodec"), QString("VP9"));
+  QCOMPARE(trace.lines().filter("is broken").size(), 1);
+
+  writeOverlay("<root><QuorvantisSettings><VideoCodec>H264</VideoCodec></QuorvantisSettings></root>");
+  QCOMPARE(parser->getConfigElementsValue("QuorvantisSettings", "VideoCodec"), QString("H264"));
+  QFile::remove(path);
+  QCOMPARE(parser->getConfigElementsValue("QuorvantisSettings", "VideoCodec"), QString("VP8"));
 }
 
 QTEST_GUILESS_MAIN(TestConfigFileParser)
