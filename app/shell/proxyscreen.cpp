@@ -163,7 +163,7 @@ void Proxyscreen::buildForm() {
   cancelButton->setGeometry(210, 250, 160, 46);
   cancelButton->setToolTip("Cancel");
   cancelButton->setFont(buttonFont);
-  styleImageButton(cancelButton, "cancel_default.png", "cancel_hover1.png", 5);
+  styleImageButton(cancelButton, "cancel_default.png", m_behaviour.cancelHover, 5);
 
   setTabOrder(userNameEdit, passwordEdit);
   setTabOrder(passwordEdit, loginButton);
@@ -255,6 +255,10 @@ bool Proxyscreen::eventFilter(QObject *watched, QEvent *event) {
     capsLockAlertLbl->setVisible(capsLockAlertLbl->isHidden());
   return QDialog::eventFilter(watched, event);
 }
+
+void Proxyscreen::mousePressEvent(QMouseEvent *event) { m_drag.press(this, event); }
+
+void Proxyscreen::mouseMoveEvent(QMouseEvent *event) { m_drag.move(this, event); }
 
 void Proxyscreen::passwordEditFocusOut() { capsLockAlertLbl->hide(); }
 

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "shell/framelessdrag.h"
+
 class LaunchAlert;
 class QFrame;
 class QLabel;
@@ -14,7 +16,8 @@ class QPushButton;
 // the dialog; Cancel, the close warning's closing answers and Escape reject
 // it and store nothing. The caller runs it modally and deletes it. The main
 // program and the support program both show it; where they differ is
-// Behaviour. GUI thread.
+// Behaviour. It is dragged with the left button anywhere on its surface.
+// GUI thread.
 class Proxyscreen : public QDialog {
   Q_OBJECT
  public:
@@ -29,10 +32,13 @@ class Proxyscreen : public QDialog {
       BelowParent,     // as the program's dialogs (Utilities::placeDialog)
       CentredOnParent  // (Utilities::centerDialog)
     } placement;
+    // Cancel's image under the pointer.
+    const char *cancelHover;
   };
-  static constexpr Behaviour kMainProgram{Behaviour::CloseWarning::OneAnswer, Behaviour::Placement::BelowParent};
+  static constexpr Behaviour kMainProgram{Behaviour::CloseWarning::OneAnswer, Behaviour::Placement::BelowParent,
+                                          "cancel_hover1.png"};
   static constexpr Behaviour kSupportProgram{Behaviour::CloseWarning::OkOrCancel,
-                                             Behaviour::Placement::CentredOnParent};
+                                             Behaviour::Placement::CentredOnParent, "cancel_hover.png"};
 
   Proxyscreen(QWidget *parent, Behaviour behaviour);
   ~Proxyscreen() override;
@@ -43,6 +49,8 @@ class Proxyscreen : public QDialog {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
 
  private slots:
   void on_closeButton_clicked();
@@ -72,4 +80,5 @@ class Proxyscreen : public QDialog {
   QPushButton *loginButton;
   QPushButton *cancelButton;
   const Behaviour m_behaviour;
+  FramelessDrag m_drag;
 };

@@ -240,6 +240,25 @@ class SupportSessionTest : public QObject {
     if (closes) QCOMPARE(dialog.result(), int(QDialog::Rejected));
     LaunchState::instance().windows.createAlert = nullptr;
   }
+
+  // The frameless proxy dialog moves with the left button held anywhere on
+  // its surface, and only then.
+  void proxyDialogIsDragged() {
+    Proxyscreen dialog(nullptr, Proxyscreen::kSupportProgram);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint start = dialog.pos();
+    const QPoint grip(300, 30);  // on the panel, beside the title
+    QTest::mousePress(&dialog, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent drag(QEvent::MouseMove, grip + QPoint(40, 25), dialog.mapToGlobal(grip) + QPoint(40, 25),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &drag);
+    QTRY_COMPARE(dialog.pos(), start + QPoint(40, 25));
+    QTest::mouseRelease(&dialog, Qt::LeftButton, Qt::NoModifier, grip + QPoint(40, 25));
+    QMouseEvent hover(QEvent::MouseMove, grip, dialog.mapToGlobal(grip), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &hover);
+    QCOMPARE(dialog.pos(), start + QPoint(40, 25));
+  }
 };
 
 QTEST_MAIN(SupportSessionTest)
