@@ -81,8 +81,13 @@ QRadioButton *addOption(QWidget *parent, const char *name, const QRect &geometry
   option->setGeometry(geometry);
   option->setFont(SupportForms::arial(15));
   option->setAutoExclusive(false);
-  option->setStyleSheet(QString("QRadioButton{color:white;}QRadioButton:focus{outline:0.5px solid %1;}")
-                            .arg(kFocusColour));
+  option->setStyleSheet(
+      QString("QRadioButton{color:white;}QRadioButton:focus{outline:0.5px solid %1;}"
+              "QRadioButton::indicator{width:18px;height:18px;}"
+              "QRadioButton::indicator:checked{image:url(:/Images/images/radio_active.png);}"
+              "QRadioButton::indicator:unchecked{image:url(:/Images/images/radio_default.png);}"
+              "QRadioButton::indicator:unchecked:hover{image:url(:/Images/images/radio_hover.png);}")
+          .arg(kFocusColour));
   return option;
 }
 
@@ -171,7 +176,7 @@ void MainWindow::buildForm() {
   submitButton->setStyleSheet(imageButtonStyle("submit_default.png", "submit_hover.png"));
   cancelButton = addButton(central, "cancelButton", QRect(200, 457, 160, 46));
   cancelButton->setToolTip("Cancel");
-  cancelButton->setStyleSheet(imageButtonStyle("cancel_default.png", "cancel_hover1.png"));
+  cancelButton->setStyleSheet(imageButtonStyle("cancel_default.png", "cancel_hover.png"));
   displayCrashButton = addLink(central, "displayCrashButton", QRect(160, 523, 88, 25), "Crash Data");
   privacyPolicyButton = addLink(central, "privacyPolicyButton", QRect(25, 523, 100, 25), "Privacy Policy");
 

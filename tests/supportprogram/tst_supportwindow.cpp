@@ -280,6 +280,21 @@ class SupportWindowTest : public QObject {
     QCOMPARE(window.isOnTop(), onTopAfterTheClick);
     if (pressed == "privacyPolicyButton") QVERIFY(window.findChild<PrivacyPolicyScreen *>());
   }
+
+  // The window shows the program's own pictures: every image its styles
+  // name is among the resources, the options draw the radio pictures (a
+  // ring, lighter under the pointer, with the dot when chosen) and Cancel
+  // the hover picture of the program's Cancel buttons.
+  void formShowsTheProgramsPictures() {
+    MainWindow window;
+    static const QRegularExpression url("url\\((:/Images/images/[^)]+)\\)");
+    QStringList named;
+    for (QWidget *widget : window.findChildren<QWidget *>())
+      for (auto it = url.globalMatch(widget->styleSheet()); it.hasNext();) named << it.next().captured(1);
+    for (const QString &path : named) QVERIFY2(QFile::exists(path), qPrintable(path));
+    for (const char *image : {"radio_active.png", "radio_default.png", "radio_hover.png", "cancel_hover.png"})
+      QVERIFY2(named.contains(QString(":/Images/images/") + image), image);
+  }
 };
 
 QTEST_MAIN(SupportWindowTest)
