@@ -24,6 +24,7 @@
 #include "session/plixconferenceoperations.h"
 #include "sharingwindows/remotecontrolinterface.h"
 #include "shell/windowfonts.h"
+#include "shell/windowmanagerclose.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -274,6 +275,7 @@ void ChatDialog::setupUi() {
   verticalLayout_2->addWidget(informationFrame);
 
   connect(closeButton, &QPushButton::clicked, this, &ChatDialog::on_closeButton_clicked);
+  WindowManagerClose::route(this, &ChatDialog::on_closeButton_clicked);
   connect(helpButton, &QPushButton::clicked, this, &ChatDialog::on_helpButton_clicked);
 }
 

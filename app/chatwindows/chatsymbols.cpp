@@ -7,6 +7,7 @@
 #include "session/plixconference.h"
 #include "shell/utilities.h"
 #include "shell/windowfonts.h"
+#include "shell/windowmanagerclose.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ ChatSymbols::ChatSymbols(QWidget *parent) : QDialog(parent) {
   Utilities::getInstance()->placeBesideParent(this);
   connect(PlixConference::getInstance(), &PlixConference::sig_unhideAllWindows, this,
           &ChatSymbols::on_unhideAllWindows);
+  // As Esc, the window manager's close hides the symbols.
+  WindowManagerClose::route(this, [this] { emit sig_chatSymbolsHidden(); });
 }
 
 void ChatSymbols::keyPressEvent(QKeyEvent *event) {

@@ -14,6 +14,7 @@
 #include "home/programlook.h"
 #include "session/plixconference.h"
 #include "shell/networkinterface.h"
+#include "shell/windowmanagerclose.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -60,6 +61,7 @@ void AddressRequestDialog::buildField(const QString &header, const QString &plac
   connect(mailIdEdit, &QLineEdit::textChanged, this, &AddressRequestDialog::idTextChanged);
   connect(mailIdEdit, &QWidget::customContextMenuRequested, this, &AddressRequestDialog::showContextMenu);
   connect(conference, &PlixConference::sig_escapeKeyPressed, this, &AddressRequestDialog::on_hotKeyEvent);
+  WindowManagerClose::route(this, &AddressRequestDialog::on_closeButton_clicked);
   mailIdEdit->setFocus();
 }
 

@@ -12,6 +12,7 @@
 #include "home/busyanimationlabel.h"
 #include "home/programlook.h"
 #include "home/shareddialogservices.h"
+#include "shell/windowmanagerclose.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ AlertDialog::AlertDialog(QWidget *parent, int height, int width) : QDialog(paren
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_AlwaysShowToolTips);
   SharedDialogServices::instance().place(this);
+  // The window manager's close is the close button's, and refused while a
+  // notice shows no close button.
+  WindowManagerClose::pressButton(this, {closeButton});
 
   titleLabel->setFont(ProgramLook::pixelFont("Arial", 24));
   description->setFont(ProgramLook::pixelFont("Arial", 15));

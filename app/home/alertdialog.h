@@ -16,8 +16,9 @@ class QPushButton;
 //
 // Results: OK and the centre button end it with 1 (exec() returns 1,
 // accepted() is emitted), Cancel and the close button with 0 (rejected()).
-// Esc only emits sig_handleEscKeyOnAlert(); window-system close requests are
-// refused, so only the buttons or the owner end it. It never grabs the
+// Esc only emits sig_handleEscKeyOnAlert(); the window manager's close
+// (Alt+F4) is the close button's and refused while the close button is
+// hidden, and a close() is refused, so only the buttons or the owner end it. It never grabs the
 // pointer or keyboard of the desktop, shown modally or not. Title and
 // description are plain text. The caller owns it: deleteLater() after
 // exec(), or keep it in a QPointer while it is shown without blocking.

@@ -8,6 +8,7 @@
 #include "home/programlook.h"
 #include "session/plixconference.h"
 #include "shell/utilities.h"
+#include "shell/windowmanagerclose.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ AudioSettingsMenu::AudioSettingsMenu(QWidget *parent, bool callMeAvailable)
   FormWiring::connectClicks(this, {{computerAudio, &AudioSettingsMenu::on_computerAudio_clicked},
                                    {dialInByPhone, &AudioSettingsMenu::on_dialInByPhone_clicked},
                                    {callMyPhone, &AudioSettingsMenu::on_callMyPhone_clicked}});
+  // As Esc, the window manager's close closes the drop-down.
+  WindowManagerClose::route(this, [this] { emit sig_closeAudioMenuDialog(); });
   const bool allThree = voipEnabled && callMeAvailable;
   backgroundFrame = FormWiring::makeFramelessPanel(
       this, ".QFrame{background-color: transparent; border: transparent; border-radius: 12px;}");

@@ -10,6 +10,7 @@
 #include "home/formwiring.h"
 #include "home/programlook.h"
 #include "session/plixconference.h"
+#include "shell/windowmanagerclose.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ BillingCodeDialog::BillingCodeDialog(QWidget *parent)
   connect(billingCodeEdit, &QLineEdit::textChanged, this, &BillingCodeDialog::onBillingCodeChanged);
   connect(PlixConference::getInstance(), &PlixConference::sig_escapeKeyPressed, this,
           &BillingCodeDialog::on_hotKeyEvent);
+  WindowManagerClose::route(this, &BillingCodeDialog::on_closeButton_clicked);
   billingCodeEdit->setFocus();
 }
 

@@ -17,6 +17,7 @@
 #include "shell/apppaths.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
+#include "shell/windowmanagerclose.h"
 #include "shell/writelog.h"
 #include "videowindows/backgroundstrip.h"
 
@@ -158,6 +159,7 @@ void ComputerAudio::buildForm() {
   // The lists open over what lies below them.
   for (QListWidget *list : {microphone.list, speaker.list}) list->raise();
 
+  WindowManagerClose::route(this, &ComputerAudio::on_closeButton_clicked);
   FormWiring::connectClicks(this, {{closeButton, &ComputerAudio::on_closeButton_clicked},
                                    {cancelButton, &ComputerAudio::on_cancelButton_clicked},
                                    {connectButton, &ComputerAudio::on_connectButton_clicked},

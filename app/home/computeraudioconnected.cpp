@@ -10,6 +10,7 @@
 #include "session/plixconference.h"
 #include "shell/timings.h"
 #include "shell/utilities.h"
+#include "shell/windowmanagerclose.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -68,6 +69,11 @@ void ComputerAudioConnected::buildForm() {
                                    {muteThemButton, &ComputerAudioConnected::on_muteThemButton_clicked},
                                    {hangUpComputerAudioButton,
                                     &ComputerAudioConnected::on_hangUpComputerAudioButton_clicked}});
+  // As Esc, the window manager's close closes the drop-down.
+  WindowManagerClose::route(this, [this] {
+    if (muteStatusTimer) muteStatusTimer->stop();
+    emit sig_closeAudioDialog();
+  });
 }
 
 void ComputerAudioConnected::setBackground(bool muted, const QString &extra) {

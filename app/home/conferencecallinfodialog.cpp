@@ -21,6 +21,7 @@
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
+#include "shell/windowmanagerclose.h"
 #include "shell/writelog.h"
 
 using SettingsStores::userStore;
@@ -141,6 +142,7 @@ void ConferenceCallInfoDialog::buildForm() {
   buildDialInPane();
   buildCallMePanes();
 
+  WindowManagerClose::route(this, &ConferenceCallInfoDialog::on_closeButton_clicked);
   FormWiring::connectClicks(
       this, {{closeButton, &ConferenceCallInfoDialog::on_closeButton_clicked},
              {dialInButton, &ConferenceCallInfoDialog::on_dialInButton_clicked},

@@ -11,6 +11,7 @@
 #include "home/programlook.h"
 #include "session/plixconference.h"
 #include "shell/privacypolicytext.h"
+#include "shell/windowmanagerclose.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ VideoAccessConfirmationDialog::VideoAccessConfirmationDialog(QWidget *parent)
                                   {"close_button_default", "close_button_hover", "close_button_pressed", true});
   using V = VideoAccessConfirmationDialog;
   FormWiring::connectClicks(this, {{close, &V::on_closeButton_clicked}, {ok, &V::on_closeButton1_clicked}});
+  WindowManagerClose::route(this, &V::on_closeButton_clicked);
   ok->setFocus();
   if (parent) {
     const QRect bar = parent->frameGeometry();
@@ -92,6 +94,7 @@ PrivacyPolicy::PrivacyPolicy(QWidget *parent)
   border->setStyleSheet("border:1px solid rgb(86,79,130); border-radius:10px;background:white;");
   text->setPlainText(policyText());
   connect(close, &QPushButton::clicked, this, &PrivacyPolicy::on_closeButton_clicked);
+  WindowManagerClose::route(this, &PrivacyPolicy::on_closeButton_clicked);
   const QWidget *owner = parent ? parent->parentWidget() : nullptr;
   const QRect around = owner ? owner->window()->frameGeometry() : QGuiApplication::primaryScreen()->geometry();
   move(around.center() - QPoint(width() / 2, height() / 2));

@@ -23,6 +23,7 @@
 #include "session/plixconference.h"
 #include "shell/logpackage.h"
 #include "shell/utilities.h"
+#include "shell/windowmanagerclose.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -67,6 +68,8 @@ CrashLogReporter::CrashLogReporter(QWidget *parent)
   using R = CrashLogReporter;
   connect(m_controller, &PlixConference::sig_crashLogSent, this, &R::on_crashLogSent);
   connect(m_controller, &PlixConference::sig_escapeKeyPressed, this, &R::on_hotKeyEvent);
+  // As Esc: also while sending, when the buttons give way to the animation.
+  WindowManagerClose::route(this, &R::on_closeSendCrash_clicked);
   connect(&m_zipWatcher, &QFutureWatcher<QString>::finished, this, &R::on_createZip);
   FormWiring::connectClicks(this, {{closeSendCrash, &R::on_closeSendCrash_clicked},
                                    {cancelButton, &R::on_cancelButton_clicked},

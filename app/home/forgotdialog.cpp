@@ -9,6 +9,7 @@
 #include "home/preloaderdialog.h"
 #include "home/programlook.h"
 #include "session/plixconference.h"
+#include "shell/windowmanagerclose.h"
 
 // --- The notice ----------------------------------------------------------------------------------
 
@@ -31,6 +32,7 @@ LoginPwdRecoveryConfirmationDialog::LoginPwdRecoveryConfirmationDialog(QWidget *
   connect(close, &QPushButton::clicked, this, &LoginPwdRecoveryConfirmationDialog::on_closeButton_clicked);
   connect(PlixConference::getInstance(), &PlixConference::sig_escapeKeyPressed, this,
           &LoginPwdRecoveryConfirmationDialog::on_hotKeyEvent);
+  WindowManagerClose::route(this, &LoginPwdRecoveryConfirmationDialog::on_closeButton_clicked);
   // Centred under the home bar, the sign-in window's parent.
   const QWidget *signIn = parent ? parent->parentWidget() : nullptr;
   if (const QWidget *bar = signIn ? signIn->parentWidget() : nullptr) {

@@ -7,6 +7,7 @@
 #include "home/programlook.h"
 #include "shell/timings.h"
 #include "shell/utilities.h"
+#include "shell/windowmanagerclose.h"
 
 GenericToastDialog::GenericToastDialog(QWidget *parent, const QString &title, const QString &information)
     : QWidget(parent) {
@@ -32,6 +33,7 @@ GenericToastDialog::GenericToastDialog(QWidget *parent, const QString &title, co
   }
   timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, &GenericToastDialog::update);
+  WindowManagerClose::route(this, &GenericToastDialog::update);
   timer->start(Timings::instance().genericToastMs);
 }
 

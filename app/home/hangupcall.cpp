@@ -7,6 +7,7 @@
 #include "home/programlook.h"
 #include "session/plixconference.h"
 #include "shell/utilities.h"
+#include "shell/windowmanagerclose.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ HangupCall::HangupCall(QWidget *parent)
   FormWiring::connectClicks(this, {{hangupMyCallButton, &HangupCall::on_hangupMyCallButton_clicked},
                                    {endMyMeetingButton, &HangupCall::on_endMyMeetingButton_clicked},
                                    {cancelButton, &HangupCall::on_cancelButton_clicked}});
+  WindowManagerClose::route(this, &HangupCall::on_cancelButton_clicked);
   positionDropDownDialog();
   hangupMyCallButton->setFocus();
 }

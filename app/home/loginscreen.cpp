@@ -24,6 +24,7 @@
 #include "shell/configfileparser.h"
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
+#include "shell/windowmanagerclose.h"
 #include "shell/windowteardown.h"
 #include "shell/writelog.h"
 
@@ -90,6 +91,7 @@ void Loginscreen::connectButtons() {
                                   {ui.forgotPwdButton, &Loginscreen::on_forgotPwdButton_clicked},
                                   {ui.needAccountButton, &Loginscreen::on_needAccountButton_clicked},
                                   {ui.loginWithOctaButton, &Loginscreen::on_loginWithOctaButton_clicked}});
+  WindowManagerClose::route(this, &Loginscreen::on_closeButton_clicked);
   connect(ui.rememberMeChkButton, &QCheckBox::stateChanged, this, &Loginscreen::on_rememberMeChkButton_stateChanged);
   connect(ui.rememberMeChkButton, &QCheckBox::clicked, this, &Loginscreen::on_rememberMeChkButton_clicked);
 }

@@ -8,6 +8,7 @@
 #include "home/programlook.h"
 #include "home/toastmessage.h"
 #include "session/plixconference.h"
+#include "shell/windowmanagerclose.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ MeetingInvite::MeetingInvite(QWidget *parent) : FramelessDialog(parent, "Meeting
                                    {close, &MeetingInvite::on_closeInvite_clicked}});
   link->setFocus();
   connect(PlixConference::getInstance(), &PlixConference::sig_escapeKeyPressed, this, &MeetingInvite::on_hotKeyEvent);
+  WindowManagerClose::route(this, &MeetingInvite::on_closeInvite_clicked);
 }
 
 void MeetingInvite::setInvitationTexts(const QString &link, const QString &invitation) {

@@ -7,6 +7,7 @@
 #include "home/busyanimationlabel.h"
 #include "home/programlook.h"
 #include "home/shareddialogservices.h"
+#include "shell/windowmanagerclose.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ PreloaderDialog::PreloaderDialog() : QDialog(nullptr) {
   backgroundFrame->lower();
   backgroundFrame->setStyleSheet(ProgramLook::panelStyle(12));
   setAttribute(Qt::WA_TranslucentBackground);
+  // The indicator has no close: it stays until the work it shows is done.
+  WindowManagerClose::pressButton(this, {});
   // Made active and on top; it stays hidden until a caller shows it.
   activateWindow();
   raise();

@@ -8,6 +8,7 @@
 #include "home/programlook.h"
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
+#include "shell/windowmanagerclose.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ QuickTourDialog::QuickTourDialog(QWidget *parent) : FramelessDialog(parent, "Qui
   connect(close, &QPushButton::clicked, this, &QuickTourDialog::on_closeButton_clicked);
   connect(PlixConference::getInstance(), &PlixConference::sig_escapeKeyPressed, this,
           &QuickTourDialog::on_hotKeyEvent);
+  WindowManagerClose::route(this, &QuickTourDialog::on_closeButton_clicked);
 }
 
 void QuickTourDialog::setShowMessageOnStartChecked(bool checked) { showMessageOnStartCheckBox->setChecked(checked); }

@@ -10,6 +10,7 @@
 #include "home/programlook.h"
 #include "shell/timings.h"
 #include "shell/utilities.h"
+#include "shell/windowmanagerclose.h"
 
 ToastMessage::ToastMessage(QWidget *parent, int kind, const QString &text) : QWidget(parent) {
   ProgramLook::loadImages();
@@ -37,6 +38,7 @@ ToastMessage::ToastMessage(QWidget *parent, int kind, const QString &text) : QWi
   tick->setStyleSheet(ProgramLook::iconStyle("ic_copy_to_clipboard"));
   QPushButton *close = DialogForm::closeButton(this, QRect(240, 5, 16, 16));
   connect(close, &QPushButton::clicked, this, &ToastMessage::on_closeButton_clicked);
+  WindowManagerClose::route(this, &ToastMessage::on_closeButton_clicked);
 
   QApplication::clipboard()->setText(text, QClipboard::Clipboard);
   auto *timer = new QTimer(this);

@@ -11,6 +11,7 @@
 #include "session/plixconference.h"
 #include "shell/apppaths.h"
 #include "shell/utilities.h"
+#include "shell/windowmanagerclose.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ VersionUpdateDialog::VersionUpdateDialog(QWidget *parent, QString updateUrl, boo
   FormWiring::connectClicks(this, {{updateNow, &V::on_updateNow_clicked},
                                    {updateLater, &V::on_updateLater_clicked},
                                    {closeButton, &V::on_closeButton_clicked}});
+  WindowManagerClose::route(this, &V::on_closeButton_clicked);
 }
 
 void VersionUpdateDialog::buildForm() {

@@ -11,6 +11,7 @@
 #include "home/shareddialogservices.h"
 #include "session/plixconference.h"
 #include "shell/timings.h"
+#include "shell/windowmanagerclose.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ void VoiceConnection::buildForm() {
                                    {joinWithoutAudio, &VoiceConnection::on_joinWithoutAudio_clicked},
                                    {joinByPhoneButton, &VoiceConnection::on_joinByPhoneButton_clicked},
                                    {audioVideoButton, &VoiceConnection::on_audioVideoButton_clicked}});
+  WindowManagerClose::route(this, &VoiceConnection::on_closeButton_clicked);
 }
 
 void VoiceConnection::applyChoiceLook(bool afterDeviceCheck) {

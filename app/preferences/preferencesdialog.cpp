@@ -30,6 +30,7 @@
 #include "session/plixconference.h"
 #include "shell/settingsstores.h"
 #include "shell/utilities.h"
+#include "shell/windowmanagerclose.h"
 #include "shell/windowteardown.h"
 #include "shell/writelog.h"
 #include "videowindows/backgroundstrip.h"
@@ -82,6 +83,9 @@ PreferencesDialog::PreferencesDialog(QWidget *parent) : PreferencesWindow(parent
   preloader->placeNearRect(true, x(), y(), width(), height());
 
   connect(controller, &PlixConference::sig_escapeKeyPressed, this, &PreferencesDialog::on_hotKeyEvent);
+  // The window manager's close asks as the close button does, and a close
+  // then releases the cameras and the device check.
+  WindowManagerClose::route(this, &PreferencesDialog::on_closeButton_clicked);
   for (QLineEdit *edit : {ui->connectionHostEdit, ui->connectionPortEdit, ui->connectionUserNameEdit,
                           ui->connectionPwdEdit})
     connect(edit, &QWidget::customContextMenuRequested, this, &PreferencesDialog::showContextMenu);

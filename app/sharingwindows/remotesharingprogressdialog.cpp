@@ -15,6 +15,7 @@
 #include "shell/screenlookup.h"
 #include "shell/settingsstores.h"
 #include "shell/sharedwindowinfo.h"
+#include "shell/windowmanagerclose.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ RemoteSharingProgressDialog::RemoteSharingProgressDialog(QWidget *parent, QStrin
   PlixConference *controller = PlixConference::getInstance();
   connect(controller, &PlixConference::sig_unhideAllWindows, this, &RemoteSharingProgressDialog::on_unhideAllWindows);
   connect(closeButton, &QPushButton::clicked, this, &RemoteSharingProgressDialog::on_closeButton);
+  WindowManagerClose::route(this, &RemoteSharingProgressDialog::on_closeButton);
   controller->registerHotKeyEscEvent(true);
 }
 

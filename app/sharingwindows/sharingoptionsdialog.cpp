@@ -18,6 +18,7 @@
 #include "shell/platformbridge.h"
 #include "shell/screenlookup.h"
 #include "shell/utilities.h"
+#include "shell/windowmanagerclose.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -185,6 +186,7 @@ SharingOptionsDialog::SharingOptionsDialog(QWidget *parent, bool recordOption, b
   shareAndRecord->setVisible(recordOption);
 
   connect(close, &QPushButton::clicked, this, &SharingOptionsDialog::on_closeButton_clicked);
+  WindowManagerClose::route(this, &SharingOptionsDialog::on_closeButton_clicked);
   connect(share, &QPushButton::clicked, this, &SharingOptionsDialog::on_shareButton_clicked);
   connect(shareAndRecord, &QPushButton::clicked, this, &SharingOptionsDialog::on_shareAndRecordButton_clicked);
   connect(cancel, &QPushButton::clicked, this, &SharingOptionsDialog::on_cancelButton_clicked);

@@ -27,6 +27,7 @@
 
 #include <memory>
 
+#include "altf4.h"
 #include "controllertesting.h"
 #include "enginecontrol.h"
 #include "home/alertdialog.h"
@@ -342,9 +343,17 @@ class TestHomePreferencesAudioVideo : public QObject {
   }
 
   // The preview's camera runs only while the page is open: closing the
-  // dialog stops it (own video is off, so the preview ran the meeting's
-  // camera), and the deleted dialog leaves none running either.
+  // dialog, with its close button or with the window manager (Alt+F4),
+  // stops it (own video is off, so the preview ran the meeting's camera),
+  // and the deleted dialog leaves none running either, nor its device check.
+  void closingStopsEveryCamera_data() {
+    QTest::addColumn<bool>("byWindowManager");
+    QTest::newRow("close button") << false;
+    QTest::newRow("window manager") << true;
+  }
+
   void closingStopsEveryCamera() {
+    QFETCH(bool, byWindowManager);
     QVERIFY(!PlixConference::getInstance()->isVideoActive());
     // The last dialog's camera stops on the engine's thread after it closed.
     QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kWaitMs);
@@ -355,7 +364,12 @@ class TestHomePreferencesAudioVideo : public QObject {
     QVERIFY(!previewAfterFrames(dialog).isNull());
     QVERIFY(saveScreenshot(dialog, kFolder, "camera-preview-before-closing"));
     QPointer<QWidget> deleted = dialog;
-    closeDialog(dialog, "closeButton");
+    if (byWindowManager) {
+      QVERIFY(TestSupport::pressAltF4(dialog->winId()));
+      QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("PreferencesDialog"), kWaitMs);
+    } else {
+      closeDialog(dialog, "closeButton");
+    }
     QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!deleted, kWaitMs);
     QCOMPARE(m_video.qvstub_cameraCaptures(), 0);
