@@ -18,6 +18,7 @@
 
 #include "shell/configfileparser.h"
 #include "shell/settingsstores.h"
+#include "shell/signinrules.h"
 #include "shell/utilities.h"
 #include "shell/writelog.h"
 #include "support/alertdialog.h"
@@ -25,6 +26,7 @@
 #include "support/plixconference.h"
 #include "support/supportforms.h"
 #include "support/privacypolicyscreen.h"
+#include "support/signinprompt.h"
 #include "support/wallpaper.h"
 
 static void registerImageResources() { Q_INIT_RESOURCE(images); }
@@ -248,11 +250,52 @@ void MainWindow::collectCrashFiles() {
   m_dumps = CrashEvidence::collect(m_logFolder, ConfigFileParser::configFilePath(), QDate::currentDate());
 }
 
-// Signs in with the credentials the main program remembered.
+// Signs in with the credentials the main program remembered; without a
+// credential the user is asked to sign in.
 void MainWindow::signIn() {
   QString userName, credential;
   Utilities::getInstance()->readProfileCredentials(userName, credential);
+  m_userName = userName;
+  if (credential.isEmpty() && m_conference->canSend()) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "No remembered credential: the user is asked to sign in");
+    askToSignIn(QString());
+    return;
+  }
   m_conference->login(userName, credential);
+  credential.fill(QChar(0));
+}
+
+// The sign-in window of the report, with the user name of the last attempt
+// and the reason. Its credential goes to this one sign-in only.
+void MainWindow::askToSignIn(const QString &reason) {
+  if (m_signInPrompt) return;
+  m_signInPrompt = new SignInPrompt(m_mode == ShowDialog ? this : nullptr, m_userName, reason);
+  m_signInPrompt->setModal(true);
+  connect(m_signInPrompt, &SignInPrompt::sig_signIn, this, [this](QString userName, QString credential) {
+    dismissSignInPrompt();
+    m_userName = userName;
+    m_conference->login(userName, credential);
+    credential.fill(QChar(0));
+  });
+  connect(m_signInPrompt, &SignInPrompt::sig_cancelled, this, [this] {
+    dismissSignInPrompt();
+    TRACE_LOG(LOG_SEVERITY_INFO, "Sign-in for the crash report cancelled");
+    if (m_mode != ShowDialog) {
+      finish();
+      return;
+    }
+    m_sending = false;
+    setBusy(false);
+    show();
+  });
+  m_signInPrompt->show();
+  m_signInPrompt->raise();
+  m_signInPrompt->activateWindow();
+}
+
+void MainWindow::dismissSignInPrompt() {
+  if (m_signInPrompt) m_signInPrompt->deleteLater();
+  m_signInPrompt.clear();
 }
 
 void MainWindow::checkOption(QRadioButton *option) {
@@ -346,8 +389,14 @@ void MainWindow::on_crashLogSent(ServerResponse *result) {
   finish();
 }
 
-void MainWindow::on_loginError(QString) {
+void MainWindow::on_loginError(QString text) {
   const bool canSend = m_conference->canSend();
+  // The service refused the credential: the user signs in again, told why.
+  if (canSend && text == QLatin1String(SignInRules::kInvalidCredentials)) {
+    TRACE_LOG(LOG_SEVERITY_WARNING, "Sign-in for the crash report refused: %s", qPrintable(text));
+    askToSignIn(text);
+    return;
+  }
   hide();
   showSupportAlert(this, "Error", AlertImageType::ConnectionError,
                    canSend ? "Unable to connect to meeting server" : "Crash report cannot be sent");

@@ -11,6 +11,7 @@
 
 class PlixConference;
 class PrivacyPolicyScreen;
+class SignInPrompt;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -26,6 +27,9 @@ class QRadioButton;
 //   2: gathers the evidence, signs in with the stored credentials and sends
 //      the report without a window;
 //   3: closes at once, gathering and sending nothing.
+// Without a remembered credential, or when the service refuses it, the user
+// is asked to sign in (SignInPrompt), in both modes that send; cancelling
+// that ends a silent run and brings the window back otherwise.
 // After the sign-in the crash folder is packed on the thread pool and
 // uploaded; the result is reported (in mode 1) and the program ends. The
 // dumps stay in the log folder, and the package in the log folder, until an
@@ -76,6 +80,8 @@ class MainWindow : public QMainWindow {
   void restoreDesktop();
   void collectCrashFiles();
   void signIn();
+  void askToSignIn(const QString &reason);
+  void dismissSignInPrompt();
   void checkOption(QRadioButton *option);
   void setBusy(bool busy);
   void setOnTop(bool onTop);
@@ -83,6 +89,9 @@ class MainWindow : public QMainWindow {
   void finish();
 
   QPointer<PrivacyPolicyScreen> m_privacyScreen;
+  QPointer<SignInPrompt> m_signInPrompt;
+  // The user name of the last sign-in, filled into the sign-in window.
+  QString m_userName;
   PlixConference *m_conference;
   Mode m_mode = ShowDialog;
   QString m_logFolder;

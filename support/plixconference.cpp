@@ -8,6 +8,7 @@
 #include "shell/messagehandler.h"
 #include "shell/networkinterface.h"
 #include "shell/proxyscreen.h"
+#include "shell/signinrules.h"
 #include "shell/trustedcertificates.h"
 #include "shell/utilities.h"
 #include "shell/writelog.h"
@@ -60,7 +61,7 @@ void PlixConferenceOperations::OnComplete_GetAccountDetails() {
   if (httpStatus == 200 && status == 1)
     emit sig_AccountDetailReceived(record);
   else if (httpStatus == 401)
-    emit sig_AccountDetailFailed("Invalid Username and/or Password");
+    emit sig_AccountDetailFailed(SignInRules::kInvalidCredentials);
   else
     emit sig_AccountDetailFailed("Login Failed");
 }

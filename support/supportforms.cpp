@@ -17,8 +17,8 @@ QFrame *addBackground(QWidget *window) {
   return background;
 }
 
-QPushButton *addCloseButton(QWidget *window, const QRect &geometry) {
-  auto *button = new QPushButton(window);
+QPushButton *addCloseButton(QWidget *parent, const QRect &geometry) {
+  auto *button = new QPushButton(parent);
   button->setObjectName("closeButton");
   button->setGeometry(geometry);
   button->setFlat(true);
@@ -28,6 +28,22 @@ QPushButton *addCloseButton(QWidget *window, const QRect &geometry) {
       "QPushButton{border:none;image:url(:/Images/images/close.png);}"
       "QPushButton:hover{image:url(:/Images/images/close_hover.png);}"
       "QToolTip{color:black;background-color:white;}");
+  return button;
+}
+
+QPushButton *addImageButton(QWidget *parent, const char *name, const QRect &geometry, const QString &toolTip,
+                            const QString &image, const QString &hover) {
+  auto *button = new QPushButton(parent);
+  button->setObjectName(name);
+  button->setGeometry(geometry);
+  button->setFlat(true);
+  button->setToolTip(toolTip);
+  button->setStyleSheet(QString("QPushButton{border:none;background-image:url(:/Images/images/%1);"
+                                "background-repeat:no-repeat;background-position:center;}"
+                                "QPushButton:hover{background-image:url(:/Images/images/%2);}"
+                                "QPushButton:focus{outline:0.5px solid #A296B7;border-radius:5px;}"
+                                "QToolTip{background:white;color:black;}")
+                            .arg(image, hover));
   return button;
 }
 

@@ -16,7 +16,12 @@ QFrame *addBackground(QWidget *window);
 
 // The flat close button (close.png, close_hover.png on hover), without
 // keyboard focus, with the tool tip "Close".
-QPushButton *addCloseButton(QWidget *window, const QRect &geometry);
+QPushButton *addCloseButton(QWidget *parent, const QRect &geometry);
+
+// A flat button showing the image (another one under the pointer), with a
+// thin focus outline and the tool tip.
+QPushButton *addImageButton(QWidget *parent, const char *name, const QRect &geometry, const QString &toolTip,
+                            const QString &image, const QString &hover);
 
 QFont arial(int pixelSize, bool underline = false);
 

@@ -14,6 +14,7 @@
 #include "home/programlook.h"
 #include "session/plixconference.h"
 #include "shell/networkinterface.h"
+#include "shell/signinrules.h"
 #include "shell/windowmanagerclose.h"
 #include "shell/writelog.h"
 
@@ -120,7 +121,7 @@ QString AddressRequestDialog::checkedAddress() {
   const QString address = mailIdEdit->text().trimmed();
   const char *error = address.isEmpty()                         ? messages.empty
                       : address.size() > kAddressMaxLength              ? messages.tooLong
-                      : !Loginscreen::isValidUserName(address)   ? messages.invalid
+                      : !SignInRules::isValidUserName(address)   ? messages.invalid
                                                                  : nullptr;
   if (!error) return address;
   showError(error);

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include "home/alertdialog.h"
@@ -23,6 +22,7 @@
 #include "shell/capslock.h"
 #include "shell/configfileparser.h"
 #include "shell/settingsstores.h"
+#include "shell/signinrules.h"
 #include "shell/utilities.h"
 #include "shell/windowmanagerclose.h"
 #include "shell/windowteardown.h"
@@ -30,11 +30,10 @@
 
 namespace {
 
-const int kMaxUserNameLength = 320;
-const int kMaxPasswordLength = 20;
 const int kErrorRowShift = 10;
-const char kEmptyFields[] = "Username and/or Password cannot be Empty";
-const char kInvalidCredentials[] = "Invalid Username and/or Password";
+using SignInRules::kEmptyFields;
+using SignInRules::kInvalidCredentials;
+using SignInRules::kMaxPasswordLength;
 bool rememberMe() { return SettingsStores::open(SettingsStores::kUserStore)->value("RememberMe").toBool(); }
 
 // The text under one field for a message about it.
@@ -96,12 +95,6 @@ void Loginscreen::connectButtons() {
   connect(ui.rememberMeChkButton, &QCheckBox::clicked, this, &Loginscreen::on_rememberMeChkButton_clicked);
 }
 
-bool Loginscreen::isValidUserName(const QString &userName) {
-  static const QRegularExpression pattern("^([A-Za-z0-9_\\-\\.\\`\\'])+\\@([A-Za-z0-9_\\-\\.])+\\.([A-Za-z]{2,16})$",
-                                          QRegularExpression::CaseInsensitiveOption);
-  return pattern.match(userName).hasMatch();
-}
-
 // The password field of a remembered profile holds the first characters of
 // the remembered credential, never a password.
 void Loginscreen::fillRememberedProfile() {
@@ -118,28 +111,11 @@ void Loginscreen::on_loginButton_clicked() {
   const QString typedUser = ui.userNameEdit->text();
   const QString name = typedUser.toLower().trimmed();
   const QString password = ui.passwordEdit->text().trimmed();
-  userNameError = passwordError = false;
-
-  QString problem;
-  if (name.isEmpty()) {
-    userNameError = true;
-    passwordError = password.isEmpty();
-    problem = kEmptyFields;
-  } else if (password.isEmpty()) {
-    passwordError = true;
-    problem = kEmptyFields;
-  } else if (name.size() > kMaxUserNameLength) {
-    userNameError = true;
-    problem = "User Name maximum character limit exceeded [max 320 char].";
-  } else if (password.size() > kMaxPasswordLength) {
-    passwordError = true;
-    problem = "Password maximum character limit exceeded [max 20 char]. ";
-  } else if (!isValidUserName(name)) {
-    userNameError = true;
-    problem = kInvalidCredentials;
-  }
-  if (!problem.isEmpty()) {
-    showLoginError(problem);
+  const SignInRules::Problem problem = SignInRules::check(name, password);
+  userNameError = problem.userName;
+  passwordError = problem.password;
+  if (!problem.text.isEmpty()) {
+    showLoginError(problem.text);
     return;
   }
 
@@ -159,7 +135,7 @@ QString Loginscreen::credentialFor(const QString &name, const QString &password)
   if (!rememberedCredential.isEmpty() && rememberedUser.compare(name, Qt::CaseInsensitive) == 0 &&
       rememberedCredential.left(kMaxPasswordLength) == password)
     return rememberedCredential;
-  return QString::fromStdString(Utilities::getInstance()->hashPassword(name.toStdString(), password.toStdString()));
+  return SignInRules::credential(name, password);
 }
 
 // Both results are taken once per attempt, whichever comes.
@@ -174,13 +150,13 @@ void Loginscreen::connectResultSignals(bool connectThem) {
   }
 }
 
-// The profile is remembered, in the keyring, only when the user asked for it.
+// The profile is remembered in the keyring: the credential only when the
+// user asked for it, the user name always (the crash report program and My
+// Profile name the user with it).
 void Loginscreen::on_loginComplete(QString) {
   connectResultSignals(false);
-  if (ui.rememberMeChkButton->isChecked())
-    Utilities::getInstance()->saveProfileCredentials(userName.toLower().trimmed(), credential);
-  else
-    Utilities::getInstance()->saveProfileCredentials(QString(), QString());
+  Utilities::getInstance()->saveProfileCredentials(userName.toLower().trimmed(),
+                                                   ui.rememberMeChkButton->isChecked() ? credential : QString());
   ui.preloaderAnimation->hide();
   restoreLogin();
   emit sig_destroyLoginWindow();

@@ -40,9 +40,6 @@ class Loginscreen : public QDialog {
   // Back to the resting state: no errors, the remembered profile or empty fields.
   void restoreLogin();
 
-  // The e-mail pattern of the sign-in family (whole text, any case).
-  static bool isValidUserName(const QString &userName);
-
   // The error for an identity of the provider that has no account with the
   // service; it opens the single sign-on e-mail dialog in place of this window.
   static constexpr char kNoAccountForSingleSignOn[] = "Plix Conference user does not exists for this SSO user";

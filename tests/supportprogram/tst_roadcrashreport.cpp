@@ -21,6 +21,7 @@
 
 #include "programrunner.h"
 #include "shell/settingsstores.h"
+#include "shell/utilities.h"
 #include "testsupport.h"
 #include "ziparchive.h"
 
@@ -167,6 +168,46 @@ class RoadCrashReportTest : public QObject {
     QVERIFY(logs.contains("Sign-in answered: HTTP 200, status 1"));
     QVERIFY(!logs.contains(kPassword));
     QVERIFY(!logs.contains(credentialHash, Qt::CaseInsensitive));
+  }
+
+  // Signed in without "Keep me signed in": the keyring keeps the user name
+  // alone, and after a crash the report asks for the password, with the
+  // name filled in, to send itself.
+  void crashWithoutKeepMeSignedIn() {
+    m_runner.resetState();
+    QProcess *program = m_runner.start();
+    QVERIFY(ProgramRunner::activateWindow("^Sign In$"));
+    QVERIFY(ProgramRunner::xdotool({"type", "--delay", "20", kUser}));
+    QVERIFY(ProgramRunner::xdotool({"key", "Tab"}));
+    QVERIFY(ProgramRunner::xdotool({"type", "--delay", "20", kPassword}));
+    QVERIFY(ProgramRunner::xdotool({"key", "Return"}));
+    QVERIFY(m_runner.waitForLog("on_LoginCompleted"));
+    QString user, credential;
+    Utilities::getInstance()->readProfileCredentials(user, credential);
+    QCOMPARE(user, QString(kUser));
+    QVERIFY(credential.isEmpty());
+
+    ::kill(pid_t(program->processId()), SIGSEGV);
+    QVERIFY(program->waitForFinished(kWaitMs));
+    const WindowPlace window = ProgramRunner::findWindow("PlixConferenceSupport");
+    QVERIFY(!window.id.isEmpty());
+    QVERIFY(ProgramRunner::clickAt(window, 25 + 80, 457 + 23));
+    const WindowPlace signIn = ProgramRunner::findWindow("^Sign In$");
+    QVERIFY(!signIn.id.isEmpty());
+    QVERIFY(ProgramRunner::saveScreenshot(signIn, "crashreport", "5-sign-in-to-send"));
+    // The name is there: the password and Return send the report.
+    QVERIFY(ProgramRunner::xdotool({"windowactivate", "--sync", signIn.id}));
+    QVERIFY(ProgramRunner::xdotool({"type", "--delay", "20", kPassword}));
+    QVERIFY(ProgramRunner::xdotool({"key", "Return"}));
+    const WindowPlace alert = ProgramRunner::findWindow("^Info");
+    QVERIFY(!alert.id.isEmpty());
+    QVERIFY(waitForSupportLog("Crash report sent: 1"));
+    QVERIFY(ProgramRunner::clickAt(alert, 120 + 80, 135 + 23));
+    QVERIFY(ProgramRunner::waitUntilGone("PlixConferenceSupport", kWaitMs));
+    // Neither program kept the credential.
+    Utilities::getInstance()->readProfileCredentials(user, credential);
+    QVERIFY(credential.isEmpty());
+    QVERIFY(!supportLog().contains(kPassword));
   }
 };
 

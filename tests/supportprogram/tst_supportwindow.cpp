@@ -3,7 +3,10 @@
 // a failed upload and a failed sign-in, Cancel and the privacy policy.
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +20,7 @@
 #include "support/crashevidence.h"
 #include "support/mainwindow.h"
 #include "support/privacypolicyscreen.h"
+#include "support/signinprompt.h"
 #include "supporttesting.h"
 #include "testsupport.h"
 #include "ziparchive.h"
@@ -204,7 +208,7 @@ class SupportWindowTest : public QObject {
   // After a failed sign-in the form comes back with the evidence, and
   // Submit works again.
   void signInErrorLetsTheUserTryAgain() {
-    m_control.qvstub_scriptAnswer("GetAccountDetails", 401, 0, "");
+    m_control.qvstub_scriptAnswer("GetAccountDetails", 500, 0, "");
     MainWindow window;
     QSignalSpy finished(&window, &MainWindow::sig_finished);
     QString alert;
@@ -221,6 +225,82 @@ class SupportWindowTest : public QObject {
     QVERIFY(finished.wait(kWaitMs));
     QCOMPARE(alert, QString("Crash data uploaded on server successfully"));
     QCOMPARE(m_control.calls("GetAccountDetails").size(), 2);
+  }
+
+  // A credential the service refuses makes the user sign in, told why,
+  // with the user name filled in; the credential derived from the password
+  // goes to that sign-in only, and the report is sent.
+  void refusedCredentialAsksToSignIn() {
+    m_control.qvstub_scriptAnswer("GetAccountDetails", 401, 0, "");
+    MainWindow window;
+    QSignalSpy finished(&window, &MainWindow::sig_finished);
+    // The only alert is the result's.
+    QString alert;
+    answerNextAlert(&alert);
+    click(&window, "submitButton");
+    SignInPrompt *prompt = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((prompt = window.findChild<SignInPrompt *>()) && prompt->isVisible(), kWaitMs);
+    QCOMPARE(child<QLabel>(prompt, "errorBannerLbl")->text(), QString("Invalid Username and/or Password"));
+    QCOMPARE(child<QLineEdit>(prompt, "userNameEdit")->text(), QString(kUser));
+    QVERIFY(alert.isEmpty());
+
+    QTest::keyClicks(child<QLineEdit>(prompt, "passwordEdit"), "PlixDemo-2024");
+    click(prompt, "loginButton");
+    QVERIFY(finished.wait(kWaitMs));
+    QCOMPARE(alert, QString("Crash data uploaded on server successfully"));
+    const QJsonArray calls = m_control.calls("GetAccountDetails");
+    QCOMPARE(calls.size(), 2);
+    const QJsonArray args = calls.at(1).toObject().value("args").toArray();
+    QCOMPARE(args.at(0).toString(), QString(kUser));
+    QCOMPARE(args.at(1).toString(), credential());
+    // Nothing of the sign-in is kept.
+    QString user, kept;
+    Utilities::getInstance()->readProfileCredentials(user, kept);
+    QCOMPARE(kept, credential());
+  }
+
+  // Without a remembered credential (the user did not ask to be kept
+  // signed in) the report asks the user to sign in, also in the silent
+  // mode, with the remembered user name. A field the sign-in window would
+  // refuse is refused here too; cancelling brings the window back, or ends
+  // a silent run with nothing sent.
+  void noCredentialAsksToSignIn_data() {
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("window") << "1";
+    QTest::newRow("silent") << "2";
+  }
+
+  void noCredentialAsksToSignIn() {
+    QFETCH(QString, choice);
+    setChoice(choice);
+    Utilities::getInstance()->saveProfileCredentials(kUser, QString());
+    MainWindow window;
+    QSignalSpy finished(&window, &MainWindow::sig_finished);
+    if (choice == "1") click(&window, "submitButton");
+    SignInPrompt *prompt = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((prompt = QApplication::activeModalWidget()
+                                           ? qobject_cast<SignInPrompt *>(QApplication::activeModalWidget())
+                                           : nullptr),
+                             kWaitMs);
+    QCOMPARE(child<QLineEdit>(prompt, "userNameEdit")->text(), QString(kUser));
+    QVERIFY(child<QLabel>(prompt, "errorBannerLbl")->isHidden());
+    QVERIFY(m_control.calls("GetAccountDetails").isEmpty());
+    click(prompt, "loginButton");
+    QCOMPARE(child<QLabel>(prompt, "errorBannerLbl")->text(), QString("Username and/or Password cannot be Empty"));
+    QVERIFY(m_control.calls("GetAccountDetails").isEmpty());
+
+    click(prompt, "cancelButton");
+    if (choice == "1") {
+      QVERIFY(window.isVisible());
+      QVERIFY(child(&window, "submitButton")->isVisible());
+      QVERIFY(QFile::exists(crashFolder() + "PlixConferenceCrash.dmp"));
+    } else {
+      QCOMPARE(finished.size(), 1);
+      QVERIFY(!QDir(crashFolder()).exists());
+    }
+    QVERIFY(m_control.calls("GetAccountDetails").isEmpty());
+    QVERIFY(packages().isEmpty());
+    Utilities::getInstance()->saveProfileCredentials(kUser, credential());
   }
 
   void cancelSendsNothing() {
