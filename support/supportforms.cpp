@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QPushButton>
 
+#include "shell/windowmanagerclose.h"
+
 namespace SupportForms {
 
 QFrame *addBackground(QWidget *window) {
@@ -28,6 +30,7 @@ QPushButton *addCloseButton(QWidget *parent, const QRect &geometry) {
       "QPushButton{border:none;image:url(:/Images/images/close.png);}"
       "QPushButton:hover{image:url(:/Images/images/close_hover.png);}"
       "QToolTip{color:black;background-color:white;}");
+  WindowManagerClose::pressButton(parent->window(), {button});
   return button;
 }
 

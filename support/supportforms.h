@@ -15,7 +15,8 @@ namespace SupportForms {
 QFrame *addBackground(QWidget *window);
 
 // The flat close button (close.png, close_hover.png on hover), without
-// keyboard focus, with the tool tip "Close".
+// keyboard focus, with the tool tip "Close". The window manager's close of
+// the parent's window presses it.
 QPushButton *addCloseButton(QWidget *parent, const QRect &geometry);
 
 // A flat button showing the image (another one under the pointer), with a
