@@ -1,6 +1,9 @@
 #include "support/meetinginterface.h"
 
+#include <QCoreApplication>
 #include <QtConcurrent>
+
+#include <memory>
 
 #include "shell/engineloader.h"
 #include "shell/writelog.h"
@@ -17,7 +20,11 @@ void resolve(QLibrary &library, Entry &entry, const char *name) {
 
 }  // namespace
 
-MeetingInterface::MeetingInterface() { LibInit(); }
+MeetingInterface::MeetingInterface() {
+  LibInit();
+  if (QCoreApplication *app = QCoreApplication::instance())
+    connect(app, &QCoreApplication::aboutToQuit, this, &MeetingInterface::close);
+}
 
 bool MeetingInterface::LibInit() {
   if (!EngineLoader::load(m_library)) {
@@ -96,10 +103,43 @@ Result *MeetingInterface::callWithProxyPrompts(Call call) {
   return result;
 }
 
+// The prompt runs on the GUI thread while this pool thread waits for its
+// answer, or for the program's end: once the event loop has ended nobody
+// answers, and the program's exit waits for this thread.
 bool MeetingInterface::askForProxyCredentials() {
   if (!m_proxyPrompt) return false;
-  bool given = false;
+  auto prompt = std::make_shared<PendingPrompt>();
+  {
+    std::lock_guard<std::mutex> lock(m_promptMutex);
+    if (m_closing) return false;
+  }
   QMetaObject::invokeMethod(
-      this, [this, &given] { given = m_proxyPrompt(); }, Qt::BlockingQueuedConnection);
-  return given;
+      this,
+      [this, prompt] {
+        bool closing;
+        {
+          std::lock_guard<std::mutex> lock(m_promptMutex);
+          closing = m_closing;
+        }
+        const bool given = !closing && m_proxyPrompt();
+        {
+          std::lock_guard<std::mutex> lock(m_promptMutex);
+          prompt->answered = true;
+          prompt->given = given;
+        }
+        m_promptAnswered.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock<std::mutex> lock(m_promptMutex);
+  m_promptAnswered.wait(lock, [&] { return prompt->answered || m_closing; });
+  if (m_closing) TRACE_LOG(LOG_SEVERITY_INFO, "The program ends: the proxy is not asked for");
+  return prompt->given && !m_closing;
+}
+
+void MeetingInterface::close() {
+  {
+    std::lock_guard<std::mutex> lock(m_promptMutex);
+    m_closing = true;
+  }
+  m_promptAnswered.notify_all();
 }

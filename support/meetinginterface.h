@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "engine/quorvantis_entrypoints.h"
@@ -21,8 +23,11 @@
 // report on the GUI thread. A call that the proxy refuses (HTTP 407) asks the
 // proxy prompt on the GUI thread while the pool thread waits; when the user
 // gave credentials the current proxy goes to the engine and the call is made
-// again, at most kMaxProxyPrompts times. Without the engine or one of its
-// entry points nothing is called and a call ends with a null result.
+// again, at most kMaxProxyPrompts times. Once the program ends (close(), at
+// the application's aboutToQuit) no prompt is asked for and a waiting call
+// ends with its 407 answer, so the exit, which waits for the pool, ends.
+// Without the engine or one of its entry points nothing is called and a
+// call ends with a null result.
 class MeetingInterface : public QObject {
   Q_OBJECT
  public:
@@ -46,6 +51,10 @@ class MeetingInterface : public QObject {
 
   void changeProxySettings(RestProxySetting proxy);
 
+  // The program ends: calls under way ask for no proxy prompt from now on.
+  // GUI thread.
+  void close();
+
   // Asked on the GUI thread when the proxy demands authentication; true
   // when the user gave credentials. Set before the first call. Without a
   // prompt a refused call is not repeated.
@@ -68,4 +77,13 @@ class MeetingInterface : public QObject {
   decltype(&::UploadCrashLog) m_UploadCrashLog = nullptr;
   decltype(&::ScreenShareLoggingStart) m_ScreenShareLoggingStart = nullptr;
   std::function<bool()> m_proxyPrompt;
+
+  // A prompt asked for by a pool thread, answered on the GUI thread.
+  struct PendingPrompt {
+    bool answered = false;
+    bool given = false;
+  };
+  std::mutex m_promptMutex;
+  std::condition_variable m_promptAnswered;
+  bool m_closing = false;
 };

@@ -1,7 +1,8 @@
 // The crash report program as its own process on a real X server with
 // openbox and a private keyring, driven with xdotool: each of its windows
 // closed with the window manager (Alt+F4) does what its own close or cancel
-// does, and the program ends once its window is closed.
+// does, and the program ends once its window is closed, also while a sign-in
+// that a proxy interrupts is under way.
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +116,22 @@ class SupportProgramTest : public QObject {
     // The lock is free: the next report shows its window.
     startSupport();
     QVERIFY(!ProgramRunner::findWindow("^PlixConferenceSupport$").id.isEmpty());
+  }
+
+  // Closing the report while its sign-in is under way, when the proxy then
+  // asks for its credentials, ends the program: no prompt is left waiting
+  // for an event loop that has ended.
+  void closeDuringASignInThatAProxyInterrupts() {
+    remember(SignInRules::credential(kUser, kPassword));
+    QProcess *support = startSupport(
+        R"({"delays": {"GetAccountDetails": 3000}, "proxy": {"user": "proxy-user", "password": "proxy-pass"}})");
+    const WindowPlace window = ProgramRunner::findWindow("^PlixConferenceSupport$");
+    QVERIFY(!window.id.isEmpty());
+    QVERIFY(ProgramRunner::clickAt(window, 25 + 80, 457 + 23));
+    QVERIFY(ProgramRunner::clickAt(window, 476 + 16, 10 + 11));
+    QVERIFY(ProgramRunner::waitUntilGone("^PlixConferenceSupport$", kWaitMs));
+    QVERIFY(support->waitForFinished(kWaitMs));
+    QCOMPARE(support->exitStatus(), QProcess::NormalExit);
   }
 };
 
