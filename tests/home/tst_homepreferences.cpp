@@ -122,6 +122,8 @@ class TestHomePreferences : public QObject {
       if (locked) QCOMPARE(lock->text(), QString("Settings can't be edited while meeting is active."));
       QVERIFY(saveScreenshot(dialog, kFolder, page.shot));
     }
+    // Signed in without "Keep me signed in", the profile still names the user.
+    QCOMPARE(child<QLabel>(dialog, "emailValue")->text(), QString(ControllerTesting::kDemoUser));
     QCOMPARE(child<QLabel>(dialog, "appVersionLbl")->text(), "Version: " + QCoreApplication::applicationVersion());
     QVERIFY(child<QPushButton>(dialog, "sendLogsButton")->isVisible());
     click(dialog, "closeButton");
