@@ -108,7 +108,7 @@ class SupportProgramTest : public QObject {
     QVERIFY(!window.id.isEmpty());
 
     QVERIFY(closeWithAltF4("^PlixConferenceSupport$"));
-    QVERIFY(support->waitForFinished(kWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(support->state(), QProcess::NotRunning, kWaitMs);
     QCOMPARE(support->exitStatus(), QProcess::NormalExit);
     QCOMPARE(support->exitCode(), 0);
     QVERIFY(!QDir(crashFolder()).exists());
@@ -130,7 +130,7 @@ class SupportProgramTest : public QObject {
     QVERIFY(ProgramRunner::clickAt(window, 25 + 80, 457 + 23));
     QVERIFY(ProgramRunner::clickAt(window, 476 + 16, 10 + 11));
     QVERIFY(ProgramRunner::waitUntilGone("^PlixConferenceSupport$", kWaitMs));
-    QVERIFY(support->waitForFinished(kWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(support->state(), QProcess::NotRunning, kWaitMs);
     QCOMPARE(support->exitStatus(), QProcess::NormalExit);
   }
 };
