@@ -128,7 +128,7 @@ void ChatOperations::chatInit(pConferenceInfo info, QMap<QString, QString>) {
 
 void ChatOperations::startInit(const ChatConfig &config) {
   m_config = config;
-  m_historyAnnounced = false;
+  m_startReported = false;
   m_lifecycle = Lifecycle::Starting;
   m_interface->runChatInit(m_config, this, [this] { OnComplete_ChatInit(); });
 }
@@ -143,7 +143,7 @@ void ChatOperations::chatUnInit() {
 }
 
 void ChatOperations::startUnInit() {
-  m_historyAnnounced = false;
+  m_startReported = false;
   m_lifecycle = Lifecycle::Stopping;
   m_interface->runChatUnInit(this, [this] { OnComplete_ChatUnInit(); });
 }
@@ -164,21 +164,38 @@ void ChatOperations::OnComplete_ChatInit() {
 }
 
 void ChatOperations::OnComplete_ChatSetPresenceStatus(ChatAPIResponse *result) {
-  if (!isInitialised() || !result || result->resultType != CHAT_STATUS_MESSAGE_SENT) return;
+  if (!isInitialised()) return;
+  if (!result || result->resultType != CHAT_STATUS_MESSAGE_SENT) {
+    reportStartFailed("ChatSetPresenceStatus", result ? result->resultType : -1);
+    return;
+  }
   m_interface->runChatGetStatusHistory(this, [this](HistoryStatusList *list) { OnComplete_ChatGetStatusHistory(list); });
 }
 
 void ChatOperations::OnComplete_ChatGetStatusHistory(HistoryStatusList *statusList) {
   if (!isInitialised()) return;
   emit sig_historyStatusListChange(statusList);
-  if (statusList && statusList->response.resultType == CHAT_STATUS_UPDATE_SUCCESS && isInitialised())
-    getLimitedPublicMessageHistory(kHistoryPageSize);
+  if (!isInitialised()) return;
+  if (!statusList || statusList->response.resultType != CHAT_STATUS_UPDATE_SUCCESS) {
+    reportStartFailed("ChatGetStatusHistory", statusList ? statusList->response.resultType : -1);
+    return;
+  }
+  getLimitedPublicMessageHistory(kHistoryPageSize);
+}
+
+// Later presence answers ("Online" again) run the same steps; only a start
+// still waiting for its end reports their failure.
+void ChatOperations::reportStartFailed(const char *step, int resultType) {
+  if (m_startReported) return;
+  m_startReported = true;
+  TRACE_LOG(LOG_SEVERITY_ERROR, "Chat start failed at %s - %s", step, resultTypeName(resultType));
+  emit sig_chatInitFailed();
 }
 
 void ChatOperations::OnComplete_ChatGetLimitedPublicMessageHistory(HistoryMessageList *messages) {
   if (!isInitialised()) return;
-  if (!m_historyAnnounced) {
-    m_historyAnnounced = true;
+  if (!m_startReported) {
+    m_startReported = true;
     emit sig_chatInitComplete();
   }
   emit sig_displayMessageHistory(messages, true);

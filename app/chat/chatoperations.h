@@ -17,7 +17,9 @@ class ChatInterface;
 // (presence "Online", the presence history, the last 25 public messages),
 // forwards sends, presence, history pages and file transfers to the
 // binding, and turns completions, engine callbacks and errors into signals.
-// GUI thread.
+// Every start ends in one report: sig_chatInitComplete with its first
+// history, or sig_chatInitFailed when a step of the chain fails (a start
+// that a stop overtakes reports only the stop). GUI thread.
 //
 // Start and stop follow a small state (idle, starting, ready, stopping): a
 // start or stop asked for while one is under way is kept as the one
@@ -71,6 +73,7 @@ class ChatOperations : public QObject {
 
   void sig_uploadMeetingStat(MeetingStatistics statistics);
   void sig_chatInitComplete();
+  void sig_chatInitFailed();
   void sig_chatUnInitComplete();
   void sig_displayReceivedMessages(pReceivedMessage message);
   void sig_statusChangeReceived(pParticipantPresenceStatus status);
@@ -103,11 +106,13 @@ class ChatOperations : public QObject {
   void runFollowUp();
   // 401 and 403 raise sig_authHTTPError; true when the code was one of them.
   bool reportedAsPermissionDenied(int responseCode);
+  // The start's chain stopped at the step: reported once per start.
+  void reportStartFailed(const char *step, int resultType);
 
   ChatInterface *m_interface;
   ChatConfig m_config;
   Lifecycle m_lifecycle = Lifecycle::Idle;
-  bool m_historyAnnounced = false;
+  bool m_startReported = false;  // the start's end (its first history or its failure) was reported
   FollowUp m_followUp = FollowUp::None;
   ChatConfig m_followUpConfig;
 };

@@ -184,6 +184,7 @@ void PlixConference::connectChatOperations() {
   connect(chat, &Chat::sig_authHTTPError, this, &PlixConference::sig_tokenFailed);
   connect(chat, &Chat::ProxyRequired, this, &PlixConference::on_ProxyError, Qt::BlockingQueuedConnection);
   connect(chat, &Chat::sig_chatInitComplete, this, &PlixConference::sig_chatInitCompleted);
+  connect(chat, &Chat::sig_chatInitFailed, this, &PlixConference::sig_chatInitFailed);
   connect(chat, &Chat::sig_chatUnInitComplete, this, &PlixConference::sig_chatUnInitCompleted);
   connect(chat, &Chat::sig_historyStatusListChange, this, &PlixConference::sig_historyStatusListChange);
   connect(chat, &Chat::sig_displayMessageHistory, this, &PlixConference::on_displayMessageHistory);

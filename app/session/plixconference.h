@@ -570,6 +570,8 @@ class PlixConference : public QObject, public FileDownloader {
   void sig_viewerDisconnected();
   // Chat
   void sig_chatInitCompleted();
+  // The chat's start ended without chat: a step of its start failed.
+  void sig_chatInitFailed();
   void sig_chatUnInitCompleted();
   void sig_displayHistory();
   void sig_displayHistoryChatMessages(pHistoryMessageList messages, bool isHistoryMessage);

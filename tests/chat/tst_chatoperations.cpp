@@ -58,6 +58,7 @@ class SignalLog : public QObject {
   explicit SignalLog(ChatOperations *chat) {
     connect(chat, &ChatOperations::sig_historyStatusListChange, this, [this] { names << "statusList"; });
     connect(chat, &ChatOperations::sig_chatInitComplete, this, [this] { names << "initComplete"; });
+    connect(chat, &ChatOperations::sig_chatInitFailed, this, [this] { names << "initFailed"; });
     connect(chat, &ChatOperations::sig_displayMessageHistory, this,
             [this](pHistoryMessageList, bool isHistory) { names << (isHistory ? "history" : "history?"); });
     connect(chat, &ChatOperations::sig_chatUnInitComplete, this, [this] { names << "stopped"; });
@@ -223,24 +224,44 @@ class ChatOperationsTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(page, notes(59, 35), kWaitMs);
   }
 
+  // A step that fails ends the start with its failure, once; no history
+  // follows.
   void chainStops_data() {
     QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("httpStatus");
     QTest::addColumn<int>("resultType");
     QTest::addColumn<QStringList>("seen");
-    QTest::newRow("presence not sent") << "ChatSetPresenceStatus" << 7 << QStringList();
-    QTest::newRow("status list invalid") << "ChatGetStatusHistory" << 5 << QStringList{"statusList"};
+    QTest::newRow("presence not sent") << "ChatSetPresenceStatus" << 200 << 7 << QStringList{"initFailed"};
+    QTest::newRow("presence answered HTTP 500") << "ChatSetPresenceStatus" << 500 << 0 << QStringList{"initFailed"};
+    QTest::newRow("status list invalid") << "ChatGetStatusHistory" << 200 << 5
+                                         << QStringList{"statusList", "initFailed"};
   }
 
   void chainStops() {
     QFETCH(QString, entry);
+    QFETCH(int, httpStatus);
     QFETCH(int, resultType);
     QFETCH(QStringList, seen);
-    m_control.qvstub_scriptAnswer(entry.toUtf8().constData(), 200, resultType, "");
+    m_control.qvstub_scriptAnswer(entry.toUtf8().constData(), httpStatus, resultType, "");
     SignalLog log(m_chat);
     m_chat->chatInit(&m_record, {});
-    QTRY_COMPARE_WITH_TIMEOUT(m_chat->lifecycle(), ChatOperations::Lifecycle::Ready, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(log.names, seen, kWaitMs);
     QTest::qWait(300);
     QCOMPARE(log.names, seen);
+    QCOMPARE(m_control.calls("ChatGetLimitedPublicMessageHistory").size(), 0);
+  }
+
+  // A presence "Online" after the start (the panel's own) that fails is no
+  // failure of the start, which has ended.
+  void laterPresenceFailureIsNoStartFailure() {
+    SignalLog log(m_chat);
+    QVERIFY(startChat(log));
+    QTRY_VERIFY_WITH_TIMEOUT(log.names.contains("history"), kWaitMs);
+    m_control.qvstub_scriptAnswer("ChatSetPresenceStatus", 500, 0, "");
+    m_chat->setPresenceStatus("Online", QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("ChatSetPresenceStatus").size(), 2, kWaitMs);
+    QTest::qWait(300);
+    QVERIFY(!log.names.contains("initFailed"));
   }
 
   // A stop asked for while the start runs waits for it, then stops; the
