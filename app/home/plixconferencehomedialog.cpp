@@ -85,6 +85,7 @@ PlixConferenceHomeDialog::PlixConferenceHomeDialog(QWidget *parent)
   connectController();
   connectButtons();
   connectSystemEvents();
+  connect(&leave, &MeetingLeave::stepTimedOut, this, &PlixConferenceHomeDialog::on_leaveStepTimedOut);
   ui.meetingId->installEventFilter(this);
 
   disableSleepTimer = new QTimer(this);
@@ -117,6 +118,7 @@ void PlixConferenceHomeDialog::connectController() {
   connect(conference, &C::sig_BillingCodeRequired, this, &H::on_BillingCodeRequired);
   connect(conference, &C::sig_listenNodeStopped, this, &H::on_ListenNodeStopped, Qt::QueuedConnection);
   connect(conference, &C::sig_removedUser, this, &H::on_RemovedUser);
+  connect(conference, &C::sig_removeUserFailed, this, &H::on_removeUserFailed);
   connect(conference, &C::sig_meetingRequestStatusNotified, this, &H::on_meetingRequestStatusNotified);
   connect(conference, &C::sig_serverConnectivityError, this, &H::on_serverConnectivityError, Qt::QueuedConnection);
   connect(conference, &C::sig_NetworkChanged, this, &H::on_networkChanged, Qt::QueuedConnection);
@@ -124,6 +126,7 @@ void PlixConferenceHomeDialog::connectController() {
   connect(conference, &C::sig_unhideAllWindows, this, &H::on_unhideAllWindows);
   connect(conference, &C::sig_meetingEnded, this, &H::on_EndMeeting);
   connect(conference, &C::sig_chatInitCompleted, this, &H::on_chatInitCompleted);
+  connect(conference, &C::sig_chatInitFailed, this, &H::on_chatInitFailed);
   connect(conference, &C::sig_chatUnInitCompleted, this, &H::on_chatUnInitCompleted);
   connect(conference, &C::sig_displayHistory, this, &H::on_chatHistoryFetchCompleted);
   connect(conference, &C::sig_getAccountsError, this, &H::on_LoginError);
@@ -167,6 +170,7 @@ void PlixConferenceHomeDialog::connectController() {
   connect(conference, &C::sig_dialInByPhone, this, &H::on_displayJoinByPhone);
   connect(conference, &C::sig_audioCallNetworkError, this, &H::on_AudioCallNetworkError);
   connect(conference, &C::sig_phoneAudioEndConferenceComplete, this, &H::on_phoneAudioEndConferenceComplete);
+  connect(conference, &C::sig_endConferenceFailed, this, &H::on_endConferenceFailed);
   connect(conference, &C::sig_callCleanup, this, &H::on_callCleanup);
   connect(conference, &C::sig_quitMeeting, this, &H::on_quitMeeting);
   connect(conference, &C::sig_screenShareStartInVideo, this, &H::on_screenShareStartInVideo);
@@ -300,7 +304,7 @@ void PlixConferenceHomeDialog::on_PreferencesButton_clicked() {
   on_closeHangupCall();
   on_closeAudioMenuDialog();
   on_closeAudioDialog();
-  if (conference->isRequestInProgress() || meetingQuit) return;
+  if (conference->isRequestInProgress() || leave.underWay()) return;
 
   // Without a chosen camera the default one is taken (or none is recorded).
   auto store = SettingsStores::open(SettingsStores::kUserStore);

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "home/computeraudio.h"
+#include "home/meetingleave.h"
 #include "shell/framelessdrag.h"
 #include "platform/sessionevents.h"
 #include "records/audioconferencing.h"
@@ -96,13 +97,16 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void displayLoginDialog();
 
   // --- Leaving (_leaving.cpp) ---------------------------------------------------
-  // Leaves the meeting: local teardown, then the final server call chosen
-  // by the reason (0 none, 1 and 5 remove the user, 2 end the meeting, 3
-  // log out, 4 end the conference); the sequence ends in on_ListenNodeStopped.
-  // A request while one runs only changes the reason.
+  // Leaves the meeting: local teardown, the chat's end, then the server
+  // calls chosen by the reason (MeetingLeave::Reason: 0 none, 1 and 5 remove
+  // the user, 2 end the meeting, 3 log out, 4 end the conference); the
+  // sequence ends with the listener's stop. Each step waits for its answer
+  // at most the leave's time limit. A request while one runs changes nothing
+  // but a leave for sleep, which it takes over.
   void quitMeeting(int reason, bool showLoginAfter);
   // The same teardown without any server call.
   void cleanUpPlixConferenceWhenNoNetwork();
+  // The server calls of the leave for the reason.
   void restAPICleanup(int logoutMethod);
 
   // --- Joining with audio (_audio.cpp) ------------------------------------------
@@ -194,8 +198,13 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void on_removedByServer();
   void on_EndMeeting();
   void on_chatInitCompleted();
+  void on_chatInitFailed();
   void on_chatUnInitCompleted();
   void on_phoneAudioEndConferenceComplete();
+  void on_endConferenceFailed();
+  void on_removeUserFailed();
+  // A step of the leave got no answer within its time limit.
+  void on_leaveStepTimedOut(MeetingLeave::Step step);
 
   // --- System, network and server events (_events.cpp) ----------------------------
   void on_networkChanged(bool available, bool addressChanged);
@@ -398,11 +407,24 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void showUpdateResult(const QString &outcome);
   void startDownloadedInstaller(const QString &installer);
   void continueAfterQuickTourChoice();
-  // Leaving (_leaving.cpp).
+  // Leaving (_leaving.cpp): the steps of the leave, each moving it on to
+  // the next (moveLeaveOn: as if the awaited answer had failed).
   void showLeavingPreloader();
   AlertDialog *createEndMeetingQuestion();
   void closeMeetingDropDowns();
   void stopOwnCamera();
+  void endChatForLeave();
+  void chatStartEnded();
+  void finishAtServer(bool withNetwork);
+  void removalEnded(bool removed);
+  void conferenceEnded(bool ended);
+  void endMeetingForLeave();
+  void stopListenerForLeave();
+  void moveLeaveOn(MeetingLeave::Step step);
+  // The end of every leaving sequence: the sign-in dialog, the logout's
+  // end or quitting the program. timedOut: the listener's stop did not
+  // answer, so none is waited for any more.
+  void finishLeaving(bool timedOut);
   // Meeting controls (_meetingcontrols.cpp).
   bool meetingControlsUsable(const char *leavingText);
   void showOfflinePresence();
@@ -421,6 +443,13 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   void stopKeepingAwake();
   // Events (_events.cpp).
   void connectSystemEvents();
+  // The meeting is joined again after a wake-up; the re-join's end (either
+  // way) stops following it; a failed one leaves the meeting for good.
+  void rejoinAfterSleep();
+  void stopFollowingRejoin();
+  bool failRejoinAfterSleep(const QString &errorText);
+  static QString serverUnreachableText();
+  void showServerWarning(const QString &errorText);
   bool isSharing() const;
   QTimer *startCheckTimer(int periodMs, void (PlixConferenceHomeDialog::*check)());
   static void stopCheckTimer(QPointer<QTimer> &timer);
@@ -550,17 +579,15 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
 
   bool networkConnected = false;
   bool networkLost = false;
-  // Leaving: under way, its reason, and what follows its end (sign-in,
-  // logout, quitting the program).
-  bool meetingQuit = false;
-  int logoutMethod = 0;
+  // Leaving: the leave (its reason, step and time limit, the sleep it
+  // serves or holds), and what follows its end (sign-in, logout, quitting
+  // the program).
+  MeetingLeave leave{this};
   bool showLoginAfterQuit = false;
   bool logoutRequested = false;
   bool quitApplicationOnLeave = true;
-  bool quitAfterChatInit = false;
   bool removeUserInitiate = false;
-  // Sleep handling: 0 none, 1 leaving for sleep, 2 left; retried after wake-up.
-  int sleepModeActive = 0;
+  // The wake-up's re-checks of a leave for sleep that has not ended.
   int sleepHandlerRetryCount = 0;
   QPointer<QTimer> wakeupCheckTimer, networkCheckTimer, meetingDurationTimer;
   bool serverErrorShown = false;
@@ -576,7 +603,9 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   bool quickTourPending = true;
   bool updateCancelled = false;
   QString cancelledInstaller;  // the part of an installer download the user cancelled
-  bool chatInitPending = false;
+  // The chat panel's start, from the sign-in until it ended either way.
+  enum class ChatStart { None, Pending, Up, Failed };
+  ChatStart chatStart = ChatStart::None;
   bool chatInitState = false;  // the chat's first history arrived
   bool timeLimitAlertShown = false;
   bool shareErrorAlertShown = false;

@@ -48,8 +48,10 @@ void PlixConferenceHomeDialog::on_conferenceStarted() {
   ui.presenceStatus->setToolTip("Lock/UnLock");
 }
 
+// The Accept has gone to the location that takes the meeting over (whether
+// or not the server passed it on): the listener stops, the leave's last step.
 void PlixConferenceHomeDialog::on_meetingRequestStatusNotified(bool accepted) {
-  if (accepted) conference->listenNodeStop();
+  if (accepted && leave.awaits(MeetingLeave::Step::HandOver)) stopListenerForLeave();
 }
 
 // --- This location asks for the meeting ------------------------------------------------------
@@ -157,15 +159,15 @@ void PlixConferenceHomeDialog::on_hostPresenceStatus(bool previousHost) {
     return;
   }
   quickTourPending = false;
-  if (screenShareStatusSleepMode)
-    connect(conference, &PlixConference::sig_addUserDone, this, &PlixConferenceHomeDialog::on_addUserDone,
-            Qt::UniqueConnection);
   conference->getVOIPConfiguration();
 }
 
-// Back in the meeting after a sleep that interrupted sharing: sharing resumes, once.
+// Back in the meeting after a sleep: the re-join has ended, and a share that
+// the sleep interrupted goes on, once.
 void PlixConferenceHomeDialog::on_addUserDone() {
-  disconnect(conference, &PlixConference::sig_addUserDone, this, &PlixConferenceHomeDialog::on_addUserDone);
+  stopFollowingRejoin();
+  if (!screenShareStatusSleepMode) return;
+  screenShareStatusSleepMode = false;
   conference->screenShareStart();
 }
 

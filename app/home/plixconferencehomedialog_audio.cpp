@@ -408,7 +408,7 @@ void PlixConferenceHomeDialog::startVOIPAudioCall(bool audio, bool video) {
   TRACE_LOG(LOG_SEVERITY_INFO, "startVOIPAudioCall audio [%d] video [%d]", audio, video);
   isAudioCallAttempted = audio;
   isVideoCallAttempted = video;
-  if (meetingQuit) {
+  if (leave.underWay()) {
     audioStatisticsTickCount = 0;
     return;
   }
@@ -478,15 +478,15 @@ void PlixConferenceHomeDialog::endAudioCall() {
 }
 
 void PlixConferenceHomeDialog::on_callCleanup() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "on_callCleanup[ Meeting Quit: %d Voip call: %d]", meetingQuit,
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_callCleanup[ Meeting Quit: %d Voip call: %d]", leave.underWay(),
             conference->isVoipEnabled());
   // The call has ended, however it ended: the computer may sleep again.
   stopKeepingAwakeFor(WallPaper::AwakeNeed::Call);
   on_updateAudioIcon(eIconNoAudio);
-  if (meetingQuit && (conference->isVoipEnabled() || conference->isAudioEnabled())) {
+  if (leave.underWay() && (conference->isVoipEnabled() || conference->isAudioEnabled())) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Audio Library Uninit");
     // Leaving for sleep keeps the SIP stack for the meeting after the wake-up.
-    if (sleepModeActive != 1) conference->audioApplicationDestroy();
+    if (!leave.forSleep()) conference->audioApplicationDestroy();
   }
 }
 

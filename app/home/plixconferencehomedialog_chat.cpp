@@ -52,10 +52,16 @@ void PlixConferenceHomeDialog::on_chatHistoryFetchCompleted() { chatInitState = 
 // Chat is up; a leave that waited for it tears the chat panel down now.
 void PlixConferenceHomeDialog::on_chatInitCompleted() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_chatInitCompleted");
-  if (quitAfterChatInit) destroyChatDialog();
-  chatInitPending = false;
-  quitAfterChatInit = false;
+  chatStart = ChatStart::Up;
+  chatStartEnded();
   preloader->hide();
+}
+
+// The meeting goes on without chat; a leave that waited for the start goes on.
+void PlixConferenceHomeDialog::on_chatInitFailed() {
+  TRACE_LOG(LOG_SEVERITY_ERROR, "on_chatInitFailed: the meeting goes on without chat");
+  chatStart = ChatStart::Failed;
+  chatStartEnded();
 }
 
 // The chat's hide request reaches the invitation and the custom conference-call text too.

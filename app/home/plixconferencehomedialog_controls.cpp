@@ -10,6 +10,7 @@
 #include "home/computeraudioconnected.h"
 #include "home/conferencecallinfodialog.h"
 #include "home/dialinlocation.h"
+#include "home/hangupcall.h"
 #include "home/plixconferencehomedialog.h"
 #include "home/popupholder.h"
 #include "home/voiceconnection.h"
@@ -117,7 +118,9 @@ void PlixConferenceHomeDialog::on_conferenceCallInfoJoinMeeting() {
   dismissPopup(conferenceCallInfoDialog);
 }
 
+// Before joining, the call selection comes back; not while the meeting is
+// being left, whose teardown closes this dialog too.
 void PlixConferenceHomeDialog::on_destroyConferenceCallInfo() {
   dismissPopup(conferenceCallInfoDialog);
-  if (!userHasJoined()) displayCallSelectionDialog();
+  if (!leave.underWay() && !userHasJoined()) displayCallSelectionDialog();
 }

@@ -60,8 +60,10 @@ void PlixConferenceHomeDialog::stopCheckTimer(QPointer<QTimer> &timer) {
 // --- Sleep and wake-up ------------------------------------------------------------------------
 
 // The computer announces sleep: a signed-in user leaves the meeting first
-// (the SIP stack stays); the sleep waits until the server confirmed it.
-// Each sleep starts its own count of wake-up re-checks.
+// (the SIP stack stays); the sleep waits until the server answered. A leave
+// already under way (a close, a logout) stands: the sleep waits for its end
+// instead, and the meeting is not joined again after the wake-up. Each sleep
+// starts its own count of wake-up re-checks.
 void PlixConferenceHomeDialog::on_handleSleepMode() {
   TRACE_LOG(LOG_SEVERITY_INFO, "Sleep handler - on_handleSleepMode");
   if (!networkConnected) {
@@ -69,29 +71,34 @@ void PlixConferenceHomeDialog::on_handleSleepMode() {
     systemEvents.sleepMayGoOn();
     return;
   }
+  if (leave.underWay()) {
+    if (leave.forSleep()) return;
+    TRACE_LOG(LOG_SEVERITY_INFO, "Sleep handler - leaving is under way; the computer sleeps once it has ended");
+    leave.holdSleep();
+    return;
+  }
   if (!conference->isLoggedIn()) {
     systemEvents.sleepMayGoOn();
     return;
   }
   sleepHandlerRetryCount = 0;
-  sleepModeActive = 1;
   quitMeeting(5, false);
 }
 
 void PlixConferenceHomeDialog::on_handleWakeupMode() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "sleepModeActive : %d removeUserInitiate: %d", sleepModeActive, removeUserInitiate);
-  if (sleepModeActive == 0) {
+  const MeetingLeave::SleepState sleep = leave.sleepState();
+  TRACE_LOG(LOG_SEVERITY_INFO, "sleepModeActive : %d removeUserInitiate: %d", int(sleep), removeUserInitiate);
+  if (sleep == MeetingLeave::SleepState::None) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Application was not in SLEEP mode");
     stopCheckTimer(wakeupCheckTimer);
     return;
   }
   if (!removeUserInitiate) return;
-  if (sleepModeActive == 2) {
+  if (sleep == MeetingLeave::SleepState::Left) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Sleep handler completed");
     stopCheckTimer(wakeupCheckTimer);
     if (networkConnected) {
-      sleepModeActive = 0;
-      conference->getConferenceCallMeetingDetails();
+      rejoinAfterSleep();
     } else if (!networkCheckTimer) {
       TRACE_LOG(LOG_SEVERITY_INFO, "Network connection timer start");
       networkCheckTimer = startCheckTimer(Timings::instance().networkRecheckMs, &H::on_checkNetworkConnection);
@@ -104,9 +111,10 @@ void PlixConferenceHomeDialog::on_handleWakeupMode() {
               sleepHandlerRetryCount);
     stopCheckTimer(wakeupCheckTimer);
     sleepHandlerRetryCount = 0;
-    sleepModeActive = 0;  // left for good: a late removal is no sleep handling any more
-    meetingQuit = false;
+    // Left for good, without waiting any longer for the removal's answer: a
+    // late answer is no sleep handling any more.
     quitMeeting(0, true);
+    moveLeaveOn(leave.step());
     return;
   }
   if (!wakeupCheckTimer) {
@@ -122,8 +130,38 @@ void PlixConferenceHomeDialog::on_checkNetworkConnection() {
   }
   TRACE_LOG(LOG_SEVERITY_INFO, "Network connected");
   stopCheckTimer(networkCheckTimer);
-  sleepModeActive = 0;
+  rejoinAfterSleep();
+}
+
+// The meeting details are asked for again; their answer starts the meeting
+// again (on_hostPresenceStatus). The re-join is followed until the user is
+// added (on_addUserDone) or it fails.
+void PlixConferenceHomeDialog::rejoinAfterSleep() {
+  leave.startRejoin();
+  connect(conference, &PlixConference::sig_addUserDone, this, &H::on_addUserDone, Qt::UniqueConnection);
   conference->getConferenceCallMeetingDetails();
+}
+
+void PlixConferenceHomeDialog::stopFollowingRejoin() {
+  disconnect(conference, &PlixConference::sig_addUserDone, this, &H::on_addUserDone);
+  leave.endRejoin();
+}
+
+// A server error while the meeting is joined again after a sleep ends that
+// re-join: the warning with the error, and after it the sign-in window; a
+// share the sleep interrupted is not resumed by a later join. False when no
+// re-join runs.
+bool PlixConferenceHomeDialog::failRejoinAfterSleep(const QString &errorText) {
+  if (!leave.rejoining()) return false;
+  TRACE_LOG(LOG_SEVERITY_ERROR, "The meeting could not be joined again after the sleep: %s",
+            errorText.toUtf8().constData());
+  preloader->hide();
+  if (!invalidMeetingAlert) showServerWarning(errorText);
+  quitApplicationOnLeave = false;
+  quitMeeting(0, false);
+  connect(invalidMeetingAlert, &QDialog::accepted, this, &H::on_showLoginAfterAlert, Qt::UniqueConnection);
+  connect(invalidMeetingAlert, &QDialog::rejected, this, &H::on_showLoginAfterAlert, Qt::UniqueConnection);
+  return true;
 }
 
 // --- Session lock and switch ------------------------------------------------------------------
@@ -176,14 +214,14 @@ void PlixConferenceHomeDialog::on_networkChanged(bool available, bool addressCha
   if (conference->isLoggedIn()) {
     dismissPopup(endMeetingAlert);
     dismissPopup(networkLostAlert);
-    if (!meetingQuit) {
+    if (!leave.underWay()) {
       conference->startMeetingTimer(true);
       conference->listenNodeStart();
       conference->chatReconnectCallbacks();
       conference->screenViewerReconnect();
     }
   }
-  if (isSharing() && !meetingQuit) screenShareResume();
+  if (isSharing() && !leave.underWay()) screenShareResume();
   const ComputerAudioState audio = conference->getComputerAudioState();
   if (audio == eComputerAudioHangupFailed) {
     stopKeepingAwakeFor(WallPaper::AwakeNeed::Call);
@@ -198,16 +236,22 @@ void PlixConferenceHomeDialog::on_networkDialogClose() { dismissPopup(networkLos
 
 // --- Server errors -----------------------------------------------------------------------------
 
+QString PlixConferenceHomeDialog::serverUnreachableText() {
+  return NetworkInterface::getInstance()->getProxySettings().hasProxy
+             ? "Unable to connect to meeting server.\nPlease check proxy server settings\nand try again."
+             : "Unable to connect to meeting server.\nPlease check and try again.";
+}
+
 void PlixConferenceHomeDialog::on_serverConnectivityError(int httpStatus) {
-  if (meetingQuit) return;
+  if (leave.underWay()) return;
+  const bool timeLimit = httpStatus == 401 || httpStatus == 403;
+  if (!timeLimit && failRejoinAfterSleep(serverUnreachableText())) return;
   if (!preferencesDialog || !preferencesDialog->isProfileFrameVisible()) preloader->hide();
   if (httpStatus == 0) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (now - lastServerErrorTime <= Timings::instance().serverErrorThrottleMs) return;  // also a clock gone back
     lastServerErrorTime = now;
-    const QString text = NetworkInterface::getInstance()->getProxySettings().hasProxy
-                             ? "Unable to connect to meeting server.\nPlease check proxy server settings\nand try again."
-                             : "Unable to connect to meeting server.\nPlease check and try again.";
+    const QString text = serverUnreachableText();
     if (networkConnected && !serverErrorShown && !serverErrorAlert) {
       serverErrorAlert = new AlertDialog(popupParent());
       serverErrorAlert->setTitle("Error");
@@ -223,7 +267,7 @@ void PlixConferenceHomeDialog::on_serverConnectivityError(int httpStatus) {
     TRACE_LOG(LOG_SEVERITY_INFO, "%s", text.toUtf8().constData());
     return;
   }
-  if (httpStatus == 401 || httpStatus == 403) {
+  if (timeLimit) {
     TRACE_LOG(LOG_SEVERITY_ERROR, "%s Received", kTimeLimitText);
     endForTimeLimit(true);
   }
@@ -232,7 +276,7 @@ void PlixConferenceHomeDialog::on_serverConnectivityError(int httpStatus) {
 // The meeting's time limit: one alert per sign-in, the meeting is left and
 // the sign-in dialog follows the alert's OK.
 void PlixConferenceHomeDialog::endForTimeLimit(bool activate) {
-  if (meetingQuit || conference->isRequestInProgress() || timeLimitAlertShown) return;
+  if (leave.underWay() || conference->isRequestInProgress() || timeLimitAlertShown) return;
   timeLimitAlertShown = true;
   quitApplicationOnLeave = false;
   auto *alert = new AlertDialog(this);
@@ -260,23 +304,17 @@ void PlixConferenceHomeDialog::on_tokenExpiry() {
   endForTimeLimit(false);
 }
 
+// While a leave runs (a leave for sleep too) its own steps decide how it
+// goes on; an error then is only logged.
 void PlixConferenceHomeDialog::on_RestApiError(QString errorText) {
-  if (meetingQuit && sleepModeActive == 0) return;
-  if (sleepModeActive != 0) {
-    meetingQuit = false;
-    sleepModeActive = 0;
+  if (leave.underWay()) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "%s (while leaving)", errorText.toUtf8().constData());
+    return;
   }
+  if (failRejoinAfterSleep(errorText)) return;
   preloader->hide();
   if (invalidMeetingAlert) return;
-  invalidMeetingAlert = new AlertDialog(this);
-  invalidMeetingAlert->setTitle("Warning");
-  invalidMeetingAlert->setDisplayImage(AlertImageType::Warning);
-  invalidMeetingAlert->setDescription(errorText);
-  invalidMeetingAlert->setSingleButtonMode(true);
-  invalidMeetingAlert->setAttribute(Qt::WA_ShowModal);
-  invalidMeetingAlert->show();
-  invalidMeetingAlert->activateWindow();
-  TRACE_LOG(LOG_SEVERITY_ERROR, "%s", errorText.toUtf8().constData());
+  showServerWarning(errorText);
   const bool invalidMeeting = errorText == QLatin1String("Invalid Meeting");
   const bool generalFailure = errorText == QLatin1String("General Failure");
   if (!invalidMeeting && !generalFailure) {
@@ -297,6 +335,19 @@ void PlixConferenceHomeDialog::on_RestApiError(QString errorText) {
   // sign-in window.
   connect(invalidMeetingAlert, &QDialog::accepted, this, &H::on_showLoginAfterAlert);
   connect(invalidMeetingAlert, &QDialog::rejected, this, &H::on_showLoginAfterAlert);
+}
+
+// The warning with a server's error text, as it came.
+void PlixConferenceHomeDialog::showServerWarning(const QString &errorText) {
+  invalidMeetingAlert = new AlertDialog(this);
+  invalidMeetingAlert->setTitle("Warning");
+  invalidMeetingAlert->setDisplayImage(AlertImageType::Warning);
+  invalidMeetingAlert->setDescription(errorText);
+  invalidMeetingAlert->setSingleButtonMode(true);
+  invalidMeetingAlert->setAttribute(Qt::WA_ShowModal);
+  invalidMeetingAlert->show();
+  invalidMeetingAlert->activateWindow();
+  TRACE_LOG(LOG_SEVERITY_ERROR, "%s", errorText.toUtf8().constData());
 }
 
 void PlixConferenceHomeDialog::on_CloseInvalidMeetingAlert() { dismissPopup(invalidMeetingAlert); }

@@ -1,8 +1,10 @@
 // Leaving a meeting from the home bar: the confirmations, the local teardown
 // (quitMeeting, or cleanUpPlixConferenceWhenNoNetwork without network), the
-// final server call chosen by the leaving reason, and the end of every
-// leaving sequence, which reopens the sign-in dialog, finishes a logout or
-// quits the program.
+// chat's end, the server calls chosen by the leaving reason, and the end of
+// every leaving sequence, which reopens the sign-in dialog, finishes a logout
+// or quits the program. The leave is one state (MeetingLeave): each step
+// waits for its answer at most the leave's time limit, and its answer, its
+// failure or the time running out moves it on, so that every leave ends.
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -38,6 +40,11 @@ const char kEndMeetingText[] = "You are about to end this meeting \nfor all atte
 bool showEndMeetingDialog() {
   return SettingsStores::open(SettingsStores::kUserStore)->value("ShowEndMeetingDialog", false).toBool();
 }
+
+int leaveStepLimitMs() { return Timings::instance().leaveStepAnswerMs; }
+
+using Step = MeetingLeave::Step;
+using Reason = MeetingLeave::Reason;
 
 }  // namespace
 
@@ -93,10 +100,18 @@ void PlixConferenceHomeDialog::on_CloseButton_clicked() {
             signedIn);
   closeMeetingDropDowns();
   if (voiceConnectionDialog) voiceConnectionDialog->hide();  // kept: leaving may still be refused
+  // A leave under way goes on to its end, and the program ends there (a
+  // leave for sleep is taken over by the close instead).
+  if (leave.underWay() && !leave.forSleep()) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Leaving is under way: the program quits at its end");
+    quitApplicationOnLeave = true;
+    showLoginAfterQuit = false;
+    return;
+  }
   if (!signedIn) {
     quitApplicationOnLeave = true;
     showLoginAfterQuit = false;
-    on_ListenNodeStopped();
+    finishLeaving(false);
     return;
   }
   if (!networkConnected) {
@@ -155,8 +170,9 @@ void PlixConferenceHomeDialog::on_AlertDialogOKButtonPressed() {
     quitMeeting(4, false);
     return;
   }
+  quitApplicationOnLeave = true;
   showLoginAfterQuit = false;
-  on_ListenNodeStopped();
+  if (!leave.underWay()) finishLeaving(false);
 }
 
 void PlixConferenceHomeDialog::on_AlertDialogCancelButtonPressed() { dismissPopup(endMeetingAlert); }
@@ -206,15 +222,29 @@ void PlixConferenceHomeDialog::on_quitMeeting() { quitMeeting(0, true); }
 
 void PlixConferenceHomeDialog::quitMeeting(int reason, bool showLoginAfter) {
   TRACE_LOG(LOG_SEVERITY_INFO, "quitMeeting initiated");
-  logoutMethod = reason;  // a later reason wins for the final server call
-  if (meetingQuit) return;
+  switch (leave.begin(Reason(reason))) {
+    case MeetingLeave::Begun::Refused:
+      // The reason that stands is the earlier one: a later one never
+      // weakens a quit, a logout or a hand-over under way.
+      TRACE_LOG(LOG_SEVERITY_INFO, "quitMeeting: leaving [%d] under way, [%d] not taken", int(leave.reason()),
+                reason);
+      return;
+    case MeetingLeave::Begun::TookOver:
+      // The teardown is done; the leave goes on with this reason, and the
+      // meeting is not joined again after the wake-up.
+      TRACE_LOG(LOG_SEVERITY_INFO, "quitMeeting: leaving [%d] takes the leaving for sleep over", reason);
+      showLoginAfterQuit = showLoginAfter;
+      return;
+    case MeetingLeave::Begun::Started:
+      break;
+  }
+  stopFollowingRejoin();
   conference->stopMeetingTimer();
   if (meetingDurationTimer) {
     meetingDurationTimer->stop();
     meetingDurationTimer->deleteLater();
     meetingDurationTimer.clear();
   }
-  meetingQuit = true;
   showLoginAfterQuit = showLoginAfter;
 
   if (videoDialog) {
@@ -241,10 +271,10 @@ void PlixConferenceHomeDialog::quitMeeting(int reason, bool showLoginAfter) {
 
 void PlixConferenceHomeDialog::cleanUpPlixConferenceWhenNoNetwork() {
   TRACE_LOG(LOG_SEVERITY_INFO, "cleanUpPlixConferenceWhenNoNetwork initiated");
-  if (meetingQuit) return;
+  if (leave.begin(Reason::Local) != MeetingLeave::Begun::Started) return;
+  stopFollowingRejoin();
   conference->stopMeetingTimer();
   preloader->show();
-  meetingQuit = true;
   leaveComputerAudio(true);
   leaveMeetingWindows();
   screenShareStatusSleepMode = false;
@@ -269,7 +299,7 @@ void PlixConferenceHomeDialog::leaveComputerAudio(bool withoutNetwork) {
     if (hangUp) {
       stopKeepingAwakeFor(WallPaper::AwakeNeed::Call);
       conference->hangupAudioCall();
-    } else if (withoutNetwork || sleepModeActive != 1) {
+    } else if (withoutNetwork || !leave.forSleep()) {
       if (!withoutNetwork) closeComputerAudioDialogs();
       conference->audioApplicationDestroy();
     }
@@ -319,23 +349,37 @@ void PlixConferenceHomeDialog::stopRecordingForLeave() {
 }
 
 // The chat panel goes last: its end un-initialises chat, whose completion
-// makes the final server call (or ends locally without network). While its
-// start is still pending, the teardown waits for it.
+// makes the server calls (or ends locally without network). While its start
+// is still under way, the teardown waits for the start to end, either way.
 void PlixConferenceHomeDialog::leaveChat(bool withNetwork) {
   if (!chatDialog) {
-    if (withNetwork)
-      restAPICleanup(logoutMethod);
-    else
-      on_EndMeeting();
+    finishAtServer(withNetwork);
     return;
   }
-  if (chatInitPending) {
+  if (chatStart == ChatStart::Pending) {
     chatDialog->hide();
-    quitAfterChatInit = true;
     TRACE_LOG(LOG_SEVERITY_INFO, "Quit Meeting After chat init");
+    leave.await(Step::ChatStart, leaveStepLimitMs());
     return;
   }
+  endChatForLeave();
+}
+
+void PlixConferenceHomeDialog::endChatForLeave() {
+  leave.await(Step::ChatEnd, leaveStepLimitMs());
   destroyChatDialog();
+}
+
+// A leave that waited for the chat's start tears the chat panel down now.
+void PlixConferenceHomeDialog::chatStartEnded() {
+  if (leave.awaits(Step::ChatStart)) endChatForLeave();
+}
+
+void PlixConferenceHomeDialog::finishAtServer(bool withNetwork) {
+  if (withNetwork)
+    restAPICleanup(int(leave.reason()));
+  else
+    on_EndMeeting();
 }
 
 void PlixConferenceHomeDialog::destroyChatDialog() {
@@ -371,62 +415,149 @@ void PlixConferenceHomeDialog::restAPICleanup(int method) {
       break;
     case 1:
     case 5:
-      conference->removeUser();
+      leave.await(Step::Removal, leaveStepLimitMs());
+      if (!conference->removeUser()) {
+        TRACE_LOG(LOG_SEVERITY_ERROR, "Leaving the meeting refused: another removal is under way");
+        removalEnded(false);
+      }
       break;
     case 2:
-      conference->endConferenceMeeting();
+      endMeetingForLeave();
       break;
     case 3:
+      leave.await(Step::MeetingEnd, leaveStepLimitMs());
       conference->logoutUser();
       break;
     case 4:
-      conference->endConference();
+      leave.await(Step::ConferenceEnd, leaveStepLimitMs());
+      if (!conference->endConference()) conferenceEnded(false);
       break;
     default:
       break;
   }
 }
 
+void PlixConferenceHomeDialog::endMeetingForLeave() {
+  leave.await(Step::MeetingEnd, leaveStepLimitMs());
+  if (!conference->endConferenceMeeting()) on_EndMeeting();
+}
+
+// The user's removal has ended, done or not (logged): a leave for sleep is
+// over, a hand-over tells the asking location that the meeting is its own,
+// and a leave for sleep taken over by another reason goes on with that
+// reason's server calls.
+void PlixConferenceHomeDialog::removalEnded(bool removed) {
+  if (!leave.awaits(Step::Removal)) return;
+  if (!removed) TRACE_LOG(LOG_SEVERITY_ERROR, "Leaving the meeting failed at the server; the leave goes on");
+  showOfflinePresence();
+  meetingLockState = -1;
+  switch (leave.reason()) {
+    case Reason::Sleep:
+      TRACE_LOG(LOG_SEVERITY_INFO, "Sleep handler - Remove user complete");
+      leave.finishForSleep();
+      systemEvents.sleepMayGoOn();
+      return;
+    case Reason::GiveUp:
+      leave.await(Step::HandOver, leaveStepLimitMs());
+      conference->meetingRequestStatus(true);
+      return;
+    default:
+      restAPICleanup(int(leave.reason()));
+      return;
+  }
+}
+
+// The conference has ended for everybody, or the server did not answer
+// (logged); either way the meeting ends for this user.
+void PlixConferenceHomeDialog::conferenceEnded(bool ended) {
+  if (!leave.awaits(Step::ConferenceEnd)) return;
+  if (!ended) TRACE_LOG(LOG_SEVERITY_ERROR, "Ending the conference failed at the server; the meeting ends for this user");
+  endMeetingForLeave();
+}
+
+// What follows a step when its answer failed or did not come.
+void PlixConferenceHomeDialog::moveLeaveOn(Step step) {
+  switch (step) {
+    case Step::ChatStart:
+      endChatForLeave();
+      break;
+    case Step::ChatEnd:
+      finishAtServer(networkConnected);
+      break;
+    case Step::Removal:
+      removalEnded(false);
+      break;
+    case Step::HandOver:
+      stopListenerForLeave();
+      break;
+    case Step::ConferenceEnd:
+      conferenceEnded(false);
+      break;
+    case Step::MeetingEnd:
+      on_EndMeeting();
+      break;
+    case Step::ListenerStop:
+      finishLeaving(true);
+      break;
+    case Step::Idle:
+    case Step::Teardown:
+      break;
+  }
+}
+
+void PlixConferenceHomeDialog::on_leaveStepTimedOut(MeetingLeave::Step step) {
+  TRACE_LOG(LOG_SEVERITY_ERROR, "Leaving: no answer at %s within %d ms; the leave goes on",
+            MeetingLeave::stepName(step), leaveStepLimitMs());
+  moveLeaveOn(step);
+}
+
 // --- What the controller reports ---------------------------------------------------------------
+
+void PlixConferenceHomeDialog::stopListenerForLeave() {
+  leave.await(Step::ListenerStop, leaveStepLimitMs());
+  conference->listenNodeStop();
+}
 
 void PlixConferenceHomeDialog::on_EndMeeting() {
   ui.meetingId->clear();
   ui.participantCount->clear();
   showOfflinePresence();
   meetingLockState = -1;
-  conference->listenNodeStop();
+  if (leave.underWay())
+    stopListenerForLeave();
+  else
+    conference->listenNodeStop();
 }
 
 void PlixConferenceHomeDialog::on_chatUnInitCompleted() {
   if (!preferencesDialog) preloader->hide();
   chatInitState = false;
-  if (networkConnected)
-    restAPICleanup(logoutMethod);
-  else
-    on_EndMeeting();
+  chatStart = ChatStart::None;
+  if (leave.awaits(Step::ChatEnd)) finishAtServer(networkConnected);
 }
 
-void PlixConferenceHomeDialog::on_phoneAudioEndConferenceComplete() {
-  if (meetingQuit && logoutMethod == 4) conference->endConferenceMeeting();
-}
+void PlixConferenceHomeDialog::on_phoneAudioEndConferenceComplete() { conferenceEnded(true); }
 
-void PlixConferenceHomeDialog::on_RemovedUser() {
-  showOfflinePresence();
-  meetingLockState = -1;
-  if (sleepModeActive == 1) {
-    TRACE_LOG(LOG_SEVERITY_INFO, "Sleep handler - Remove user complete");
-    meetingQuit = false;
-    sleepModeActive = 2;
-    systemEvents.sleepMayGoOn();
+void PlixConferenceHomeDialog::on_endConferenceFailed() { conferenceEnded(false); }
+
+void PlixConferenceHomeDialog::on_RemovedUser() { removalEnded(true); }
+
+void PlixConferenceHomeDialog::on_removeUserFailed() { removalEnded(false); }
+
+// The listener's stop ends the leave that waits for it; any other stop (a
+// late answer after the leave went on without it) ends nothing.
+void PlixConferenceHomeDialog::on_ListenNodeStopped() {
+  if (!leave.awaits(Step::ListenerStop)) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Listener stopped outside a leave");
     return;
   }
-  conference->meetingRequestStatus(true);
+  finishLeaving(false);
 }
 
-void PlixConferenceHomeDialog::on_ListenNodeStopped() {
+void PlixConferenceHomeDialog::finishLeaving(bool timedOut) {
   preloader->hide();
   TRACE_LOG(LOG_SEVERITY_INFO, "quitMeeting finished[%d]", showLoginAfterQuit);
-  meetingQuit = false;
+  if (leave.finish()) systemEvents.sleepMayGoOn();
   stopKeepingAwake();
   if (showLoginAfterQuit) {
     dismissPopup(loginScreen);  // a new one is created
@@ -439,22 +570,30 @@ void PlixConferenceHomeDialog::on_ListenNodeStopped() {
     if (!preferencesDialog) on_logoutComplete();
     return;
   }
-  const bool stopOutstanding = conference->getListenNodeStopped();
+  const bool stopOutstanding = !timedOut && conference->getListenNodeStopped();
   TRACE_LOG(LOG_SEVERITY_INFO, "QuitApplication[%d]", quitApplicationOnLeave);
   TRACE_LOG(LOG_SEVERITY_INFO, "ListInterrupNodeStop[%d]", stopOutstanding);
-  if (quitApplicationOnLeave && !stopOutstanding) quitApplication();
+  if (!quitApplicationOnLeave) return;
+  if (!stopOutstanding) {
+    quitApplication();
+    return;
+  }
+  // The program quits when the outstanding stop has answered.
+  leave.await(Step::ListenerStop, leaveStepLimitMs());
 }
 
 // --- Logout and removal -----------------------------------------------------------------------------
 
 void PlixConferenceHomeDialog::on_preferenceLogout() {
   TRACE_LOG(LOG_SEVERITY_INFO, "chatInitState %d", chatInitState);
-  if (meetingQuit) {
+  if (leave.underWay()) {
     TRACE_LOG(LOG_SEVERITY_INFO, "meetingQuit is in progress");
     preloader->hide();
     return;
   }
-  if (!chatInitState) {
+  // Refused while chat is on its way up; once its start failed the meeting
+  // goes on without chat and can be left.
+  if (!chatInitState && chatStart != ChatStart::Failed) {
     preloader->hide();
     TRACE_LOG(LOG_SEVERITY_INFO, "Chat is not initialized yet");
     return;
@@ -473,7 +612,7 @@ void PlixConferenceHomeDialog::on_logoutComplete() {
 
 void PlixConferenceHomeDialog::on_removedByServer() {
   preloader->hide();
-  if (meetingQuit || !conference->isLoggedIn()) return;
+  if (leave.underWay() || !conference->isLoggedIn()) return;
   const QString text = "Participant Not Active. \nUnable to continue Meeting";
   if (!removedByServerAlert) {
     on_updateAudioIcon(AudioConferencing::eIconNoAudio);
@@ -493,10 +632,10 @@ void PlixConferenceHomeDialog::on_removedByServer() {
 }
 
 void PlixConferenceHomeDialog::on_showLoginAfterAlert() {
-  TRACE_LOG(LOG_SEVERITY_INFO, "on_showLoginAfterAlert [%d] [%d]", conference->isLoggedIn(), meetingQuit);
+  TRACE_LOG(LOG_SEVERITY_INFO, "on_showLoginAfterAlert [%d] [%d]", conference->isLoggedIn(), leave.underWay());
   dismissPopup(invalidMeetingAlert);
   dismissPopup(removedByServerAlert);
-  if (!meetingQuit && !conference->isLoggedIn()) {
+  if (!leave.underWay() && !conference->isLoggedIn()) {
     dismissPopup(loginScreen);
     displayLoginDialog();
     return;

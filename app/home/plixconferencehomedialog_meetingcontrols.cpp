@@ -72,7 +72,7 @@ void PlixConferenceHomeDialog::on_endCall() {
 // The meeting's buttons act only in a meeting that is not being left; out
 // of a meeting they lead to the sign-in window (unless a request runs).
 bool PlixConferenceHomeDialog::meetingControlsUsable(const char *leavingText) {
-  if (meetingQuit) {
+  if (leave.underWay()) {
     TRACE_LOG(LOG_SEVERITY_INFO, "%s", leavingText);
     return false;
   }

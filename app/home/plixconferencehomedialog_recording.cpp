@@ -57,7 +57,7 @@ void PlixConferenceHomeDialog::on_RecordMeetingButton_clicked() {
     TRACE_LOG(LOG_SEVERITY_INFO, "Previous Recording API call in progress");
     return;
   }
-  if (meetingQuit) {
+  if (leave.underWay()) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Quit meeting in progress");
     return;
   }
@@ -111,7 +111,7 @@ void PlixConferenceHomeDialog::on_StopMeetingRecordingComplete(ServerResponse) {
   setRecordButtonLook(false, nullptr);
   if (recordingStopRequested) {
     on_destroyToast();
-    if (!meetingQuit) {
+    if (!leave.underWay()) {
       auto *alert = new AlertDialog(alertParent(), 180, 530);
       alert->setAttribute(Qt::WA_DeleteOnClose);
       alert->setTitle("Processing Now");
@@ -132,7 +132,7 @@ void PlixConferenceHomeDialog::on_RecordingAPIFailed(ServerResponse response) {
   const int http = response.httpStatus;
   const bool stillRecording = (http == 200 || http == 204) && response.status == kRecordingStillRunning;
   if (http != 0 && !stillRecording) on_StopMeetingRecordingComplete(response);
-  if (meetingQuit) on_StopMeetingRecordingComplete(response);
+  if (leave.underWay()) on_StopMeetingRecordingComplete(response);
 }
 
 void PlixConferenceHomeDialog::on_StartRecordingComplete(ServerResponse) { recordingRequestPending = false; }

@@ -67,7 +67,7 @@ void PlixConferenceHomeDialog::refreshShareButton() {
 
 void PlixConferenceHomeDialog::on_PlayButton_clicked() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_PlayButton_clicked");
-  if (meetingQuit) {
+  if (leave.underWay()) {
     TRACE_LOG(LOG_SEVERITY_INFO, "on_PlayButton_clicked failed as quit meeting is in progress...");
     return;
   }
@@ -229,7 +229,7 @@ void PlixConferenceHomeDialog::on_sessionStarted(bool started) {
 
 void PlixConferenceHomeDialog::on_sessionEnded(bool ended, bool notify) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_sessionEnded");
-  if (!meetingQuit) preloader->hide();
+  if (!leave.underWay()) preloader->hide();
   if (!ended) return;
   // The session is over, whoever ended it: the bar is idle again.
   screenShareSessionActive = false;
@@ -275,14 +275,14 @@ void PlixConferenceHomeDialog::showShareErrorAlert(const QString &title, const Q
 
 void PlixConferenceHomeDialog::on_screenShareHeaderFailure() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_screenShareHeaderFailure [%d]", int(shareErrorAlertShown));
-  if (meetingQuit || shareErrorAlertShown) return;
+  if (leave.underWay() || shareErrorAlertShown) return;
   showShareErrorAlert("Error", "Unable to start Screen Sharing");
   screenShareStop(true);
 }
 
 void PlixConferenceHomeDialog::on_displayAlertServerError() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_displayAlertServerError [%d]", int(shareErrorAlertShown));
-  if (meetingQuit || shareErrorAlertShown) return;
+  if (leave.underWay() || shareErrorAlertShown) return;
   showShareErrorAlert("Network Issues Exist", "Your connection is poor and will affect screen share quality.");
   screenShareStop(true);
 }

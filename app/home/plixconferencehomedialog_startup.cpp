@@ -315,7 +315,7 @@ void PlixConferenceHomeDialog::on_LoginCompleted(QString) {
     continueAfterQuickTourChoice();
   }
   if (!chatDialog) createChatDialog();
-  chatInitPending = true;
+  chatStart = ChatStart::Pending;
 }
 
 void PlixConferenceHomeDialog::createChatDialog() {

@@ -47,7 +47,7 @@ void PlixConferenceHomeDialog::on_VideoButton_clicked() {
   on_closeAudioMenuDialog();
   on_closeAudioDialog();
   resetVideoButtonLook();
-  if (meetingQuit) {
+  if (leave.underWay()) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Meeting quit in progress...");
     return;
   }
@@ -87,7 +87,7 @@ void PlixConferenceHomeDialog::on_remoteVideoInitlaunchVideoDialog() { on_videoC
 // --- Opening and closing the video window -------------------------------------------------------
 
 void PlixConferenceHomeDialog::on_videoCallStarted() {
-  if (meetingQuit) {
+  if (leave.underWay()) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Meeting quit is in progress... Hence can not start video....");
     return;
   }
@@ -263,7 +263,7 @@ void PlixConferenceHomeDialog::on_videoCallRetryConnection() {
 
 void PlixConferenceHomeDialog::on_displayAlertVideoError() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_displayAlertVideoError");
-  if (meetingQuit || videoErrorAlert) return;
+  if (leave.underWay() || videoErrorAlert) return;
   videoErrorAlert = new AlertDialog(videoDialog ? static_cast<QWidget *>(videoDialog.data()) : this, 185, 450);
   videoErrorAlert->setObjectName("videoErrorAlert");
   videoErrorAlert->setTitle("Network Issues Exist");

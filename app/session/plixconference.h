@@ -103,9 +103,12 @@ class PlixConference : public QObject, public FileDownloader {
   void getVOIPConfiguration();
   void notifyMeetingStart();
   void notifyParticipantJoin();
-  void endConferenceMeeting();
-  // Ends the telephone conference for everybody.
-  void endConference();
+  // Ends the meeting for this user (sig_meetingEnded); false when refused.
+  bool endConferenceMeeting();
+  // Ends the telephone conference for everybody: sig_phoneAudioEndConferenceComplete
+  // follows any answer of the server, sig_endConferenceFailed none; false
+  // when refused.
+  bool endConference();
   void listenNodeStart();
   void listenNodeStop();
   // Answers another client's host request (sig_meetingRequestReceived).
@@ -487,6 +490,7 @@ class PlixConference : public QObject, public FileDownloader {
   void sig_addUserDone();
   void sig_meetingEnded();
   void sig_phoneAudioEndConferenceComplete();
+  void sig_endConferenceFailed();
   void sig_meetingAlreadyInProgress(bool waiting, bool admitted);
   void sig_meetingRequestReceived();
   void sig_meetingRequestStatusNotified(bool accepted);
@@ -504,6 +508,9 @@ class PlixConference : public QObject, public FileDownloader {
   void sig_ProxyChanged();
   // Participants
   void sig_removedUser();
+  // The user's own leaving got no answer from the server (not during a
+  // sign-out, which ends the meeting all the same).
+  void sig_removeUserFailed();
   void sig_BillingCodeUpdated();
   void sig_muteUnmuteComplete();
   void sig_hangupConfParticipantComplete();

@@ -68,9 +68,9 @@ void PlixConference::OnComplete_GetConferenceMeetingDetailsTimer(pConferenceInfo
   emit sig_updateMeetingDetails(pInfo);
 }
 
-void PlixConference::endConferenceMeeting() {
+bool PlixConference::endConferenceMeeting() {
   TRACE_LOG(LOG_SEVERITY_INFO, "endConferenceMeeting");
-  m_operations->endConferenceMeeting();
+  return m_operations->endConferenceMeeting();
 }
 
 void PlixConference::OnComplete_EndConferenceMeeting(bool success) {
@@ -84,11 +84,15 @@ void PlixConference::OnComplete_EndConferenceMeeting(bool success) {
   emit sig_meetingEnded();
 }
 
-void PlixConference::endConference() { m_operations->endConference(); }
+bool PlixConference::endConference() { return m_operations->endConference(); }
 
 void PlixConference::OnComplete_EndConference(ServerResponse response) {
   TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_EndConference");
-  if (response.httpStatus != 200 && response.httpStatus != 204) return;
+  if (response.httpStatus != 200 && response.httpStatus != 204) {
+    TRACE_LOG(LOG_SEVERITY_ERROR, "endConference failed - %d", response.httpStatus);
+    emit sig_endConferenceFailed();
+    return;
+  }
   TRACE_LOG(LOG_SEVERITY_INFO, "endConference Success");
   emit sig_phoneAudioEndConferenceComplete();
 }
@@ -98,6 +102,7 @@ void PlixConference::listenNodeStart() { m_operations->listenNodeStart(); }
 void PlixConference::listenNodeStop() {
   m_inMeeting = false;
   m_requestInProgress = false;
+  m_signingOut = false;
   m_operations->listenNodeStop();
 }
 

@@ -64,6 +64,7 @@ void PlixConferenceOperations::connectToController() {
   connect(this, &Ops::sig_RemovedByServer, c, &C::sig_removedByServer, queued);
   // Participant actions
   connect(this, &Ops::sig_RemoveUserFromConference, c, &C::OnComplete_RemoveUserFromConference);
+  connect(this, &Ops::sig_RemoveUserFromConferenceFailed, c, &C::sig_removeUserFailed);
   connect(this, &Ops::sig_MeetingTopicUpdated, c, &C::OnComplete_SetMeetingTopic);
   // Call-me, billing code and own video
   connect(this, &Ops::sig_BillingCodeUpdated, c, &C::OnComplete_UpdateBillingCode);

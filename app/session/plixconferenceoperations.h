@@ -93,14 +93,17 @@ class PlixConferenceOperations : public QObject {
   void notifyMeetingStart();
   void notifyParticipantJoin();
   // The user's own leaving, and the end of the meeting for this user; false
-  // when the request was refused. During a sign-out a failed leaving still
-  // ends the meeting, and an end refused for want of a binding still
+  // when the request was refused. The leaving is done with any answer of the
+  // server (sig_RemoveUserFromConference), and failed without one
+  // (sig_RemoveUserFromConferenceFailed). During a sign-out a failed leaving
+  // still ends the meeting, and an end refused for want of a binding still
   // reports the end (unsuccessful), so that a sign-out always finishes.
   // The leaving shares its running request with the removal of a participant.
   bool removeUserFromConference();
   bool endConferenceMeeting();
-  // Ends the telephone conference for everybody.
-  void endConference();
+  // Ends the telephone conference for everybody; sig_EndConferenceComplete
+  // follows every answer. False when the request was refused.
+  bool endConference();
 
   // --- Sharing session (plixconferenceoperations_sharing.cpp)
   // Opens and closes the meeting's sharing session on the server.
@@ -299,6 +302,7 @@ class PlixConferenceOperations : public QObject {
   void sig_prevHostPresent(bool isPreviousHostPresent);
   // Participant actions
   void sig_RemoveUserFromConference();
+  void sig_RemoveUserFromConferenceFailed();
   void sig_RemoveUserFromConferenceParticipant();
   void sig_MuteUnmuteComplete(ServerResponse response);
   void sig_LowerAllHandsComplete(ServerResponse response);

@@ -98,9 +98,17 @@ void PlixConferenceOperations::OnComplete_ListenInterruptNodeStart() {
   goAheadWithJoin();
 }
 
+// A leaving still waiting for the server ends here too: the home bar stops
+// the listener without its answer once its wait is over. A late answer must
+// not act on a later meeting, and the next sign-in must not find the
+// meeting's details ignored as a sign-out's.
 void PlixConferenceOperations::listenNodeStop() {
   m_joined = false;
   m_selfParticipantId = 0;
+  m_signingOut = false;
+  m_removeUserFromConference.abandon();
+  m_endConference.abandon();
+  m_endConferenceMeeting.abandon();
   if (!m_interruptApi) {
     OnComplete_ListenInterruptNodeStop();
     return;

@@ -217,18 +217,24 @@ bool PlixConferenceOperations::removeUserFromConference() {
 }
 
 // Completes the user's own leaving and the removal of another participant.
-// The server's refusal of a removal is a failure, whatever its HTTP status.
+// The user has left with any answer of the server, whatever its status (the
+// service answers a user who is already gone with "Invalid Meeting
+// Participant"); without an answer the leaving failed, and a sign-out goes
+// on to the meeting's end all the same. Another participant is removed only
+// when the server confirms it.
 void PlixConferenceOperations::OnComplete_RemoveUserFromConference(ServerResponse *result) {
-  // An answer after the bindings were released belongs to no meeting; a
-  // sign-out still goes on to its end.
-  if (!m_restApi) {
-    if (m_signingOut && !m_removalTarget) endConferenceMeeting();
-    return;
-  }
   const ServerResponse response = *result;
-  if (!isSuccess(response)) {
-    checkServerResponseError(response);
-    if (m_signingOut && !m_removalTarget) endConferenceMeeting();
+  TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_RemoveUserFromConference HTTP_Response_Code %d %d", response.httpStatus,
+            response.status);
+  // An answer after the bindings were released belongs to no meeting.
+  const bool done = m_restApi && (m_removalTarget ? isSuccess(response) : isHttpSuccess(response.httpStatus));
+  if (!done) {
+    if (m_restApi) checkServerResponseError(response);
+    if (m_removalTarget) return;
+    if (m_signingOut)
+      endConferenceMeeting();
+    else
+      emit sig_RemoveUserFromConferenceFailed();
     return;
   }
   if (m_removalTarget) {
@@ -261,16 +267,21 @@ void PlixConferenceOperations::OnComplete_EndConferenceMeeting(ServerResponse *r
   emit sig_EndConferenceMeeting(success);
 }
 
-void PlixConferenceOperations::endConference() {
-  m_endConference.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+bool PlixConferenceOperations::endConference() {
+  return m_endConference.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::EndConference, done, m_currentInfo->meetingId, m_currentInfo->conferenceCode,
                       CallbackInfo_s());
   });
 }
 
-// Any answer the server gave counts, whatever its status.
+// The conference has ended with any answer of the server, whatever its
+// status (a participant who is not the host is answered with status 2, a
+// meeting already gone with 7); an answer that is none is reported. The
+// controller hears of every answer, so that a leaving goes on either way.
 void PlixConferenceOperations::OnComplete_EndConference(ServerResponse *result) {
   const ServerResponse response = *result;
-  if (acceptServerResponse(response, __PRETTY_FUNCTION__))
-    emit sig_EndConferenceComplete(response);
+  TRACE_LOG(LOG_SEVERITY_INFO, "OnComplete_EndConference HTTP_Response_Code %d %d", response.httpStatus,
+            response.status);
+  if (!isHttpSuccess(response.httpStatus)) checkServerResponseError(response);
+  emit sig_EndConferenceComplete(response);
 }

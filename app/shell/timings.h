@@ -96,6 +96,10 @@ struct Timings {
   // Home bar: how long the question whether to give the meeting up to
   // another location waits for an answer before giving it up.
   int activeMeetingAnswerMs = 15000;
+  // Home bar: how long each step of leaving a meeting waits for its answer
+  // (the server's, the chat's, the listener's) before the leave goes on
+  // without it.
+  int leaveStepAnswerMs = 15000;
   // Joining with audio: period of the "Ready to join?" dialog's device
   // check, of the computer-audio settings dialog's device poll and level
   // meters, of the connected drop-down's mute check, and how long a call-me

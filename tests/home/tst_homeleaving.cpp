@@ -66,6 +66,31 @@ const char kEndMeetingText[] = "You are about to end this meeting \nfor all atte
 const char kNoInternet[] = "Unable to connect to the Internet.\nPlease check and try again.";
 const char kMeetingAskedFor[] = "Meeting is attempted at another location.";
 
+// Scripts the entry's answer as a table gives it: "<HTTP status>/<status>",
+// or "never": the call is held at its gate, which opens when the returned
+// holder goes.
+std::unique_ptr<GateOpener> scriptAnswer(EngineControl &control, const char *entry, const QString &answer) {
+  if (answer == "never") return std::make_unique<GateOpener>(control, entry, 60000);
+  const QStringList parts = answer.split('/');
+  if (parts.size() == 2) control.qvstub_scriptAnswer(entry, parts[0].toInt(), parts[1].toInt(), "");
+  return nullptr;
+}
+
+// Every leave step waits this long at most in the tests whose server never
+// answers, and the default elsewhere.
+void limitLeaveSteps(bool shortLimit) { Timings::instance().leaveStepAnswerMs = shortLimit ? 500 : 15000; }
+
+// The calls came in this order, each at least once.
+bool calledInOrder(const QStringList &entries, const QStringList &order) {
+  int last = -1;
+  for (const QString &entry : order) {
+    const int at = entries.indexOf(entry, last + 1);
+    if (at < 0) return false;
+    last = at;
+  }
+  return true;
+}
+
 }  // namespace
 
 class HomeLeavingTest : public QObject {
@@ -86,6 +111,17 @@ class HomeLeavingTest : public QObject {
   }
 
   bool signInWindowShown() { return QTest::qWaitFor([] { return visibleWindow("Loginscreen"); }, kMeetingWaitMs); }
+
+  // Logs out from the preferences, trying until the bar takes it (it does
+  // only once the chat is up), which its meeting number leaving the bar shows.
+  bool logOut() {
+    return QTest::qWaitFor(
+        [&] {
+          m_bar->on_preferenceLogout();
+          return m_bar->findChild<QLabel *>("MeetingID")->text().isEmpty();
+        },
+        kMeetingWaitMs);
+  }
 
   // Everything left at the server ends; the bar is back at its resting state.
   void startOver() {
@@ -237,11 +273,57 @@ class HomeLeavingTest : public QObject {
     enterMeeting();
     m_bar->displayCallSelectionDialog();
     QTRY_VERIFY(visibleWindow("VoiceConnection"));
+    TestSupport::TraceCapture trace;
     QTest::mouseClick(m_bar->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_bar->quits, 1, kMeetingWaitMs);
     QVERIFY(!shownAlert(kEndMeetingText));
     QVERIFY(calledEntries(m_control).contains("EndConference"));
     QVERIFY(!visibleWindow("VoiceConnection"));
+    // The leave asks nothing more: the call selection is not made again.
+    QVERIFY(!trace.contains("displayCallSelectionDialog"));
+  }
+
+  // A chat panel whose start failed, or never ends, does not hold the
+  // meeting: closing ends the program (once, however often the user
+  // clicks), and the logout comes back to the sign-in window.
+  void chatStartFails_data() {
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("startEnds");
+    QTest::newRow("close") << "close" << true;
+    QTest::newRow("second close") << "second close" << true;
+    QTest::newRow("logout") << "logout" << true;
+    QTest::newRow("close, the start never ends") << "close" << false;
+  }
+  void chatStartFails() {
+    QFETCH(QString, road);
+    QFETCH(bool, startEnds);
+    limitLeaveSteps(!startEnds);
+    const auto limitBack = qScopeGuard([] { limitLeaveSteps(false); });
+    setShowEndMeetingDialog(false);
+    // The engine's own chat start is the one that counts here.
+    m_chat.reset();
+    const auto chatBack = qScopeGuard([this] { m_chat = std::make_unique<ChatAnswerer>(); });
+    TestSupport::TraceCapture trace;
+    const std::unique_ptr<GateOpener> gate =
+        scriptAnswer(m_control, "ChatSetPresenceStatus", startEnds ? "500/0" : "never");
+    enterMeeting();
+    if (startEnds)
+      QTRY_VERIFY_WITH_TIMEOUT(trace.contains("on_chatInitFailed"), kMeetingWaitMs);
+    else
+      QVERIFY(ControllerTesting::waitBlocked(m_control, "ChatSetPresenceStatus"));
+    if (road == "logout") {
+      m_bar->on_preferenceLogout();
+      QVERIFY(signInWindowShown());
+      QVERIFY(calledEntries(m_control).contains("RemoveUserFromConference"));
+      QCOMPARE(m_bar->quits, 0);
+      return;
+    }
+    QTest::mouseClick(m_bar->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+    if (road == "second close") QTest::mouseClick(m_bar->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->quits, 1, kMeetingWaitMs);
+    QVERIFY(calledInOrder(calledEntries(m_control), {"ChatUnInit", "EndConference", "ListenInterruptNodeStop"}));
+    QTest::qWait(100);
+    QCOMPARE(m_bar->quits, 1);
   }
 
   // Another location of the account asks for the meeting: the user gives it
@@ -292,6 +374,54 @@ class HomeLeavingTest : public QObject {
     QCOMPARE(m_bar->quits, 0);
   }
 
+  // The meeting is given up to another location however the server answers
+  // the leaving (a user already gone is answered 5), also when the leaving
+  // is refused because a participant's removal runs: the other location
+  // gets its Accept, the listener stops and every binding goes, the sign-in
+  // window comes back, and a close there ends the program.
+  void handOverEndsWhateverTheLeavingGets_data() {
+    QTest::addColumn<QString>("leaving");
+    QTest::newRow("left") << "200/1";
+    QTest::newRow("answered with status 0") << "200/0";
+    QTest::newRow("already gone") << "200/5";
+    QTest::newRow("HTTP 500") << "500/0";
+    QTest::newRow("no answer") << "0/0";
+    QTest::newRow("never answered") << "never";
+    QTest::newRow("refused while a removal runs") << "removal runs";
+  }
+  void handOverEndsWhateverTheLeavingGets() {
+    QFETCH(QString, leaving);
+    const bool held = leaving == "never" || leaving == "removal runs";
+    limitLeaveSteps(held);
+    const auto limitBack = qScopeGuard([] { limitLeaveSteps(false); });
+    Timings::instance().activeMeetingAnswerMs = 60000;
+    enterMeeting();
+    std::unique_ptr<GateOpener> gate = scriptAnswer(m_control, "RemoveUserFromConference",
+                                                    leaving == "removal runs" ? "never" : leaving);
+    if (leaving == "removal runs") {
+      m_conference->removeUserFromConferenceParticipant(4242);
+      QVERIFY(ControllerTesting::waitBlocked(m_control, "RemoveUserFromConference"));
+    }
+    TestSupport::TraceCapture trace;
+    ChannelPeer asker(ControllerTesting::kDemoMeetingId, "31003");
+    ModalHandler user([] { return visibleAlert(kMeetingAskedFor); },
+                      [](QWidget *question) { ::answer(qobject_cast<AlertDialog *>(question), "okButton"); });
+    const int ownNumber = m_conference->getConferenceInfo()->self.participantId;
+    QCOMPARE(asker.send("Request", std::to_string(ownNumber)), 200);
+    QVERIFY(asker.waitFor("Ack"));
+    QVERIFY(asker.waitFor("Accept"));
+    QVERIFY(signInWindowShown());
+    QVERIFY(calledEntries(m_control).contains("ListenInterruptNodeStop"));
+    QVERIFY(!m_conference->getConferenceInfo());
+    QVERIFY(!m_conference->isLoggedIn());
+    if (leaving != "200/1" && leaving != "200/0" && leaving != "200/5")
+      QVERIFY(trace.contains("Leaving the meeting failed at the server; the leave goes on") ||
+              trace.contains("Leaving the meeting refused"));
+    QCOMPARE(m_bar->quits, 0);
+    QTest::mouseClick(m_bar->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
+    QCOMPARE(m_bar->quits, 1);
+  }
+
   // The close button, the window manager's close and the quit request of
   // the application ask once, however often the user tries.
   void secondCloseAsksOnce() {
@@ -337,6 +467,60 @@ class HomeLeavingTest : public QObject {
     QVERIFY(!calledEntries(m_control).contains("ListenInterruptNodeStart"));
   }
 
+  // Closing, or ending the meeting for everybody from the hang-up options,
+  // ends the conference, then the meeting, then the listener, however the
+  // server answers the end of the conference (any answer counts, a
+  // participant who is not the host gets 2, a meeting already gone 7) or
+  // the meeting's end; a missing answer is logged and the leave goes on.
+  // Closing ends the program, the end for everybody comes back to the
+  // sign-in window.
+  void endingTheConferenceEnds_data() {
+    QTest::addColumn<bool>("forEverybody");
+    QTest::addColumn<QString>("conferenceEnd");
+    QTest::addColumn<QString>("meetingEnd");
+    QTest::addColumn<QString>("logged");
+    for (const bool everybody : {false, true}) {
+      const char *road = everybody ? "end for everybody" : "close";
+      QTest::addRow("%s, ended", road) << everybody << "200/1" << "" << "";
+      QTest::addRow("%s, meeting already gone", road) << everybody << "200/7" << "" << "";
+      QTest::addRow("%s, not the host", road) << everybody << "200/2" << "" << "";
+      QTest::addRow("%s, HTTP 500", road) << everybody << "500/0" << "" << "Ending the conference failed at the server";
+      QTest::addRow("%s, no answer", road) << everybody << "0/0" << "" << "Ending the conference failed at the server";
+      QTest::addRow("%s, never answered", road) << everybody << "never" << "" << "no answer at ConferenceEnd";
+      QTest::addRow("%s, meeting end never answered", road) << everybody << "" << "never" << "no answer at MeetingEnd";
+    }
+  }
+  void endingTheConferenceEnds() {
+    QFETCH(bool, forEverybody);
+    QFETCH(QString, conferenceEnd);
+    QFETCH(QString, meetingEnd);
+    QFETCH(QString, logged);
+    limitLeaveSteps(conferenceEnd == "never" || meetingEnd == "never");
+    const auto limitBack = qScopeGuard([] { limitLeaveSteps(false); });
+    setShowEndMeetingDialog(false);
+    enterMeeting();
+    const std::unique_ptr<GateOpener> conferenceGate = scriptAnswer(m_control, "EndConference", conferenceEnd);
+    const std::unique_ptr<GateOpener> meetingGate = scriptAnswer(m_control, "EndConferenceMeeting", meetingEnd);
+    TestSupport::TraceCapture trace;
+    if (forEverybody) {
+      m_bar->on_endConfLogout();
+      QVERIFY(signInWindowShown());
+    } else {
+      m_bar->close();
+      QTRY_COMPARE_WITH_TIMEOUT(m_bar->quits, 1, kMeetingWaitMs);
+    }
+    const QStringList entries = calledEntries(m_control);
+    QVERIFY2(calledInOrder(entries, {"EndConference", "EndConferenceMeeting", "ListenInterruptNodeStop"}),
+             qPrintable(entries.join(',')));
+    QVERIFY(!m_conference->getConferenceInfo());
+    QVERIFY(!m_conference->isLoggedIn());
+    if (!logged.isEmpty()) QVERIFY2(trace.contains(logged), qPrintable(logged));
+    if (!forEverybody) return;
+    QCOMPARE(m_bar->quits, 0);
+    m_bar->close();
+    QCOMPARE(m_bar->quits, 1);
+  }
+
   // Ending the meeting for everybody from the hang-up options returns to
   // the sign-in window; the program goes on.
   void endMeetingForEverybody() {
@@ -361,6 +545,48 @@ class HomeLeavingTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!m_conference->isLoggedIn(), kMeetingWaitMs);
     QVERIFY(calledEntries(m_control).contains("RemoveUserFromConference"));
     QCOMPARE(m_bar->quits, 0);
+  }
+
+  // The logout ends at the sign-in window however the server answers its
+  // leaving and the meeting's end, and the next sign-in enters the meeting
+  // even while the last logout's call is still held at the server.
+  void logoutEndsWhateverItGets_data() {
+    QTest::addColumn<QString>("leaving");
+    QTest::addColumn<QString>("meetingEnd");
+    QTest::newRow("left") << "200/1" << "";
+    QTest::newRow("already gone") << "200/5" << "";
+    QTest::newRow("leaving: HTTP 500") << "500/0" << "";
+    QTest::newRow("leaving never answered") << "never" << "";
+    QTest::newRow("meeting end never answered") << "" << "never";
+  }
+  void logoutEndsWhateverItGets() {
+    QFETCH(QString, leaving);
+    QFETCH(QString, meetingEnd);
+    limitLeaveSteps(leaving == "never" || meetingEnd == "never");
+    // The user the service still lists (its leaving never arrived) is taken
+    // for a client of the account that runs the meeting, which is asked first.
+    Timings::instance().hostRequestAckTimeoutMs = 500;
+    const auto limitBack = qScopeGuard([] {
+      limitLeaveSteps(false);
+      Timings::instance().hostRequestAckTimeoutMs = 15000;
+    });
+    enterMeeting();
+    const std::unique_ptr<GateOpener> leavingGate = scriptAnswer(m_control, "RemoveUserFromConference", leaving);
+    const std::unique_ptr<GateOpener> meetingGate = scriptAnswer(m_control, "EndConferenceMeeting", meetingEnd);
+    QVERIFY(logOut());
+    QVERIFY(signInWindowShown());
+    QVERIFY(calledEntries(m_control).contains("RemoveUserFromConference"));
+    QVERIFY(calledEntries(m_control).contains("ListenInterruptNodeStop"));
+    QVERIFY(!m_conference->getConferenceInfo());
+    QVERIFY(!m_conference->isLoggedIn());
+    QCOMPARE(m_bar->quits, 0);
+    ControllerTesting::enterMeeting();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_bar->findChild<QLabel *>("MeetingID")->text().isEmpty(), kMeetingWaitMs);
+    // ... and logs out again (which takes its chat panel down).
+    visibleWindow("Loginscreen")->hide();
+    QVERIFY(logOut());
+    QVERIFY(signInWindowShown());
+    QVERIFY(!m_conference->isLoggedIn());
   }
 
   // The server's notices that end the meeting lead back to the sign-in
@@ -535,6 +761,117 @@ class HomeLeavingTest : public QObject {
     // In again, so no joining is under way at the next test.
     QTRY_VERIFY_WITH_TIMEOUT(m_conference->isLoggedIn(), kMeetingWaitMs);
     QVERIFY(!trace.contains("PJSIPAppDestroy start"));
+  }
+
+  // A leave for sleep goes on however the server answers the leaving (a
+  // user already gone is answered 5) and whatever server error comes
+  // meanwhile: no alert, the computer sleeps, and after the wake-up the
+  // user is in the meeting again; or, where the service still lists the
+  // user (its answer was scripted), the wake-up finds that previous host
+  // there and the sign-in window follows.
+  void leaveForSleepEndsWhateverItGets_data() {
+    QTest::addColumn<QString>("leaving");
+    QTest::addColumn<bool>("rejoins");
+    QTest::newRow("answered with status 0") << "200/0" << false;
+    QTest::newRow("already gone") << "200/5" << false;
+    QTest::newRow("HTTP 500") << "500/0" << false;
+    QTest::newRow("a server error meanwhile") << "error meanwhile" << true;
+  }
+  void leaveForSleepEndsWhateverItGets() {
+    QFETCH(QString, leaving);
+    QFETCH(bool, rejoins);
+    enterMeeting();
+    QTRY_COMPARE(m_logind.heldDelays(), 1u);
+    const std::unique_ptr<GateOpener> gate =
+        scriptAnswer(m_control, "RemoveUserFromConference", leaving == "error meanwhile" ? "never" : leaving);
+    m_logind.announceSleep(true);
+    if (gate) {
+      QVERIFY(ControllerTesting::waitBlocked(m_control, "RemoveUserFromConference"));
+      emit m_conference->sig_restApiError("Meeting Not Started");
+      QTest::qWait(50);
+      QVERIFY(gate->release());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_logind.heldDelays(), 0u, kMeetingWaitMs);
+    QVERIFY(!visibleWindow("AlertDialog"));
+    m_control.qvstub_clearJournal();
+    m_logind.announceSleep(false);
+    if (rejoins) {
+      QTRY_VERIFY_WITH_TIMEOUT(calledEntries(m_control).contains("AddUserToConference"), kMeetingWaitMs);
+      QTRY_VERIFY_WITH_TIMEOUT(m_conference->isLoggedIn(), kMeetingWaitMs);
+      QVERIFY(!visibleWindow("Loginscreen"));
+    } else {
+      QVERIFY(signInWindowShown());
+      QVERIFY(!m_conference->isLoggedIn());
+    }
+    QCOMPARE(m_bar->quits, 0);
+  }
+
+  // A sleep announced while the user closes or logs out: the close or the
+  // logout stands (no leaving for sleep in its place), the computer sleeps
+  // once it has ended, and the meeting is not joined again after the wake-up.
+  void sleepDuringALeave_data() {
+    QTest::addColumn<QString>("road");
+    QTest::newRow("close") << "close";
+    QTest::newRow("logout") << "logout";
+  }
+  void sleepDuringALeave() {
+    QFETCH(QString, road);
+    const bool close = road == "close";
+    setShowEndMeetingDialog(false);
+    enterMeeting();
+    QTRY_COMPARE(m_logind.heldDelays(), 1u);
+    const char *held = close ? "EndConference" : "RemoveUserFromConference";
+    GateOpener gate(m_control, held);
+    if (close)
+      m_bar->close();
+    else
+      QVERIFY(logOut());
+    QVERIFY(ControllerTesting::waitBlocked(m_control, held));
+    m_logind.announceSleep(true);
+    QTest::qWait(200);
+    QCOMPARE(m_logind.heldDelays(), 1u);  // the sleep waits for the leave
+    QVERIFY(gate.release());
+    if (close)
+      QTRY_COMPARE_WITH_TIMEOUT(m_bar->quits, 1, kMeetingWaitMs);
+    else
+      QVERIFY(signInWindowShown());
+    QTRY_COMPARE_WITH_TIMEOUT(m_logind.heldDelays(), 0u, kMeetingWaitMs);
+    const QStringList entries = calledEntries(m_control);
+    QCOMPARE(entries.count("RemoveUserFromConference"), close ? 0 : 1);
+    QVERIFY2(calledInOrder(entries, {held, "EndConferenceMeeting", "ListenInterruptNodeStop"}),
+             qPrintable(entries.join(',')));
+    m_control.qvstub_clearJournal();
+    m_logind.announceSleep(false);
+    QTRY_COMPARE(m_logind.heldDelays(), 1u);
+    QTest::qWait(300);
+    QVERIFY(!calledEntries(m_control).contains("GetConferenceMeetingDetails"));
+    QVERIFY(!calledEntries(m_control).contains("AddUserToConference"));
+    QVERIFY(!m_conference->isLoggedIn());
+  }
+
+  // Closing while the meeting is left for sleep leaves it for good: the
+  // program ends once the leaving is answered, the computer sleeps, and
+  // nothing joins the meeting again after the wake-up.
+  void closeDuringTheLeaveForSleep() {
+    setShowEndMeetingDialog(false);
+    enterMeeting();
+    QTRY_COMPARE(m_logind.heldDelays(), 1u);
+    GateOpener gate(m_control, "RemoveUserFromConference");
+    m_logind.announceSleep(true);
+    QVERIFY(ControllerTesting::waitBlocked(m_control, "RemoveUserFromConference"));
+    m_bar->close();
+    QCOMPARE(m_bar->quits, 0);
+    QVERIFY(gate.release());
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->quits, 1, kMeetingWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_logind.heldDelays(), 0u, kMeetingWaitMs);
+    QVERIFY(calledEntries(m_control).contains("ListenInterruptNodeStop"));
+    QVERIFY(!m_conference->getConferenceInfo());
+    m_control.qvstub_clearJournal();
+    m_logind.announceSleep(false);
+    QTRY_COMPARE(m_logind.heldDelays(), 1u);
+    QTest::qWait(300);
+    QVERIFY(!calledEntries(m_control).contains("GetConferenceMeetingDetails"));
+    QCOMPARE(m_bar->quits, 1);
   }
 
   // Without network the computer may sleep at once; the meeting is left alone.

@@ -493,8 +493,8 @@ class HomeRoadTest : public QObject {
     signInWithPassword();
     ChannelPeer elsewhere(ControllerTesting::kDemoMeetingId, "31001");
     ControllerTesting::stopListening();  // the meeting goes on at the server without this program
-    QTRY_COMPARE(m_bar->quits, 1);          // which the bar takes for the end of its own leaving
-    m_bar->quits = 0;
+    QTest::qWait(50);
+    QCOMPARE(m_bar->quits, 0);  // a listener's stop outside a leave ends nothing
     m_bar->displayLoginDialog();
     typeCredentials();
     AlertDialog *waiting = waitForAlert("Active meeting detected. \nPlease wait... ");

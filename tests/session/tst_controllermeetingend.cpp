@@ -123,14 +123,15 @@ class ControllerMeetingEndTest : public QObject {
     stopListening();
   }
 
-  // Only the service's success ends the telephone conference: a refusal, such
-  // as a non-host's, is reported and the conference goes on.
+  // Any answer of the service ends the telephone conference, whatever its
+  // status (a non-host's 2, a meeting already gone's 7), and nothing is
+  // reported; an answer that is none is reported and told as a failure.
   void endConference_data() {
     addServerErrorColumns();
     QTest::addColumn<bool>("completed");
     QTest::newRow("ended") << 200 << 1 << -1 << QString() << true;
-    QTest::newRow("HTTP 200 with status 7") << 200 << 7 << -1 << QString("Invalid Meeting") << false;
-    QTest::newRow("HTTP 204 with status 2") << 204 << 2 << -1 << QString("Accout Not Autherised") << false;
+    QTest::newRow("HTTP 200 with status 7") << 200 << 7 << -1 << QString() << true;
+    QTest::newRow("HTTP 204 with status 2") << 204 << 2 << -1 << QString() << true;
     QTest::newRow("HTTP 500") << 500 << 1 << 500 << QString() << false;
     QTest::newRow("no answer") << 0 << 0 << 0 << QString() << false;
   }
@@ -141,6 +142,7 @@ class ControllerMeetingEndTest : public QObject {
     QFETCH(bool, completed);
     enterMeeting();
     QSignalSpy done(m_controller, &PlixConference::sig_phoneAudioEndConferenceComplete);
+    QSignalSpy failed(m_controller, &PlixConference::sig_endConferenceFailed);
     QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
     QSignalSpy rest(m_controller, &PlixConference::sig_restApiError);
     TestSupport::TraceCapture trace;
@@ -152,7 +154,8 @@ class ControllerMeetingEndTest : public QObject {
     QCOMPARE(callArguments(m_control, "EndConference"), QStringList({kDemoMeetingId, kConferenceCode}));
     QVERIFY(trace.contains("2 PlixConferenceOperations::endConference endConference"));
     verifyServerErrors(connectivity, rest);
-    QTRY_COMPARE_WITH_TIMEOUT(done.size(), completed ? 1 : 0, kMeetingWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(done.size() + failed.size(), 1, kMeetingWaitMs);
+    QCOMPARE(done.size(), completed ? 1 : 0);
     QCOMPARE(trace.contains("endConference Success"), completed);
     leaveMeeting();
   }

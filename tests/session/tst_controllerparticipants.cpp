@@ -372,6 +372,40 @@ class ControllerParticipantsTest : public QObject {
     QVERIFY(!findParticipant(m_controller->getConferenceInfo()->meetingParticipants, self));
   }
 
+  // The user's own leaving is done with any answer of the service, whatever
+  // its status (a user already gone is answered 5, "Invalid Meeting
+  // Participant"), and then reports nothing; without an answer it failed,
+  // is reported and told as a failure.
+  void leavingAnswered_data() {
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("left");
+    QTest::newRow("left") << 200 << 1 << true;
+    QTest::newRow("HTTP 200 with status 0") << 200 << 0 << true;
+    QTest::newRow("HTTP 204 with status 5") << 204 << 5 << true;
+    QTest::newRow("HTTP 500") << 500 << 1 << false;
+    QTest::newRow("no answer") << 0 << 0 << false;
+  }
+
+  void leavingAnswered() {
+    QFETCH(int, httpStatus);
+    QFETCH(int, status);
+    QFETCH(bool, left);
+    QSignalSpy leftSpy(m_controller, &PlixConference::sig_removedUser);
+    QSignalSpy failed(m_controller, &PlixConference::sig_removeUserFailed);
+    QSignalSpy rest(m_controller, &PlixConference::sig_restApiError);
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
+    m_control.qvstub_scriptAnswer("RemoveUserFromConference", httpStatus, status, "Invalid Meeting Participant");
+    QVERIFY(m_controller->removeUser());
+    QTRY_COMPARE_WITH_TIMEOUT(leftSpy.size() + failed.size(), 1, kWaitMs);
+    QCOMPARE(leftSpy.size(), left ? 1 : 0);
+    QCOMPARE(m_controller->isLoggedIn(), !left);
+    QTRY_COMPARE_WITH_TIMEOUT(connectivity.size(), left ? 0 : 1, kWaitMs);
+    if (!left) QCOMPARE(connectivity.first().first().toInt(), httpStatus);
+    QTest::qWait(100);
+    QCOMPARE(rest.size(), 0);
+  }
+
   void conferenceModeTwice() {
     TestSupport::TraceCapture trace;
     auto completions = [&] { return trace.lines().filter("on_SetConferenceModeComplete").size(); };

@@ -293,7 +293,8 @@ class ControllerSignInTest : public QObject {
     QTest::addColumn<QString>("restError");
     QTest::addColumn<int>("connectivityError");
     QTest::newRow("leaving accepted") << 200 << 1 << "" << -1;
-    QTest::newRow("leaving refused") << 200 << 5 << "Invalid Meeting Participant" << -1;
+    // A user already gone is answered 5: the leaving is done all the same.
+    QTest::newRow("leaving answered with status 5") << 200 << 5 << "" << -1;
     QTest::newRow("leaving unanswered") << 0 << 0 << "" << 0;
   }
 
