@@ -163,12 +163,14 @@ void PlixConferenceHomeDialog::on_hostPresenceStatus(bool previousHost) {
 }
 
 // Back in the meeting after a sleep: the re-join has ended, and a share that
-// the sleep interrupted goes on, once.
+// the sleep interrupted goes on, once, as the bar's own share (its button,
+// floating control, keep-awake and wallpaper), so that whatever stops a
+// share stops it.
 void PlixConferenceHomeDialog::on_addUserDone() {
   stopFollowingRejoin();
   if (!screenShareStatusSleepMode) return;
   screenShareStatusSleepMode = false;
-  conference->screenShareStart();
+  screenShareStart();
 }
 
 // --- Billing code ----------------------------------------------------------------------------------

@@ -210,6 +210,19 @@ class TestHomeSharing : public QObject {
     QTRY_COMPARE(keptAwake(), 0u);
   }
 
+  // Shares the monitor and lets the computer sleep: the meeting is left,
+  // which ends the share, and the sleep goes on.
+  void shareAndSleep() {
+    SharingOptionsDialog *picker = openPicker();
+    QVERIFY(picker);
+    QVERIFY(shareFromPicker(picker, "Screen 1"));
+    QTRY_COMPARE(m_logind.heldDelays(), 1u);
+    m_logind.announceSleep(true);
+    QTRY_COMPARE_WITH_TIMEOUT(m_logind.heldDelays(), 0u, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareHandle(), 0, kWaitMs);
+    QTRY_COMPARE(child<QPushButton>(m_bar.get(), "PlayButton")->toolTip(), QString("Begin Sharing"));
+  }
+
   // Waits until the bar has had two meeting records asked for from now on.
   void waitForNewerRecords() {
     PlixConference *conference = PlixConference::getInstance();
@@ -595,6 +608,54 @@ class TestHomeSharing : public QObject {
       QCOMPARE(missingImages(presence), QStringList());
       QCOMPARE(missingImages(menu), QStringList());
     }
+  }
+
+  // A share that a sleep interrupted goes on after the wake-up as the
+  // user's own share from the bar: "Stop Sharing", the floating control,
+  // the computer kept awake, the plain wallpaper; and the share button ends it.
+  void aShareAcrossASleep() {
+    shareAndSleep();
+    if (QTest::currentTestFailed()) return;
+    PlixConference *conference = PlixConference::getInstance();
+    QSignalSpy started(conference, &PlixConference::sig_sessionStarted);
+    m_logind.announceSleep(false);
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, kWaitMs);
+    QVERIFY(started.first().first().toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(m_share.qvstub_screenShareSending(), kWaitMs);
+    QCOMPARE(child<QPushButton>(m_bar.get(), "PlayButton")->toolTip(), QString("Stop Sharing"));
+    QTRY_VERIFY(visibleWindow("ScreenShareDialog"));
+    QTRY_VERIFY(visibleNamed("shareBorderFrame"));
+    QVERIFY(m_desktop->wallpaperUri().endsWith("/resource/SolidAquaBlue.bmp"));
+    QVERIFY(saveScreenshot(m_bar.get(), "sharing", "homebar-sharing-after-sleep"));
+    stopSharing();
+    QCOMPARE(m_desktop->wallpaperUri(), uri(m_userWallpaper));
+  }
+
+  // A sleep during a share whose re-join the service refuses: the warning,
+  // then the sign-in window; the next sign-in enters the meeting without
+  // sharing anything.
+  void aFailedRejoinShareNothingLater() {
+    shareAndSleep();
+    if (QTest::currentTestFailed()) return;
+    TestSupport::TraceCapture trace;
+    m_control.qvstub_scriptAnswer("GetVOIPConfiguration", 200, 7, "");
+    m_logind.announceSleep(false);
+    QWidget *signIn = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (signIn = visibleWindow("Loginscreen")) != nullptr; }, kWaitMs));
+    const int sessions = m_control.calls("StartSession").size();
+    signIn = typeDemoAccount(kWaitMs);
+    QVERIFY(signIn);
+    PlixConference *conference = PlixConference::getInstance();
+    QSignalSpy entered(conference, &PlixConference::sig_loginComplete);
+    QTest::mouseClick(child<QPushButton>(signIn, "loginButton"), Qt::LeftButton);
+    QVERIFY(entered.wait(kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>(m_bar.get(), "MeetingID")->text().isEmpty(), kWaitMs);
+    waitForNewerRecords();
+    QCOMPARE(m_control.calls("StartSession").size(), sessions);
+    QCOMPARE(m_share.qvstub_screenShareHandle(), 0);
+    QCOMPARE(child<QPushButton>(m_bar.get(), "PlayButton")->toolTip(), QString("Begin Sharing"));
+    QCOMPARE(keptAwake(), 0u);
+    QVERIFY(trace.contains("The meeting could not be joined again after the sleep"));
   }
 
   // Leaving while sharing without network: the share ends at the engine,
