@@ -291,6 +291,10 @@ void ConferenceCallInfoDialog::layOutDialInPane(bool callMe, bool tollFreeLine) 
   const int paneTop = callMe ? 131 : 114;
   setPanelHeight(panelHeight);
   dialInFrame->setGeometry(19, paneTop, 358, tollFreeLine ? 214 : 190);
+  // Every line from its own place: a layout made while the location row is
+  // open moves them all down by the row afterwards.
+  tollFree->move(0, 32);
+  toll->move(0, 56);
   toll->setVisible(tollFreeLine && !toll->text().isEmpty());
   const int codesTop = tollFreeLine ? 88 : 64;
   conferenceCode->move(0, codesTop);
@@ -544,6 +548,8 @@ void ConferenceCallInfoDialog::showCallConnected() {
   disconnectButton->setStyleSheet(ProgramLook::imageButtonStyle(ProgramLook::imageButton("disconnect")));
   setPanelHeight(321);
   connectedLabelTop->setText("Connected to Meeting ID:");
+  // The whole ID, dashed as the bar shows it: the service's IDs have ten
+  // digits, and a cut to the first eight would name another meeting.
   connectedLabel->setText(PlixConferenceHomeDialog::formatMeetingId(controller->getMeetingID()));
 }
 

@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
@@ -20,6 +21,7 @@
 #include <memory>
 
 #include "home/alertdialog.h"
+#include "home/conferencecallinfodialog.h"
 #include "audio/pjsipwrapper.h"
 #include "controllertesting.h"
 #include "fakenetworkmanager.h"
@@ -255,6 +257,51 @@ class HomeJoinAudioTest : public QObject {
     QVERIFY(saveScreenshot(phone, "joinaudio", "call-me"));
     click(phone, "closeButton");
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow("ConferenceCallInfoDialog"), kWaitMs);
+  }
+
+  // Another location redoes the number lines: from the United States (toll
+  // free and toll) to Germany (toll alone, moved up to the first line) and
+  // back, each time with the pane laid out again, every line in its place
+  // while the location row is open and again after Save.
+  void dialInLocationChangeKeepsTheLines() {
+    struct Place {
+      const char *location;
+      QString first;
+      bool second;
+      int codeTop;
+    };
+    const Place places[] = {{"Germany, Berlin", "+49 30 555 0150 (Toll) ", false, 64},
+                            {"United States, New York", "+1 800 555 0199 (Toll Free) ", true, 88}};
+    ConferenceCallInfoDialog dialog(nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *first = child<QLabel>(&dialog, "tollFree");
+    auto *second = child<QLabel>(&dialog, "toll");
+    auto *code = child<QLabel>(&dialog, "conferenceCode");
+    auto *list = child<QListWidget>(&dialog, "countryListWidget");
+    const int row = 18;
+    for (const Place &place : places) {
+      click(&dialog, "selectCountry");
+      click(&dialog, "downArrow");
+      QVERIFY(list->isVisible());
+      const QList<QListWidgetItem *> items = list->findItems(place.location, Qt::MatchExactly);
+      QCOMPARE(items.size(), 1);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(items[0]).center());
+      QVERIFY(list->isHidden());
+      QCOMPARE(first->text(), place.first);
+      QCOMPARE(second->isVisible(), place.second);
+      QCOMPARE(first->y(), 32 + row);
+      if (place.second) QCOMPARE(second->y(), 56 + row);
+      QCOMPARE(code->y(), place.codeTop + row);
+      click(&dialog, "saveButton");
+      QCOMPARE(first->y(), 32);
+      if (place.second) QCOMPARE(second->y(), 56);
+      QCOMPARE(code->y(), place.codeTop);
+      QCOMPARE(SettingsStores::open(SettingsStores::kUserStore)->value("ConferenceCountry").toString(),
+               QString(place.location));
+      QVERIFY(saveScreenshot(&dialog, "joinaudio", QString("dial-in-%1").arg(&place - places)));
+    }
+    SettingsStores::open(SettingsStores::kUserStore)->remove("ConferenceCountry");
   }
 
   // Computer audio and the own video start together; the bridge never
