@@ -638,7 +638,10 @@ void ComputerAudio::updateDeviceErrorMessage(eDeviceErrorType kind, bool setErro
     if (DeviceMessages::namesSpeaker(errorText)) controller->stopWavFilePlayback();
     if (DeviceMessages::namesMicrophone(errorText)) controller->stopRecord();
   } else {
-    errorText = DeviceMessages::withoutDevice(errorText, kind);
+    // With no device failing any more, what remains to say is a refused
+    // picture's warning: the last device's own message has nothing to drop.
+    errorText = errors.anyDevice() ? DeviceMessages::withoutDevice(errorText, kind)
+                                   : DeviceMessages::compose(errors, false);
     if (kind == eMicrophoneDevice) controller->stopRecord();
     if (kind == eSpeakerDevice) controller->stopWavFilePlayback();
   }
@@ -646,12 +649,13 @@ void ComputerAudio::updateDeviceErrorMessage(eDeviceErrorType kind, bool setErro
 }
 
 void ComputerAudio::displayErrorMessage() {
-  const bool audioError = errors.microphone || errors.speaker;
-  if (!audioError && !errors.camera) {
+  if (!errors.anyDevice()) {
     if (!errors.pictureRefused()) {
       hideErrorMessage();
       return;
     }
+    // A warning alone does not hold Connect back, as a device error did.
+    if (!connectButton->isEnabled()) setConnectEnabled(true);
   }
   setBannerOpen(true);
   errorLabel->setText(errorText);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMovie>
 #include <QPushButton>
@@ -415,6 +416,50 @@ class ComputerAudioTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(child<QListWidget>(&dialog, "cameraListWidget")->count(), 1, kWaitMs);
     useTwoCameras();
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("CameraCaptureInit").size(), starts + 2, kWaitMs);
+    QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
+  }
+
+  // An own picture refused for its size, then the camera failing and coming
+  // back: the banner keeps the warning alone, and Connect, held back by the
+  // camera, no longer waits (the camera's message stayed, Connect with it).
+  void pictureWarningOutlastsACameraError() {
+    saveDevices(kMicrophone, kSpeakers);
+    useTwoCameras();
+    userStore()->setValue("CameraID", "cam-desk");
+    userStore()->setValue("CameraName", "Desk Camera");
+    ComputerAudio dialog(nullptr, true, true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(connectEnabled(&dialog), kWaitMs);
+    const QString huge = TestSupport::sandbox() + "/huge.png";
+    QFile file(huge);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(10485761));
+    file.close();
+    HomeTesting::ModalHandler answer([] { return HomeTesting::visibleWindow("QFileDialog"); },
+                                     [&](QWidget *chooser) {
+                                       auto *name = chooser->findChild<QLineEdit *>("fileNameEdit");
+                                       name->setText(huge);
+                                       QTest::keyClick(name, Qt::Key_Return);
+                                     });
+    auto *strip = child<QListWidget>(&dialog, "backgroundList");
+    QVERIFY(strip && strip->count() > 0);
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "on_listImageItemClicked",
+                                      Q_ARG(QListWidgetItem *, strip->item(strip->count() - 1))));
+    QVERIFY(answer.handled());
+    const QString warning = "Maximum limit [10 MB] on Image size exceeded";
+    QCOMPARE(banner(&dialog), warning);
+    QVERIFY(connectEnabled(&dialog));
+
+    emit PlixConference::getInstance()->sig_cameraCaptureError("The camera stopped");
+    QCOMPARE(banner(&dialog), QString("Selected camera is not available"));
+    QVERIFY(!connectEnabled(&dialog));
+    const int width = 640, height = 480;
+    QSharedPointer<unsigned char> frame(new unsigned char[width * height * 4], [](unsigned char *p) { delete[] p; });
+    std::fill(frame.data(), frame.data() + width * height * 4, 0x80);
+    emit PlixConference::getInstance()->sig_displayLocalView(frame, frame, width, height);
+    QCOMPARE(banner(&dialog), warning);
+    QVERIFY(connectEnabled(&dialog));
+    QVERIFY(HomeTesting::saveScreenshot(&dialog, "dialogs", "computer-audio-picture-warning"));
     QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
   }
 
