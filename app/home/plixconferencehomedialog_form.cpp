@@ -79,6 +79,8 @@ void PlixConferenceHomeDialog::buildForm() {
   ui.presenceStatus = button(this, "PresenceStatus", QRect(8, 30, 12, 12), QString());
   ui.meetingIdLabel = label(this, "MeetingIDlbl", QRect(28, 28, 61, 15));
   ui.meetingIdLabel->setText("Meeting ID:");
+  // Wide enough for the service's ten-digit IDs with their dashes
+  // ("555-0100-001"), up to the invitation button.
   ui.meetingId = label(this, "MeetingID", QRect(92, 29, 120, 16));
   ui.meetingId->setContextMenuPolicy(Qt::CustomContextMenu);
   ui.meetingId->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
