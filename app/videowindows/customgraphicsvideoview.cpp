@@ -401,7 +401,7 @@ void CustomGraphicsVideoView::setAspectSize(int width, int height) {
 void CustomGraphicsVideoView::setMinimized(bool minimize) {
   minimizeFlag = minimize;
   if (!minimizeButton) return;
-  minimizeButton->setStyleSheet(VideoWindowLook::contentButton(imagePath(minimize ? "ic_nav_off_full.png" : "ic_nav_on_full.png")));
+  minimizeButton->setStyleSheet(VideoWindowLook::contentButton(minimize ? "ic_nav_off_full" : "ic_nav_on_full"));
   minimizeButton->setToolTip(minimize ? "MINIMIZE" : "MAXIMIZE");
 }
 
@@ -608,10 +608,10 @@ void CustomGraphicsVideoView::showPausedPicture() {
     showVideoPlaceholder();
 }
 
-QPushButton *CustomGraphicsVideoView::overlayButton(const QString &image, const QString &toolTip) {
+QPushButton *CustomGraphicsVideoView::overlayButton(const QString &picture, const QString &toolTip) {
   auto *button = new QPushButton(overlay);
   button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(VideoWindowLook::contentButton(image));
+  if (!picture.isEmpty()) button->setStyleSheet(VideoWindowLook::contentButton(picture));
   button->setToolTip(toolTip);
   return button;
 }
@@ -648,7 +648,7 @@ void CustomGraphicsVideoView::showOverlay(int x, int y, int w, int h) {
       connect(muteButton, &QPushButton::clicked, this, &CustomGraphicsVideoView::on_muteClicked, Qt::QueuedConnection);
     }
     muteButton->setGeometry(cameraButton && cameraButton->isVisible() ? 40 : 8, 8, 24, 24);
-    muteButton->setStyleSheet(VideoWindowLook::contentButton(imagePath(participant.isMuted ? "ic_thum_muted.png" : "ic_thum_unmuted.png")));
+    muteButton->setStyleSheet(VideoWindowLook::contentButton(participant.isMuted ? "ic_thum_muted" : "ic_thum_unmuted"));
     muteButton->setToolTip(participant.isMuted ? "TURN ON AUDIO" : "TURN OFF AUDIO");
     muteButton->show();
   } else if (muteButton) {
@@ -670,7 +670,7 @@ void CustomGraphicsVideoView::showOverlay(int x, int y, int w, int h) {
     overlayClickArea = nullptr;
   }
   if (!menuButton) {
-    menuButton = overlayButton(imagePath("ic_thum_conmenu.png"), "MENU");
+    menuButton = overlayButton("ic_thum_conmenu", "MENU");
     menuButton->setObjectName("tileMenuButton");
     connect(menuButton, &QPushButton::clicked, this, &CustomGraphicsVideoView::on_menuClicked, Qt::QueuedConnection);
   }
@@ -823,7 +823,7 @@ void CustomGraphicsVideoView::on_muteClicked(bool) {
 
 void CustomGraphicsVideoView::showCameraButtonState() {
   cameraButton->setStyleSheet(
-      VideoWindowLook::contentButton(imagePath(cameraOn ? "ic_thum_video.png" : "ic_thum_video_off.png")));
+      VideoWindowLook::contentButton(cameraOn ? "ic_thum_video" : "ic_thum_video_off"));
   cameraButton->setToolTip(cameraOn ? "CAMERA MUTE" : "CAMERA UNMUTE");
 }
 

@@ -141,7 +141,9 @@ class CustomGraphicsVideoView : public QGraphicsView {
   double canvasScale() const;
   // The tile's and the canvas's scroll bars for the current size mode.
   void applyScrollPolicies();
-  QPushButton *overlayButton(const QString &image, const QString &toolTip);
+  // A button of the overlay showing the picture (name without ".png"; none
+  // when empty).
+  QPushButton *overlayButton(const QString &picture, const QString &toolTip);
   // The camera button shows cameraOn (it exists).
   void showCameraButtonState();
   static QImage applyBlur(const QImage &image);

@@ -126,7 +126,7 @@ void VideoDialog::setLockButtonState(int locked) {
     ui->lockMeetingButton->setStyleSheet(
         VideoWindowLook::pictureButton("ic_status_online", "ic_status_unlock", "ic_status_hover_arrow"));
   const QString menuImage = locked != 0 ? "bt_status_unlock" : "bt_status_lock";
-  ui->lockMenu->setStyleSheet(VideoWindowLook::pictureButton(menuImage));
+  ui->lockMenu->setStyleSheet(VideoWindowLook::backgroundPictureButton(menuImage));
   ui->lockMenu->setToolTip(locked != 0 ? "Unlock" : "Lock");
   ui->lockFrame->hide();
 }

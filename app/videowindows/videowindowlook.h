@@ -20,8 +20,12 @@ QString stillPictureButton(const QString &picture);
 // its content while pressed and the "_hover" background while hovered (the
 // top bar's buttons that stand for a state).
 QString stateButton(const QString &picture);
-// A transparent borderless button whose content is the picture (a resource
-// path).
-QString contentButton(const QString &picturePath);
+// The picture as the background without a border rule, its "_press" and
+// "_hover" variants as the pressed and hover backgrounds.
+QString backgroundPictureButton(const QString &picture);
+// A transparent borderless button whose content is the picture (name
+// without ".png"), and its "_hover" and "_press" variants while hovered and
+// pressed where the resources hold them.
+QString contentButton(const QString &picture);
 
 }  // namespace VideoWindowLook

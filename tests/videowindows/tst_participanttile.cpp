@@ -10,12 +10,14 @@
 #include <QCursor>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
 #include "session/plixconference.h"
 #include "sharingwindows/mousecanvas.h"
 #include "videowindows/customgraphicsvideoview.h"
+#include "videowindows/videowindowlook.h"
 
 namespace {
 
@@ -150,6 +152,38 @@ class TestParticipantTile : public QObject {
     m_tile->updateParticipant(attendee(0), 2);
     const QRgb resumed = m_tile->viewport()->grab().toImage().pixel(middle);
     QVERIFY(qRed(resumed) > 240 && qGreen(resumed) < 20);
+  }
+
+  // The overlay's buttons show the pictures they have for the pointer over
+  // them and for a press: the menu button its pressed picture, the camera
+  // button of a received video its hover picture.
+  void overlayButtonPictures_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("press");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("menu pressed") << "tileMenuButton" << true << "ic_thum_conmenu_press";
+    QTest::newRow("camera hovered") << "tileCameraButton" << false << "ic_thum_video_hover";
+  }
+  void overlayButtonPictures() {
+    QFETCH(QString, button);
+    QFETCH(bool, press);
+    QFETCH(QString, picture);
+    QCursor::setPos(0, 0);
+    m_tile->move(100, 100);
+    m_tile->setParticipant(attendee(0), true, cameraFrame(), 2);
+    QCursor::setPos(m_tile->mapToGlobal(m_tile->rect().center()));
+    QTRY_VERIFY(m_tile->isOverlayShown());
+    auto *shown = m_tile->findChild<QPushButton *>(button);
+    QVERIFY(shown && shown->isVisible());
+    if (press)
+      shown->setDown(true);
+    else
+      QCursor::setPos(shown->mapToGlobal(shown->rect().center()));
+    QPushButton alone(shown->parentWidget());
+    alone.setStyleSheet(VideoWindowLook::contentButton(picture));
+    alone.setGeometry(shown->geometry());
+    QTRY_COMPARE(shown->grab().toImage(), alone.grab().toImage());
+    shown->setDown(false);
   }
 
   // Under the remote-control canvas a resize leaves the name bar alone.

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QGridLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "videowindows/clickableviews.h"
 #include "videowindows/customgraphicsvideoview.h"
 #include "videowindows/videodialog.h"
+#include "videowindows/videowindowlook.h"
 #include "fakefeeds.h"
 
 namespace {
@@ -503,6 +505,61 @@ class TestVideoWindow : public QObject {
     QVERIFY2(qAbs(menu->y() - (button.bottom() + 1)) <= 4, "the menu is not under the button");
     QTest::mouseClick(lock, Qt::LeftButton);
     QVERIFY(!menu->isVisible());
+  }
+
+  // The lock menu's picture is its background, with the button's own frame
+  // (no border rule); held down under the pointer it shows the pressed
+  // picture, not the hover one.
+  void lockMenuPictures() {
+    QTest::mouseClick(window->form().lockMeetingButton, Qt::LeftButton);
+    QPushButton *entry = window->form().lockMenu;
+    QVERIFY(entry->isVisible());
+    QVERIFY(!entry->styleSheet().section("QToolTip", 0, 0).contains("border"));
+    QCursor::setPos(entry->mapToGlobal(entry->rect().center()));
+    QTRY_VERIFY(entry->underMouse());
+    QPushButton pressed(entry->parentWidget());
+    pressed.setFlat(true);
+    pressed.setStyleSheet("QPushButton { background-image: url(:/Images/images/bt_status_unlock_press.png); "
+                          "background-repeat: no-repeat; background-position: center; }");
+    pressed.setGeometry(entry->geometry());
+    pressed.setDown(true);
+    entry->setDown(true);
+    QCOMPARE(entry->grab().toImage(), pressed.grab().toImage());
+    entry->setDown(false);
+    QCursor::setPos(0, 0);
+  }
+
+  // A picture button under the pointer shows its hover picture, and its
+  // pressed picture while it is held down (the press comes with the
+  // pointer over it); each drawn as a button showing that picture alone.
+  void buttonPicturesUnderThePointer_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<QString>("hover");
+    QTest::newRow("maximise") << "maximizeButton" << "Maximize_bt_press" << "Maximize_bt_hover";
+    QTest::newRow("close") << "closeButton" << "Close_bt_press" << "Close_bt_hover";
+    QTest::newRow("topic edit") << "topicEditButton" << "ic_edit_press" << "ic_edit_hover";
+  }
+  void buttonPicturesUnderThePointer() {
+    QFETCH(QString, button);
+    QFETCH(QString, pressed);
+    QFETCH(QString, hover);
+    auto *shown = window->findChild<QPushButton *>(button);
+    QVERIFY(shown);
+    auto pictureAlone = [shown](const QString &picture) {
+      QPushButton still(shown->parentWidget());
+      still.setFlat(true);
+      still.setStyleSheet(VideoWindowLook::stillPictureButton(picture));
+      still.setGeometry(0, 0, shown->width(), shown->height());
+      return still.grab().toImage();
+    };
+    QCursor::setPos(shown->mapToGlobal(shown->rect().center()));
+    QTRY_VERIFY(shown->underMouse());
+    QCOMPARE(shown->grab().toImage(), pictureAlone(hover));
+    shown->setDown(true);
+    QCOMPARE(shown->grab().toImage(), pictureAlone(pressed));
+    shown->setDown(false);
+    QCursor::setPos(0, 0);
   }
 
   // The local user's name bar carries the own-participant mark at its
