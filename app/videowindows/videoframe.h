@@ -237,6 +237,9 @@ class VideoFrame : public QFrame {
   void showConfirmation(const QString &title, const QString &description, void (VideoFrame::*accepted)(),
                         void (VideoFrame::*rejected)());
   void closeConfirmation();
+  // The move of a pin or unpin, without asking.
+  void completePin(const Conf_Meeting_Participant &participant);
+  void completeUnpin(const Conf_Meeting_Participant &participant);
   // The first remote participant in tile order but leavingKey (0: none).
   void maximizeFirstRemoteParticipant(int leavingKey = 0);
   void setupPresenterMainView();

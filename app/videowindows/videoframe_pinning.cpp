@@ -55,6 +55,10 @@ void VideoFrame::pinParticipant(Conf_Meeting_Participant participant) {
                      &VideoFrame::on_RejectPinParticipantButtonClicked);
     return;
   }
+  completePin(participant);
+}
+
+void VideoFrame::completePin(const Conf_Meeting_Participant &participant) {
   const int key = participantKey(participant);
   CustomGraphicsVideoView *tile = tileFor(key);
   if (!tile) return;
@@ -98,7 +102,11 @@ void VideoFrame::on_AcceptPinParticipantButtonClicked() {
     leftArrowButton->setEnabled(false);
     rightArrowButton->setEnabled(true);
   }
-  pinParticipant(pendingPinParticipant);
+  // The answer ends the request, also when there was nothing to move (the
+  // participant was not in the strip, or pinned already): asking again
+  // would ask after every OK.
+  completePin(pendingPinParticipant);
+  pendingPinRow = -1;
 }
 
 void VideoFrame::on_RejectPinParticipantButtonClicked() {
@@ -118,6 +126,10 @@ void VideoFrame::unPinParticipant(Conf_Meeting_Participant participant) {
                      &VideoFrame::on_RejectUnpinParticipantButtonClicked);
     return;
   }
+  completeUnpin(participant);
+}
+
+void VideoFrame::completeUnpin(const Conf_Meeting_Participant &participant) {
   const int key = participantKey(participant);
   CustomGraphicsVideoView *tile = tileFor(key);
   if (!tile || tile->getPinState() != 1) return;
@@ -139,7 +151,8 @@ void VideoFrame::unPinParticipant(Conf_Meeting_Participant participant) {
 void VideoFrame::on_AcceptUnpinParticipantButtonClicked() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_AcceptUnpinParticipantButtonClicked");
   closeConfirmation();
-  unPinParticipant(pendingUnpinParticipant);
+  completeUnpin(pendingUnpinParticipant);
+  pendingUnpinRow = -1;
 }
 
 void VideoFrame::on_RejectUnpinParticipantButtonClicked() {

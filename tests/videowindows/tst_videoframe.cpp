@@ -347,6 +347,26 @@ class TestVideoFrame : public QObject {
     QVERIFY(pinsOf(frame->getCarouselList()).contains(103));
   }
 
+  // An answered pin or unpin ends its request, also when there is nothing
+  // to move (the maximised participant is not in the strip, a strip tile is
+  // not pinned): OK asks no second time, and the next request asks again.
+  void answeredRequestsEnd() {
+    frame->setVideoFrameLayout(participants(7, true), {}, false);
+    QCOMPARE(frame->getMaximizedKey(), 102);
+    frame->pinParticipant(participant(2));
+    frame->getConfirmDialog()->accept();
+    QVERIFY(!frame->getConfirmDialog());
+    frame->unPinParticipant(participant(6));
+    frame->getConfirmDialog()->accept();
+    QVERIFY(!frame->getConfirmDialog());
+    frame->pinParticipant(participant(5));
+    QDialog *confirm = frame->getConfirmDialog();
+    QVERIFY(confirm && confirm->isVisible());
+    confirm->accept();
+    QVERIFY(!frame->getConfirmDialog());
+    QCOMPARE(pinsOf(frame->getPinnedList()), (QList<int>{101, 105}));
+  }
+
   // Maximising moves a participant from the strip to the main view;
   // restoring puts it back in id order; removing the maximised one
   // maximises the first remaining remote participant.
