@@ -80,6 +80,5 @@ void PlixConference::OnComplete_RemoveUserFromConference() {
 
 void PlixConference::endMeetingForSignOut() {
   m_audio->setVoipEnabled(false);
-  TRACE_LOG(LOG_SEVERITY_INFO, "endConferenceMeeting");
-  m_operations->endConferenceMeeting();
+  endConferenceMeeting();
 }

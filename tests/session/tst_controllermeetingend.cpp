@@ -206,8 +206,12 @@ class ControllerMeetingEndTest : public QObject {
     QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
     QSignalSpy rest(m_controller, &PlixConference::sig_restApiError);
     m_control.qvstub_scriptAnswer("RemoveUserFromConference", httpStatus, status, "");
+    TestSupport::TraceCapture trace;
     m_controller->logoutUser();
     QVERIFY(ended.wait(kMeetingWaitMs));
+    // The end that follows the leave is the controller's own.
+    if (httpStatus == 200)
+      QVERIFY(trace.lines().contains("2 PlixConference::endConferenceMeeting endConferenceMeeting"));
     QCOMPARE(callArguments(m_control, "RemoveUserFromConference"), QStringList({kDemoMeetingId, own}));
     const QJsonArray removal = m_control.calls("RemoveUserFromConference");
     const QJsonArray end = m_control.calls("EndConferenceMeeting");
