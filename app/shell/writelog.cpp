@@ -14,6 +14,21 @@ std::atomic<TraceLogSink> g_sink{nullptr};
 // A line that still fails to format at this size is dropped.
 constexpr size_t kMaxTraceLineBytes = 1 << 20;
 
+// The build names a source by its absolute path (the sources compiled in
+// batches) or by its path from the build folder; the log names it from the
+// top of the tree ("app/shell/writelog.cpp").
+#ifndef PLIX_SOURCE_ROOT
+#define PLIX_SOURCE_ROOT ""
+#define PLIX_SOURCE_FROM_BUILD ""
+#endif
+const char *treeRelative(const char *sourceFile) {
+  if (!sourceFile) return sourceFile;
+  const std::string_view file(sourceFile);
+  for (const std::string_view root : {std::string_view(PLIX_SOURCE_ROOT), std::string_view(PLIX_SOURCE_FROM_BUILD)})
+    if (!root.empty() && file.substr(0, root.size()) == root) return sourceFile + root.size();
+  return sourceFile;
+}
+
 // Formats the line and hands it to the sink; a line that cannot be
 // formatted within kMaxTraceLineBytes is dropped.
 void writeFormatted(TraceLogSink sink, int severity, const char *sourceFile, const char *function, int line,
@@ -29,7 +44,7 @@ void writeFormatted(TraceLogSink sink, int severity, const char *sourceFile, con
     if (next > kMaxTraceLineBytes) return;
     buffer.resize(next);
   }
-  sink(severity, sourceFile, function, line, buffer.data());
+  sink(severity, treeRelative(sourceFile), function, line, buffer.data());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ class TestLogging : public QObject {
   void logFolderThatIsAFileFallsBackToDefault();
   void traceLinesAreDroppedWithoutSink();
   void traceLinesOfAnyLengthReachTheSink();
+  void traceLinesNameTheirSourceFromTheTree();
   void traceNamesComeFromTheSignature_data();
   void traceNamesComeFromTheSignature();
 };
@@ -98,6 +99,30 @@ void TestLogging::traceLinesOfAnyLengthReachTheSink() {
     QCOMPARE(trace.lines().size(), 1);
     QCOMPARE(trace.lines().first(), QString("3 TestLogging::traceLinesOfAnyLengthReachTheSink ") + QString::fromLatin1(text));
   }
+}
+
+// The engine writes the source file into each line: named from the top of
+// the tree, for a source of this test and one of a library compiled in a
+// batch (whose name the build gives as an absolute path) alike.
+void TestLogging::traceLinesNameTheirSourceFromTheTree() {
+  static QStringList files;
+  files.clear();
+  setTraceLogSink([](int, const char *sourceFile, const char *, int, const char *text) {
+    files << QString("%1 %2").arg(sourceFile, text);
+  });
+  TRACE_LOG(LOG_SEVERITY_INFO, "x");
+  writeLog(LOG_SEVERITY_INFO, "elsewhere/code.cpp", "A::f", 1, "y");
+  const QString plainFile = TestSupport::sandbox() + "/afile";
+  QFile f(plainFile);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.close();
+  TestSupport::makeProgramFolder(
+      QString("<root><QuorvantisSettings><LogFilePath>%1</LogFilePath></QuorvantisSettings></root>").arg(plainFile));
+  Utilities::getInstance()->getLogFilePath();
+  setTraceLogSink(nullptr);
+  for (const char *line :
+       {"tests/shell/tst_logging.cpp x", "elsewhere/code.cpp y", "app/shell/utilities.cpp Log file Path creation failed"})
+    QVERIFY2(files.contains(line), qPrintable(files.join('\n')));
 }
 
 void TestLogging::traceNamesComeFromTheSignature_data() {
