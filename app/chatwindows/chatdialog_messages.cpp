@@ -208,6 +208,8 @@ void ChatDialog::participantDidSelect(int participantId, QString participantName
   informationFrame->hide();
   const int previous = conversations.selectedParticipantId();
   if (participantId != previous) {
+    // Only a conversation told "typing" is told "idle": a click on a row
+    // sends no notice, and none goes to a closed view (-1) or a phone line.
     if (typingNotified) sendPresence("idle", previous);
     typingNotified = false;
   }
