@@ -54,6 +54,8 @@ TopLevelWindow describe(X11Connection &x11, xcb_window_t window) {
   const std::vector<uint32_t> state = x11.cardinalsProperty(window, ewmh->_NET_WM_STATE);
   const std::vector<uint32_t> types = x11.cardinalsProperty(window, ewmh->_NET_WM_WINDOW_TYPE);
   info.minimized = hasAtom(state, ewmh->_NET_WM_STATE_HIDDEN);
+  const std::vector<uint32_t> owner = x11.cardinalsProperty(window, XCB_ATOM_WM_TRANSIENT_FOR);
+  if (!owner.empty() && owner.front() != window) info.owner = owner.front();
   info.icon = chooseIcon(x11.cardinalsProperty(window, ewmh->_NET_WM_ICON));
   info.skipped = hasAtom(state, ewmh->_NET_WM_STATE_SKIP_TASKBAR) ||
                  std::any_of(types.begin(), types.end(), [ewmh](uint32_t type) {

@@ -18,6 +18,10 @@ struct TopLevelWindow {
   bool minimized = false;
   // Kept off task bars and window switchers (tool windows, docks, menus).
   bool skipped = false;
+  // The window it is a pop-up of (WM_TRANSIENT_FOR), 0 when none; an
+  // application's dialogs name its main window, a group's dialogs the
+  // group's hidden leader.
+  WindowId owner = 0;
   // The window's own icon (_NET_WM_ICON): of the sizes it offers, the
   // smallest at least 32 pixels wide, else the largest; null when none.
   QImage icon;

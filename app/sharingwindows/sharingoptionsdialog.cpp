@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
@@ -235,9 +236,16 @@ void SharingOptionsDialog::showScreenAndApplicationItems() {
     const QPixmap picture = grabMonitor(list.at(i));
     m_items.append({QString::number(i), "Screen " + QString::number(i + 1), "Monitor", picture, picture.size(), {}});
   }
+  const QList<Platform::TopLevelWindow> windows = Platform::topLevelWindows();
+  // A pop-up of a window on the desktop is shared as that window, as the
+  // window switchers show it; one whose owner is not on the desktop (the
+  // application's hidden group leader) stands for itself.
+  QSet<Platform::WindowId> onTheDesktop;
+  for (const Platform::TopLevelWindow &window : windows)
+    if (!window.frame.isEmpty()) onTheDesktop.insert(window.id);
   bool repainting = false;
-  for (const Platform::TopLevelWindow &window : Platform::topLevelWindows()) {
-    if (!isListed(window)) continue;
+  for (const Platform::TopLevelWindow &window : windows) {
+    if (!isListed(window) || onTheDesktop.contains(window.owner)) continue;
     // A window's own picture, whatever covers it; a minimised window shows
     // none: its icon stands in.
     const QPixmap icon = QPixmap::fromImage(window.icon);

@@ -2,16 +2,18 @@
 // the screen's output, lies away from the desktop's origin, under a window
 // manager that decorates windows: the monitor's tile shows that monitor, and
 // a window's tile shows the window itself, also where another window covers
-// it. Registered at the screen's own scale, at twice it and at one and a
+// it; a window's dialog has no tile of its own. Registered at the screen's own scale, at twice it and at one and a
 // half times it.
 
 #include <QApplication>
+#include <QDialog>
 #include <QScreen>
 #include <QtTest>
 
 #include <map>
 #include <memory>
 
+#include "platform/toplevelwindows.h"
 #include "platform/windowsystem.h"
 #include "randrmonitors.h"
 #include "sharingwindows/sharingoptionsdialog.h"
@@ -161,6 +163,35 @@ class TestSharingPicker : public QObject {
     QCOMPARE(shares.count(), confirmed);
     QCOMPARE(closes.count(), cancelled);
     if (confirmed) QCOMPARE(shares.first(), QVariantList({m_picker->selectedId(), m_picker->selectedType()}));
+  }
+
+  // A dialog of a window on the desktop has no tile of its own: its window's
+  // tile shares it. A dialog of no window, which Qt makes a pop-up of the
+  // application's hidden group leader, has one.
+  void popUpsGoWithTheirWindows() {
+    QWidget *red = m_windows.at("Red Document").get();
+    QDialog ofRed(red);
+    QDialog ofNone;
+    const QRect area = QGuiApplication::primaryScreen()->geometry();
+    for (QDialog *dialog : {&ofRed, &ofNone}) {
+      dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+      dialog->setGeometry(area.x() + area.width() / 2, area.y() + area.height() / 2, 160, 90);
+    }
+    ofRed.setWindowTitle("Red Options");
+    ofNone.setWindowTitle("Lone Options");
+    ofRed.show();
+    ofNone.show();
+    const auto listed = [](const QDialog &dialog) {
+      for (const Platform::TopLevelWindow &window : Platform::topLevelWindows())
+        if (window.id == dialog.winId()) return window;
+      return Platform::TopLevelWindow();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listed(ofRed).id != 0 && listed(ofNone).id != 0, kWaitMs);
+    QCOMPARE(listed(ofRed).owner, Platform::WindowId(red->winId()));
+    m_picker->on_refreshIcons();
+    QVERIFY(!item("Red Document").windowID.isEmpty());
+    QVERIFY(!item("Lone Options").windowID.isEmpty());
+    QVERIFY(item("Red Options").windowID.isEmpty());
   }
 };
 
