@@ -196,7 +196,9 @@ SharingOptionsDialog::SharingOptionsDialog(QWidget *parent, bool recordOption, b
   connect(PlixConference::getInstance(), &PlixConference::sig_escapeKeyPressed, this,
           &SharingOptionsDialog::on_hotKeyEvent);
   m_table->installEventFilter(this);
-  // The keyboard picks in the tile table from the opening on.
+  // The keyboard picks in the tile table from the opening on, also when
+  // the owner gives the picker itself the keyboard.
+  setFocusProxy(m_table);
   m_table->setFocus();
 
   if (centreOnScreen && QGuiApplication::primaryScreen())

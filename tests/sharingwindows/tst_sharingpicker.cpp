@@ -131,8 +131,9 @@ class TestSharingPicker : public QObject {
   }
 
   // The keyboard is with the tile table from the picker's opening on, also
-  // after a click on a tile; there Space and Return confirm the pick and
-  // Escape cancels, each once, and the keypad's Enter does nothing.
+  // when the picker itself is given it and after a click on a tile; there
+  // Space and Return confirm the pick and Escape cancels, each once, and the
+  // keypad's Enter does nothing.
   void keysInTheTileTable_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("confirmed");
@@ -151,6 +152,10 @@ class TestSharingPicker : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(m_picker.get()));
     auto *table = m_picker->findChild<QWidget *>("tableWidget");
     QVERIFY(table);
+    QCOMPARE(m_picker->focusWidget(), table);
+    // The remote-presenter window gives the picker itself the keyboard.
+    m_picker->setFocusPolicy(Qt::StrongFocus);
+    m_picker->setFocus();
     QCOMPARE(m_picker->focusWidget(), table);
     const QList<QWidget *> tiles = table->findChildren<QWidget *>("shareOptionButton");
     QVERIFY(tiles.size() > 1);
