@@ -65,10 +65,11 @@ QLabel *whiteLabel(QWidget *parent, const char *name, const QRect &geometry, con
 }
 
 // The desktop's pixels of a monitor of the list, its rectangle found by the
-// monitor's corner.
+// monitor's corner in desktop pixels.
 QPixmap grabMonitor(const MonitorDetails &monitor) {
+  const QRect area = monitor.desktopArea;
   return ScreenLookup::grabDesktop(
-      MonitorInfoWorker::monitorRect(monitor.x, monitor.y, monitor.x + monitor.width, monitor.y + monitor.height));
+      MonitorInfoWorker::monitorRect(area.x(), area.y(), area.x() + area.width(), area.y() + area.height()));
 }
 
 bool isListed(const Platform::TopLevelWindow &window) {

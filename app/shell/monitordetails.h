@@ -21,6 +21,11 @@ struct MonitorDetails {
   int availableX = 0;
   int availableY = 0;
   double scaleFactor = 1.0;  // the screen's device pixel ratio
+  // The monitor's area in the desktop's (physical) pixels, as the window
+  // system gives it: the geometry above is in the screen's device-independent
+  // pixels, rounded, and a monitor that divides a scaled screen cannot be
+  // found again from it.
+  QRect desktopArea;
 
   QRect geometry() const { return QRect(x, y, width, height); }
 };

@@ -29,19 +29,20 @@ void setArea(MonitorDetails &record, const QRect &geometry, const QRect &availab
   record.scaleFactor = scale;
 }
 
-MonitorDetails recordOfScreen(const QScreen *screen) {
-  MonitorDetails record;
-  record.screenName = screen->name();
-  record.friendlyName = record.deviceId = cleanedName(record.screenName);
-  setArea(record, screen->geometry(), screen->availableGeometry(), screen->devicePixelRatio());
-  return record;
-}
-
 // A screen's area in physical pixels: Qt keeps a screen's origin and scales
 // its size.
 QRect physicalArea(const QScreen *screen) {
   const QRect geometry = screen->geometry();
   return QRect(geometry.topLeft(), geometry.size() * screen->devicePixelRatio());
+}
+
+MonitorDetails recordOfScreen(const QScreen *screen) {
+  MonitorDetails record;
+  record.screenName = screen->name();
+  record.friendlyName = record.deviceId = cleanedName(record.screenName);
+  setArea(record, screen->geometry(), screen->availableGeometry(), screen->devicePixelRatio());
+  record.desktopArea = physicalArea(screen);
+  return record;
 }
 
 // The screen that holds the centre of a physical area; null when none does.
@@ -55,6 +56,7 @@ MonitorDetails recordOfMonitor(const Platform::MonitorInfo &monitor) {
   MonitorDetails record;
   record.deviceId = monitor.name;
   record.friendlyName = monitor.friendlyName.isEmpty() ? monitor.name : monitor.friendlyName;
+  record.desktopArea = monitor.geometry;
   const QScreen *screen = screenHolding(monitor.geometry);
   if (!screen) {
     setArea(record, monitor.geometry, monitor.geometry, 1.0);

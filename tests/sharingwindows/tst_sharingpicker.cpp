@@ -1,9 +1,10 @@
 // The share picker on a desktop of two monitors side by side whose second,
 // the screen's output, lies away from the desktop's origin, under a window
-// manager that decorates windows: the monitor's tile shows that monitor, and
-// a window's tile shows the window itself, also where another window covers
-// it; a window's dialog has no tile of its own. Registered at the screen's own scale, at twice it and at one and a
-// half times it.
+// manager that decorates windows: the monitor's tile shows that monitor (as
+// does the tile of a monitor that divides the screen), and a window's tile
+// shows the window itself, also where another window covers it; a window's
+// dialog has no tile of its own. Registered at the screen's own scale, at
+// twice it and at one and a half times it.
 
 #include <QApplication>
 #include <QDialog>
@@ -168,6 +169,23 @@ class TestSharingPicker : public QObject {
     QCOMPARE(shares.count(), confirmed);
     QCOMPARE(closes.count(), cancelled);
     if (confirmed) QCOMPARE(shares.first(), QVariantList({m_picker->selectedId(), m_picker->selectedType()}));
+  }
+
+  // A monitor that divides the screen (its right half) has the tile of that
+  // half, exactly, at any scale: the screen's own tile cut there.
+  void aMonitorOfPartOfTheScreen() {
+    const QRect half(kRight.x() + kRight.width() / 2, kRight.y(), kRight.width() / 2, kRight.height());
+    QVERIFY(RandrMonitors::set("HALF", half, false));
+    m_picker->on_refreshIcons();
+    QPixmap whole, part;
+    for (const ShareItem &each : m_picker->items()) {
+      if (each.windowType != "Monitor") continue;
+      (each.windowSize == kRight.size() ? whole : part) = each.windowScreenShot;
+    }
+    QVERIFY(RandrMonitors::remove("HALF"));
+    QCOMPARE(whole.size(), kRight.size());
+    QCOMPARE(part.size(), half.size());
+    QCOMPARE(part.toImage(), whole.toImage().copy(QRect(half.topLeft() - kRight.topLeft(), half.size())));
   }
 
   // A dialog of a window on the desktop has no tile of its own: its window's
