@@ -94,6 +94,10 @@ class ProbeClient {
       texts << text.toString();
     return texts;
   }
+  // The widget on top at that point of the screen (what a click there reaches).
+  Seen at(const QPoint &point) {
+    return Seen{ask({{"op", "at"}, {"x", point.x()}, {"y", point.y()}}).value("widget").toObject()};
+  }
   QImage grab(const QString &id) {
     const QString file = TestSupport::sandbox() + "/grab.png";
     QFile::remove(file);
@@ -102,6 +106,29 @@ class ProbeClient {
   }
   QJsonArray present(const QString &meeting) {
     return ask({{"op", "present"}, {"meeting", meeting}}).value("present").toArray();
+  }
+  // The visible Qt Quick items of that object name below the widget, with
+  // the named properties and the first item of each child name inside them.
+  QList<QJsonObject> quick(const QString &within, const QString &name, const QStringList &properties = {},
+                           const QStringList &children = {}) {
+    QList<QJsonObject> found;
+    const QJsonObject request{{"op", "quick"},
+                              {"within", within},
+                              {"name", name},
+                              {"properties", QJsonArray::fromStringList(properties)},
+                              {"children", QJsonArray::fromStringList(children)}};
+    for (const QJsonValue &item : ask(request).value("items").toArray()) found << item.toObject();
+    return found;
+  }
+  bool setClipboard(const QString &text) { return ask({{"op", "clipboard"}, {"text", text}}).value("set").toBool(); }
+  // One of the engine's test controls inside the program (the probe lists
+  // them); false when the program has not answered or knows no such control.
+  bool engine(const QString &call, const QJsonArray &args, int *result = nullptr) {
+    const QJsonObject answer = ask({{"op", "engine"}, {"call", call}, {"args", args}});
+    if (result) *result = answer.value("result").toInt();
+    if (answer.contains("result")) return true;
+    qWarning() << "engine control" << call << "failed:" << answer.value("error").toString();
+    return false;
   }
   QStringList windowClasses() {
     QStringList classes;

@@ -3,7 +3,10 @@
 // with the tests' plug-in folder on QT_PLUGIN_PATH), it answers a test's
 // questions about what the windows show, on the local socket that
 // PLIX_PROBE_SOCKET names: one JSON request per line, one JSON answer per
-// line. It only reads; the test acts through the window system, as a user.
+// line. It reads; the test acts through the window system, as a user. Two
+// requests stand for what lies outside the program: the text the user copied
+// in another program (the clipboard) and the other people of the meeting
+// (the simulated service, through the engine's test controls).
 //
 //   {"op": "windows"}
 //     the visible windows: [{"id", "class", "name", "title", "x", "y",
@@ -19,14 +22,37 @@
 //   {"op": "items", "within": <id>, "name": <object name>}
 //     the texts of the visible Qt Quick items of that object name in the Qt
 //     Quick views below the widget, their lists laid out first
+//   {"op": "quick", "within": <id>, "name": <object name>,
+//    "properties": [<property>], "children": [<object name>]}
+//     the visible Qt Quick items of that object name below the widget, laid
+//     out as "items" does, each with its place on the screen ("x", "y",
+//     "width", "height"), "properties" (the values of the named ones) and
+//     "children" (for each name, the first item of that name inside it:
+//     {"text", "visible"}, empty when there is none)
+//   {"op": "at", "x": <x>, "y": <y>}
+//     the widget on top at that point of the screen, as "find" describes
+//     it ("widget", empty when none of the program's windows is there)
 //   {"op": "grab", "id": <id>, "file": <path>}
 //     the widget as painted, saved as a PNG
+//   {"op": "clipboard", "text": <text>}
+//     puts the text on the clipboard, as a copy in another program would
 //   {"op": "present", "meeting": <meeting id>}
 //     the participants the engine's simulated service has present
+//   {"op": "engine", "call": <control>, "args": [...]}
+//     one of the engine's test controls, the meeting's other side:
+//     "setDelay" (entry, ms), "setGate" (entry, closed), "blocked" (entry,
+//     count: whether so many calls wait at its closed gate),
+//     "setMeetingHost" (meeting, user name), "attendeeJoin" (meeting, first
+//     name, last name: the new participant id), "attendeeState" (meeting,
+//     participant, talking, muted, hand raised, sends video),
+//     "attendeeVideoState" (meeting, participant, 1 paused or 0), "chatPost"
+//     (sender name, sender participant id, text: a public message); answers
+//     {"result": <int>}, or an error when the control is unknown or missing
 //
 // Ids are valid while the widget lives. GUI thread.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGenericPlugin>
 #include <QHash>
 #include <QJsonArray>
@@ -42,6 +68,9 @@
 #include <QWidget>
 
 #include <vector>
+
+#include "engine/quorvantis_chat_testcontrol.h"
+#include "engine/quorvantis_testcontrol.h"
 
 namespace {
 
@@ -88,27 +117,34 @@ class Probe : public QObject {
       return {{"widgets", found}};
     }
     if (op == "items") {
-      QWidget *within = widget(request.value("within").toString());
       QJsonArray texts;
-      if (within) {
-        QList<QQuickWidget *> views = within->findChildren<QQuickWidget *>();
-        if (auto *self = qobject_cast<QQuickWidget *>(within)) views.prepend(self);
-        for (QQuickWidget *view : views) {
-          if (!view->isVisible() || !view->rootObject()) continue;
-          // A list makes the items of new rows when it lays itself out
-          // before the next frame; read it as that frame will show it.
-          for (QQuickItem *item : view->rootObject()->findChildren<QQuickItem *>())
-            if (item->inherits("QQuickItemView")) QMetaObject::invokeMethod(item, "forceLayout");
-          collectTexts(view->rootObject(), request.value("name").toString(), texts);
-        }
-      }
+      for (QQuickItem *root : quickRoots(widget(request.value("within").toString())))
+        collectTexts(root, request.value("name").toString(), texts);
       return {{"texts", texts}};
+    }
+    if (op == "quick") {
+      QList<QQuickItem *> items;
+      for (QQuickItem *root : quickRoots(widget(request.value("within").toString())))
+        collectItems(root, request.value("name").toString(), items);
+      QJsonArray described;
+      for (QQuickItem *item : items)
+        described.append(describe(item, request.value("properties").toArray(), request.value("children").toArray()));
+      return {{"items", described}};
+    }
+    if (op == "at") {
+      QWidget *top = QApplication::widgetAt(request.value("x").toInt(), request.value("y").toInt());
+      return {{"widget", top ? describe(top) : QJsonObject()}};
     }
     if (op == "grab") {
       QWidget *target = widget(request.value("id").toString());
       return {{"saved", target && target->grab().save(request.value("file").toString(), "PNG")}};
     }
+    if (op == "clipboard") {
+      QGuiApplication::clipboard()->setText(request.value("text").toString());
+      return {{"set", true}};
+    }
     if (op == "present") return {{"present", presentParticipants(request.value("meeting").toString())}};
+    if (op == "engine") return engineControl(request.value("call").toString(), request.value("args").toArray());
     return {{"error", "unknown request"}};
   }
 
@@ -151,23 +187,131 @@ class Probe : public QObject {
             {"ancestors", ancestors}};
   }
 
+  // The root items of the visible Qt Quick views at and below the widget, their
+  // lists laid out first: a list makes the items of new rows when it lays
+  // itself out before the next frame; read it as that frame will show it.
+  static QList<QQuickItem *> quickRoots(QWidget *within) {
+    QList<QQuickItem *> roots;
+    if (!within) return roots;
+    QList<QQuickWidget *> views = within->findChildren<QQuickWidget *>();
+    if (auto *self = qobject_cast<QQuickWidget *>(within)) views.prepend(self);
+    for (QQuickWidget *view : views) {
+      if (!view->isVisible() || !view->rootObject()) continue;
+      for (QQuickItem *item : view->rootObject()->findChildren<QQuickItem *>())
+        if (item->inherits("QQuickItemView")) QMetaObject::invokeMethod(item, "forceLayout");
+      roots << view->rootObject();
+    }
+    return roots;
+  }
+
   static void collectTexts(QQuickItem *item, const QString &name, QJsonArray &texts) {
     if (!item || !item->isVisible()) return;
     if (item->objectName() == name && item->width() > 0) texts.append(item->property("text").toString());
     for (QQuickItem *child : item->childItems()) collectTexts(child, name, texts);
   }
 
+  static void collectItems(QQuickItem *item, const QString &name, QList<QQuickItem *> &items) {
+    if (!item || !item->isVisible()) return;
+    if (item->objectName() == name && item->width() > 0) items << item;
+    for (QQuickItem *child : item->childItems()) collectItems(child, name, items);
+  }
+
+  static QQuickItem *firstNamed(QQuickItem *item, const QString &name) {
+    for (QQuickItem *child : item->childItems()) {
+      if (child->objectName() == name) return child;
+      if (QQuickItem *found = firstNamed(child, name)) return found;
+    }
+    return nullptr;
+  }
+
+  // The view that shows the item: its scene's place on the screen.
+  static QQuickWidget *viewOf(QQuickItem *item) {
+    for (QWidget *candidate : QApplication::allWidgets())
+      if (auto *view = qobject_cast<QQuickWidget *>(candidate))
+        if (view->quickWindow() == item->window()) return view;
+    return nullptr;
+  }
+
+  static QJsonObject describe(QQuickItem *item, const QJsonArray &properties, const QJsonArray &children) {
+    QPoint origin = item->mapToScene(QPointF(0, 0)).toPoint();
+    if (QQuickWidget *view = viewOf(item)) origin = view->mapToGlobal(origin);
+    QJsonObject values;
+    for (const QJsonValue &name : properties)
+      values.insert(name.toString(), QJsonValue::fromVariant(item->property(name.toString().toLatin1().constData())));
+    QJsonObject inside;
+    for (const QJsonValue &name : children) {
+      QQuickItem *child = firstNamed(item, name.toString());
+      inside.insert(name.toString(), child ? QJsonObject{{"text", child->property("text").toString()},
+                                                         {"visible", child->isVisible()}}
+                                           : QJsonObject());
+    }
+    return {{"x", origin.x()},
+            {"y", origin.y()},
+            {"width", int(item->width())},
+            {"height", int(item->height())},
+            {"properties", values},
+            {"children", inside}};
+  }
+
+  // The engine library the program loaded; its test controls are resolved by name.
+  static QFunctionPointer control(const char *name) {
+    return QLibrary(QCoreApplication::applicationDirPath() + "/quorvantis").resolve(name);
+  }
+
   // Asked of the engine library the program loaded, through its test exports.
   static QJsonArray presentParticipants(const QString &meeting) {
-    using Present = int (*)(const char *, char *, int);
-    auto present = reinterpret_cast<Present>(
-        QLibrary(QCoreApplication::applicationDirPath() + "/quorvantis").resolve("qvstub_presentParticipants"));
+    auto present = reinterpret_cast<decltype(&qvstub_presentParticipants)>(control("qvstub_presentParticipants"));
     if (!present) return QJsonArray();
     const QByteArray id = meeting.toUtf8();
     std::vector<char> buffer(size_t(present(id.constData(), nullptr, 0)));
     present(id.constData(), buffer.data(), int(buffer.size()));
     return QJsonDocument::fromJson(QByteArray(buffer.data())).array();
   }
+
+  static QJsonObject engineControl(const QString &call, const QJsonArray &args) {
+    const auto text = [&](int i) { return args.at(i).toString().toStdString(); };
+    const auto number = [&](int i) { return args.at(i).toInt(); };
+#define PLIX_PROBE_CONTROL(name)                                      \
+  auto name = reinterpret_cast<decltype(&::name)>(control(#name)); \
+  if (!name) return missing(call)
+    int result = 0;
+    if (call == "setDelay") {
+      PLIX_PROBE_CONTROL(qvstub_setDelay);
+      qvstub_setDelay(text(0).c_str(), number(1));
+    } else if (call == "setGate") {
+      PLIX_PROBE_CONTROL(qvstub_setGate);
+      qvstub_setGate(text(0).c_str(), number(1));
+    } else if (call == "blocked") {
+      PLIX_PROBE_CONTROL(qvstub_waitBlocked);
+      result = qvstub_waitBlocked(text(0).c_str(), number(1), 0);
+    } else if (call == "setMeetingHost") {
+      PLIX_PROBE_CONTROL(qvstub_setMeetingHost);
+      result = qvstub_setMeetingHost(text(0).c_str(), text(1).c_str());
+    } else if (call == "attendeeJoin") {
+      PLIX_PROBE_CONTROL(qvstub_attendeeJoin);
+      result = qvstub_attendeeJoin(text(0).c_str(), text(1).c_str(), text(2).c_str(), 0, -1);
+    } else if (call == "attendeeState") {
+      PLIX_PROBE_CONTROL(qvstub_attendeeState);
+      result = qvstub_attendeeState(text(0).c_str(), number(1), number(2), number(3), number(4), number(5));
+    } else if (call == "attendeeVideoState") {
+      PLIX_PROBE_CONTROL(qvstub_attendeeVideoState);
+      result = qvstub_attendeeVideoState(text(0).c_str(), number(1), number(2));
+    } else if (call == "chatPost") {
+      PLIX_PROBE_CONTROL(qvstub_chatPost);
+      ChatMessageEntry message;
+      message.senderParticipantName = text(0);
+      message.senderParticipantID = text(1);
+      message.messageText = text(2);
+      message.chatMessageType = "Text";
+      result = qvstub_chatPost(&message);
+    } else {
+      return {{"error", "unknown control " + call}};
+    }
+#undef PLIX_PROBE_CONTROL
+    return {{"result", result}};
+  }
+
+  static QJsonObject missing(const QString &call) { return {{"error", "the engine has no control " + call}}; }
 
   QLocalServer m_server;
   QHash<QString, QPointer<QWidget>> m_known;
