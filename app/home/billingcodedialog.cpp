@@ -31,7 +31,10 @@ BillingCodeDialog::BillingCodeDialog(QWidget *parent)
       this, "errorBannerLbl", QRect(24, 144, 303, 40), "Billing code ", 0,
       "background-color: rgb(236, 171, 182);\nborder-radius: 5px;\nbackground-image: "
       "url(:/Images/images/ic_validation_error1.png);\nbackground-repeat: no repeat;\nbackground-position: left "
-      ";\npadding:25px;");
+      ";\npadding:25px;color:transparent;");
+  // The banner is the pink ground of "errorText", which lies over it: its own
+  // text has no room inside the padding, and drawn all the same it would run
+  // across the message.
   errorBannerLbl->setFont(QFont("Arial", 11));
   preloaderAnimation = new BusyAnimationLabel(this);
   preloaderAnimation->setObjectName("preloaderAnimation");
