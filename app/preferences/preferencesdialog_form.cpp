@@ -393,6 +393,9 @@ void PreferencesDialog::buildForm() {
   buildAudioVideoPage(*ui);
   buildSecurityPage(*ui);
   ui->errorFrame->raise();
+  // The pages reach the dialog's top right corner: the round close button
+  // stays above them.
+  ui->closeButton->raise();
 }
 
 void PreferencesDialog::applyLooks() {
