@@ -50,6 +50,17 @@ Rectangle {
             function lastIsOwn() { return root.senderParticipantId === root.currentParticipantId }
 
             onAtYEndChanged: lastAtYEnd = atYEnd
+            // A view that showed the newest message keeps showing it when its
+            // height changes: the history may come while the panel is hidden,
+            // and the panel's layout sizes the view only once it shows.
+            property real heightBefore: -1
+            Component.onCompleted: heightBefore = height
+            onHeightChanged: {
+                if (heightBefore >= 0 && setIndexTo === -1 && count > 0
+                        && contentY - originY + heightBefore >= contentHeight - 1)
+                    positionViewAtEnd()
+                heightBefore = height
+            }
             onContentHeightChanged: {
                 if (isChatListUpdated) {
                     isChatListUpdated = false
