@@ -123,9 +123,16 @@ bool ProgramRoad::screenshot(const QString &name) {
   return screen.save(file) || fail("the screenshot " + file + " was not saved");
 }
 
+// xdotool's synchronous move waits for the pointer to move, which it does
+// not when it is already there: it is moved only where it is not.
+QStringList ProgramRoad::pointerTo(const QPoint &point) {
+  if (point == m_pointer) return {};
+  m_pointer = point;
+  return {"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())};
+}
+
 bool ProgramRoad::clickAt(const QPoint &point) {
-  return run("xdotool", {"mousemove", "--sync", QString::number(point.x()), QString::number(point.y()), "click", "1"}) ||
-         fail("xdotool could not click");
+  return run("xdotool", pointerTo(point) + QStringList{"click", "1"}) || fail("xdotool could not click");
 }
 
 bool ProgramRoad::click(const Seen &widget) {
@@ -150,8 +157,8 @@ bool ProgramRoad::paste(const QString &text) {
 }
 
 bool ProgramRoad::wheel(const QPoint &point, int clicks) {
-  return run("xdotool", {"mousemove", "--sync", QString::number(point.x()), QString::number(point.y()), "click",
-                         "--repeat", QString::number(qAbs(clicks)), "--delay", "40", clicks > 0 ? "4" : "5"}) ||
+  return run("xdotool", pointerTo(point) + QStringList{"click", "--repeat", QString::number(qAbs(clicks)), "--delay",
+                                                        "40", clicks > 0 ? "4" : "5"}) ||
          fail("xdotool could not turn the wheel");
 }
 

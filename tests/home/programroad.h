@@ -88,12 +88,14 @@ class ProgramRoad {
 
  private:
   QString runCommand();
+  QStringList pointerTo(const QPoint &point);
 
   QString m_folder;
   SipPeers::PulseAudioServer m_pulse;
   QProcess m_runCommand;
   ProbeClient m_probe{kWaitMs};
   int m_shot = 0;
+  QPoint m_pointer{-1, -1};
   QString m_why;
 };
 
