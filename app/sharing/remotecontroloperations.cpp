@@ -94,14 +94,16 @@ void RemoteControlOperations::OnComplete_RemoteCtrlInit() {
   // The controlling participant types into the shared window from the start.
   const Platform::WindowId window = sharedWindow();
   if (window != 0) SharedWindowInfo::bringWindowToFront(window);
-  // The entry of the monitor list, in physical pixels; found by its left
-  // edge at the top of the desktop.
+  // The shared entry of the monitor list, found by its corner in desktop
+  // pixels, as the share captures it: its device-independent geometry is
+  // another place on a scaled screen, and its top is not the desktop's for
+  // a monitor below another.
   const std::unique_ptr<Monitor> monitors(MonitorWin::create());
   const QList<MonitorDetails> list = monitors->getMonitorList();
   const int monitor = SettingsStores::userValue("MonitorID", 0).toInt();
   if (monitor < 0 || monitor >= list.size()) return;
-  const MonitorDetails &entry = list.at(monitor);
-  m_monitorArea = MonitorInfoWorker::monitorRect(entry.x, 0, entry.x + entry.width - 1, entry.height - 1);
+  const QRect area = list.at(monitor).desktopArea;
+  m_monitorArea = MonitorInfoWorker::monitorRect(area.x(), area.y(), area.x() + area.width(), area.y() + area.height());
 }
 
 void RemoteControlOperations::remoteCtrlUnInit(bool incoming) {

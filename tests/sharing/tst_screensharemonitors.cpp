@@ -1,7 +1,8 @@
 // Sharing one monitor of a real X server (Xvfb) whose screen a display tool
 // divided into two monitors: the engine captures exactly the chosen
 // monitor, a shared monitor that goes away is reported once, and a viewer's
-// remote-control input lands on the chosen monitor; a shared window comes
+// remote-control input lands on the chosen monitor (also on one below
+// another, away from the top of the desktop); a shared window comes
 // to the front for the viewer's input, and a click lands where the viewer
 // pointed in its picture.
 
@@ -168,13 +169,44 @@ class TestScreenShareMonitors : public QObject {
     QVERIFY(RandrMonitors::set("RIGHT", m_right, false));
   }
 
-  // A move to (10, 20) of the shared picture.
+  void remoteInputLandsOnTheSharedMonitor_data() {
+    QTest::addColumn<QRect>("first");
+    QTest::addColumn<QRect>("shared");
+    QTest::newRow("right of two side by side") << m_left << m_right;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect upper(0, 0, screen.width(), screen.height() / 2);
+    QTest::newRow("lower of two one below the other")
+        << upper << QRect(0, upper.height(), screen.width(), screen.height() - upper.height());
+  }
+
+  // A move to (10, 20) of the shared picture (the second monitor of the
+  // list).
   void remoteInputLandsOnTheSharedMonitor() {
+    QFETCH(QRect, first);
+    QFETCH(QRect, shared);
     auto fire = reinterpret_cast<decltype(&qvstub_fireRemoteCtrlEvent)>(
         m_control.library().resolve("qvstub_fireRemoteCtrlEvent"));
     QVERIFY(fire);
+    // Another layout in place of LEFT and RIGHT while the row runs.
+    struct Layout {
+      TestScreenShareMonitors *test;
+      bool own;
+      ~Layout() {
+        if (!own) return;
+        RandrMonitors::remove("SECOND");
+        RandrMonitors::remove("FIRST");
+        RandrMonitors::set("LEFT", test->m_left, true);
+        RandrMonitors::set("RIGHT", test->m_right, false);
+      }
+    } layout{this, first != m_left || shared != m_right};
+    if (layout.own) {
+      QVERIFY(RandrMonitors::remove("RIGHT"));
+      QVERIFY(RandrMonitors::remove("LEFT"));
+      QVERIFY(RandrMonitors::set("FIRST", first, true));
+      QVERIFY(RandrMonitors::set("SECOND", shared, false));
+    }
     auto store = SettingsStores::open(SettingsStores::kUserStore);
-    store->setValue("MonitorID", 1);  // RIGHT
+    store->setValue("MonitorID", 1);  // RIGHT or SECOND: the list is ordered by name
     store->setValue("WindowID", 0);
     RemoteControlOperations remote(nullptr);
     remote.remoteCtrlInit(&m_meeting, {}, true);
@@ -188,7 +220,7 @@ class TestScreenShareMonitors : public QObject {
         [&] {
           fire(&move);
           QTest::qWait(50);
-          return QCursor::pos() == m_right.topLeft() + QPoint(10, 20);
+          return QCursor::pos() == shared.topLeft() + QPoint(10, 20);
         },
         kWaitMs));
     QSignalSpy closed(&remote, &RemoteControlOperations::sig_remoteCtrlUninitDone);
