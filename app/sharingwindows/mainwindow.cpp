@@ -131,7 +131,8 @@ void MainWindow::migrateAfterUpdate() {
   m_utilities->setDefaultPreferences();
   const QString saved = m_utilities->restorePreferencesAfterUpdate();
   const QString running = QCoreApplication::applicationVersion();
-  if (saved == running)
+  // By numbers, as the home window tells it: the installer's stamp has four.
+  if (Utilities::updateOutcome(saved, running) != QLatin1String("Update Completed"))
     TRACE_LOG(LOG_SEVERITY_INFO, "UPDATE_FAILED_MSG %s %s", qUtf8Printable(saved), qUtf8Printable(running));
 }
 

@@ -23,6 +23,7 @@
 #include "hometesting.h"
 #include "remotepresentertesting.h"
 #include "screensharecontrol.h"
+#include "testsupport.h"
 #include "session/plixconference.h"
 #include "sharingwindows/screensharedialog.h"
 #include "sharingwindows/sharingoptionsdialog.h"
@@ -267,6 +268,8 @@ class TestRemotePresenterWindow : public QObject {
 
   // After the installer, the next start replays the launch from what the
   // update kept: the token waited in the keyring, never in a settings file.
+  // The installer stamped the version it left, this one, in four numbers:
+  // the update changed nothing, which the log tells.
   void launchReplayedAfterUpdate() {
     const QString marker = AppPaths::userDataFolder() + "/installer-ran";
     const QByteArray installer = QString("#!/bin/sh\necho ran > '%1'\n").arg(marker).toUtf8();
@@ -292,6 +295,9 @@ class TestRemotePresenterWindow : public QObject {
     m_control.qvstub_clearJournal();
 
     // The next start, as after the installer.
+    temp->setValue("Application Version", QCoreApplication::applicationVersion() + ".0");
+    temp->sync();
+    TestSupport::TraceCapture trace;
     QVERIFY(dispatchLaunchMode({"PlixConference"}));
     m_window = dynamic_cast<TestMainWindow *>(LaunchState::instance().remotePresenterWindow);
     QVERIFY(m_window);
@@ -299,6 +305,7 @@ class TestRemotePresenterWindow : public QObject {
     QCOMPARE(ControllerTesting::callArguments(m_control, "GetMeetingDetailsViewer").value(0),
              QString(ControllerTesting::kDemoMeetingId));
     QVERIFY(!SettingsStores::open(SettingsStores::kTempStore)->contains("SessionID"));
+    QCOMPARE(trace.lines().filter("UPDATE_FAILED_MSG").size(), 1);
     // Taken once: the keyring no longer holds it.
     QVERIFY(!CredentialStore::read("UpdateRemotePresenterToken", &kept) || kept.secret.isEmpty());
   }
