@@ -43,8 +43,3 @@ QString Utilities::getLogFilePath() {
     fallBackToDefault();
   return result;
 }
-
-InputInjection &Utilities::input() {
-  if (!m_input) m_input = std::make_unique<InputInjection>();
-  return *m_input;
-}

@@ -11,7 +11,6 @@
 #include "shell/desktopcomposition.h"
 #include "shell/dialogplacement.h"
 #include "shell/filetypeicons.h"
-#include "shell/inputinjection.h"
 #include "shell/keyderivation.h"
 #include "shell/mousedraghook.h"
 #include "shell/programpreferences.h"
@@ -22,7 +21,9 @@
 class QWidget;
 
 // The utility singleton shared by all windows: one entry point that hands
-// each call to the class of its area (see the headers included above).
+// each call to the class of its area (see the headers included above). Key
+// names and remote-control input are InputInjection's, which each
+// remote-control session holds for the keys and button it keeps down.
 // Created on first use on the GUI thread and kept until the process ends.
 // Each call may be made on the thread its area's class allows.
 class Utilities : public QObject {
@@ -105,27 +106,11 @@ class Utilities : public QObject {
     return RsaEncryption::encryptBytesWithPublicKey(publicKeyPem, data, length);
   }
 
-  // ---- Key names and remote-control input (InputInjection; GUI thread) ----
-  static QString keyNameFromQtKey(int qtKey) { return InputInjection::keyNameFromQtKey(qtKey); }
-  static int virtualKeyFromName(QString name) { return InputInjection::virtualKeyFromName(name); }
-  void GenerateKey(const char *name, int viewerType) { input().GenerateKey(name, viewerType); }
-  void sendModifierKey(const char *name, int viewerType) { input().sendModifierKey(name, viewerType); }
-  void releaseRemoteHeldInput() { input().releaseHeldInput(); }
-  void mouseMoveTo(int x, int y) { input().mouseMoveTo(x, y); }
-  void mouseLeftDown() { input().mouseLeftDown(); }
-  void mouseLeftUp() { input().mouseLeftUp(); }
-  void mouseLeftClick() { input().mouseLeftClick(); }
-  void mouseRightClick() { input().mouseRightClick(); }
-
  signals:
   void sig_mouseMoved();
 
  private:
   Utilities();
-  // Made at the first injected input (it opens a display connection).
-  InputInjection &input();
-
   DialogPlacement m_placement;
   MouseDragHook *m_mouseDrag;  // a child, with the platform hook as its own child
-  std::unique_ptr<InputInjection> m_input;
 };
