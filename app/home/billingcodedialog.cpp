@@ -36,6 +36,7 @@ BillingCodeDialog::BillingCodeDialog(QWidget *parent)
   // text has no room inside the padding, and drawn all the same it would run
   // across the message.
   errorBannerLbl->setFont(QFont("Arial", 11));
+  errorBannerLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   preloaderAnimation = new BusyAnimationLabel(this);
   preloaderAnimation->setObjectName("preloaderAnimation");
   preloaderAnimation->setGeometry(201, 110, 128, 30);
@@ -58,6 +59,9 @@ BillingCodeDialog::BillingCodeDialog(QWidget *parent)
   errorText = DialogForm::label(this, "errorText", QRect(64, 151, 210, 28), QString(), 0,
                                 "QLabel {color: rgb(189,84,101);background:transparent;}");
   errorText->setFont(ProgramLook::pixelFont("ArialMT", 12));
+  // The two-line length message reads from the banner's top; only the
+  // one-line empty message is centred (on submit).
+  errorText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   errorBannerLbl->hide();
   errorText->hide();
   FormWiring::chainTabOrder({billingCodeEdit, submitButton, close});

@@ -369,6 +369,9 @@ class HomeDialogsTest : public QObject {
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->text(), kept);
     QCOMPARE(child<QLabel>(&dialog, "errorText")->isHidden() ? QString() : text(&dialog, "errorText"), error);
+    // The banner and its two-line message read from the top.
+    for (const char *label : {"errorBannerLbl", "errorText"})
+      QCOMPARE(child<QLabel>(&dialog, label)->alignment(), Qt::AlignLeft | Qt::AlignTop);
   }
 
   void billingCodePasteBeyondTheLimit() {
