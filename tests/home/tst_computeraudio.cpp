@@ -19,6 +19,7 @@
 
 #include "controllertesting.h"
 #include "home/computeraudio.h"
+#include "home/programlook.h"
 #include "hometesting.h"
 #include "session/plixconference.h"
 #include "shell/apppaths.h"
@@ -89,6 +90,9 @@ class ComputerAudioTest : public QObject {
 
  private slots:
   void initTestCase() {
+    // Drawn in the program's own look, as main installs it: the forms'
+    // "ArialMT" is Liberation Sans, not the font system's wider match.
+    ProgramLook::install();
     const QString sandbox = TestSupport::sandbox();
     QVERIFY(m_pulse.start(sandbox + "/pulse"));
     QVERIFY(m_pulse.loadModule({"module-null-sink", "sink_name=speakers",
@@ -523,6 +527,34 @@ class ComputerAudioTest : public QObject {
     QVERIFY2(stripBottom <= child<QCheckBox>(&dialog, "rememberSetting")->y(), qPrintable(QString::number(stripBottom)));
     QVERIFY(child<QLabel>(&dialog, "title")->geometry().bottom() < child<QLabel>(&dialog, "videoCaption")->y());
     QVERIFY(HomeTesting::saveScreenshot(&dialog, "dialogs", audio ? "computer-audio-video" : "computer-video-only"));
+    QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
+  }
+
+  // Each mode's title, at the form's 25 px in the program's font, lies whole
+  // within its label, left of the close button.
+  void titleFitsItsLabel_data() {
+    QTest::addColumn<bool>("audio");
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("audio and video") << true << true << "Computer Audio / Video Settings";
+    QTest::newRow("audio, video offered") << true << false << "Computer Audio / Video Settings";
+    QTest::newRow("video only") << false << true << "Computer Video Settings";
+  }
+
+  void titleFitsItsLabel() {
+    QFETCH(bool, audio);
+    QFETCH(bool, video);
+    QFETCH(QString, title);
+    saveDevices(kMicrophone, kSpeakers);
+    ComputerAudio dialog(nullptr, audio, video);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *label = child<QLabel>(&dialog, "title");
+    QCOMPARE(label->text(), title);
+    const int needed = label->fontMetrics().horizontalAdvance(title);
+    QVERIFY2(needed <= label->contentsRect().width(),
+             qPrintable(QString("%1 px of text in %2 px").arg(needed).arg(label->contentsRect().width())));
+    QVERIFY(label->geometry().right() < child<QPushButton>(&dialog, "closeButton")->x());
     QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
   }
 
