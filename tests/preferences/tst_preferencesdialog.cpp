@@ -663,6 +663,19 @@ class PreferencesDialogTest : public QObject {
     QCOMPARE(flags, (QList<int>{0, 1, 0, 0, 0, 1, 0, 1}));  // names to host on entry, names to all on exit
   }
 
+  // The round close button stands in the pages' top right corner and is
+  // what the pointer meets there on every page.
+  void closeButtonAbovePages() {
+    PreferencesDialog &dialog = open(InMeeting);
+    const QPoint corner = ui().closeButton->geometry().center();
+    for (QPushButton *tab : {ui().tabAudioSetup, ui().tabConferenceSettings, ui().tabScreenSharingButton,
+                             ui().tabConnectionButton, ui().tabSecurityButton, ui().tabMyProfileButton,
+                             ui().tabAboutSettingButton}) {
+      QTest::mouseClick(tab, Qt::LeftButton);
+      QCOMPARE(dialog.childAt(corner), static_cast<QWidget *>(ui().closeButton));
+    }
+  }
+
   // Caps Lock shows and hides the hint of a password field that is in use;
   // a release on the background closes an open drop-down.
   void keysAndMouse() {
