@@ -37,8 +37,6 @@
 
 namespace {
 
-const char kToolTipStyle[] =
-    "QToolTip{background-color:white;border:1px solid black;color:black;font:11px \"Arial\";}";
 const char kErrorFieldStyle[] = "color: #443e6e;border: 1px solid #ee4b82;border-radius:3px;";
 const char kNormalFieldStyle[] = "color: #443e6e;border: 1px solid #dbd8e3;border-radius:3px;";
 const char kContextMenuStyle[] =
@@ -53,14 +51,6 @@ const int kTabHeight = 46;
 // The form's places of the first page tab and of Logout.
 const int kFirstTabY = 16;
 const int kLogoutY = 384;
-
-QString imageStates(const QString &normal, const QString &pressed, const QString &hover) {
-  const QString image = "background-image:url(:/Images/images/%1);";
-  return QString("QPushButton{border:none;background-repeat:no-repeat;background-position:center;%1}"
-                 "QPushButton:pressed{%2}QPushButton:hover{%3}")
-             .arg(image.arg(normal), image.arg(pressed), image.arg(hover)) +
-         kToolTipStyle;
-}
 
 }  // namespace
 
@@ -241,8 +231,8 @@ void PreferencesDialog::setTabLook(QPushButton *tab, bool selected) {
       {"tabAboutSettingButton", "about"}};
   const QString key = "tab_" + keys.value(tab->objectName());
   const QString active = key + "_active.png";
-  tab->setStyleSheet(selected ? imageStates(active, active, active)
-                              : imageStates(key + ".png", active, key + "_hover.png"));
+  tab->setStyleSheet(selected ? pictureButtonStyle(active, active, active)
+                              : pictureButtonStyle(key + ".png", active, key + "_hover.png"));
   tab->setToolTip(tab == ui->tabAudioSetup && tab->toolTip().isEmpty() ? QString("Audio & Video Setup")
                                                                        : tab->toolTip());
 }
@@ -376,7 +366,7 @@ void PreferencesDialog::selectAboutTab(bool selected) {
 // --- Pending changes and validation -----------------------------------------------------------
 
 void PreferencesDialog::showPendingLook() {
-  ui->saveButton->setStyleSheet(imageStates("save_pref.png", "save_pressed.png", "save_pref_hover.png"));
+  ui->saveButton->setStyleSheet(pictureButtonStyle("save_pref.png", "save_pressed.png", "save_pref_hover.png"));
   ui->saveButton->setToolTip("Save");
   ui->saveButton->setEnabled(true);
   ui->cancelButton->setToolTip("Cancel");
@@ -390,7 +380,7 @@ void PreferencesDialog::showPendingLook() {
 
 void PreferencesDialog::showIdleLook() {
   ui->saveButton->setStyleSheet(
-      imageStates("save_pref_disabled.png", "save_pref_disabled.png", "save_pref_disabled.png"));
+      pictureButtonStyle("save_pref_disabled.png", "save_pref_disabled.png", "save_pref_disabled.png"));
   ui->saveButton->setToolTip("Save");
   ui->saveButton->setEnabled(false);
   ui->cancelButton->setToolTip("Cancel");

@@ -155,6 +155,11 @@ class PreferencesDialog : public PreferencesWindow {
   // The look of a device box (and of the proxy type box): white with a
   // grey border, or red while its device is missing.
   static QString deviceBoxStyle(bool error);
+  // The look of a picture button of the dialog: its picture centred, the
+  // hover picture under the pointer and the pressed picture while held down
+  // (a button held down with the mouse is under the pointer too, so the
+  // pressed rule comes last); tool tips black on white.
+  static QString pictureButtonStyle(const QString &normal, const QString &pressed, const QString &hover);
 
   void showPreloader() override;
   bool isProfileFrameVisible() const override;

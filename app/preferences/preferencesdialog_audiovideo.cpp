@@ -29,16 +29,6 @@ QString levelStyle(int index) {
       .arg(index);
 }
 
-QString playStyle(bool stop) {
-  const QString image = stop ? "ic_stop_test_dark.png" : "ic_play_test_dark.png";
-  const QString pressed = stop ? "ic_stop_test_dark_hover.png" : "ic_play_test_dark_press.png";
-  const QString hover = stop ? "ic_stop_test_dark_hover.png" : "ic_play_test_dark_hover.png";
-  return QString("QPushButton {border: none;background-image: url(:/Images/images/%1);background-repeat: no-repeat;"
-                 "background-position: center center;}QPushButton:pressed{background-image: "
-                 "url(:/Images/images/%2);}QPushButton:hover{background-image: url(:/Images/images/%3);}")
-      .arg(image, pressed, hover);
-}
-
 // A name shortened at its right end to the width less 50 pixels.
 QString elided(const QWidget *widget, const QString &name, int width) {
   return QFontMetrics(widget->font()).elidedText(name, Qt::ElideRight, width - 50);
@@ -100,7 +90,9 @@ void PreferencesDialog::logAudioDevices() {
 void PreferencesDialog::setLevelImage(QPushButton *meter, int index) { meter->setStyleSheet(levelStyle(index)); }
 
 void PreferencesDialog::setPlayButtonLook(bool stop) {
-  ui->playButton->setStyleSheet(playStyle(stop));
+  ui->playButton->setStyleSheet(
+      stop ? pictureButtonStyle("ic_stop_test_dark.png", "ic_stop_test_dark_hover.png", "ic_stop_test_dark_hover.png")
+           : pictureButtonStyle("ic_play_test_dark.png", "ic_play_test_dark_press.png", "ic_play_test_dark_hover.png"));
   ui->playButton->setToolTip(stop ? "Stop" : "Play");
 }
 

@@ -257,9 +257,7 @@ void buildAboutPage(PreferencesForm &ui) {
   for (QLabel *text : {ui.appVersionLbl, ui.appCopyrightsLbl}) text->setFont(arialPixels(16));
   ui.sendLogsButton = button(page, "sendLogsButton", {259, 269, 117, 30}, "Submit Log");
   ui.sendLogsButton->setStyleSheet(
-      "QPushButton{border:none;background-image:url(:/Images/images/bt_submit_log.png);}"
-      "QPushButton:pressed{background-image:url(:/Images/images/bt_submit_log_hover.png);}"
-      "QPushButton:hover{background-image:url(:/Images/images/bt_submit_log_press.png);}");
+      PreferencesDialog::pictureButtonStyle("bt_submit_log.png", "bt_submit_log_hover.png", "bt_submit_log_press.png"));
 }
 
 void buildAudioVideoPage(PreferencesForm &ui) {
@@ -290,10 +288,8 @@ void buildAudioVideoPage(PreferencesForm &ui) {
   ui.speakerPushButton = deviceBox("speakerPushButton", {118, 100, 300, 36}, "Select speaker");
   ui.downArrowSpk = arrow("downArrowSpk", {380, 110, 20, 20}, "Select speaker");
   ui.playButton = button(page, "playButton", {428, 103, 30, 30}, "Play");
-  ui.playButton->setStyleSheet(
-      "QPushButton{border:none;background-image:url(:/Images/images/ic_play_test_dark.png);}"
-      "QPushButton:pressed{background-image:url(:/Images/images/ic_play_test_dark_press.png);}"
-      "QPushButton:hover{background-image:url(:/Images/images/ic_play_test_dark_hover.png);}");
+  ui.playButton->setStyleSheet(PreferencesDialog::pictureButtonStyle(
+      "ic_play_test_dark.png", "ic_play_test_dark_press.png", "ic_play_test_dark_hover.png"));
   ui.speakerList = dropDown(page, "speakerList", {118, 140, 300, 61}, 3);
   ui.speakerList->setFocusPolicy(Qt::StrongFocus);
   ui.speakerLevel = levelBar(page, "speakerLevel", {118, 146, 300, 4});
@@ -341,6 +337,14 @@ void buildSecurityPage(PreferencesForm &ui) {
 }
 
 }  // namespace
+
+QString PreferencesDialog::pictureButtonStyle(const QString &normal, const QString &pressed, const QString &hover) {
+  const QString image = "background-image:url(:/Images/images/%1);";
+  return QString("QPushButton{border:none;background-repeat:no-repeat;background-position:center;%1}"
+                 "QPushButton:hover{%2}QPushButton:pressed{%3}")
+             .arg(image.arg(normal), image.arg(hover), image.arg(pressed)) +
+         kToolTipStyle;
+}
 
 QString PreferencesDialog::deviceBoxStyle(bool error) {
   const char *colours = error ? "border:1px solid #ee4b82;border-radius:3px;color:#ee4b82;"
@@ -405,20 +409,11 @@ void PreferencesDialog::applyLooks() {
            ui->customizeConferenceFrame, ui->microphoneList, ui->speakerList, ui->cameraList})
     hidden->hide();
   ui->closeButton->setStyleSheet(
-      "QPushButton{border:none;background:transparent;background-image:url(:/Images/images/ic_circle_close.png);}"
-      "QPushButton:pressed{background-image:url(:/Images/images/ic_circle_close_press.png);}"
-      "QPushButton:hover{background-image:url(:/Images/images/ic_circle_close_hover.png);}");
-  ui->cancelButton->setStyleSheet(
-      QString("QPushButton{border:none;background-image:url(:/Images/images/cancel.png);}"
-              "QPushButton:pressed{background-image:url(:/Images/images/cancel_pressed.png);}"
-              "QPushButton:hover{background-image:url(:/Images/images/cancel_hover.png);}") +
-      kToolTipStyle);
+      "QPushButton{background-color:transparent;}" +
+      pictureButtonStyle("ic_circle_close.png", "ic_circle_close_press.png", "ic_circle_close_hover.png"));
+  ui->cancelButton->setStyleSheet(pictureButtonStyle("cancel.png", "cancel_pressed.png", "cancel_hover.png"));
   ui->tabLogoutButton->setStyleSheet(
-      QString("QPushButton{border:none;background-image:url(:/Images/images/tab_log_out.png);"
-              "background-repeat:no-repeat;background-position:center;}"
-              "QPushButton:pressed{background-image:url(:/Images/images/tab_log_out_active.png);}"
-              "QPushButton:hover{background-image:url(:/Images/images/tab_log_out_hover.png);}") +
-      kToolTipStyle);
+      pictureButtonStyle("tab_log_out.png", "tab_log_out_active.png", "tab_log_out_hover.png"));
   ui->confirmationLabel->setFont(arialPixels(14));
   ui->connectionListWidget->addItems({"Automatic Proxy Detection", "HTTP", "SOCKS"});
   ui->customTextEdit->clear();

@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QtTest>
@@ -23,6 +26,7 @@
 #include "preferences/preferencesdialog.h"
 #include "preferences/proxyhostcheck.h"
 #include "shell/settingsstores.h"
+#include "shell/timings.h"
 #include "shell/utilities.h"
 #include "testsupport.h"
 
@@ -674,6 +678,67 @@ class PreferencesDialogTest : public QObject {
       QTest::mouseClick(tab, Qt::LeftButton);
       QCOMPARE(dialog.childAt(corner), static_cast<QWidget *>(ui().closeButton));
     }
+  }
+
+  // The dialog's picture buttons under the pointer show their hover
+  // picture, and held down (the pointer over them) their pressed picture:
+  // each drawn as the same button showing that picture in every state.
+  void picturesUnderThePointer_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("press");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("others");  // the button's other pictures
+    const QStringList save = {"save_pref.png", "save_pressed.png", "save_pref_hover.png"};
+    const QStringList cancel = {"cancel.png", "cancel_pressed.png", "cancel_hover.png"};
+    const QStringList close = {"ic_circle_close.png", "ic_circle_close_press.png", "ic_circle_close_hover.png"};
+    const QStringList tab = {"tab_my_profile.png", "tab_my_profile_active.png", "tab_my_profile_hover.png"};
+    const QStringList logout = {"tab_log_out.png", "tab_log_out_active.png", "tab_log_out_hover.png"};
+    const QStringList logs = {"bt_submit_log.png", "bt_submit_log_hover.png", "bt_submit_log_press.png"};
+    const QStringList play = {"ic_play_test_dark.png", "ic_play_test_dark_press.png", "ic_play_test_dark_hover.png"};
+    QTest::newRow("Save pressed") << "saveButton" << true << save.at(1) << save;
+    QTest::newRow("Save hovered") << "saveButton" << false << save.at(2) << save;
+    QTest::newRow("Cancel pressed") << "cancelButton" << true << cancel.at(1) << cancel;
+    QTest::newRow("close pressed") << "closeButton" << true << close.at(1) << close;
+    QTest::newRow("tab pressed") << "tabMyProfileButton" << true << tab.at(1) << tab;
+    QTest::newRow("tab hovered") << "tabMyProfileButton" << false << tab.at(2) << tab;
+    QTest::newRow("Logout pressed") << "tabLogoutButton" << true << logout.at(1) << logout;
+    QTest::newRow("Submit Log pressed") << "sendLogsButton" << true << logs.at(1) << logs;
+    QTest::newRow("Play pressed") << "playButton" << true << play.at(1) << play;
+  }
+  void picturesUnderThePointer() {
+    QFETCH(QString, button);
+    QFETCH(bool, press);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, others);
+    // The pointer waits in the screen's far corner, off the dialog, which
+    // stands in the opposite corner wholly on the screen.
+    const QPoint away = QGuiApplication::primaryScreen()->geometry().bottomRight();
+    QCursor::setPos(away);
+    // Saved devices, not looked for again while the case runs: Play stays usable.
+    store("MicDevName", "Road Microphone");
+    store("SpkDevName", "Road Speaker");
+    const int checkMs = Timings::instance().preferencesDeviceCheckMs;
+    const auto restore = qScopeGuard([checkMs] { Timings::instance().preferencesDeviceCheckMs = checkMs; });
+    Timings::instance().preferencesDeviceCheckMs = 24 * 3600 * 1000;
+    PreferencesDialog &dialog = open(InMeeting);
+    dialog.move(0, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (button == "saveButton") dialog.showPendingLook();
+    if (button == "sendLogsButton") QTest::mouseClick(ui().tabAboutSettingButton, Qt::LeftButton);
+    auto *target = dialog.findChild<QPushButton *>(button);
+    QVERIFY(target && target->isVisible() && target->isEnabled());
+    QCursor::setPos(target->mapToGlobal(target->rect().center()));
+    QTRY_VERIFY(target->underMouse());
+    QString alone = target->styleSheet();
+    for (const QString &other : others) alone.replace(other, shown);
+    QPushButton reference(target->parentWidget());
+    reference.setFlat(true);
+    reference.setStyleSheet(alone);
+    reference.setGeometry(target->geometry());
+    target->setDown(press);
+    QCOMPARE(target->grab().toImage(), reference.grab().toImage());
+    target->setDown(false);
+    QCursor::setPos(away);
   }
 
   // Caps Lock shows and hides the hint of a password field that is in use;
