@@ -143,7 +143,9 @@ void buildProfilePage(PreferencesForm &ui) {
   ui.line = frame(page, "line", {30, 123, 547, 2}, kSeparatorStyle);
   ui.accountLabel = label(page, "accountLabel", {30, 144, 80, 20}, "Account ID:");
   ui.accountValue = label(page, "accountValue", {126, 144, 200, 20}, "123-456-789", "color:#8475a1;");
-  ui.line_2 = frame(page, "line_2", {30, 180, 547, 2}, kSeparatorStyle);
+  // The second separator is a thinner line in the same 2 px band.
+  ui.line_2 = frame(page, "line_2", {30, 180, 547, 2},
+                    "background-color:white;border:none;border-top:1px solid rgb(219,216,227);");
   ui.profileShowQuickTourOnStartupChk =
       checkBox(page, "profileShowQuickTourOnStartupChk", {30, 205, 241, 21}, "Show quick tour on start up");
   ui.quickTourShowNow = button(page, "quickTourShowNow", {255, 205, 80, 21}, QString(), "See it now");

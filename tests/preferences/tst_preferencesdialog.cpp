@@ -741,6 +741,20 @@ class PreferencesDialogTest : public QObject {
     QCursor::setPos(away);
   }
 
+  // My Profile's separators: the first a 2 px line, the second a 1 px line
+  // in a band of the same height.
+  void profileSeparators() {
+    open(InMeeting);
+    QTest::mouseClick(ui().tabMyProfileButton, Qt::LeftButton);
+    const QColor line(219, 216, 227);
+    for (QFrame *separator : {ui().line, ui().line_2}) {
+      QCOMPARE(separator->geometry().height(), 2);
+      const QImage picture = separator->grab().toImage();
+      QCOMPARE(picture.pixelColor(picture.width() / 2, 0), line);
+      QCOMPARE(picture.pixelColor(picture.width() / 2, 1), separator == ui().line ? line : QColor(Qt::white));
+    }
+  }
+
   // Caps Lock shows and hides the hint of a password field that is in use;
   // a release on the background closes an open drop-down.
   void keysAndMouse() {
