@@ -552,8 +552,10 @@ void PreferencesDialog::on_saveButton_clicked() {
   on_closeButton_clicked();
 }
 
+// The devices are the meeting's: outside a meeting the page is not offered,
+// and nothing of it is read or written.
 void PreferencesDialog::loadPages() {
-  getComputerAudioDefaultSettings();
+  if (meeting.inMeeting && (meeting.voipEnabled || meeting.videoAllowed)) getComputerAudioDefaultSettings();
   loadConferenceSettingsTab();
   loadConnectionTab();
   loadProfileTab();

@@ -328,6 +328,19 @@ class PreferencesDialogTest : public QObject {
     QCOMPARE(ui().tabConferenceSettings->y(), 16);
   }
 
+  // Outside a meeting the dialog leaves the meeting's devices alone, also
+  // for an account that may send video: the camera the meeting sends stays.
+  void devicesLeftAloneOutsideAMeeting() {
+    const QList<CameraInfo> cameras = PlixConference::getInstance()->getCameraList();
+    QVERIFY(!cameras.isEmpty());
+    store("CameraID", QString::fromUtf8(cameras.first().id));
+    store("StreamingCameraID", "another-camera");
+    m_state = meetingState(Outside);
+    m_state.videoAllowed = true;
+    reopen();
+    QCOMPARE(stored("StreamingCameraID").toString(), QString("another-camera"));
+  }
+
   // Only the fields take the keyboard: the five line edits, the conference
   // text and the speaker list; the camera preview and the background strip
   // do not. (A widget with a focus proxy hands the focus on to it.)
