@@ -88,6 +88,8 @@ void Proxyscreen::buildForm() {
   resize(530, 345);
   setStyleSheet("background-color:rgb(86,79,130);");
   QFont arial("Arial");
+  QFont textFont(arial);
+  if (m_behaviour.textPixelSize > 0) textFont.setPixelSize(m_behaviour.textPixelSize);
 
   backgroundFrame = new QFrame(this);
   backgroundFrame->setGeometry(0, 0, 530, 345);
@@ -112,7 +114,7 @@ void Proxyscreen::buildForm() {
   errorBannerLbl->setObjectName("errorBannerLbl");
   errorBannerLbl->setGeometry(40, 60, 460, 30);
   errorBannerLbl->setTextFormat(Qt::PlainText);
-  errorBannerLbl->setFont(arial);
+  errorBannerLbl->setFont(textFont);
   errorBannerLbl->setStyleSheet(QString("QLabel{background-color: rgb(236, 171, 182);color: rgb(189, 84, 101);"
                                         "border-radius: 5px;padding-left: 40px;%1background-repeat: no-repeat;"
                                         "background-position: left center;}")
@@ -137,7 +139,7 @@ void Proxyscreen::buildForm() {
   for (QLineEdit *edit : {userNameEdit, passwordEdit}) {
     edit->setFrame(false);
     edit->setAcceptDrops(false);
-    edit->setFont(arial);
+    edit->setFont(textFont);
     edit->setStyleSheet("background-color: white;");
   }
   setFieldBackgrounds(false);
@@ -152,7 +154,7 @@ void Proxyscreen::buildForm() {
   buttonFont.setPointSize(11);
   loginButton = new QPushButton(this);
   loginButton->setObjectName("loginButton");
-  loginButton->setGeometry(35, 250, 160, 46);
+  loginButton->setGeometry(35, 250, 160, m_behaviour.buttonHeight);
   loginButton->setToolTip("Login");
   loginButton->setDefault(true);
   loginButton->setFont(buttonFont);
@@ -160,7 +162,7 @@ void Proxyscreen::buildForm() {
 
   cancelButton = new QPushButton(this);
   cancelButton->setObjectName("cancelButton");
-  cancelButton->setGeometry(210, 250, 160, 46);
+  cancelButton->setGeometry(210, 250, 160, m_behaviour.buttonHeight);
   cancelButton->setToolTip("Cancel");
   cancelButton->setFont(buttonFont);
   styleImageButton(cancelButton, "cancel_default.png", m_behaviour.cancelHover, 5);

@@ -34,11 +34,16 @@ class Proxyscreen : public QDialog {
     } placement;
     // Cancel's image under the pointer.
     const char *cancelHover;
+    // The height of Login and Cancel.
+    int buttonHeight;
+    // The size in pixels of the text of the two fields and of the error
+    // banner; 0: Arial at its default size.
+    int textPixelSize;
   };
   static constexpr Behaviour kMainProgram{Behaviour::CloseWarning::OneAnswer, Behaviour::Placement::BelowParent,
-                                          "cancel_hover1.png"};
+                                          "cancel_hover1.png", 46, 0};
   static constexpr Behaviour kSupportProgram{Behaviour::CloseWarning::OkOrCancel,
-                                             Behaviour::Placement::CentredOnParent, "cancel_hover.png"};
+                                             Behaviour::Placement::CentredOnParent, "cancel_hover.png", 50, 15};
 
   Proxyscreen(QWidget *parent, Behaviour behaviour);
   ~Proxyscreen() override;

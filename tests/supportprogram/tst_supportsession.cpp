@@ -241,6 +241,29 @@ class SupportSessionTest : public QObject {
     LaunchState::instance().windows.createAlert = nullptr;
   }
 
+  // The support program's proxy dialog has taller buttons than the main
+  // program's and its fields and banner write 15 px text.
+  void proxyDialogForm_data() {
+    QTest::addColumn<bool>("support");
+    QTest::addColumn<int>("buttonHeight");
+    QTest::addColumn<int>("textPixels");  // -1: the default size
+    QTest::newRow("support program") << true << 50 << 15;
+    QTest::newRow("main program") << false << 46 << -1;
+  }
+  void proxyDialogForm() {
+    QFETCH(bool, support);
+    QFETCH(int, buttonHeight);
+    QFETCH(int, textPixels);
+    Proxyscreen dialog(nullptr, support ? Proxyscreen::kSupportProgram : Proxyscreen::kMainProgram);
+    QCOMPARE(dialog.findChild<QPushButton *>("loginButton")->geometry(), QRect(35, 250, 160, buttonHeight));
+    QCOMPARE(dialog.findChild<QPushButton *>("cancelButton")->geometry(), QRect(210, 250, 160, buttonHeight));
+    for (const char *name : {"userNameEdit", "passwordEdit", "errorBannerLbl"}) {
+      const QFont font = dialog.findChild<QWidget *>(name)->font();
+      QCOMPARE(font.family(), QString("Arial"));
+      QCOMPARE(font.pixelSize(), textPixels);
+    }
+  }
+
   // The frameless proxy dialog moves with the left button held anywhere on
   // its surface, and only then.
   void proxyDialogIsDragged() {
