@@ -274,9 +274,15 @@ void PlixConferenceHomeDialog::on_serverConnectivityError(int httpStatus) {
 }
 
 // The meeting's time limit: one alert per sign-in, the meeting is left and
-// the sign-in dialog follows the alert's OK.
+// the sign-in dialog follows the alert's OK. Without a meeting there is no
+// time limit: a refusal then belongs to the request that got it (a single
+// sign-on lookup or token validation), whose window reports it.
 void PlixConferenceHomeDialog::endForTimeLimit(bool activate) {
   if (leave.underWay() || conference->isRequestInProgress() || timeLimitAlertShown) return;
+  if (!conference->isLoggedIn()) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "No meeting is joined: no time limit to end");
+    return;
+  }
   timeLimitAlertShown = true;
   quitApplicationOnLeave = false;
   auto *alert = new AlertDialog(this);

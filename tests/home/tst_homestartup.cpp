@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -373,6 +374,29 @@ class HomeStartUpTest : public QObject {
     QString user, credential;
     Utilities::getInstance()->readProfileCredentials(user, credential);
     QVERIFY(user.isEmpty() && credential.isEmpty());
+  }
+
+  // The service's lookup of the identity provider answered 401: the e-mail
+  // dialog says the address is refused and stays; with no meeting joined
+  // the bar takes it for no meeting's time limit.
+  void singleSignOnLookupRefused() {
+    m_control.qvstub_scriptAnswer("GetIDPInfo", 401, 0, "Unauthorised");
+    startBar();
+    QWidget *signIn = waitForWindow("Loginscreen");
+    QVERIFY(signIn);
+    QTest::mouseClick(button(signIn, "loginWithOctaButton"), Qt::LeftButton);
+    QWidget *emailDialog = waitForWindow("SSOEmailDialog");
+    QVERIFY(emailDialog);
+    auto *address = emailDialog->findChild<QLineEdit *>("mailIdEdit");
+    address->setText("demo@plix.example");
+    QTest::mouseClick(button(emailDialog, "continueBtn"), Qt::LeftButton);
+    auto *banner = emailDialog->findChild<QLabel *>("errorBannerLbl");
+    QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible(), kWaitMs);
+    QCOMPARE(banner->text(), QString("Invalid Email address"));
+    QTest::qWait(500);  // the bar's own handling of the error has run
+    QVERIFY(m_alerts->seen().isEmpty());
+    QVERIFY(emailDialog->isVisible());
+    QCOMPARE(m_bar->quits, 0);
   }
 
   // A launch's validation that the service does not answer in time ends at
