@@ -404,6 +404,10 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   QString singleSignOnCredential() const;
   // Asks the user whether to sign in as the account a launch's token names.
   bool confirmSingleSignOnAccount(const QString &userName);
+  void validateLaunchToken();
+  // A server error while a launch's validation is on its way ends it at
+  // the sign-in window.
+  void endLaunchValidation(int httpStatus);
   void showUpdateResult(const QString &outcome);
   void startDownloadedInstaller(const QString &installer);
   void continueAfterQuickTourChoice();
@@ -623,6 +627,7 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   // The token's answers belong to the provider's page opened in this run
   // (polled, or closed by the user), not to a launch's one validation.
   bool ssoTokenOfPage = false;
+  bool ssoLaunchValidating = false;  // the launch's one validation is on its way
 
   // Joining with audio.
   QPointer<VoiceConnection> voiceConnectionDialog;

@@ -244,6 +244,7 @@ QString PlixConferenceHomeDialog::serverUnreachableText() {
 
 void PlixConferenceHomeDialog::on_serverConnectivityError(int httpStatus) {
   if (leave.underWay()) return;
+  endLaunchValidation(httpStatus);
   const bool timeLimit = httpStatus == 401 || httpStatus == 403;
   if (!timeLimit && failRejoinAfterSleep(serverUnreachableText())) return;
   if (!preferencesDialog || !preferencesDialog->isProfileFrameVisible()) preloader->hide();

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <utility>
+
 #include "home/alertdialog.h"
 #include "home/loginscreen.h"
 #include "home/plixconferencehomedialog.h"
@@ -14,6 +16,7 @@
 #include "home/webviewssowin.h"
 #include "session/plixconference.h"
 #include "shell/configfileparser.h"
+#include "shell/networkinterface.h"
 #include "shell/settingsstores.h"
 #include "shell/timings.h"
 #include "shell/utilities.h"
@@ -94,6 +97,24 @@ void PlixConferenceHomeDialog::on_displayWebView(QString identityProviderId) {
   }
 }
 
+// A launch's token is validated once: the answer comes to
+// on_validateIDPToken, a failed request to endLaunchValidation.
+void PlixConferenceHomeDialog::validateLaunchToken() {
+  ssoLaunchValidating = true;
+  conference->validateIDPToken(ssoIdpToken, ssoIdpId);
+  showPreloaderBelowBar();
+}
+
+// The server failed the launch's validation (HTTP error, or no answer at
+// all): nobody is signed in, and the sign-in window says so.
+void PlixConferenceHomeDialog::endLaunchValidation(int httpStatus) {
+  if (!std::exchange(ssoLaunchValidating, false)) return;
+  TRACE_LOG(LOG_SEVERITY_ERROR, "Validation of IDPToken failed - HTTP %d", httpStatus);
+  on_LoginError(httpStatus == 0 && !NetworkInterface::getInstance()->isNetworkAvailable()
+                    ? "Unable to connect to the Internet."
+                    : "Login Failed");
+}
+
 void PlixConferenceHomeDialog::on_ssoLoginCheckTimerExpired() { conference->validateIDPToken(ssoIdpToken, ssoIdpId); }
 
 // --- The answer ---------------------------------------------------------------------------------
@@ -103,6 +124,7 @@ QString PlixConferenceHomeDialog::singleSignOnCredential() const { return base64
 
 void PlixConferenceHomeDialog::on_validateIDPToken(SSOUser user) {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_validateIDPToken");
+  ssoLaunchValidating = false;
   const QString userName = QString::fromStdString(user.user);
   if (!userName.isEmpty()) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Validation of IDPToken successful");

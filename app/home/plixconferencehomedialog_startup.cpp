@@ -227,10 +227,8 @@ void PlixConferenceHomeDialog::startDownloadedInstaller(const QString &installer
 // --- Sign-in -------------------------------------------------------------------------------
 
 void PlixConferenceHomeDialog::signInWithoutDialog() {
-  // A launch's token is validated once; the answer comes to on_validateIDPToken.
   if (!ssoIdpToken.isEmpty()) {
-    conference->validateIDPToken(ssoIdpToken, ssoIdpId);
-    showPreloaderBelowBar();
+    validateLaunchToken();
     return;
   }
   if (SettingsStores::open(SettingsStores::kUserStore)->value("RememberMe").toBool()) {

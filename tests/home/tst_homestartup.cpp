@@ -334,26 +334,32 @@ class HomeStartUpTest : public QObject {
 
   void singleSignOnLaunchRefused_data() {
     QTest::addColumn<QString>("provider");
+    QTest::addColumn<int>("http");
     QTest::addColumn<QString>("refusal");  // scripted; empty: the service's own answer
     QTest::addColumn<QString>("signInError");
     QTest::addColumn<QString>("emailDialogError");
     QTest::newRow("identity without an account")
-        << "unknown-idp" << "" << "" << "Plix Conference user does not exists for this SSO user";
+        << "unknown-idp" << 200 << "" << "" << "Plix Conference user does not exists for this SSO user";
     QTest::newRow("not signed in on the provider's page")
-        << "plix-demo-idp" << "" << "SSO validation pending" << "";
+        << "plix-demo-idp" << 200 << "" << "SSO validation pending" << "";
     QTest::newRow("other refusal, as plain text")
-        << "plix-demo-idp" << "<b>Token expired</b>" << "<b>Token expired</b>" << "";
+        << "plix-demo-idp" << 200 << "<b>Token expired</b>" << "<b>Token expired</b>" << "";
+    QTest::newRow("server error") << "plix-demo-idp" << 500 << "Broken" << "Login Failed" << "";
+    // No meeting runs, so it is no meeting's time limit.
+    QTest::newRow("HTTP 401") << "plix-demo-idp" << 401 << "Unauthorised" << "Login Failed" << "";
   }
 
   // A launch asks once. An identity without an account brings the single
   // sign-on e-mail dialog with the error; any other refusal the sign-in
-  // window with the service's text. Nothing is signed in or remembered.
+  // window with the service's text, and a server error the sign-in window
+  // with the sign-in's failure. Nothing is signed in or remembered.
   void singleSignOnLaunchRefused() {
     QFETCH(QString, provider);
+    QFETCH(int, http);
     QFETCH(QString, refusal);
     QFETCH(QString, signInError);
     QFETCH(QString, emailDialogError);
-    if (!refusal.isEmpty()) m_control.qvstub_scriptAnswer("ValidateIDPToken", 200, 0, refusal.toUtf8().constData());
+    if (!refusal.isEmpty()) m_control.qvstub_scriptAnswer("ValidateIDPToken", http, 0, refusal.toUtf8().constData());
     startBar("launch-token-2", provider);
     if (!emailDialogError.isEmpty()) {
       QWidget *emailDialog = waitForWindow("SSOEmailDialog");
