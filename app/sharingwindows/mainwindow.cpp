@@ -241,16 +241,20 @@ void MainWindow::on_sessionEnded(bool, bool) {
     m_sleepWaitsForShareEnd = false;
     m_systemEvents.sleepMayGoOn();
   }
-  if (m_quitting) {
-    // The session ending again while quitting asks for no second removal,
-    // so the window quits once.
-    if (m_viewerRemovalAsked) return;
-    m_viewerRemovalAsked = true;
-    m_controller->stopRemotePresenterMeetingTimer();
-    m_controller->removeUserFromConferenceViewer();
-  } else if (m_bar) {
+  if (m_quitting)
+    leaveViewerConference();
+  else if (m_bar)
     m_bar->setHideButtonEnabled(true);
-  }
+}
+
+// The session ending again while quitting asks for no second removal, so
+// the window quits once.
+void MainWindow::leaveViewerConference() {
+  if (m_viewerRemovalAsked) return;
+  m_viewerRemovalAsked = true;
+  m_controller->stopRemotePresenterMeetingTimer();
+  awaitAnswer(AwaitedAnswer::Removal);
+  m_controller->removeUserFromConferenceViewer();
 }
 
 // --- Pause and resume from the bar ----------------------------------------------------------------
@@ -382,6 +386,20 @@ void MainWindow::on_serverAnswerOverdue() {
     m_answerTimer->start(Timings::instance().remotePresenterAnswerTimeoutMs);
     return;
   }
+  // A quit goes on without the answer: the share counts as ended, the
+  // removal as done.
+  if (m_awaited == AwaitedAnswer::ShareEnd || m_awaited == AwaitedAnswer::Removal) {
+    const bool shareEnd = m_awaited == AwaitedAnswer::ShareEnd;
+    TRACE_LOG(LOG_SEVERITY_ERROR, "No answer from the meeting server within %d ms to the %s",
+              Timings::instance().remotePresenterAnswerTimeoutMs,
+              shareEnd ? "end of the share" : "removal from the viewer's conference");
+    awaitAnswer(AwaitedAnswer::None);
+    if (shareEnd)
+      leaveViewerConference();
+    else
+      quitApplication();
+    return;
+  }
   giveUpAwaitedAnswer(
       QString("No answer from the meeting server within %1 ms").arg(Timings::instance().remotePresenterAnswerTimeoutMs),
       "Error", kServerUnreachable);
@@ -469,11 +487,15 @@ void MainWindow::on_remoteCtrlUninitDone() {
   on_destroyRemoteControlProgress();
   m_controller->registerHotKeyEscEvent(false);
   if (!m_quitting) return;
+  if (!m_viewerRemovalAsked) awaitAnswer(AwaitedAnswer::ShareEnd);
   m_controller->screenShareStop(true);
   m_controller->sendScreenShareStopMessage();
 }
 
+// An answer that comes after the quit went on without it changes nothing.
 void MainWindow::on_removeUserFromConferenceViewer() {
+  if (m_awaited != AwaitedAnswer::Removal) return;
+  awaitAnswer(AwaitedAnswer::None);
   TRACE_LOG(LOG_SEVERITY_INFO, "User removed from Meeting. Quitting Application...");
   quitApplication();
 }

@@ -119,8 +119,9 @@ class MainWindow : public QMainWindow, public RemotePresenterLaunchWindow {
   virtual void quitApplication();
 
  private:
-  // The server answer the session waits for on its way to a share.
-  enum class AwaitedAnswer { None, ViewerDetails, Join, ShareStart, ShareRestart };
+  // The server answer the session waits for on its way to a share, and,
+  // while it quits, on its way out of the viewer's conference.
+  enum class AwaitedAnswer { None, ViewerDetails, Join, ShareStart, ShareRestart, ShareEnd, Removal };
 
   // Hides a window or the tray icon and deletes it later.
   template <class Shown>
@@ -138,6 +139,9 @@ class MainWindow : public QMainWindow, public RemotePresenterLaunchWindow {
   void openPicker(void (MainWindow::*onChoice)(int, QString));
   void storeChoice(int windowId, const QString &type);
   void replaceBar();
+  // While quitting: stops the meeting timer and asks, once, for this
+  // computer's removal from the viewer's conference.
+  void leaveViewerConference();
   // Stops the share for a power or session event and tells the viewer.
   void stopShareForSystemEvent();
   // Sets quitting and runs the quit sequence, once logged why.

@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -391,6 +392,47 @@ class TestRemotePresenterWindow : public QObject {
       QVERIFY(!m_window->sharingBar());
       QCOMPARE(viewerGot(QString("STATUS|ADD_USER:") + lateJoin.first().first().toString()), 0);
     }
+    QCOMPARE(m_window->quits, 1);
+  }
+
+  void quitEndsWhateverTheServerDoes_data() {
+    QTest::addColumn<QString>("entry");  // the step of the quit that fails
+    QTest::addColumn<int>("http");       // its answer: -1 for none within the limit
+    QTest::newRow("removal unanswered") << "RemoveUserFromConferenceViewer" << -1;
+    QTest::newRow("removal refused") << "RemoveUserFromConferenceViewer" << 500;
+    QTest::newRow("share's end unanswered") << "EndSession" << -1;
+  }
+
+  // The quit sequence ends whatever the server answers to its steps, or
+  // when it does not answer: the viewer hears that the share stopped, this
+  // computer is asked out of the viewer's conference once, and the program
+  // quits once, also when the late answer comes.
+  void quitEndsWhateverTheServerDoes() {
+    QFETCH(QString, entry);
+    QFETCH(int, http);
+    QVERIFY(launchToPicker());
+    QVERIFY(shareFirstScreen());
+    const int limit = Timings::instance().remotePresenterAnswerTimeoutMs;
+    Timings::instance().remotePresenterAnswerTimeoutMs = 1500;
+    auto restoreLimit = qScopeGuard([limit] { Timings::instance().remotePresenterAnswerTimeoutMs = limit; });
+    const QByteArray name = entry.toLatin1();
+    const int heldMs = 4000;
+    QElapsedTimer sinceQuit;
+    sinceQuit.start();
+    if (http < 0)
+      m_control.qvstub_setDelay(name.constData(), heldMs);
+    else
+      m_control.qvstub_scriptAnswer(name.constData(), http, 0, "Refused by the test");
+    m_window->on_systemTrayQuit();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->quits, 1, kWaitMs);
+    QVERIFY2(sinceQuit.elapsed() < heldMs, "the quit waited for the held answer");
+    QVERIFY(!m_window->trayIcon());
+    QTRY_VERIFY_WITH_TIMEOUT(m_viewer->hasReceived("STATUS|SCREEN_SHARE_STOPPED"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoveUserFromConferenceViewer").size(), 1, kWaitMs);
+    // The held answer comes and changes nothing.
+    m_control.qvstub_setDelay(name.constData(), 0);
+    QTest::qWait(qMax(0, heldMs + 1000 - int(sinceQuit.elapsed())));
+    QCOMPARE(m_control.calls("RemoveUserFromConferenceViewer").size(), 1);
     QCOMPARE(m_window->quits, 1);
   }
 
