@@ -532,13 +532,13 @@ void PlixConferenceHomeDialog::on_AudioCallNetworkError(eAudioCallFailedErrorCod
       break;
     case eVideoDeviceFailed:
       if (computerAudioDialog || audioDeviceAlert) break;
-      emit conference->sig_cameraConnectionFailed();
+      conference->localCameraConnectionFailed();
       showDeviceAlert(false, true, &PlixConferenceHomeDialog::on_videoDeviceFailed);
       break;
     case eAudioVideoDeviceFailed:
       on_updateAudioIcon(eIconComputerDisconnected);
       if (computerAudioDialog || audioDeviceAlert) break;
-      emit conference->sig_cameraConnectionFailed();
+      conference->localCameraConnectionFailed();
       endAudioCall();
       conference->changeAudioCallFailed();
       showDeviceAlert(true, true, &PlixConferenceHomeDialog::on_audioVideoDeviceFailed);
