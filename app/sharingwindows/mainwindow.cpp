@@ -148,6 +148,7 @@ void MainWindow::on_presenterRoleCommInit() {
   m_versionChecker = new VersionController(nullptr, m_controller);
   connect(m_versionChecker, &VersionController::sig_VersionCheck, this, &MainWindow::on_VersionCheck);
   connect(m_versionChecker, &VersionController::sig_VersionCheckFailed, this, &MainWindow::on_VersionCheckFailed);
+  awaitAnswer(AwaitedAnswer::VersionCheck);
   m_versionChecker->checkVersion();
 }
 
@@ -410,6 +411,12 @@ bool MainWindow::giveUpAwaitedAnswer(const QString &why, const QString &alertTit
   if (awaited == AwaitedAnswer::None || m_quitting) return false;
   awaitAnswer(AwaitedAnswer::None);
   TRACE_LOG(LOG_SEVERITY_ERROR, "%s", qUtf8Printable(why));
+  if (m_versionChecker) {
+    // Its late answer starts nothing.
+    m_versionChecker->disconnect(this);
+    m_versionChecker->deleteLater();
+    m_versionChecker.clear();
+  }
   if (awaited == AwaitedAnswer::ShareRestart) {
     // Nothing is shared: the bar offers the start again.
     if (m_bar) m_bar->showSharePaused();

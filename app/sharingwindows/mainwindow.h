@@ -121,7 +121,16 @@ class MainWindow : public QMainWindow, public RemotePresenterLaunchWindow {
  private:
   // The server answer the session waits for on its way to a share, and,
   // while it quits, on its way out of the viewer's conference.
-  enum class AwaitedAnswer { None, ViewerDetails, Join, ShareStart, ShareRestart, ShareEnd, Removal };
+  enum class AwaitedAnswer {
+    None,
+    ViewerDetails,
+    VersionCheck,
+    Join,
+    ShareStart,
+    ShareRestart,
+    ShareEnd,
+    Removal
+  };
 
   // Hides a window or the tray icon and deletes it later.
   template <class Shown>

@@ -20,6 +20,7 @@
 
 void MainWindow::on_VersionCheck(QString latestVersionLink, bool isUpdateMandatory) {
   TRACE_LOG(LOG_SEVERITY_INFO, "Check Version");
+  if (m_awaited == AwaitedAnswer::VersionCheck) awaitAnswer(AwaitedAnswer::None);
   m_updateMandatory = isUpdateMandatory;
   if (m_versionChecker) {
     m_installerDigest = m_versionChecker->getInstallerDigest();
@@ -44,6 +45,7 @@ void MainWindow::on_VersionCheck(QString latestVersionLink, bool isUpdateMandato
 
 void MainWindow::on_VersionCheckFailed(int) {
   TRACE_LOG(LOG_SEVERITY_INFO, "Version check failed");
+  if (m_awaited == AwaitedAnswer::VersionCheck) awaitAnswer(AwaitedAnswer::None);
   if (m_versionChecker) {
     m_versionChecker->deleteLater();
     m_versionChecker.clear();

@@ -343,6 +343,7 @@ class TestRemotePresenterWindow : public QObject {
     QTest::newRow("share refused") << "StartSession" << 200 << 0 << true;
     QTest::newRow("share, server error") << "StartSession" << 500 << 0 << true;
     QTest::newRow("viewer's details, server error") << "GetMeetingDetailsViewer" << 500 << 0 << false;
+    QTest::newRow("version check unanswered") << "FileDownload" << -1 << 0 << true;
   }
 
   // Whatever the server answers on the way to the first share, or when it
@@ -363,7 +364,7 @@ class TestRemotePresenterWindow : public QObject {
     if (http < 0) m_control.qvstub_setDelay(name.constData(), 4000);
     else m_control.qvstub_scriptAnswer(name.constData(), http, status, "Refused by the test");
     QSignalSpy lateJoin(m_controller, &PlixConference::sig_addRemotePresenterDone);
-    if (entry == "GetMeetingDetailsViewer") {
+    if (entry == "GetMeetingDetailsViewer" || entry == "FileDownload") {
       m_window = launch(launchUrl(ControllerTesting::kDemoMeetingId, m_viewer->id()));
       QVERIFY(m_window);
     } else {
@@ -384,7 +385,11 @@ class TestRemotePresenterWindow : public QObject {
       QVERIFY(!m_viewer->hasReceived("STATUS|SCREEN_SHARE_STARTED"));
     }
     QTRY_VERIFY_WITH_TIMEOUT(!answerer.seen().isEmpty(), kWaitMs);  // the user is told why
-    if (http < 0) {
+    if (entry == "FileDownload") {
+      // The version check that the session gave up on opens no picker when it comes.
+      QTest::qWait(4000);
+      QVERIFY(!m_window->sharePicker());
+    } else if (http < 0) {
       // The join that the session gave up on shares nothing when it comes.
       QVERIFY(lateJoin.wait(kWaitMs));
       QTest::qWait(1000);
