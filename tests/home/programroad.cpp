@@ -1,5 +1,7 @@
 #include "programroad.h"
 
+#include <signal.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -192,7 +194,10 @@ bool ProgramRoad::closeAndEnd() {
   Seen close = m_probe.first("CloseButton", barId());
   for (const Seen &button : m_probe.find("closeButton", m_probe.first("VideoDialog").id()))
     if (!button.liesIn("ChatDialog")) close = button;
-  if (!click(close)) return false;
+  return click(close) && confirmEndOfMeeting();
+}
+
+bool ProgramRoad::confirmEndOfMeeting() {
   Seen question;
   if (!QTest::qWaitFor(
           [&] {
@@ -213,6 +218,14 @@ bool ProgramRoad::closeAndEnd() {
   QStringList left;
   (void)QTest::qWaitFor([&] { return (left = processesInThisNetwork({"pulseaudio"})).isEmpty(); }, 5000);
   return left.isEmpty() || fail("left running: " + left.join("; "));
+}
+
+bool ProgramRoad::killProgram() {
+  const qint64 pid = m_probe.pid();
+  if (pid <= 0) return fail("the program did not tell its process id");
+  if (::kill(pid_t(pid), SIGKILL) != 0) return fail("the program could not be killed");
+  if (!m_runCommand.waitForFinished(kWaitMs)) return fail("the run command did not end after the kill");
+  return screenshot("killed");
 }
 
 void ProgramRoad::keepLog() {

@@ -78,6 +78,12 @@ class ProgramRoad {
   // the program, the run command and its bridge, and nothing of the run is
   // left running in the test's network.
   bool closeAndEnd();
+  // The question "End this meeting?" that a close asked, confirmed, ends
+  // the program as closeAndEnd() does, with the same checks.
+  bool confirmEndOfMeeting();
+  // Ends the program as the system does with a process it must stop at
+  // once (SIGKILL): no window's end runs; the run command ends with it.
+  bool killProgram();
 
   // The program's own log, kept beside the screenshots.
   void keepLog();

@@ -30,6 +30,8 @@ struct Seen {
     return QPoint(widget.value("x").toInt() + widget.value("width").toInt() / 2,
                   widget.value("y").toInt() + widget.value("height").toInt() / 2);
   }
+  // The X window of the widget's window (0 before it has one).
+  quintptr window() const { return widget.value("window").toString().toULongLong(); }
   bool liesIn(const QString &kind) const { return widget.value("ancestors").toArray().contains(kind); }
   QStringList labels() const {
     QStringList texts;
@@ -130,6 +132,8 @@ class ProbeClient {
     qWarning() << "engine control" << call << "failed:" << answer.value("error").toString();
     return false;
   }
+  // The program's process id (0 when it did not answer).
+  qint64 pid() { return qint64(ask({{"op", "process"}}).value("pid").toDouble()); }
   QStringList windowClasses() {
     QStringList classes;
     for (const QJsonValue &window : ask({{"op", "windows"}}).value("windows").toArray())

@@ -10,7 +10,8 @@
 //
 //   {"op": "windows"}
 //     the visible windows: [{"id", "class", "name", "title", "x", "y",
-//     "width", "height", "modal", "active"}]
+//     "width", "height", "modal", "active", "window"}] ("window": the X
+//     window of the widget's window, 0 before it has one)
 //   {"op": "find", "class": <class or object name>, "within": <id>,
 //    "hidden": <bool>}
 //     the visible widgets of that class (or object name, or a class they
@@ -46,8 +47,13 @@
 //     name, last name: the new participant id), "attendeeState" (meeting,
 //     participant, talking, muted, hand raised, sends video),
 //     "attendeeVideoState" (meeting, participant, 1 paused or 0), "chatPost"
-//     (sender name, sender participant id, text: a public message); answers
+//     (sender name, sender participant id, text: a public message),
+//     "screenShareHandle" (the running share's handle, 0 without one),
+//     "screenShareSending" (1 while its frames go out); answers
 //     {"result": <int>}, or an error when the control is unknown or missing
+//   {"op": "process"}
+//     the program's process id ("pid"), for a test that ends it as the
+//     system would
 //
 // Ids are valid while the widget lives. GUI thread.
 
@@ -66,10 +72,12 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QWidget>
+#include <QWindow>
 
 #include <vector>
 
 #include "engine/quorvantis_chat_testcontrol.h"
+#include "engine/quorvantis_screensharecontrol.h"
 #include "engine/quorvantis_testcontrol.h"
 
 namespace {
@@ -145,6 +153,7 @@ class Probe : public QObject {
     }
     if (op == "present") return {{"present", presentParticipants(request.value("meeting").toString())}};
     if (op == "engine") return engineControl(request.value("call").toString(), request.value("args").toArray());
+    if (op == "process") return {{"pid", QCoreApplication::applicationPid()}};
     return {{"error", "unknown request"}};
   }
 
@@ -184,7 +193,8 @@ class Probe : public QObject {
             {"text", widget->property("text").toString()},
             {"toolTip", widget->toolTip()},
             {"labels", labels},
-            {"ancestors", ancestors}};
+            {"ancestors", ancestors},
+            {"window", QString::number(widget->window()->windowHandle() ? widget->window()->windowHandle()->winId() : 0)}};
   }
 
   // The root items of the visible Qt Quick views at and below the widget, their
@@ -304,6 +314,12 @@ class Probe : public QObject {
       message.messageText = text(2);
       message.chatMessageType = "Text";
       result = qvstub_chatPost(&message);
+    } else if (call == "screenShareHandle") {
+      PLIX_PROBE_CONTROL(qvstub_screenShareHandle);
+      result = qvstub_screenShareHandle();
+    } else if (call == "screenShareSending") {
+      PLIX_PROBE_CONTROL(qvstub_screenShareSending);
+      result = qvstub_screenShareSending();
     } else {
       return {{"error", "unknown control " + call}};
     }
