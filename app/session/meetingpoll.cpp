@@ -84,9 +84,22 @@ void MeetingPoll::OnComplete_GetConferenceMeetingDetailsTimer(ConferenceInfo *re
   if (OperationRequest::isDetailsSuccess(response)) {
     m_unansweredCount = 0;
     emit sig_Details(*record);
-  } else if (OperationRequest::isHttpSuccess(response.httpStatus) || response.httpStatus != 0 ||
-             ++m_unansweredCount >= kUnansweredPollReport) {
+  } else if (response.httpStatus == 0) {
+    countUnanswered(response);
+  } else {
     m_unansweredCount = 0;
     emit sig_Failed(response);
   }
+}
+
+// The request was given up (logged); the next period asks again.
+void MeetingPoll::detailsUnanswered() {
+  m_ready = true;
+  countUnanswered(ServerResponse());
+}
+
+void MeetingPoll::countUnanswered(const ServerResponse &response) {
+  if (++m_unansweredCount < kUnansweredPollReport) return;
+  m_unansweredCount = 0;
+  emit sig_Failed(response);
 }

@@ -11,7 +11,10 @@
 //
 // Answers with status 1 or 16 are the meeting's details; an answer without
 // the server (HTTP 0) is reported only as the fourth in a row; other
-// failures at once. The answer records are deleted after their signal.
+// failures at once. A request the server leaves unanswered for
+// Timings::signInAnswerTimeoutMs is given up and counts as an answer
+// without the server, so that the next period asks again. The answer
+// records are deleted after their signal.
 class MeetingPoll : public QObject {
   Q_OBJECT
  public:
@@ -44,6 +47,9 @@ class MeetingPoll : public QObject {
 
  private:
   void OnComplete_GetConferenceMeetingDetailsTimer(ConferenceInfo *result);
+  void detailsUnanswered();
+  // An answer without the server: reported as the fourth in a row.
+  void countUnanswered(const ServerResponse &response);
   void noteRequest();
   void noteAnswer();
 
@@ -59,5 +65,6 @@ class MeetingPoll : public QObject {
   QElapsedTimer m_clock;
   qint64 m_lastRequestElapsed = 0;
   qint64 m_lastAverageReport = 0;
-  ServerCall<ConferenceInfo *> m_call{this, &MeetingPoll::OnComplete_GetConferenceMeetingDetailsTimer};
+  ServerCall<ConferenceInfo *> m_call{this, &MeetingPoll::OnComplete_GetConferenceMeetingDetailsTimer,
+                                      &MeetingPoll::detailsUnanswered};
 };

@@ -71,9 +71,11 @@ struct CompletionOf<void> {
 //     return api->start(&MeetingInterface::SetMeetingTopic, done, m_currentInfo->meetingId, topic, CallbackInfo_s());
 //   });
 //
-// A call the user waits for on the way from the sign-in into the meeting
-// is given a third member function, run when the server has not answered
-// within Timings::signInAnswerTimeoutMs of the request: the request is then
+// A call that must not wait for ever (one the user waits for on the way
+// from the sign-in into the meeting, or a poll's, which would hold every
+// later request of the poll) is given a third member function, run when
+// the server has not answered within Timings::signInAnswerTimeoutMs of the
+// request: the request is then
 // given up ("No answer to <method> within <ms> ms" at level 4 under the
 // requester's name), its late answer is dropped, and the next request of
 // the call runs at once. The time the user spends in a proxy prompt is not

@@ -46,6 +46,7 @@ class ControllerPollTest : public QObject {
 
   void init() {
     Timings::instance().meetingDetailsPollMs = kPeriodMs;
+    Timings::instance().signInAnswerTimeoutMs = Timings().signInAnswerTimeoutMs;
     stopListening();
     m_control.qvstub_reset();
   }
@@ -118,6 +119,34 @@ class ControllerPollTest : public QObject {
     QVERIFY(!trace.contains("Function already in progress"));
     m_control.qvstub_setGate(kDetails, 0);
     QTRY_VERIFY_WITH_TIMEOUT(detailsCalls() >= held + 2, kMeetingWaitMs);
+    leaveMeeting();
+  }
+
+  // A request the server leaves unanswered holds the poll only for its
+  // time limit: it is given up, logged, and the next period asks again;
+  // like answers without the server, the fourth in a row is reported. Once
+  // the server answers, the poll shows the details again.
+  void unansweredRequestIsGivenUp() {
+    const int limitMs = 300;
+    enterMeeting();
+    Timings::instance().signInAnswerTimeoutMs = limitMs;
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
+    QSignalSpy shown(m_controller, &PlixConference::sig_updateMeetingDetails);
+    TestSupport::TraceCapture trace;
+    m_control.qvstub_setGate(kDetails, 1);
+    QVERIFY(waitBlocked(m_control, kDetails));
+    QVERIFY(waitBlocked(m_control, kDetails, 2));
+    QVERIFY(trace.contains(QString("No answer to getConferenceMeetingDetailsTimer within %1 ms").arg(limitMs)));
+    QVERIFY(waitBlocked(m_control, kDetails, 3));
+    QCOMPARE(connectivity.count(), 0);
+    QVERIFY(waitBlocked(m_control, kDetails, 5));
+    QTRY_COMPARE_WITH_TIMEOUT(connectivity.count(), 1, kMeetingWaitMs);
+    QCOMPARE(connectivity.first().first().toInt(), 0);
+    QVERIFY(m_controller->isLoggedIn());
+    shown.clear();
+    m_control.qvstub_setGate(kDetails, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, kMeetingWaitMs);
+    QCOMPARE(connectivity.count(), 1);
     leaveMeeting();
   }
 
