@@ -476,6 +476,10 @@ class PlixConferenceOperations : public QObject {
   void completeRole(ServerResponse *result, const char *completion, int state, bool remoteControl);
   // Remote presenter (plixconferenceoperations_viewer.cpp, _channels.cpp).
   void onViewerDetails();
+  // A viewer's details poll request the server left unanswered: the next
+  // tick asks again, and the loss counts as an answer without the server.
+  void viewerDetailsUnanswered();
+  void viewerDetailsWithoutServer(const ServerResponse &response);
   void releasePresenterRoleChannel();
   bool isViewerPresent() const;
   void sendNextPresenterRoleEvent();
@@ -596,7 +600,8 @@ class PlixConferenceOperations : public QObject {
   ServerCall<ServerResponse *> m_removeUserFromConferenceViewer{
       this, &PlixConferenceOperations::OnComplete_RemoveUserFromConferenceViewer};
   ServerCall<ConferenceInfo *> m_getMeetingDetailsViewerTimer{
-      this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsViewerTimer};
+      this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsViewerTimer,
+      &PlixConferenceOperations::viewerDetailsUnanswered};
   ServerCall<void> m_listenPresenterRoleNodeStart{this,
                                                   &PlixConferenceOperations::OnComplete_ListenPresenterRoleNodeStart};
   ServerCall<int> m_sendPresenterRoleEvent{this, &PlixConferenceOperations::OnComplete_SendPresenterRoleEvent};

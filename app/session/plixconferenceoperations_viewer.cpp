@@ -169,10 +169,7 @@ void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsViewerTimer
   takeRecord(result);
   const ServerResponse response = result->response;
   if (!OperationRequest::isHttpSuccess(response.httpStatus)) {
-    TRACE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::Connectivity with the server is lost.");
-    if (response.httpStatus == 0 && ++m_detailsRetryCount < kViewerDetailsReportAfter) return;
-    m_detailsRetryCount = 0;
-    checkServerResponseError(response);
+    viewerDetailsWithoutServer(response);
     return;
   }
   m_detailsRetryCount = 0;
@@ -185,6 +182,20 @@ void PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsViewerTimer
     return;
   }
   onViewerDetails();
+}
+
+// The next tick asks again; every fourth answer in a row without the
+// server (HTTP 0, or none at all) is reported, any other HTTP status at once.
+void PlixConferenceOperations::viewerDetailsWithoutServer(const ServerResponse &response) {
+  TRACE_LOG(LOG_SEVERITY_INFO, "PlixConferenceOperations::Connectivity with the server is lost.");
+  if (response.httpStatus == 0 && ++m_detailsRetryCount < kViewerDetailsReportAfter) return;
+  m_detailsRetryCount = 0;
+  checkServerResponseError(response);
+}
+
+void PlixConferenceOperations::viewerDetailsUnanswered() {
+  m_viewerPollReady = true;
+  viewerDetailsWithoutServer(ServerResponse());
 }
 
 void PlixConferenceOperations::onViewerDetails() {

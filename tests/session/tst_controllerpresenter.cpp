@@ -11,6 +11,8 @@
 #include "controllertesting.h"
 #include "engine/quorvantis_remotecontrol.h"
 #include "session/plixconference.h"
+#include "shell/timings.h"
+#include "testsupport.h"
 
 using namespace ControllerTesting;
 
@@ -109,6 +111,8 @@ class ControllerPresenterTest : public QObject {
 
   void cleanup() {
     m_controller->stopRemotePresenterMeetingTimer();
+    Timings::instance().signInAnswerTimeoutMs = Timings().signInAnswerTimeoutMs;
+    Timings::instance().remotePresenterDetailsPollMs = Timings().remotePresenterDetailsPollMs;
     delete m_viewer;
     m_viewer = nullptr;
     VERIFY_NO_CONNECTION_WARNINGS();
@@ -344,6 +348,30 @@ class ControllerPresenterTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(m_controller->getRemoteControlState(), 0, kMeetingWaitMs);
     m_controller->on_hotKeyForRemotePresenter();
     QCOMPARE(escape.count(), 1);
+  }
+
+  // A viewer's details request the server leaves unanswered holds the poll
+  // only for its time limit: it is given up, logged, and the next tick asks
+  // again; the fourth in a row is reported as an answer without the server.
+  void viewerPollGoesOnWithoutAnswer() {
+    const int limitMs = 300;
+    QVERIFY(!becomeRemotePresenter().isEmpty());
+    Timings::instance().signInAnswerTimeoutMs = limitMs;
+    Timings::instance().remotePresenterDetailsPollMs = 100;
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
+    TestSupport::TraceCapture trace;
+    const char details[] = "GetMeetingDetailsViewer";
+    m_control.qvstub_setGate(details, 1);
+    m_controller->startRemotePresenterMeetingTimer();
+    QVERIFY(waitBlocked(m_control, details, 2));
+    QVERIFY(trace.contains(QString("No answer to getConferenceMeetingDetailsViewerTimer within %1 ms").arg(limitMs)));
+    QCOMPARE(connectivity.count(), 0);
+    QVERIFY(waitBlocked(m_control, details, 5));
+    QTRY_COMPARE_WITH_TIMEOUT(connectivity.count(), 1, kMeetingWaitMs);
+    QCOMPARE(connectivity.first().first().toInt(), 0);
+    m_control.qvstub_setGate(details, 0);
+    const int asked = m_control.calls(details).size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_control.calls(details).size() >= asked + 2, kMeetingWaitMs);
   }
 
   // Details that call the meeting invalid for the viewer tell the window.
