@@ -672,6 +672,8 @@ class PlixConference : public QObject, public FileDownloader {
   void OnComplete_RemoveUserFromConference();
   void OnComplete_RequestVideoAccess(ServerResponse response);
   void OnComplete_UpdateBillingCode();
+  // The code was refused or not answered: the road into the meeting ends.
+  void OnBillingCodeFailed();
   void OnComplete_StartVideo(bool success, QString token);
   void OnComplete_StopVideo(bool success);
   void on_LockMeetingComplete();

@@ -88,6 +88,16 @@ void PlixConference::OnComplete_UpdateBillingCode() {
   m_awaitingFirstDetails = true;
 }
 
+// The code goes to the server once the user has been added to the meeting,
+// so a code the server did not take leaves the user there, never entered:
+// the poll stops and the user leaves the meeting again, and the windows,
+// told of the failure as a server error, lead back to the sign-in.
+void PlixConference::OnBillingCodeFailed() {
+  TRACE_LOG(LOG_SEVERITY_ERROR, "The billing code was not taken: the meeting is left again");
+  stopMeetingTimer();
+  removeUser();
+}
+
 void PlixConference::requestVideoAccess() { m_operations->requestVideoAccess(); }
 
 void PlixConference::OnComplete_RequestVideoAccess(ServerResponse response) { emit sig_videoAccessComplete(response); }

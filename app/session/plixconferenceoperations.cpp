@@ -68,6 +68,7 @@ void PlixConferenceOperations::connectToController() {
   connect(this, &Ops::sig_MeetingTopicUpdated, c, &C::OnComplete_SetMeetingTopic);
   // Call-me, billing code and own video
   connect(this, &Ops::sig_BillingCodeUpdated, c, &C::OnComplete_UpdateBillingCode);
+  connect(this, &Ops::sig_BillingCodeFailed, c, &C::OnBillingCodeFailed);
   connect(this, &Ops::sig_RequestVideoAccess, c, &C::OnComplete_RequestVideoAccess);
   connect(this, &Ops::sig_StartVideo, c, &C::OnComplete_StartVideo);
   connect(this, &Ops::sig_StopVideo, c, &C::OnComplete_StopVideo);

@@ -135,7 +135,9 @@ class PlixConferenceOperations : public QObject {
 
   // --- Call-me, billing code and own video (plixconferenceoperations_ownconnection.cpp)
   void callMeHost(QString phoneNumber);
-  // Keeps the code (also when the request is refused) and sends it.
+  // Keeps the code (also when the request is refused) and sends it;
+  // sig_BillingCodeUpdated when the server took it, else the failure is
+  // reported as a server error and sig_BillingCodeFailed follows.
   void updateBillingCode(QString code);
   void requestVideoAccess();
   void startVideo(QString participantId);
@@ -316,6 +318,7 @@ class PlixConferenceOperations : public QObject {
   // Call-me, billing code and own video
   void sig_CallMeHostComplete(ServerResponse response);
   void sig_BillingCodeUpdated();
+  void sig_BillingCodeFailed();
   void sig_RequestVideoAccess(ServerResponse response);
   void sig_StartVideo(bool success, QString token);
   void sig_StopVideo(bool success);
@@ -423,6 +426,7 @@ class PlixConferenceOperations : public QObject {
   void identityProviderUnanswered();
   void tokenValidationUnanswered();
   void passwordRecoveryUnanswered();
+  void billingCodeUnanswered();
   StatisticsUploads *newStatisticsUploads();
   // The viewer binding while there is a current record; null otherwise.
   MeetingInterface *viewerBinding() const { return m_currentInfo ? m_viewerApi : nullptr; }
@@ -579,7 +583,8 @@ class PlixConferenceOperations : public QObject {
   ServerCall<ServerResponse *> m_setConferenceMode{this, &PlixConferenceOperations::OnComplete_SetConferenceMode};
   ServerCall<ServerResponse *> m_setMeetingTopic{this, &PlixConferenceOperations::OnComplete_SetMeetingTopic};
   ServerCall<ServerResponse *> m_callMeHost{this, &PlixConferenceOperations::OnComplete_CallMeHost};
-  ServerCall<ServerResponse *> m_updateBillingCode{this, &PlixConferenceOperations::OnComplete_UpdateBillingCode};
+  ServerCall<ServerResponse *> m_updateBillingCode{this, &Ops::OnComplete_UpdateBillingCode,
+                                                   &Ops::billingCodeUnanswered};
   ServerCall<ServerResponse *> m_requestVideoAccess{this, &PlixConferenceOperations::OnComplete_RequestVideoAccess};
   ServerCall<SessionResult> m_startVideo{this, &PlixConferenceOperations::OnComplete_StartVideo};
   ServerCall<ServerResponse *> m_stopVideo{this, &PlixConferenceOperations::OnComplete_StopVideo};

@@ -5,6 +5,7 @@
 
 #include "session/operationrequest.h"
 #include "session/plixconferenceoperations.h"
+#include "session/signinarea.h"
 #include "shell/writelog.h"
 
 namespace {
@@ -49,6 +50,15 @@ void PlixConferenceOperations::OnComplete_UpdateBillingCode(ServerResponse *resu
   const ServerResponse response = *result;
   if (acceptServerResponse(response))
     emit sig_BillingCodeUpdated();
+  else
+    emit sig_BillingCodeFailed();
+}
+
+// The code is sent on the way into the meeting: without an answer the road
+// ends as a refused code ends it.
+void PlixConferenceOperations::billingCodeUnanswered() {
+  meetingStepUnanswered();
+  emit sig_BillingCodeFailed();
 }
 
 void PlixConferenceOperations::requestVideoAccess() {

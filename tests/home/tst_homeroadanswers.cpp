@@ -6,7 +6,10 @@
 // drop-down, whose every answer ends the change it waits for.
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -157,6 +160,83 @@ class HomeRoadAnswersTest : public QObject {
     if (httpStatus == kUnanswered) QTest::qWait(qMax(0, kHeldMs + 500 - int(sinceSignIn.elapsed())));
     QVERIFY(m_conference->isLoggedIn());
     QCOMPARE(connectivityErrors.count() + restErrors.count(), errors);
+  }
+
+  void billingCodeAnswers_data() {
+    QTest::addColumn<int>("httpStatus");  // kUnanswered: none within the limit
+    QTest::addColumn<QString>("alert");   // what the bar says; empty: nothing
+    QTest::newRow("refused") << 200 << "Not today";
+    QTest::newRow("HTTP 500") << 500 << "";
+    QTest::newRow("unanswered") << kUnanswered << SignInArea::kNoAnswerText;
+  }
+
+  // The billing code goes to the service once the user has been added to
+  // the meeting. A code it does not take ends the road as a failed step
+  // does, and the user leaves the meeting again: the poll stops, the bar
+  // leads to the sign-in window, and the next sign-in, whose code the
+  // service takes, enters the meeting with the user present once.
+  void billingCodeAnswers() {
+    QFETCH(int, httpStatus);
+    QFETCH(QString, alert);
+    QVERIFY(ControllerTesting::loadServiceData(m_control, [](QJsonObject &data) {
+      QJsonArray accounts = data["accounts"].toArray();
+      QJsonObject demo = accounts[0].toObject();
+      demo["billingCodeRequired"] = true;
+      accounts[0] = demo;
+      data["accounts"] = accounts;
+    }));
+    int codesGiven = 0;
+    QTimer billing;
+    connect(&billing, &QTimer::timeout, this, [&] {
+      QWidget *dialog = visibleWindow("BillingCodeDialog");
+      if (!dialog || !dialog->isActiveWindow()) return;
+      ++codesGiven;
+      QTest::keyClicks(dialog->findChild<QLineEdit *>("billingCodeEdit"), "4711");
+      QTest::mouseClick(dialog->findChild<QPushButton *>("submitButton"), Qt::LeftButton);
+    });
+    billing.start(50);
+    QElapsedTimer sinceSignIn;
+    sinceSignIn.start();
+    if (httpStatus == kUnanswered)
+      m_control.qvstub_setDelay("UpdateBillingCode", kHeldMs);
+    else
+      m_control.qvstub_scriptAnswer("UpdateBillingCode", httpStatus, 0, "Not today");
+    QSignalSpy connectivityErrors(m_conference, &PlixConference::sig_serverConnectivityError);
+    QSignalSpy restErrors(m_conference, &PlixConference::sig_restApiError);
+    signIn();
+    QTRY_VERIFY_WITH_TIMEOUT(connectivityErrors.count() + restErrors.count() > 0, kMeetingWaitMs);
+    QCOMPARE(codesGiven, 1);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoveUserFromConference").size(), 1, kMeetingWaitMs);
+    QTRY_VERIFY(!preloaderShown());
+    QVERIFY(!m_conference->isRequestInProgress());
+    QVERIFY(!m_conference->isLoggedIn());
+    const int asked = m_control.calls("GetConferenceMeetingDetails").size();
+    if (!alert.isEmpty()) {
+      AlertDialog *shown = nullptr;
+      QTRY_VERIFY((shown = visibleAlert(alert)) != nullptr);
+      QTest::mouseClick(shown->findChild<QPushButton *>("centerButton"), Qt::LeftButton);
+      QTRY_VERIFY(!visibleAlert(alert));
+    } else {
+      QVERIFY(!visibleWindow("AlertDialog"));
+    }
+    QTest::mouseClick(m_bar->findChild<QPushButton *>("ParticipantList"), Qt::LeftButton);
+    QVERIFY(waitForWindow("Loginscreen"));
+    QTest::qWait(3 * Timings::instance().meetingDetailsPollMs);
+    QVERIFY(m_control.calls("GetConferenceMeetingDetails").size() <= asked + 1);
+
+    if (httpStatus == kUnanswered) m_control.qvstub_setDelay("UpdateBillingCode", 0);
+    signIn();
+    verifyEntered();
+    QCOMPARE(codesGiven, 2);
+    QVERIFY(ControllerTesting::recordShows([](const ConferenceInfo &record) {
+      int present = 0;
+      for (const ParticipantInfo &participant : record.meetingParticipants)
+        if (participant.user.firstName == "Dana" && participant.leaveTime.empty()) ++present;
+      return present == 1;
+    }));
+    if (httpStatus == kUnanswered) QTest::qWait(qMax(0, kHeldMs + 500 - int(sinceSignIn.elapsed())));
+    QVERIFY(m_conference->isLoggedIn());
   }
 
   // The connected-audio drop-down waits for each mute change it asked for:

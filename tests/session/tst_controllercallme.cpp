@@ -8,6 +8,7 @@
 #include "audio/pjsipwrapper.h"
 #include "controllertesting.h"
 #include "session/plixconference.h"
+#include "shell/timings.h"
 #include "testsupport.h"
 
 using namespace ControllerTesting;
@@ -65,6 +66,7 @@ class ControllerCallMeTest : public QObject {
 
   void cleanup() {
     m_controller->stopMeetingTimer();
+    Timings::instance().signInAnswerTimeoutMs = Timings().signInAnswerTimeoutMs;
   }
 
   // Before a meeting there is neither an audio identifier nor a billing code;
@@ -149,23 +151,66 @@ class ControllerCallMeTest : public QObject {
              QString("4711"));
   }
 
-  // A code the service refuses reports the service's own answer and the
-  // meeting's details never complete the entry.
-  void refusedBillingCode() {
+  void billingCodeFailures_data() {
+    QTest::addColumn<int>("httpStatus");  // -1: no answer within the time limit
+    QTest::addColumn<QString>("restError");
+    QTest::addColumn<int>("connectivityError");  // -1: none
+    const QString noAnswer = "The server did not answer. Please try to sign in again later.";
+    QTest::newRow("refused") << 200 << "Invalid billing code" << -1;
+    QTest::newRow("HTTP 500") << 500 << "" << 500;
+    QTest::newRow("unanswered") << -1 << noAnswer << -1;
+  }
+
+  // A code the service does not take is reported (a refusal with the
+  // service's own answer) and the meeting's details never complete the
+  // entry; the user, already added, leaves the meeting again and the poll
+  // stops, so that the next sign-in enters the meeting, in which the user
+  // is then present once.
+  void billingCodeFailures() {
+    QFETCH(int, httpStatus);
+    QFETCH(QString, restError);
+    QFETCH(int, connectivityError);
+    const int limitMs = 500;
+    Timings::instance().signInAnswerTimeoutMs = limitMs;
     QVERIFY(loadServiceData(m_control, requireBillingCode));
     QSignalSpy required(m_controller, &PlixConference::sig_BillingCodeRequired);
     signIn(kDemoUser, kDemoPassword);
     QVERIFY(required.wait(kWaitMs));
     QSignalSpy errors(m_controller, &PlixConference::sig_restApiError);
+    QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
     QSignalSpy updated(m_controller, &PlixConference::sig_BillingCodeUpdated);
     QSignalSpy entered(m_controller, &PlixConference::sig_loginComplete);
-    QSignalSpy details(m_controller, &PlixConference::sig_updateMeetingDetails);
-    m_controller->updateBillingCode("12ab");
-    QVERIFY(errors.wait(kWaitMs));
-    QCOMPARE(errors.first().first().toString(), QString("Invalid billing code"));
-    QTRY_VERIFY_WITH_TIMEOUT(details.count() >= 2, kWaitMs);
+    TestSupport::TraceCapture trace;
+    if (httpStatus == -1)
+      m_control.qvstub_setDelay("UpdateBillingCode", 4 * limitMs);
+    else if (httpStatus != 200)
+      m_control.qvstub_scriptAnswer("UpdateBillingCode", httpStatus, 0, "");
+    m_controller->updateBillingCode(httpStatus == 200 ? "12ab" : "4711");
+    QTRY_VERIFY_WITH_TIMEOUT(errors.count() + connectivity.count() > 0, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoveUserFromConference").size(), 1, kWaitMs);
+    QVERIFY(trace.contains("The billing code was not taken: the meeting is left again"));
+    QVERIFY(!m_controller->isRequestInProgress());
+    const int asked = m_control.calls("GetConferenceMeetingDetails").size();
+    QTest::qWait(5 * Timings::instance().meetingDetailsPollMs);
+    QVERIFY(m_control.calls("GetConferenceMeetingDetails").size() <= asked + 1);
+    QCOMPARE(errors.isEmpty() ? QString() : errors.first().first().toString(), restError);
+    QCOMPARE(connectivity.isEmpty() ? -1 : connectivity.first().first().toInt(), connectivityError);
+    QCOMPARE(errors.count() + connectivity.count(), 1);
     QCOMPARE(updated.count(), 0);
     QCOMPARE(entered.count(), 0);
+    if (httpStatus == -1) QTest::qWait(4 * limitMs);  // the held answer comes and changes nothing
+
+    m_control.qvstub_setDelay("UpdateBillingCode", 0);
+    signIn(kDemoUser, kDemoPassword);
+    QVERIFY(required.wait(kWaitMs));
+    m_controller->updateBillingCode("4711");
+    QVERIFY(entered.wait(kWaitMs));
+    QVERIFY(recordShows([](const ConferenceInfo &record) {
+      int present = 0;
+      for (const ParticipantInfo &participant : record.meetingParticipants)
+        if (participant.user.firstName == "Dana" && participant.leaveTime.empty()) ++present;
+      return present == 1;
+    }));
   }
 
   void ownVideoStartAndStop() {
