@@ -42,7 +42,11 @@ QString accountDetailsFailure(const ConferenceInfo &account) {
 
 }  // namespace
 
+// A sign-in starts a new road into a meeting: a join that an earlier road
+// left behind (its leaving failed at the server) must not make this road's
+// meeting details look like answers to a meeting already joined.
 void PlixConferenceOperations::getAccountDetails(QString userName, QString passwordHash, QString token) {
+  m_joined = false;
   m_getAccountDetails.start(__PRETTY_FUNCTION__, m_restApi, [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::GetAccountDetails, done, userName.toStdString(), passwordHash.toStdString(),
                       token.toStdString(), CallbackInfo_s());

@@ -67,6 +67,7 @@ class ControllerCallMeTest : public QObject {
   void cleanup() {
     m_controller->stopMeetingTimer();
     Timings::instance().signInAnswerTimeoutMs = Timings().signInAnswerTimeoutMs;
+    Timings::instance().hostRequestAckTimeoutMs = Timings().hostRequestAckTimeoutMs;
   }
 
   // Before a meeting there is neither an audio identifier nor a billing code;
@@ -154,24 +155,30 @@ class ControllerCallMeTest : public QObject {
   void billingCodeFailures_data() {
     QTest::addColumn<int>("httpStatus");  // -1: no answer within the time limit
     QTest::addColumn<QString>("restError");
-    QTest::addColumn<int>("connectivityError");  // -1: none
+    QTest::addColumn<int>("connectivityError");  // the first; -1: none
+    QTest::addColumn<bool>("leaveFails");  // the service answers the leave with HTTP 500
     const QString noAnswer = "The server did not answer. Please try to sign in again later.";
-    QTest::newRow("refused") << 200 << "Invalid billing code" << -1;
-    QTest::newRow("HTTP 500") << 500 << "" << 500;
-    QTest::newRow("unanswered") << -1 << noAnswer << -1;
+    QTest::newRow("refused") << 200 << "Invalid billing code" << -1 << false;
+    QTest::newRow("HTTP 500") << 500 << "" << 500 << false;
+    QTest::newRow("unanswered") << -1 << noAnswer << -1 << false;
+    QTest::newRow("refused, the leave fails") << 200 << "Invalid billing code" << 500 << true;
   }
 
   // A code the service does not take is reported (a refusal with the
   // service's own answer) and the meeting's details never complete the
   // entry; the user, already added, leaves the meeting again and the poll
   // stops, so that the next sign-in enters the meeting, in which the user
-  // is then present once.
+  // is then present once. Also when the leave fails at the server, which
+  // then still counts the user as present: the next sign-in, finding the
+  // meeting started and nobody to ask, goes ahead and enters it.
   void billingCodeFailures() {
     QFETCH(int, httpStatus);
     QFETCH(QString, restError);
     QFETCH(int, connectivityError);
+    QFETCH(bool, leaveFails);
     const int limitMs = 500;
     Timings::instance().signInAnswerTimeoutMs = limitMs;
+    Timings::instance().hostRequestAckTimeoutMs = limitMs;
     QVERIFY(loadServiceData(m_control, requireBillingCode));
     QSignalSpy required(m_controller, &PlixConference::sig_BillingCodeRequired);
     signIn(kDemoUser, kDemoPassword);
@@ -185,6 +192,7 @@ class ControllerCallMeTest : public QObject {
       m_control.qvstub_setDelay("UpdateBillingCode", 4 * limitMs);
     else if (httpStatus != 200)
       m_control.qvstub_scriptAnswer("UpdateBillingCode", httpStatus, 0, "");
+    if (leaveFails) m_control.qvstub_scriptAnswer("RemoveUserFromConference", 500, 0, "");
     m_controller->updateBillingCode(httpStatus == 200 ? "12ab" : "4711");
     QTRY_VERIFY_WITH_TIMEOUT(errors.count() + connectivity.count() > 0, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoveUserFromConference").size(), 1, kWaitMs);
@@ -195,7 +203,7 @@ class ControllerCallMeTest : public QObject {
     QVERIFY(m_control.calls("GetConferenceMeetingDetails").size() <= asked + 1);
     QCOMPARE(errors.isEmpty() ? QString() : errors.first().first().toString(), restError);
     QCOMPARE(connectivity.isEmpty() ? -1 : connectivity.first().first().toInt(), connectivityError);
-    QCOMPARE(errors.count() + connectivity.count(), 1);
+    QCOMPARE(errors.count() + connectivity.count(), leaveFails ? 2 : 1);
     QCOMPARE(updated.count(), 0);
     QCOMPARE(entered.count(), 0);
     if (httpStatus == -1) QTest::qWait(4 * limitMs);  // the held answer comes and changes nothing
@@ -205,11 +213,11 @@ class ControllerCallMeTest : public QObject {
     QVERIFY(required.wait(kWaitMs));
     m_controller->updateBillingCode("4711");
     QVERIFY(entered.wait(kWaitMs));
-    QVERIFY(recordShows([](const ConferenceInfo &record) {
+    QVERIFY(recordShows([leaveFails](const ConferenceInfo &record) {
       int present = 0;
       for (const ParticipantInfo &participant : record.meetingParticipants)
         if (participant.user.firstName == "Dana" && participant.leaveTime.empty()) ++present;
-      return present == 1;
+      return present == (leaveFails ? 2 : 1);
     }));
   }
 
