@@ -82,8 +82,16 @@ void ScreenShareOperations::ScreenShareLoggingStart(int severity, QString logFil
   m_binding->loggingStart(severity, logFilePath.toUtf8().constData());
 }
 
-void ScreenShareOperations::ScreenShareInit(pConferenceInfo info, QMap<QString, QString>, QString sessionToken) {
+void ScreenShareOperations::ScreenShareInit(pConferenceInfo info, QMap<QString, QString> tokens,
+                                            QString sessionToken) {
   TRACE_LOG(LOG_SEVERITY_INFO, "ScreenShareInit");
+  // Set up beside the engine's stop, the share would be ended by it, and the
+  // stop's clean-up would release the texts the set-up reads.
+  if (m_stopWatcher || m_stopAfterStart) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Screen share stop in progress: the share starts once it has stopped");
+    m_startAfterStop = KeptStart{info, tokens, sessionToken};
+    return;
+  }
   if (m_initWatcher || m_startWatcher) {
     TRACE_LOG(LOG_SEVERITY_WARNING, "Screen share start is already in progress");
     return;
@@ -121,6 +129,7 @@ void ScreenShareOperations::OnComplete_ScreenShareStart() {
 void ScreenShareOperations::ScreenShareStop() {
   TRACE_LOG(LOG_SEVERITY_INFO, "ScreenShareStop");
   connectMonitorNotices(false);
+  m_startAfterStop.reset();
   if (m_initWatcher || m_startWatcher) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Screen share start in progress: the share stops once it has started");
     m_stopAfterStart = true;
@@ -141,6 +150,10 @@ void ScreenShareOperations::OnComplete_ScreenShareStop() {
   finish(m_stopWatcher);
   cleanUp();
   emit sig_screenShareStopped();
+  if (!m_startAfterStop) return;
+  const KeptStart start = *m_startAfterStop;
+  m_startAfterStop.reset();
+  ScreenShareInit(start.info, start.tokens, start.sessionToken);
 }
 
 void ScreenShareOperations::ScreenSharePause() {

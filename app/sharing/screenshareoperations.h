@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "records/enginemetatypes.h"
 #include "records/screensharemessage.h"
@@ -39,10 +40,12 @@ class ScreenShareOperations : public QObject {
   // Starts the share of the monitor "MonitorID" or the window "WindowID" of
   // the settings; sessionToken: the server's sharing session number. Ends in
   // sig_screenShareStarted (after sig_screenShareInvalidConfig when keys of
-  // the configuration file were out of range).
+  // the configuration file were out of range). Asked for while a stop is
+  // under way, the start follows the stop's sig_screenShareStopped.
   void ScreenShareInit(pConferenceInfo info, QMap<QString, QString> tokens, QString sessionToken);
   // Ends the share in sig_screenShareStopped. During a start the stop
-  // follows the engine's start, and the start reports nothing.
+  // follows the engine's start, and the start reports nothing; a start kept
+  // for after a running stop is dropped.
   void ScreenShareStop();
   void ScreenSharePause();
   void ScreenShareResume();
@@ -125,6 +128,13 @@ class ScreenShareOperations : public QObject {
   QFutureWatcher<void> *m_stopWatcher = nullptr;
   // A stop came while the share was set up or started.
   bool m_stopAfterStart = false;
+  // A start asked for while a stop was under way, made once it is done.
+  struct KeptStart {
+    pConferenceInfo info = nullptr;
+    QMap<QString, QString> tokens;
+    QString sessionToken;
+  };
+  std::optional<KeptStart> m_startAfterStop;
   std::unique_ptr<ScreenShareConfig> m_config;
   std::unique_ptr<ScreenShareRuntimeConfig> m_runtime;
   QString m_invalidKeys;

@@ -231,6 +231,50 @@ class TestScreenShare : public QObject {
     QVERIFY(m_shareControl.qvstub_screenShareSending());
   }
 
+  void startDuringTheStop_data() {
+    QTest::addColumn<bool>("stopAgain");
+    QTest::newRow("start") << false;
+    QTest::newRow("start, then stop") << true;
+  }
+
+  // The reverse: a start that comes while the engine still stops the share
+  // waits for the stop's report and then starts; a stop after it takes it
+  // back. The engine ends up as the last request asked.
+  void startDuringTheStop() {
+    QFETCH(bool, stopAgain);
+    QVERIFY(startShare());
+    QSignalSpy started(m_share, &ScreenShareOperations::sig_screenShareStarted);
+    QSignalSpy stopped(m_share, &ScreenShareOperations::sig_screenShareStopped);
+    QStringList reports;
+    connect(m_share, &ScreenShareOperations::sig_screenShareStarted, m_share, [&] { reports << "started"; });
+    connect(m_share, &ScreenShareOperations::sig_screenShareStopped, m_share, [&] { reports << "stopped"; });
+    {
+      GateOpener gate(m_control, "ScreenShareStop");
+      m_share->ScreenShareStop();
+      QVERIFY(QTest::qWaitFor([&] { return m_control.qvstub_waitBlocked("ScreenShareStop", 1, 10); }, 5000));
+      m_share->ScreenShareInit(&m_meeting, {}, "809");
+      if (stopAgain) m_share->ScreenShareStop();
+      QVERIFY(gate.release());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 5000);
+    if (!stopAgain) QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 5000);
+    QTest::qWait(300);
+    const QStringList expected = stopAgain ? QStringList{"stopped"} : QStringList{"stopped", "started"};
+    QCOMPARE(reports, expected);
+    QCOMPARE(m_shareControl.qvstub_screenShareSending(), !stopAgain);
+    QCOMPARE(m_control.calls("ScreenShareInit").size(), stopAgain ? 1 : 2);
+    if (stopAgain) return;
+    // The set-up came after the stop, with the new session.
+    QStringList steps;
+    for (const QJsonValue &call : m_control.journal()) {
+      const QString entry = call.toObject().value("entry").toString();
+      if (entry.startsWith("ScreenShare")) steps << entry;
+    }
+    QVERIFY2(steps.lastIndexOf("ScreenShareInit") > steps.lastIndexOf("ScreenShareStop"), qPrintable(steps.join(',')));
+    QCOMPARE(m_control.calls("ScreenShareInit").last().toObject().value("args").toArray().at(2).toString(),
+             QString("809"));
+  }
+
   void appHideStateReachesTheEngine() {
     m_share->ScreenShareSetAppHideState(ScreenShareOperations::eAppWindowsHidden);
     QCOMPARE(m_shareControl.qvstub_screenShareAppHideState(), 1);
