@@ -9,6 +9,12 @@
 void PlixConference::on_screenShareStartComplete() {
   TRACE_LOG(LOG_SEVERITY_INFO, "on_screenShareStartComplete");
   m_screenShareActive = true;
+  // Stopped while the capture started (a lock, a sleep): the end follows at
+  // once, and the windows, which already stop, are not told of a start.
+  if (m_sharing->isStopAsked()) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "The screen share started after its stop was asked for");
+    return;
+  }
   emit sig_sessionStarted(true);
   if (m_sharing->remotePresenterControlState() != eRemotePresenterControlInProgress) return;
   m_screenShareOperations->ScreenShareSetAppHideState(ScreenShareOperations::eAppWindowsShown);

@@ -106,9 +106,10 @@ class PlixConferenceOperations : public QObject {
   bool endConference();
 
   // --- Sharing session (plixconferenceoperations_sharing.cpp)
-  // Opens and closes the meeting's sharing session on the server.
-  void startSession(QString sessionId, QString participantId);
-  void endSession(QString sessionId);
+  // Opens and closes the meeting's sharing session on the server; false
+  // when the request was refused (no answer follows then).
+  bool startSession(QString sessionId, QString participantId);
+  bool endSession(QString sessionId);
   // None before any session, then started or ended by the last request.
   SharingSessionState sharingSessionState() const { return m_sharingSessionState; }
 

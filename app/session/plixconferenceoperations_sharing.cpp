@@ -4,8 +4,8 @@
 #include "session/operationrequest.h"
 #include "session/plixconferenceoperations.h"
 
-void PlixConferenceOperations::startSession(QString sessionId, QString participantId) {
-  m_startSession.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+bool PlixConferenceOperations::startSession(QString sessionId, QString participantId) {
+  return m_startSession.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::StartSession, done, m_currentInfo->meetingId, participantId.toStdString(),
                       sessionId.toStdString(), CallbackInfo_s());
   });
@@ -20,8 +20,8 @@ void PlixConferenceOperations::OnComplete_StartSession(SessionResult result) {
   emit sig_StartSession(started, token);
 }
 
-void PlixConferenceOperations::endSession(QString sessionId) {
-  m_endSession.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
+bool PlixConferenceOperations::endSession(QString sessionId) {
+  return m_endSession.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::EndSession, done, m_currentInfo->meetingId, sessionId.toStdString(),
                       CallbackInfo_s());
   });

@@ -17,16 +17,63 @@ void SharingSessionArea::screenShareStart() {
     TRACE_LOG(LOG_SEVERITY_INFO, "Presenter role passed. Can not start sharing.");
     return;
   }
-  if (m_operations) m_operations->startSession(m_remotePresenterSessionId, selfParticipantId());
+  ask(Request::Start);
 }
 
 void SharingSessionArea::screenShareStartAgain() {
   TRACE_LOG(LOG_SEVERITY_INFO, "isPresenterRemoteControlInProgress = %d",
             int(m_remotePresenterControlState));
-  if (m_operations) m_operations->startSession(m_remotePresenterSessionId, selfParticipantId());
+  ask(Request::StartAgain);
+}
+
+void SharingSessionArea::screenShareStop(bool stopCapture) {
+  const bool closeKnown = m_running == Request::End || m_next == Request::End;
+  m_stopCaptureOnSessionEnd = closeKnown ? m_stopCaptureOnSessionEnd || stopCapture : stopCapture;
+  m_stopAsked = true;
+  ask(Request::End);
+}
+
+void SharingSessionArea::ask(Request request) {
+  if (m_running == Request::None) {
+    send(request);
+    return;
+  }
+  // A request like the running one takes back whatever was kept after it.
+  if (opens(request) == opens(m_running)) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Sharing session request [%d] runs already: the request kept after it is dropped",
+              int(m_running));
+    if (opens(request)) m_stopAsked = false;
+    m_next = Request::None;
+    return;
+  }
+  TRACE_LOG(LOG_SEVERITY_INFO, "Sharing session request [%d] runs: [%d] follows its answer", int(m_running),
+            int(request));
+  m_next = request;
+}
+
+// A refused request (no binding) is answered by nothing, as the operation
+// logs it.
+void SharingSessionArea::send(Request request) {
+  m_next = Request::None;
+  if (request == Request::End) {
+    if (m_operations && m_operations->endSession(m_remotePresenterSessionId)) m_running = Request::End;
+    return;
+  }
+  m_stopAsked = false;
+  if (m_operations && m_operations->startSession(m_remotePresenterSessionId, selfParticipantId()))
+    m_running = request;
 }
 
 void SharingSessionArea::OnComplete_StartSession(bool success, QString token) {
+  if (opens(m_running)) m_running = Request::None;
+  if (m_next == Request::End) {
+    // Stopped while the session opened: whatever the server answered, it
+    // is closed again and nothing is captured.
+    TRACE_LOG(LOG_SEVERITY_INFO, "The share was stopped while its session opened [%d]: the session is closed",
+              int(success));
+    send(Request::End);
+    return;
+  }
   if (!success) {
     emit sig_sessionStarted(false);
   } else if (m_share && m_operations) {
@@ -34,17 +81,16 @@ void SharingSessionArea::OnComplete_StartSession(bool success, QString token) {
   }
 }
 
-void SharingSessionArea::screenShareStop(bool stopCapture) {
-  m_stopCaptureOnSessionEnd = stopCapture;
-  if (m_operations) m_operations->endSession(m_remotePresenterSessionId);
-}
-
 void SharingSessionArea::OnComplete_EndSession(bool) {
+  if (m_running == Request::End) m_running = Request::None;
   if (m_stopCaptureOnSessionEnd && m_share) m_share->ScreenShareStop();
+  if (m_running == Request::None && m_next != Request::None) send(m_next);
 }
 
 void SharingSessionArea::reset() {
   m_presenterRolePassed = false;
   m_remotePresenterSessionId.clear();
-  m_stopCaptureOnSessionEnd = true;
+  // A close still under way keeps its own choice.
+  if (opens(m_next)) m_next = Request::None;
+  if (m_running != Request::End && m_next != Request::End) m_stopCaptureOnSessionEnd = true;
 }

@@ -11,7 +11,13 @@ class ScreenShareOperations;
 
 // The meeting's sharing session on the server, opened before and closed
 // after the screen capture, and the presenter-role state that decides whether
-// the user may share. GUI thread.
+// the user may share.
+//
+// One request to the server runs at a time, and the user's order wins: a
+// stop asked for while the session opens is sent once the server has
+// answered the opening (and no capture starts), a start asked for while the
+// session closes once the close is answered; of what is asked meanwhile only
+// the last request counts. GUI thread.
 class SharingSessionArea : public QObject {
   Q_OBJECT
  public:
@@ -30,8 +36,12 @@ class SharingSessionArea : public QObject {
   void OnComplete_StartSession(bool success, QString token);
   // Whatever the server answered, the capture stops when the caller asked.
   void OnComplete_EndSession(bool success);
+  // A stop was asked for since the last opening went out: a capture that
+  // starts now is about to be stopped, and its start is not reported.
+  bool isStopAsked() const { return m_stopAsked; }
   // A new meeting: no presenter role passed on, no remote presenter session,
-  // and a session's end stops the capture.
+  // no start of the last meeting still to be sent, and a session's end stops
+  // the capture.
   void reset();
 
   bool isPresenterRolePassed() const { return m_presenterRolePassed; }
@@ -46,6 +56,11 @@ class SharingSessionArea : public QObject {
   void sig_sessionStarted(bool started);
 
  private:
+  enum class Request { None, Start, StartAgain, End };
+  static bool opens(Request request) { return request == Request::Start || request == Request::StartAgain; }
+  // Sends the request now, or keeps it for when the running one is answered.
+  void ask(Request request);
+  void send(Request request);
   QString selfParticipantId() const;
 
   PlixConferenceOperations *m_operations;
@@ -54,5 +69,9 @@ class SharingSessionArea : public QObject {
   bool m_presenterRolePassed = false;
   QString m_remotePresenterSessionId;
   RemotePresenterControlState m_remotePresenterControlState = eRemotePresenterIdle;
+  // Of the close running or kept: its end stops the capture too.
   bool m_stopCaptureOnSessionEnd = false;
+  Request m_running = Request::None;  // the request whose answer is awaited
+  Request m_next = Request::None;     // asked for meanwhile
+  bool m_stopAsked = false;
 };

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "controllertesting.h"
+#include "screensharecontrol.h"
 #include "session/plixconference.h"
 #include "shell/timings.h"
 #include "testsupport.h"
@@ -25,7 +26,23 @@ class ControllerMeetingEndTest : public QObject {
   Q_OBJECT
 
   EngineControl m_control;
+  ScreenShareControl m_share;
   PlixConference *m_controller = nullptr;
+
+  // Asks the controller for a share ("start") or its end ("stop").
+  void request(const QString &what) {
+    if (what == QLatin1String("start"))
+      m_controller->screenShareStart();
+    else
+      m_controller->screenShareStop(true);
+  }
+
+  // The user's share, running at the engine.
+  bool shareRuns() {
+    QSignalSpy started(m_controller, &PlixConference::sig_sessionStarted);
+    m_controller->screenShareStart();
+    return started.wait(kMeetingWaitMs) && started.first().first().toBool() && m_share.qvstub_screenShareSending();
+  }
 
   // The participant id the service gave the user, as the poll reports it.
   QString ownParticipantId() const {
@@ -55,6 +72,7 @@ class ControllerMeetingEndTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(prepare(m_control));
+    QVERIFY(m_share.resolve(m_control.library()));
     m_controller = PlixConference::getInstance();
   }
 
@@ -285,6 +303,102 @@ class ControllerMeetingEndTest : public QObject {
     verifyServerErrors(connectivity, rest);
     QVERIFY(trace.contains("isPresenterRemoteControlInProgress = 0"));
     QVERIFY(!trace.contains("ScreenShareOperations::ScreenShareInit"));
+    leaveMeeting();
+  }
+
+  void requestsDuringARequest_data() {
+    QTest::addColumn<bool>("sharing");        // a share runs before the requests
+    QTest::addColumn<QString>("held");        // the server call held while they are made
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<bool>("sharedAtEnd");
+    QTest::addColumn<int>("sessionStarts");   // StartSession calls the requests made
+    QTest::addColumn<int>("sessionEnds");
+    QTest::addColumn<int>("ends");            // sig_sessionEnded
+    QTest::newRow("stop while the session opens")
+        << false << "StartSession" << QStringList{"start", "stop"} << false << 1 << 1 << 1;
+    QTest::newRow("start, stop, start while the session opens")
+        << false << "StartSession" << QStringList{"start", "stop", "start"} << true << 1 << 0 << 0;
+    QTest::newRow("start while the session closes")
+        << true << "EndSession" << QStringList{"stop", "start"} << true << 1 << 1 << 1;
+    QTest::newRow("stop, start, stop while the session closes")
+        << true << "EndSession" << QStringList{"stop", "start", "stop"} << false << 0 << 1 << 1;
+  }
+
+  // Requests made while the server has not answered the last one are made
+  // in the user's order once it has: the last one counts, a stop while the
+  // session opens captures nothing, and a start while it closes follows the
+  // close and the capture's end.
+  void requestsDuringARequest() {
+    QFETCH(bool, sharing);
+    QFETCH(QString, held);
+    QFETCH(QStringList, requests);
+    QFETCH(bool, sharedAtEnd);
+    QFETCH(int, sessionStarts);
+    QFETCH(int, sessionEnds);
+    QFETCH(int, ends);
+    enterMeeting();
+    m_controller->initMeetingState();
+    if (sharing) QVERIFY(shareRuns());
+    const int startsBefore = m_control.calls("StartSession").size();
+    QSignalSpy started(m_controller, &PlixConference::sig_sessionStarted);
+    QSignalSpy ended(m_controller, &PlixConference::sig_sessionEnded);
+    QStringList reports;
+    QObject listener;
+    connect(m_controller, &PlixConference::sig_sessionStarted, &listener,
+            [&](bool ok) { reports << (ok ? "started" : "refused"); });
+    connect(m_controller, &PlixConference::sig_sessionEnded, &listener, [&] { reports << "ended"; });
+    {
+      const QByteArray entry = held.toLatin1();
+      GateOpener gate(m_control, entry.constData());
+      request(requests.first());
+      QVERIFY(waitBlocked(m_control, entry.constData()));
+      for (const QString &next : requests.mid(1)) request(next);
+      QTest::qWait(200);
+      // Nothing but the held call has reached the server meanwhile.
+      const bool opening = held == QLatin1String("StartSession");
+      QCOMPARE(m_control.calls("StartSession").size() - startsBefore, opening ? 1 : 0);
+      QCOMPARE(m_control.calls("EndSession").size(), opening ? 0 : 1);
+      QVERIFY(gate.release());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareSending(), sharedAtEnd, kMeetingWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), ends, kMeetingWaitMs);
+    if (sharedAtEnd) QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, kMeetingWaitMs);
+    QTest::qWait(300);
+    QCOMPARE(m_share.qvstub_screenShareSending(), sharedAtEnd);
+    QCOMPARE(m_control.calls("StartSession").size() - startsBefore, sessionStarts);
+    QCOMPARE(m_control.calls("EndSession").size(), sessionEnds);
+    QStringList expected;
+    if (ends) expected << "ended";
+    if (sharedAtEnd) expected << "started";
+    QCOMPARE(reports, expected);
+    if (sharedAtEnd) m_controller->screenShareStop(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_share.qvstub_screenShareSending(), kMeetingWaitMs);
+    leaveMeeting();
+  }
+
+  // A capture that starts after its stop was asked for (the close still
+  // with the server) is not reported started; the close ends it.
+  void aCaptureStartedAfterItsStop() {
+    enterMeeting();
+    m_controller->initMeetingState();
+    QSignalSpy started(m_controller, &PlixConference::sig_sessionStarted);
+    QSignalSpy ended(m_controller, &PlixConference::sig_sessionEnded);
+    {
+      GateOpener capture(m_control, "ScreenShareInit");
+      GateOpener close(m_control, "EndSession");
+      m_controller->screenShareStart();
+      QVERIFY(waitBlocked(m_control, "ScreenShareInit"));
+      m_controller->screenShareStop(true);
+      QVERIFY(waitBlocked(m_control, "EndSession"));
+      QVERIFY(capture.release());
+      QTRY_VERIFY_WITH_TIMEOUT(m_share.qvstub_screenShareSending(), kMeetingWaitMs);
+      QTest::qWait(300);
+      QCOMPARE(started.size(), 0);
+      QVERIFY(close.release());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, kMeetingWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_share.qvstub_screenShareSending(), kMeetingWaitMs);
+    QCOMPARE(started.size(), 0);
     leaveMeeting();
   }
 
