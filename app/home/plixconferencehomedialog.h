@@ -455,6 +455,9 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   static QString serverUnreachableText();
   void showServerWarning(const QString &errorText);
   bool isSharing() const;
+  // A share runs, starts or waits for the end of the last one: what a lock
+  // or a leave stops.
+  bool isShareWanted() const;
   QTimer *startCheckTimer(int periodMs, void (PlixConferenceHomeDialog::*check)());
   static void stopCheckTimer(QPointer<QTimer> &timer);
   void endForTimeLimit(bool activate);
@@ -603,6 +606,10 @@ class PlixConferenceHomeDialog : public QDialog, public HomeLaunchWindow {
   bool recordingRequestPending = false;
   bool screenShareInitiated = false;
   bool screenShareSessionActive = false;
+  // The bar's stop waits for the session's end; a start asked for meanwhile
+  // is made once that end is in.
+  bool screenShareStopPending = false;
+  bool screenShareStartAfterStop = false;
   bool screenShareStatusSleepMode = false;
   bool quickTourPending = true;
   bool updateCancelled = false;

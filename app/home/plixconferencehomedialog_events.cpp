@@ -41,6 +41,8 @@ void PlixConferenceHomeDialog::connectSystemEvents() {
 
 bool PlixConferenceHomeDialog::isSharing() const { return screenShareInitiated && screenShareSessionActive; }
 
+bool PlixConferenceHomeDialog::isShareWanted() const { return screenShareInitiated || screenShareStartAfterStop; }
+
 // A repeating check of the bar; stopCheckTimer ends and forgets it.
 QTimer *PlixConferenceHomeDialog::startCheckTimer(int periodMs, void (PlixConferenceHomeDialog::*check)()) {
   auto *timer = new QTimer(this);
@@ -166,9 +168,11 @@ bool PlixConferenceHomeDialog::failRejoinAfterSleep(const QString &errorText) {
 
 // --- Session lock and switch ------------------------------------------------------------------
 
+// A share still starting is stopped too: its capture would begin behind
+// the lock.
 void PlixConferenceHomeDialog::on_handleLockScreen() {
   TRACE_LOG(LOG_SEVERITY_INFO, "WTS_SESSION_LOCK");
-  if (!isSharing()) return;
+  if (!isShareWanted()) return;
   TRACE_LOG(LOG_SEVERITY_INFO, "Screen Share in progress");
   screenShareStop(false);
 }

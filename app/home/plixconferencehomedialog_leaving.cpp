@@ -261,7 +261,9 @@ void PlixConferenceHomeDialog::quitMeeting(int reason, bool showLoginAfter) {
   }
   removeUserInitiate = conference->isLoggedIn();
   screenShareStatusSleepMode = false;
-  if (isSharing()) {
+  // A share that is still starting ends with the meeting too, and goes on
+  // after a sleep like a running one.
+  if (isShareWanted()) {
     screenShareStatusSleepMode = true;
     screenShareStop(false);
   }

@@ -165,6 +165,12 @@ void PlixConferenceHomeDialog::screenShareStart() {
     TRACE_LOG(LOG_SEVERITY_INFO, "Screen share start is already in progress");
     return;
   }
+  // The end of the last share is still to come and would end this one.
+  if (screenShareStopPending) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Screen share stop in progress: the share starts once it has ended");
+    screenShareStartAfterStop = true;
+    return;
+  }
   screenShareInitiated = true;
   refreshShareButton();
   if (userSetting("DisableDesktopBackground").toBool()) {
@@ -195,11 +201,13 @@ void PlixConferenceHomeDialog::showFloatingShareControl() {
 
 void PlixConferenceHomeDialog::screenShareStop(bool) {
   TRACE_LOG(LOG_SEVERITY_INFO, "screenShareStop");
+  screenShareStartAfterStop = false;
   if (!screenShareInitiated) {
     TRACE_LOG(LOG_SEVERITY_INFO, "Screen share stop is already in progress");
     return;
   }
   screenShareInitiated = false;
+  screenShareStopPending = true;
   shareBorder()->stopFollowing();
   showPreloaderOverWindow();
   utilities->destroyHook();
@@ -234,6 +242,7 @@ void PlixConferenceHomeDialog::on_sessionEnded(bool ended, bool notify) {
   // The session is over, whoever ended it: the bar is idle again.
   screenShareSessionActive = false;
   screenShareInitiated = false;
+  screenShareStopPending = false;
   on_destroyToast();
   if (notify) showGenericToast("SCREEN SHARING STOPPED", "Your screen is not being shown.");
   if (userSetting("DisableDesktopBackground").toBool()) wallPaper.setOSBackground();
@@ -256,6 +265,11 @@ void PlixConferenceHomeDialog::on_sessionEnded(bool ended, bool notify) {
     if (videoDialog->isHidden()) videoDialog->show();
   } else if (isHidden()) {
     show();
+  }
+  // A share asked for while this one ended, unless the meeting is being left.
+  if (screenShareStartAfterStop) {
+    screenShareStartAfterStop = false;
+    if (!leave.underWay()) screenShareStart();
   }
 }
 

@@ -15,7 +15,9 @@
 // video window and closes it, and stops from the floating control that comes
 // back; ends a share while the video window shows, the bar staying hidden
 // behind it; records and stops recording, locks and unlocks the meeting from the
-// bar; leaves while sharing without network. Each share keeps the computer
+// bar; locks the session while the service opens a share's session (nothing
+// is shared) and asks for a share while the last one still ends (it follows
+// that end); leaves while sharing without network. Each share keeps the computer
 // awake (at a stand-in for logind) until it ends. Screenshots of every window
 // reached go to the artifacts.
 
@@ -149,7 +151,8 @@ class TestHomeSharing : public QObject {
     return qobject_cast<SharingOptionsDialog *>(waitForWindow("SharingOptionsDialog", kWaitMs));
   }
 
-  bool shareFromPicker(SharingOptionsDialog *picker, const QString &title) {
+  // Picks the tile of that title and presses Share; false without the tile.
+  bool pickAndShare(SharingOptionsDialog *picker, const QString &title) {
     auto *table = child<QTableWidget>(picker, "tableWidget");
     for (int row = 0; row < table->rowCount(); ++row)
       for (int column = 0; column < table->columnCount(); ++column) {
@@ -157,11 +160,28 @@ class TestHomeSharing : public QObject {
         if (!tile || tile->item.windowTitle != title) continue;
         QTest::mouseClick(child<QPushButton>(tile, "shareOptionButton"), Qt::LeftButton);
         saveScreenshot(picker, "sharing", "picker-" + title.toLower().replace(' ', '-'));
-        QSignalSpy started(PlixConference::getInstance(), &PlixConference::sig_sessionStarted);
         QTest::mouseClick(child<QPushButton>(picker, "shareButton"), Qt::LeftButton);
-        return started.wait(kWaitMs) && started.first().first().toBool();
+        return true;
       }
     return false;
+  }
+
+  bool shareFromPicker(SharingOptionsDialog *picker, const QString &title) {
+    QSignalSpy started(PlixConference::getInstance(), &PlixConference::sig_sessionStarted);
+    return pickAndShare(picker, title) && started.wait(kWaitMs) && started.first().first().toBool();
+  }
+
+  // Nothing is shared and the bar, the desktop and the keep-awake are as
+  // before the share.
+  void checkNothingShared() {
+    QTRY_COMPARE_WITH_TIMEOUT(m_share.qvstub_screenShareHandle(), 0, kWaitMs);
+    QVERIFY(!m_share.qvstub_screenShareSending());
+    QTRY_COMPARE(child<QPushButton>(m_bar.get(), "PlayButton")->toolTip(), QString("Begin Sharing"));
+    QTRY_VERIFY(!visibleNamed("shareBorderFrame"));
+    QTRY_VERIFY(!visibleWindow("ScreenShareDialog"));
+    QCOMPARE(m_desktop->wallpaperUri(), uri(m_userWallpaper));
+    QVERIFY(m_desktop->screenSaverEnabled());
+    QTRY_COMPARE(keptAwake(), 0u);
   }
 
   // The document's frame once the window manager has settled it (mapped,
@@ -608,6 +628,75 @@ class TestHomeSharing : public QObject {
       QCOMPARE(missingImages(presence), QStringList());
       QCOMPARE(missingImages(menu), QStringList());
     }
+  }
+
+  // A lock while the service still opens the share's session stops the
+  // share before anything is captured: the session is closed once the
+  // service has opened it, and nothing else is sent to it meanwhile.
+  void aLockWhileTheShareStarts() {
+    PlixConference *conference = PlixConference::getInstance();
+    QSignalSpy started(conference, &PlixConference::sig_sessionStarted);
+    QSignalSpy ended(conference, &PlixConference::sig_sessionEnded);
+    const int closes = m_control.calls("EndSession").size();
+    {
+      GateOpener opening(m_control, "StartSession");
+      SharingOptionsDialog *picker = openPicker();
+      QVERIFY(picker);
+      QVERIFY(pickAndShare(picker, "Screen 1"));
+      QVERIFY(ControllerTesting::waitBlocked(m_control, "StartSession"));
+      m_logind.lockSession(true);
+      QTest::qWait(300);
+      QCOMPARE(m_control.calls("EndSession").size(), closes);
+      QVERIFY(opening.release());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kWaitMs);
+    checkNothingShared();
+    QTest::qWait(300);
+    QCOMPARE(started.count(), 0);
+    QCOMPARE(m_control.calls("EndSession").size(), closes + 1);
+    m_logind.lockSession(false);
+  }
+
+  // A share asked for (here from the video window's button) while the end
+  // of the last one is still to come starts once that end is in, as the
+  // bar's own share; the capture that started after its stop was asked for
+  // was never taken for a running share.
+  void aShareAskedForWhileTheLastEnds() {
+    PlixConference *conference = PlixConference::getInstance();
+    QSignalSpy started(conference, &PlixConference::sig_sessionStarted);
+    const int openings = m_control.calls("StartSession").size();
+    {
+      GateOpener capture(m_control, "ScreenShareInit");
+      GateOpener closing(m_control, "EndSession");
+      SharingOptionsDialog *picker = openPicker();
+      QVERIFY(picker);
+      QVERIFY(pickAndShare(picker, "Screen 1"));
+      QVERIFY(ControllerTesting::waitBlocked(m_control, "ScreenShareInit"));
+      m_logind.lockSession(true);
+      m_logind.lockSession(false);
+      QVERIFY(ControllerTesting::waitBlocked(m_control, "EndSession"));
+      QVERIFY(capture.release());
+      QTRY_VERIFY_WITH_TIMEOUT(m_share.qvstub_screenShareSending(), kWaitMs);
+      QTest::qWait(300);
+      QCOMPARE(started.count(), 0);
+      emit conference->sig_screenShareStartInVideo();
+      picker = qobject_cast<SharingOptionsDialog *>(waitForWindow("SharingOptionsDialog", kWaitMs));
+      QVERIFY(picker);
+      QVERIFY(pickAndShare(picker, "Screen 1"));
+      QTest::qWait(300);
+      QCOMPARE(m_control.calls("StartSession").size(), openings + 1);
+      QVERIFY(closing.release());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, kWaitMs);
+    QVERIFY(started.first().first().toBool());
+    QCOMPARE(m_control.calls("StartSession").size(), openings + 2);
+    QTRY_VERIFY_WITH_TIMEOUT(m_share.qvstub_screenShareSending(), kWaitMs);
+    QCOMPARE(child<QPushButton>(m_bar.get(), "PlayButton")->toolTip(), QString("Stop Sharing"));
+    QTRY_VERIFY(visibleWindow("ScreenShareDialog"));
+    QTRY_VERIFY(visibleNamed("shareBorderFrame"));
+    QVERIFY(m_desktop->wallpaperUri().endsWith("/resource/SolidAquaBlue.bmp"));
+    stopSharing();
+    QCOMPARE(m_desktop->wallpaperUri(), uri(m_userWallpaper));
   }
 
   // A share that a sleep interrupted goes on after the wake-up as the
