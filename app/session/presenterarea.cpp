@@ -60,6 +60,7 @@ void PresenterArea::openRemoteControlChannel(bool incoming) {
   if (m_remote && m_operations)
     m_remote->remoteCtrlInit(m_operations->getPConferenceInfo(), m_channelTokens(), incoming);
   m_remoteControlState = eRemoteControlActive;
+  m_remoteControlIncoming = incoming;
 }
 
 void PresenterArea::RemoteControlInitRecv() {
@@ -220,8 +221,15 @@ void PresenterArea::sendMessageToViewer(const QString &message, const QString &k
   if (m_operations) m_operations->sendPresenterRoleEvent(message, kind, m_viewerId);
 }
 
+// A channel still open from the last meeting is closed (on the side it was
+// opened), and what the remote side held is released with it; the new
+// meeting may open its own once the close is confirmed.
 void PresenterArea::reset() {
-  m_remoteControlState = eRemoteControlIdle;
+  if (m_remoteControlState == eRemoteControlActive) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "The remote-control channel of the last meeting is closed");
+    if (m_remote) m_remote->remoteCtrlUnInit(m_remoteControlIncoming);
+    m_remoteControlState = m_remote ? eRemoteControlEnding : eRemoteControlIdle;
+  }
   m_remoteControlGranted = false;
   m_remoteControlSending = false;
 }

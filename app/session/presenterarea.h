@@ -74,7 +74,7 @@ class PresenterArea : public QObject {
   // Sends a message of the kind ("STATUS" or "ERROR") to the viewer.
   void sendMessageToViewer(const QString &message, const QString &kind);
 
-  // A new meeting: no role passed, no control, no channel.
+  // A new meeting: no role passed, no control, and an open channel closed.
   void reset();
 
  signals:
@@ -107,6 +107,7 @@ class PresenterArea : public QObject {
   bool m_remoteControlGranted = false;
   bool m_remoteControlSending = false;
   RemoteControlChannelState m_remoteControlState = eRemoteControlIdle;
+  bool m_remoteControlIncoming = false;  // the open channel is the controlled side's
   QString m_viewerId;
   QString m_applicationId;
 };

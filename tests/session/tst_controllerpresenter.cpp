@@ -258,6 +258,32 @@ class ControllerPresenterTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(m_controller->getRemoteControlState(), 0, kMeetingWaitMs);
   }
 
+  void aNewMeetingClosesTheChannel_data() {
+    QTest::addColumn<bool>("controlled");
+    QTest::newRow("controlled side") << true;
+    QTest::newRow("controlling side") << false;
+  }
+
+  // A channel the last meeting left open is closed when the next meeting
+  // starts, on the side it was opened, and the next one opens after it.
+  void aNewMeetingClosesTheChannel() {
+    QFETCH(bool, controlled);
+    QSignalSpy done(m_controller, &PlixConference::sig_remoteCtrlUninitDone);
+    controlled ? m_controller->RemoteControlInitRecv() : m_controller->RemoteControlInitSend();
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoteCtrlInit").size(), 1, kMeetingWaitMs);
+    m_controller->initMeetingState();
+    QVERIFY(!m_controller->isRemoteControlSending());
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoteCtrlUnInit").size(), 1, kMeetingWaitMs);
+    QCOMPARE(callArguments(m_control, "RemoteCtrlUnInit"), QStringList{controlled ? "true" : "false"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->getRemoteControlState(), 0, kMeetingWaitMs);
+    QCOMPARE(done.count(), 1);
+    m_controller->RemoteControlInitRecv();
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoteCtrlInit").size(), 2, kMeetingWaitMs);
+    m_controller->RemoteUnInitRecv();
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, kMeetingWaitMs);
+    QCOMPARE(m_control.calls("RemoteCtrlUnInit").size(), 2);
+  }
+
   void remoteControlChannelErrors_data() {
     QTest::addColumn<int>("httpStatus");
     QTest::addColumn<bool>("authorisation");
