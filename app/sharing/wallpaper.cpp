@@ -145,7 +145,8 @@ bool WallPaper::setPlixConferenceBackground() {
   }
   const QString plain = uriOfPath(m_sharingBackground);
   errno = 0;
-  bool applied = settings->setWallpaperUri(plain) && settings->setPictureOptions(placementOf(m_style));
+  bool applied = setPlacement(*settings, placementOf(m_style), QString::number(m_style)) &&
+                 settings->setWallpaperUri(plain);
   if (m_changes.darkWallpaper) applied = settings->setDarkWallpaperUri(plain) && applied;
   if (applied)
     TRACE_LOG(LOG_SEVERITY_INFO, "Applied PlixConference Background: %s", utf8(m_sharingBackground).constData());
@@ -155,14 +156,28 @@ bool WallPaper::setPlixConferenceBackground() {
 }
 
 bool WallPaper::stopScreenSaver(Platform::DesktopSettings &settings, bool switchOff) {
-  if (switchOff && !settings.setScreenSaverEnabled(false)) return false;
+  if (switchOff && !settings.setScreenSaverEnabled(false)) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Failed to set the ScreenSaveActive registry value to 0 !");
+    return false;
+  }
   TRACE_LOG(LOG_SEVERITY_INFO, "Screen Saver Disabled ...");
   return true;
 }
 
 bool WallPaper::startScreenSaver(Platform::DesktopSettings &settings) {
-  if (m_changes.screenSaver && !settings.setScreenSaverEnabled(true)) return false;
+  if (m_changes.screenSaver && !settings.setScreenSaverEnabled(true)) {
+    TRACE_LOG(LOG_SEVERITY_INFO, "Failed to set the ScreenSaveActive registry value to 1!");
+    return false;
+  }
   TRACE_LOG(LOG_SEVERITY_INFO, "Screen Saver Enabled ...");
+  return true;
+}
+
+// The placement carries the style and the tile property of the picture.
+bool WallPaper::setPlacement(Platform::DesktopSettings &settings, const QString &placement, const QString &style) {
+  if (!settings.setPictureOptions(placement)) return false;
+  TRACE_LOG(LOG_SEVERITY_INFO, "Set Wallpaper style to [%s] tile...", utf8(style).constData());
+  TRACE_LOG(LOG_SEVERITY_INFO, "Set Wallpaper tile style to [%s] tile...", tileOf(placement));
   return true;
 }
 
@@ -190,7 +205,7 @@ bool WallPaper::putBackDesktop() {
     TRACE_LOG(LOG_SEVERITY_INFO, "current Wallpaper -> %s", utf8(currentWallpaper()).constData());
     const QString uri = restorableUri(m_changes.wallpaperUri);
     errno = 0;
-    bool applied = settings->setWallpaperUri(uri) && settings->setPictureOptions(m_changes.placement);
+    bool applied = setPlacement(*settings, m_changes.placement, m_changes.placement) && settings->setWallpaperUri(uri);
     if (m_changes.darkWallpaper)
       applied = settings->setDarkWallpaperUri(restorableUri(m_changes.darkWallpaperUri)) && applied;
     if (applied)

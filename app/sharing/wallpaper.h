@@ -98,6 +98,8 @@ class WallPaper {
   bool stopScreenSaver(Platform::DesktopSettings &settings, bool switchOff);
   // Switches the screen saver on again when the share switched it off.
   bool startScreenSaver(Platform::DesktopSettings &settings);
+  // style: the style as logged (the share's code, or the placement put back).
+  static bool setPlacement(Platform::DesktopSettings &settings, const QString &placement, const QString &style);
   // Undoes the recorded changes; the keep-awake need stays.
   bool putBackDesktop();
   // The record of the changes in the private folder, for a start after a kill.

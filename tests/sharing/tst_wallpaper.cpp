@@ -132,10 +132,12 @@ class TestWallpaper : public QObject {
     const QStringList expected{"Location of the wallpaper is:: " + m_user, style, tile,
                                "Location of the wallpaper is:: " + m_user, style, tile,
                                "Existing Wallpaper -> " + m_user, "Screen Saver Disabled ...",
+                               "Set Wallpaper style to [2] tile...", "Set Wallpaper tile style to [0] tile...",
                                "Applied PlixConference Background: " + m_plain, "Screen Saver Enabled ...",
                                "Original WallPaper at [ " + QString::fromStdString(copy) + " ]  ...",
                                "Location of the wallpaper is:: " + m_plain, plainStyle, tile,
-                               "current Wallpaper -> " + m_plain, "Applied OS Background: " + m_user};
+                               "current Wallpaper -> " + m_plain, "Set Wallpaper style to [zoom] tile...",
+                               "Set Wallpaper tile style to [0] tile...", "Applied OS Background: " + m_user};
     QCOMPARE(texts, expected);
   }
 
