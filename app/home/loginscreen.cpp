@@ -152,7 +152,9 @@ void Loginscreen::connectResultSignals(bool connectThem) {
 
 // The profile is remembered in the keyring: the credential only when the
 // user asked for it, the user name always (the crash report program and My
-// Profile name the user with it).
+// Profile name the user with it). The name is kept as the sign-in sent it,
+// without blanks around it: kept with them, the next sign-in from the
+// remembered profile would not recognise it and send a wrong credential.
 void Loginscreen::on_loginComplete(QString) {
   connectResultSignals(false);
   Utilities::getInstance()->saveProfileCredentials(userName.toLower().trimmed(),
