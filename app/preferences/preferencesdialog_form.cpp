@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 #include "preferences/preferencesdialog.h"
+#include "shell/buttonstates.h"
 #include "videowindows/clickableviews.h"
 
 namespace {
@@ -341,11 +342,10 @@ void buildSecurityPage(PreferencesForm &ui) {
 }  // namespace
 
 QString PreferencesDialog::pictureButtonStyle(const QString &normal, const QString &pressed, const QString &hover) {
-  const QString image = "background-image:url(:/Images/images/%1);";
-  return QString("QPushButton{border:none;background-repeat:no-repeat;background-position:center;%1}"
-                 "QPushButton:hover{%2}QPushButton:pressed{%3}")
-             .arg(image.arg(normal), image.arg(hover), image.arg(pressed)) +
-         kToolTipStyle;
+  return QString("QPushButton{border:none;background-repeat:no-repeat;background-position:center;"
+                 "background-image:url(:/Images/images/%1);}")
+             .arg(normal) +
+         ButtonStates::pictureRules(hover, pressed) + kToolTipStyle;
 }
 
 QString PreferencesDialog::deviceBoxStyle(bool error) {

@@ -14,6 +14,7 @@
 
 #include "platform/toplevelwindows.h"
 #include "session/plixconference.h"
+#include "shell/buttonstates.h"
 #include "sharing/monitorwin.h"
 #include "shell/monitorinfoworker.h"
 #include "shell/platformbridge.h"
@@ -34,11 +35,8 @@ constexpr int kTileHeight = 125;
 constexpr int kTitleLength = 20;
 
 QString imageButtonStyle(const char *normal, const char *pressed, const char *hover, const char *disabled) {
-  QString style = QString("QPushButton{border:none;background-image:url(:/Images/images/%1);}"
-                          "QPushButton:pressed{background-image:url(:/Images/images/%2);}"
-                          "QPushButton:hover{background-image:url(:/Images/images/%3);}"
-                          "QPushButton:focus{outline: 1px solid #A296B7;}")
-                      .arg(normal, pressed, hover);
+  QString style = QString("QPushButton{border:none;background-image:url(:/Images/images/%1);}").arg(normal) +
+                  ButtonStates::pictureRules(hover, pressed) + "QPushButton:focus{outline: 1px solid #A296B7;}";
   if (disabled) style += QString("QPushButton:disabled{background-image:url(:/Images/images/%1);}").arg(disabled);
   return style + "QToolTip{background:white;color:black;}";
 }
