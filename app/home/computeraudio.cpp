@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -72,6 +73,44 @@ QString switchStyle(bool on) {
                  "border-radius:8px;}QToolTip{background:white;color:black;}")
       .arg(on ? "#39b54a" : "#c5d0de");
 }
+
+// The video switch turns over on a click anywhere on it and on Space while it
+// has the keyboard, as a switch does. A slider of two values would only move
+// a page towards the click: a click on the handle, or on the half it already
+// stands in, did nothing. A disabled switch stays as it is, and a release
+// off the switch changes nothing.
+class SwitchToggle : public QObject {
+ public:
+  explicit SwitchToggle(QSlider *slider) : QObject(slider), slider(slider) { slider->installEventFilter(this); }
+
+  bool eventFilter(QObject *, QEvent *event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+        return true;
+      case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && slider->rect().contains(mouse->pos())) turnOver();
+        return true;
+      }
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Space) return false;
+        turnOver();
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  void turnOver() {
+    if (!slider->isEnabled()) return;
+    slider->setValue(slider->value() == slider->minimum() ? slider->maximum() : slider->minimum());
+  }
+
+  QSlider *slider;
+};
 
 }  // namespace
 
@@ -201,6 +240,7 @@ void ComputerAudio::buildVideoSection() {
   videoSelectionSwitch->setObjectName("videoSelectionSwitch");
   videoSelectionSwitch->setRange(0, 1);
   videoSelectionSwitch->setGeometry(390, 250, 36, 20);
+  new SwitchToggle(videoSelectionSwitch);
   videoCaption = whiteLabel(this, "videoCaption", QRect(24, 285, 200, 20), "Video", 15);
   videoFrame = new QFrame(this);
   videoFrame->setObjectName("videoFrame");

@@ -3,8 +3,8 @@
 // devices in the banner and Connect held back, a device unplugged and
 // plugged back while the dialog is open, the sound test, and the settings
 // Connect writes. Its video section against the engine's simulated cameras:
-// the lists, the video switch's looks and Connect, a camera taken without
-// asking, a failing camera, the preview's place.
+// the lists, the video switch's looks, clicks and Connect, a camera taken
+// without asking, a failing camera, the preview's place.
 
 #include <QCheckBox>
 #include <QGraphicsView>
@@ -385,6 +385,40 @@ class ComputerAudioTest : public QObject {
     QTest::mouseClick(child<QPushButton>(&dialog, "connectButton"), Qt::LeftButton);
     QCOMPARE(connected.count(), 1);
     QCOMPARE(connected.at(0).at(2).toBool(), true);
+  }
+
+  // The switch turns over on a click anywhere on it, the handle and the
+  // half it stands in included, both ways; and with Space.
+  void videoSwitchTurnsOverOnAClickAnywhere_data() {
+    QTest::addColumn<int>("x");
+    QTest::newRow("left end") << 2;
+    QTest::newRow("left half") << 9;
+    QTest::newRow("middle") << 18;
+    QTest::newRow("right half") << 27;
+    QTest::newRow("right end") << 34;
+  }
+
+  void videoSwitchTurnsOverOnAClickAnywhere() {
+    QFETCH(int, x);
+    saveDevices(kMicrophone, kSpeakers);
+    useTwoCameras();
+    ComputerAudio dialog(nullptr, true, false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *videoSwitch = child<QSlider>(&dialog, "videoSelectionSwitch");
+    QCOMPARE(videoSwitch->value(), 0);
+    QTest::mouseClick(videoSwitch, Qt::LeftButton, {}, QPoint(x, 10));
+    QCOMPARE(videoSwitch->value(), 1);
+    QVERIFY(child<QFrame>(&dialog, "videoFrame")->isVisible());
+    QTest::mouseClick(videoSwitch, Qt::LeftButton, {}, QPoint(x, 10));
+    QCOMPARE(videoSwitch->value(), 0);
+    QVERIFY(!child<QFrame>(&dialog, "videoFrame")->isVisible());
+    videoSwitch->setFocus();
+    QTest::keyClick(videoSwitch, Qt::Key_Space);
+    QCOMPARE(videoSwitch->value(), 1);
+    QTest::keyClick(videoSwitch, Qt::Key_Space);
+    QCOMPARE(videoSwitch->value(), 0);
+    QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
   }
 
   // A camera that fails while it is listed: the loader gives way to the
