@@ -150,7 +150,12 @@ ComputerAudio::ComputerAudio(QWidget *parent, bool isAudioCall, bool isVideoCall
   SharedDialogServices::instance().place(this);
 }
 
-ComputerAudio::~ComputerAudio() { stopTimers(); }
+// An end without Cancel or Connect (the bar dismisses the dialog with the
+// meeting's pop-ups) undoes what the dialog tried as Cancel does.
+ComputerAudio::~ComputerAudio() {
+  stopTimers();
+  undoTrials();
+}
 
 void ComputerAudio::buildForm() {
   setObjectName("ComputerAudio");
@@ -633,23 +638,31 @@ void ComputerAudio::on_connectButton_clicked() {
   }
   store.reset();
   stopTimers();
+  // The call takes the running camera and the chosen background over.
+  choicesSettled = true;
   emit sig_closeAudioSettingsStartCall(connectAction, audioCall, videoCall);
   close();
 }
 
 void ComputerAudio::on_cancelButton_clicked() {
+  undoTrials();
+  hideErrorMessage();
+  stopTimers();
+  emit sig_closeComputerAudioSettingsDialog();
+  close();
+}
+
+void ComputerAudio::undoTrials() {
+  if (choicesSettled) return;
+  choicesSettled = true;
   {
     auto store = userStore();
     store->setValue("BackgroundReplacementType", initialBackgroundType);
     store->setValue("BackgroundReplacementImage", initialBackgroundImage);
   }
   restoreCustomBackground();
-  hideErrorMessage();
   stopSoundTest();
   stopCamera();
-  stopTimers();
-  emit sig_closeComputerAudioSettingsDialog();
-  close();
 }
 
 void ComputerAudio::on_closeButton_clicked() { on_cancelButton_clicked(); }

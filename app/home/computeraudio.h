@@ -41,8 +41,9 @@ Q_DECLARE_METATYPE(eConnectAction)
 // keeps only device names, stored and compared whole (lists and buttons show
 // them shortened). Missing devices are named in a red banner that disables
 // Connect. Connect writes the choices into the per-user settings and emits
-// sig_closeAudioSettingsStartCall; Cancel and Close undo a tried background
-// and emit sig_closeComputerAudioSettingsDialog. Esc and Enter do nothing.
+// sig_closeAudioSettingsStartCall; Cancel and Close undo a tried background,
+// stop the preview's camera and emit sig_closeComputerAudioSettingsDialog,
+// and a dialog deleted without either undoes the same. Esc and Enter do nothing.
 // GUI thread.
 class ComputerAudio : public QDialog {
   Q_OBJECT
@@ -134,6 +135,10 @@ class ComputerAudio : public QDialog {
   void stopSoundTest();
   void showLevel(QPushButton *bar, int step);
   void stopTimers();
+  // Cancel, Close and an end without them put back the background choice
+  // and stop the sound test and the camera the dialog started; once only,
+  // and not after Connect, which hands them to the call.
+  void undoTrials();
 
   // The banner (devicemessages.h for the texts).
   void updateDeviceErrorMessage(eDeviceErrorType kind, bool setError, bool noDeviceAvailable);
@@ -177,8 +182,12 @@ class ComputerAudio : public QDialog {
   QLabel *errorLabel = nullptr;
   int heightWithVideo = 0;  // the dialog's height once the video switch is on
 
+  // Connect or an undo has settled the dialog's trials.
+  bool choicesSettled = false;
   // Camera: 3 stopped, 1 started.
   int cameraState = 3;
+  // The started camera has answered (its start completed or a frame came).
+  bool cameraAnswered = false;
   // The chosen camera failed while it was listed: the device poll starts it
   // again only once it has been away, or the user chooses it.
   bool cameraFailedWhileListed = false;

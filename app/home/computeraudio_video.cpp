@@ -123,6 +123,7 @@ void ComputerAudio::startCamera() {
   controller->cameraCaptureInit(controller->isVideoActive());
   if (!errors.camera) displayCameraStartingAnimation();
   cameraState = 1;
+  cameraAnswered = false;
 }
 
 void ComputerAudio::stopCamera() {
@@ -160,6 +161,7 @@ void ComputerAudio::stopCameraStartingAnimation() {
 
 void ComputerAudio::on_cameraCaptureStartComplete(bool started) {
   if (started) {
+    cameraAnswered = true;
     setConnectEnabled(true);
     return;
   }
@@ -189,6 +191,12 @@ void ComputerAudio::on_displayFrame(QSharedPointer<unsigned char> frame, QShared
     return;
   }
   if (!frame || width <= 0 || height <= 0) return;
+  // A camera found running (another window's, or one an earlier dialog
+  // left) gives no start answer: its first frame is the answer.
+  if (cameraState == 1 && !cameraAnswered) {
+    cameraAnswered = true;
+    if (!errors.anyDevice()) setConnectEnabled(true);
+  }
   noCameraLabel->hide();
   stopCameraStartingAnimation();
   drawPreviewFrame(QImage(frame.data(), width, height, width * 4, QImage::Format_ARGB32_Premultiplied));

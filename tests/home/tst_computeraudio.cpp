@@ -4,7 +4,8 @@
 // plugged back while the dialog is open, the sound test, and the settings
 // Connect writes. Its video section against the engine's simulated cameras:
 // the lists, the video switch's looks, clicks and Connect, a camera taken
-// without asking, a failing camera, the preview's place.
+// without asking, a failing camera, a camera found running, the preview's
+// place, and what every end of the dialog undoes.
 
 #include <QCheckBox>
 #include <QGraphicsView>
@@ -418,6 +419,72 @@ class ComputerAudioTest : public QObject {
     QCOMPARE(videoSwitch->value(), 1);
     QTest::keyClick(videoSwitch, Qt::Key_Space);
     QCOMPARE(videoSwitch->value(), 0);
+    QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
+  }
+
+  // However the dialog ends, the camera its preview started and a
+  // background tried on its strip are undone, unless Connect took them:
+  // the bar deletes the dialog with the meeting's pop-ups (the remote
+  // camera of the meeting stopped) without Cancel.
+  void previewUndoneHoweverTheDialogEnds_data() {
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("dismissed by the bar") << "dismiss" << false;
+    QTest::newRow("Cancel") << "cancelButton" << false;
+    QTest::newRow("Connect") << "connectButton" << true;
+  }
+
+  void previewUndoneHoweverTheDialogEnds() {
+    QFETCH(QString, end);
+    QFETCH(bool, kept);
+    saveDevices(kMicrophone, kSpeakers);
+    useTwoCameras();
+    userStore()->setValue("CameraID", "cam-desk");
+    userStore()->setValue("CameraName", "Desk Camera");
+    userStore()->setValue("BackgroundReplacementType", "None");
+    userStore()->setValue("BackgroundReplacementImage", "none.png");
+    auto *dialog = new ComputerAudio(nullptr, true, true);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(connectEnabled(dialog), kWaitMs);
+    auto *strip = child<QListWidget>(dialog, "backgroundList");
+    QVERIFY(strip && strip->count() > 1);
+    QVERIFY(QMetaObject::invokeMethod(dialog, "on_listImageItemClicked", Q_ARG(QListWidgetItem *, strip->item(1))));
+    QCOMPARE(userStore()->value("BackgroundReplacementType").toString(), QString("Blur"));
+    if (end == "dismiss")
+      dialog->hide();
+    else
+      QTest::mouseClick(child<QPushButton>(dialog, qPrintable(end)), Qt::LeftButton);
+    delete dialog;
+    if (kept) {
+      QTest::qWait(200);
+      QCOMPARE(m_video.qvstub_cameraCaptures(), 1);
+    } else {
+      QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kWaitMs);
+    }
+    QCOMPARE(userStore()->value("BackgroundReplacementType").toString(), QString(kept ? "Blur" : "None"));
+  }
+
+  // A dialog that finds the camera running (no start answer comes) takes
+  // its first frame for the answer: Connect no longer waits for good.
+  void cameraFoundRunningLetsConnect() {
+    saveDevices(kMicrophone, kSpeakers);
+    useTwoCameras();
+    userStore()->setValue("CameraID", "cam-desk");
+    userStore()->setValue("CameraName", "Desk Camera");
+    auto *controller = PlixConference::getInstance();
+    QSignalSpy started(controller, &PlixConference::sig_cameraCaptureStartComplete);
+    controller->cameraCaptureInit(0);
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, kWaitMs);
+    ComputerAudio dialog(nullptr, true, false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    child<QSlider>(&dialog, "videoSelectionSwitch")->setValue(1);
+    QVERIFY(!connectEnabled(&dialog));
+    QVERIFY(m_video.qvstub_fireCameraFrames(m_video.qvstub_lastCameraHandle(), 1, eColorFormatRGBA32));
+    QTRY_VERIFY_WITH_TIMEOUT(connectEnabled(&dialog), kWaitMs);
+    QCOMPARE(started.count(), 1);
     QTest::mouseClick(child<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
   }
 
