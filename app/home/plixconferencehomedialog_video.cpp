@@ -152,6 +152,9 @@ void PlixConferenceHomeDialog::on_stopVideoCall() {
   if (!videoDialog) return;
   if (videoDialog->getVideoCallState() != kVideoStateDisconnected) resetVideoButtonLook();
   videoDialog->removeChatFromVideo();
+  // A user still choosing how to join (the window came with a remote camera
+  // before that) is asked again once the meeting's pop-ups are closed.
+  const bool choosingHowToJoin = !userHasJoined() && (voiceConnectionDialog || computerAudioDialog);
   closeMeetingPopups();
   on_destroyToast();
   on_closeHangupCall();
@@ -176,6 +179,7 @@ void PlixConferenceHomeDialog::on_stopVideoCall() {
   show();
   preloader->hide();
   conference->setVideoCallActive(false);
+  if (choosingHowToJoin) displayCallSelectionDialog();
 }
 
 void PlixConferenceHomeDialog::on_closeVideoPresenterRole() { on_stopVideoCall(); }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -135,6 +136,28 @@ class HomeJoinVideoTest : public QObject {
       }
     }
     endVideo();
+  }
+
+  // A remote camera that comes and goes while the user is still choosing
+  // how to join: the video window closes the meeting's pop-ups, the settings
+  // dialog opened from "Ready to join?" among them, and the user is asked
+  // again on the bar, with the dialog's camera stopped.
+  void choiceBeforeJoiningOutlastsARemoteCamera() {
+    writeSettings({{"MeetingNotification", 0}});
+    const auto joinedAgain = qScopeGuard([&] { writeSettings({{"MeetingNotification", 3}}); });
+    m_bar->displayCallSelectionDialog();
+    QTRY_VERIFY(visibleWindow("VoiceConnection"));
+    QVERIFY(QMetaObject::invokeMethod(m_bar.get(), "on_displayComputerAudioSettings", Q_ARG(bool, true),
+                                      Q_ARG(bool, true), Q_ARG(bool, true)));
+    QTRY_VERIFY(visibleWindow("ComputerAudio"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 1, kMeetingWaitMs);
+    QVERIFY(QMetaObject::invokeMethod(m_bar.get(), "on_remoteVideoInitlaunchVideoDialog"));
+    QTRY_VERIFY(visibleWindow("VideoDialog"));
+    QVERIFY(QMetaObject::invokeMethod(m_bar.get(), "on_stopVideoCall"));
+    QTRY_VERIFY(!visibleWindow("VideoDialog"));
+    QTRY_VERIFY(!visibleWindow("ComputerAudio"));
+    QTRY_VERIFY(visibleWindow("VoiceConnection"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_video.qvstub_cameraCaptures(), 0, kMeetingWaitMs);
   }
 
   void callSelectionNamesTheCamera_data() {
