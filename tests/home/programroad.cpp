@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include "testsupport.h"
 
 using namespace SipPeers;
@@ -27,16 +29,25 @@ bool run(const QString &program, const QStringList &arguments) {
   return false;
 }
 
+// The network namespace a process lies in ("net:[<inode>]"), empty when it
+// cannot be read. The link is read as it is: resolved as a path it would
+// name a file beside the link, different for every process.
+QByteArray networkOf(const QString &process) {
+  char target[64];
+  const ssize_t size = ::readlink(QFile::encodeName("/proc/" + process + "/ns/net").constData(), target, sizeof target);
+  return size > 0 ? QByteArray(target, int(size)) : QByteArray();
+}
+
 // The processes in this network namespace, other than this test and the
 // programs of those names (the machine's own services).
 QStringList processesInThisNetwork(const QStringList &except) {
-  const QString own = QFileInfo("/proc/self/ns/net").symLinkTarget();
+  const QByteArray own = networkOf("self");
   QStringList found;
   for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     bool number = false;
     const qint64 pid = entry.toLongLong(&number);
     if (!number || pid == QCoreApplication::applicationPid()) continue;
-    if (QFileInfo("/proc/" + entry + "/ns/net").symLinkTarget() != own) continue;
+    if (own.isEmpty() || networkOf(entry) != own) continue;
     QFile name("/proc/" + entry + "/comm"), commandLine("/proc/" + entry + "/cmdline");
     if (!name.open(QIODevice::ReadOnly) || except.contains(QString::fromLocal8Bit(name.readAll()).trimmed())) continue;
     if (commandLine.open(QIODevice::ReadOnly))
