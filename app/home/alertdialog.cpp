@@ -53,6 +53,12 @@ AlertDialog::AlertDialog(QWidget *parent, int height, int width) : QDialog(paren
   backgroundFrame->lower();
   backgroundFrame->setStyleSheet(ProgramLook::panelStyle(12));
   setAttribute(Qt::WA_TranslucentBackground);
+  // The colours of the window below stay outside: a style sheet there that
+  // colours every widget under that window (the preferences' background)
+  // would paint its colour behind the alert's image, texts and buttons.
+  setStyleSheet(
+      "#alertDialog, #alertTitle, #description, #displayImage, #closeButton, #okButton, #cancelButton, "
+      "#centerButton {background-color:transparent;}");
   setAttribute(Qt::WA_AlwaysShowToolTips);
   SharedDialogServices::instance().place(this);
   // The window manager's close is the close button's, and refused while a

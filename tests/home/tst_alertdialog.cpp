@@ -51,6 +51,7 @@ class TestAlertDialog : public QObject {
   void images_data();
   void images();
   void textsArePlain();
+  void windowStyleStaysOutside();
   void emptyTitleMovesDescriptionUp();
   void centresOnRect_data();
   void centresOnRect();
@@ -275,6 +276,35 @@ void TestAlertDialog::textsArePlain() {
     QVERIFY(text->fontMetrics().horizontalAdvance(markup) > text->fontMetrics().horizontalAdvance("Bob says &"));
   }
   QCOMPARE(alert.windowTitle(), markup);
+}
+
+// An alert over a window whose style sheet colours every widget below it
+// (the preferences window's background) looks as it does over any other
+// window: its image and its close button keep the alert's panel behind them.
+void TestAlertDialog::windowStyleStaysOutside() {
+  QWidget plain;
+  QWidget styled;
+  styled.setStyleSheet("background-color:#dbd8e3;");
+  QImage looks[2];
+  for (QWidget *window : {&plain, &styled}) {
+    auto *alert = new AlertDialog(window);
+    alert->setTitle("End this meeting?");
+    alert->setDisplayImage(AlertImageType::Warning);
+    alert->setSingleButtonMode(false);
+    alert->show();
+    QVERIFY(QTest::qWaitForWindowExposed(alert));
+    looks[window == &styled] = alert->grab().toImage();
+    delete alert;
+  }
+  const QImage &plainLook = looks[0], &styledLook = looks[1];
+  QCOMPARE(styledLook.size(), plainLook.size());
+  AlertDialog shape(nullptr);
+  for (const char *name : {"displayImage", "closeButton"}) {
+    const QPoint corner = button(shape, name)->geometry().topLeft() + QPoint(1, 1);
+    QVERIFY2(styledLook.pixel(corner) == plainLook.pixel(corner),
+             qPrintable(QString("%1 shows %2 at its corner, not the panel's %3")
+                            .arg(name, QColor(styledLook.pixel(corner)).name(), QColor(plainLook.pixel(corner)).name())));
+  }
 }
 
 void TestAlertDialog::emptyTitleMovesDescriptionUp() {
