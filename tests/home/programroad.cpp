@@ -19,14 +19,20 @@ using namespace SipPeers;
 
 namespace {
 
-bool run(const QString &program, const QStringList &arguments) {
+bool run(const QString &program, const QStringList &arguments, QString *output = nullptr) {
   QProcess process;
   process.start(program, arguments);
   if (process.waitForFinished(ProgramRoad::kWaitMs) && process.exitStatus() == QProcess::NormalExit &&
-      process.exitCode() == 0)
+      process.exitCode() == 0) {
+    if (output) *output = QString::fromLocal8Bit(process.readAllStandardOutput());
     return true;
+  }
   qWarning() << program << arguments << "failed:" << process.readAllStandardError();
   return false;
+}
+
+QDir logFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/PlixConference/logs");
 }
 
 // The network namespace a process lies in ("net:[<inode>]"), empty when it
@@ -178,8 +184,8 @@ bool ProgramRoad::wheel(const QPoint &point, int clicks) {
 bool ProgramRoad::signIn(const QString &user, const QString &password) {
   const Seen signIn = m_probe.waitFor("Loginscreen");
   if (!signIn.found()) return fail("no sign-in window");
-  if (!click(m_probe.first("userNameEdit", signIn.id())) || !type(user)) return false;
-  if (!click(m_probe.first("passwordEdit", signIn.id())) || !type(password)) return false;
+  for (const auto &[field, text] : {std::pair{"userNameEdit", user}, std::pair{"passwordEdit", password}})
+    if (!click(m_probe.first(field, signIn.id())) || !key("ctrl+a") || !type(text)) return false;
   return screenshot("sign-in-typed") && key("Return");
 }
 
@@ -244,9 +250,42 @@ void ProgramRoad::keepLog() {
     m_runCommand.kill();
     m_runCommand.waitForFinished(5000);
   }
-  const QDir logs(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/PlixConference/logs");
+  const QDir logs = logFolder();
   QDir().mkpath(folder());
   const QString kept = folder() + "/program.log";
   QFile::remove(kept);
   for (const QString &name : logs.entryList({"PlixConference_*.log"}, QDir::Files)) QFile::copy(logs.filePath(name), kept);
+}
+
+QString ProgramRoad::logText() const {
+  QString text;
+  const QDir logs = logFolder();
+  for (const QString &name : logs.entryList({"PlixConference_*.log"}, QDir::Files)) {
+    QFile log(logs.filePath(name));
+    if (log.open(QIODevice::ReadOnly)) text += QString::fromUtf8(log.readAll());
+  }
+  return text;
+}
+
+qint64 ProgramRoad::programPid() const {
+  for (const QString &process : processesInThisNetwork({})) {
+    const qint64 pid = process.section(' ', 0, 0).toLongLong();
+    QFile name(QString("/proc/%1/comm").arg(pid));
+    if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "PlixConference") return pid;
+  }
+  return 0;
+}
+
+QStringList ProgramRoad::shownWindows() const {
+  const qint64 pid = programPid();
+  QString ids;
+  // xdotool answers 1 when no window matches.
+  if (!pid || !run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "."}, &ids))
+    return {};
+  QStringList names;
+  for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
+    QString name;
+    if (run("xdotool", {"getwindowname", id}, &name)) names << name.trimmed();
+  }
+  return names;
 }

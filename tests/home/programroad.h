@@ -64,7 +64,8 @@ class ProgramRoad {
   // The mouse wheel over a place (clicks > 0 up, < 0 down).
   bool wheel(const QPoint &point, int clicks);
 
-  // The name and password typed into the sign-in window, then Return.
+  // The name and password typed into the sign-in window over what its
+  // fields held, then Return.
   bool signIn(const QString &user, const QString &password);
 
   // The bar, also while it has given way to the video window.
@@ -87,6 +88,13 @@ class ProgramRoad {
 
   // The program's own log, kept beside the screenshots.
   void keepLog();
+  // What the program has logged so far (it writes each line at once).
+  QString logText() const;
+
+  // Seen from outside the program: its process (0 when none runs) and the
+  // names of its windows that the X server shows.
+  qint64 programPid() const;
+  QStringList shownWindows() const;
 
   const QString &why() const { return m_why; }
   // Notes the failure (for why()) and answers false.

@@ -134,6 +134,8 @@ class ProbeClient {
   }
   // The program's process id (0 when it did not answer).
   qint64 pid() { return qint64(ask({{"op", "process"}}).value("pid").toDouble()); }
+  // The calls the program gave the engine, oldest first.
+  QJsonArray journal() { return ask({{"op", "journal"}}).value("journal").toArray(); }
   QStringList windowClasses() {
     QStringList classes;
     for (const QJsonValue &window : ask({{"op", "windows"}}).value("windows").toArray())

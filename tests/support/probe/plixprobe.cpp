@@ -41,19 +41,27 @@
 //     the participants the engine's simulated service has present
 //   {"op": "engine", "call": <control>, "args": [...]}
 //     one of the engine's test controls, the meeting's other side:
-//     "setDelay" (entry, ms), "setGate" (entry, closed), "blocked" (entry,
-//     count: whether so many calls wait at its closed gate),
+//     "scriptAnswer" (entry, HTTP status, status, message: the next answer
+//     of that entry point), "setDelay" (entry, ms), "setGate" (entry,
+//     closed), "blocked" (entry, count: whether so many calls wait at its
+//     closed gate),
 //     "setMeetingHost" (meeting, user name), "attendeeJoin" (meeting, first
-//     name, last name: the new participant id), "attendeeState" (meeting,
+//     name, last name: the new participant id), "attendeeLeave" (meeting,
+//     participant: the participant leaves), "attendeeState" (meeting,
 //     participant, talking, muted, hand raised, sends video),
 //     "attendeeVideoState" (meeting, participant, 1 paused or 0), "chatPost"
 //     (sender name, sender participant id, text: a public message),
 //     "screenShareHandle" (the running share's handle, 0 without one),
-//     "screenShareSending" (1 while its frames go out); answers
+//     "screenShareSending" (1 while its frames go out), "fireInterrupt"
+//     (handle, meeting, sender instance, message, target: a host-request
+//     message of another location on that interrupt channel); answers
 //     {"result": <int>}, or an error when the control is unknown or missing
 //   {"op": "process"}
 //     the program's process id ("pid"), for a test that ends it as the
 //     system would
+//   {"op": "journal"}
+//     the calls the engine was given, as qvstub_journal writes them
+//     ("journal": [...])
 //
 // Ids are valid while the widget lives. GUI thread.
 
@@ -154,6 +162,7 @@ class Probe : public QObject {
     if (op == "present") return {{"present", presentParticipants(request.value("meeting").toString())}};
     if (op == "engine") return engineControl(request.value("call").toString(), request.value("args").toArray());
     if (op == "process") return {{"pid", QCoreApplication::applicationPid()}};
+    if (op == "journal") return {{"journal", journal()}};
     return {{"error", "unknown request"}};
   }
 
@@ -278,6 +287,18 @@ class Probe : public QObject {
     return QJsonDocument::fromJson(QByteArray(buffer.data())).array();
   }
 
+  static QJsonArray journal() {
+    auto journal = reinterpret_cast<decltype(&qvstub_journal)>(control("qvstub_journal"));
+    if (!journal) return QJsonArray();
+    // The program's calls go on meanwhile: the text may have grown.
+    std::vector<char> buffer;
+    for (int needed = journal(nullptr, 0); size_t(needed) > buffer.size();) {
+      buffer.resize(size_t(needed) + 65536);
+      needed = journal(buffer.data(), int(buffer.size()));
+    }
+    return QJsonDocument::fromJson(QByteArray(buffer.data())).array();
+  }
+
   static QJsonObject engineControl(const QString &call, const QJsonArray &args) {
     const auto text = [&](int i) { return args.at(i).toString().toStdString(); };
     const auto number = [&](int i) { return args.at(i).toInt(); };
@@ -285,7 +306,10 @@ class Probe : public QObject {
   auto name = reinterpret_cast<decltype(&::name)>(control(#name)); \
   if (!name) return missing(call)
     int result = 0;
-    if (call == "setDelay") {
+    if (call == "scriptAnswer") {
+      PLIX_PROBE_CONTROL(qvstub_scriptAnswer);
+      qvstub_scriptAnswer(text(0).c_str(), number(1), number(2), text(3).c_str());
+    } else if (call == "setDelay") {
       PLIX_PROBE_CONTROL(qvstub_setDelay);
       qvstub_setDelay(text(0).c_str(), number(1));
     } else if (call == "setGate") {
@@ -300,6 +324,9 @@ class Probe : public QObject {
     } else if (call == "attendeeJoin") {
       PLIX_PROBE_CONTROL(qvstub_attendeeJoin);
       result = qvstub_attendeeJoin(text(0).c_str(), text(1).c_str(), text(2).c_str(), 0, -1);
+    } else if (call == "attendeeLeave") {
+      PLIX_PROBE_CONTROL(qvstub_attendeeLeave);
+      result = qvstub_attendeeLeave(text(0).c_str(), number(1));
     } else if (call == "attendeeState") {
       PLIX_PROBE_CONTROL(qvstub_attendeeState);
       result = qvstub_attendeeState(text(0).c_str(), number(1), number(2), number(3), number(4), number(5));
@@ -320,6 +347,15 @@ class Probe : public QObject {
     } else if (call == "screenShareSending") {
       PLIX_PROBE_CONTROL(qvstub_screenShareSending);
       result = qvstub_screenShareSending();
+    } else if (call == "fireInterrupt") {
+      PLIX_PROBE_CONTROL(qvstub_fireInterrupt);
+      CtrlIntrptMessage message;
+      message.text1 = text(1);
+      message.senderInstanceId = text(2);
+      message.message = text(3);
+      message.target = text(4);
+      message.kind = "MeetingHostRequest";
+      result = qvstub_fireInterrupt(number(0), &message);
     } else {
       return {{"error", "unknown control " + call}};
     }
