@@ -5,17 +5,18 @@
 // through the engine's test controls, which also play the account's program
 // at another location. A sign-in the service does not answer brings an
 // alert, and the sign-in window signs in once the service answers again; a
-// logout whose leaving is answered HTTP 500 lands at the sign-in window; the
-// meeting given to the other location while the service answers the
-// leaving "participant already gone" ends at the sign-in window, the other
-// location told; that location, asked for the meeting at the next sign-in,
-// never answers, and the program takes the meeting back after the request's
-// time limit; closing the program while the service answers the end of the
-// conference "meeting already gone" ends the program and its bridge. Each
-// step is checked from inside (the probe) and from outside (the X server's
-// windows, the program's process, its log and the engine's journal of
-// calls). Screenshots of every step and the program's log are kept in
-// build/test-artifacts/leaveroad/.
+// logout whose leaving is answered HTTP 500 lands at the sign-in window;
+// "End Entire Meeting" never answered ends the meeting after the leave's
+// time limit; the meeting given to the other location while the service
+// answers the leaving "participant already gone" ends at the sign-in
+// window, the other location told; that location, asked for the meeting at
+// the next sign-in, never answers, and the program takes the meeting back
+// after the request's time limit; closing the program while the service
+// answers the end of the conference "meeting already gone" ends the program
+// and its bridge. Each step is checked from inside (the probe) and from
+// outside (the X server's windows, the program's process, its log and the
+// engine's journal of calls). Screenshots of every step and the program's
+// log are kept in build/test-artifacts/leaveroad/.
 
 #include <QFile>
 #include <QGuiApplication>
@@ -210,13 +211,11 @@ class LeaveRoadTest : public QObject {
     QVERIFY2(!demoUserPresent(), "the user is left in the meeting at the service");
   }
 
-  // In the meeting with computer audio and video, another location of the
-  // account asks for the meeting and the user gives it up, while the
-  // service answers the user's leaving "Invalid Meeting Participant" (200
-  // with status 5, its answer to a user already gone): the other location
-  // is told the meeting is its own, the program's listener stops and the
-  // sign-in window comes.
-  void handOverWithTheLeavingAnsweredAsGone() {
+  // In the meeting with computer audio and video, "End Entire Meeting" of
+  // the connected audio, and the service never answers the end of the
+  // conference: after the leave's time limit the meeting is over for the
+  // user, the sign-in window comes and the log says why.
+  void endForEverybodyNotAnswered() {
     QVERIFY2(m_road.signIn(ProgramRoad::kDemoUser, ProgramRoad::kDemoPassword), qPrintable(m_road.why()));
     QVERIFY(waitForQuickTourClosed());
     QVERIFY(m_road.click(m_probe.first("audioVideoButton", m_probe.waitFor("VoiceConnection").id())));
@@ -231,6 +230,39 @@ class LeaveRoadTest : public QObject {
              "no video window with computer audio connected");
     QVERIFY(m_road.screenshot("joined-with-audio"));
 
+    const int mark = m_road.logText().size();
+    QVERIFY(m_probe.engine("setGate", {"EndConference", 1}));
+    QVERIFY(m_road.click(m_probe.first("audioCallButton", videoWindow())));
+    const Seen connected = m_probe.waitFor("ComputerAudioConnected");
+    QVERIFY2(connected.found(), "no drop-down of the connected audio");
+    QVERIFY(m_road.click(m_probe.first("hangUpComputerAudioButton", connected.id())));
+    const Seen options = m_probe.waitFor("HangupCall");
+    QVERIFY2(options.found(), "no hang-up options");
+    QVERIFY(m_road.click(m_probe.first("endMyMeetingButton", options.id())));
+    const Seen question = waitForAlert("End this meeting?");
+    QVERIFY2(question.found(), "no question before the meeting ends");
+    QVERIFY(m_road.click(m_probe.first("okButton", question.id())));
+    int blocked = 0;
+    QVERIFY2(QTest::qWaitFor([&] { return m_probe.engine("blocked", {"EndConference", 1}, &blocked) && blocked; }, kWaitMs),
+             "the end of the conference did not reach the service");
+    QVERIFY(m_road.screenshot("ending-not-answered"));
+    QVERIFY2(signInWindowUsable(), qPrintable(m_road.why()));
+    QVERIFY(m_road.screenshot("meeting-ended"));
+    QVERIFY2(!m_probe.first("VideoDialog").found(), "the video window stays");
+    QVERIFY2(logged(mark, "Leaving: no answer at ConferenceEnd within 15000 ms"),
+             "the log does not say the end of the conference went unanswered");
+    QVERIFY2(logged(mark, "Ending the conference failed at the server"), "the log does not say how the leave went on");
+    QVERIFY2(!demoUserPresent(), "the user is left in the meeting at the service");
+    QVERIFY(m_probe.engine("setGate", {"EndConference", 0}));
+  }
+
+  // Back in the meeting, another location of the account asks for it and
+  // the user gives it up, while the service answers the user's leaving
+  // "Invalid Meeting Participant" (200 with status 5, its answer to a user
+  // already gone): the other location is told the meeting is its own, the
+  // program's listener stops and the sign-in window comes.
+  void handOverWithTheLeavingAnsweredAsGone() {
+    QVERIFY2(joinWithoutAudio(), qPrintable(m_road.why()));
     const int mark = m_road.logText().size();
     const int participant = demoParticipantId();
     const QList<QJsonObject> listening = calls("ListenInterruptNodeStart");
@@ -250,7 +282,6 @@ class LeaveRoadTest : public QObject {
                               "the other location is not told the meeting is its own", kWaitMs);
     QVERIFY2(signInWindowUsable(), qPrintable(m_road.why()));
     QVERIFY(m_road.screenshot("handed-over"));
-    QVERIFY2(!m_probe.first("VideoDialog").found(), "the video window stays");
     QVERIFY2(logged(mark, "OnComplete_RemoveUserFromConference HTTP_Response_Code 200 5"),
              "the log does not have the leaving's answer");
     bool stopped = false;
