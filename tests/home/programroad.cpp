@@ -44,15 +44,26 @@ QByteArray networkOf(const QString &process) {
   return size > 0 ? QByteArray(target, int(size)) : QByteArray();
 }
 
-// The processes in this network namespace, other than this test and the
-// programs of those names (the machine's own services).
+// The parent of a process, 0 when it cannot be read.
+qint64 parentOf(const QString &process) {
+  QFile stat("/proc/" + process + "/stat");
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  // "pid (comm) state ppid ...": the name may hold blanks and brackets.
+  const QByteArray line = stat.readAll();
+  return line.mid(line.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+}
+
+// The processes in this network namespace, other than this test, the peers
+// it started itself (the sound server, the stand-ins of the system's
+// services) and the programs of those names (the machine's own services).
 QStringList processesInThisNetwork(const QStringList &except) {
   const QByteArray own = networkOf("self");
+  const qint64 test = QCoreApplication::applicationPid();
   QStringList found;
   for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     bool number = false;
     const qint64 pid = entry.toLongLong(&number);
-    if (!number || pid == QCoreApplication::applicationPid()) continue;
+    if (!number || pid == test || parentOf(entry) == test) continue;
     if (own.isEmpty() || networkOf(entry) != own) continue;
     QFile name("/proc/" + entry + "/comm"), commandLine("/proc/" + entry + "/cmdline");
     if (!name.open(QIODevice::ReadOnly) || except.contains(QString::fromLocal8Bit(name.readAll()).trimmed())) continue;
