@@ -167,6 +167,14 @@ bool ProgramRoad::clickAt(const QPoint &point) {
 
 bool ProgramRoad::click(const Seen &widget) {
   if (!widget.found()) return fail("the widget to click is not shown");
+  // A window the program has just shown may not be on the screen yet (the
+  // window manager maps it in its own time): a user clicks what is seen, so
+  // the click waits until the X server shows the widget's window.
+  const QString window = QString::number(widget.window());
+  QString state;
+  const bool shown = QTest::qWaitFor(
+      [&] { return run("xwininfo", {"-id", window}, &state) && state.contains("Map State: IsViewable"); }, kWaitMs);
+  if (!shown) return fail("the widget's window " + window + " is not on the screen");
   return clickAt(widget.centre());
 }
 
