@@ -428,6 +428,11 @@ class PlixConferenceOperations : public QObject {
   void tokenValidationUnanswered();
   void passwordRecoveryUnanswered();
   void billingCodeUnanswered();
+  // The sharing session's opening or closing left unanswered as long: the
+  // opening counts as failed and the closing as done, so that the share
+  // ends either way and the next request of the session can go out.
+  void sessionStartUnanswered();
+  void sessionEndUnanswered();
   StatisticsUploads *newStatisticsUploads();
   // The viewer binding while there is a current record; null otherwise.
   MeetingInterface *viewerBinding() const { return m_currentInfo ? m_viewerApi : nullptr; }
@@ -551,7 +556,8 @@ class PlixConferenceOperations : public QObject {
   StatisticsUploads *m_statistics;
 
   // Server calls, one per operation; those of the user's road from the
-  // sign-in into the meeting wait for their answer for a limited time.
+  // sign-in into the meeting and the sharing session's wait for their
+  // answer for a limited time.
   using Ops = PlixConferenceOperations;
   ServerCall<ConferenceInfo *> m_getAccountDetails{this, &Ops::OnComplete_GetAccountDetails, &Ops::signInUnanswered};
   ServerCall<IDPResponse *> m_getIDPInfo{this, &Ops::OnComplete_GetIDPInfo, &Ops::identityProviderUnanswered};
@@ -596,8 +602,8 @@ class PlixConferenceOperations : public QObject {
   ServerCall<ServerResponse *> m_stopMeetingRecording{this, &PlixConferenceOperations::OnComplete_StopMeetingRecording};
   ServerCall<void> m_listenInterruptNodeStart{this, &PlixConferenceOperations::OnComplete_ListenInterruptNodeStart};
   ServerCall<void> m_listenInterruptNodeStop{this, &PlixConferenceOperations::OnComplete_ListenInterruptNodeStop};
-  ServerCall<SessionResult> m_startSession{this, &PlixConferenceOperations::OnComplete_StartSession};
-  ServerCall<ServerResponse *> m_endSession{this, &PlixConferenceOperations::OnComplete_EndSession};
+  ServerCall<SessionResult> m_startSession{this, &Ops::OnComplete_StartSession, &Ops::sessionStartUnanswered};
+  ServerCall<ServerResponse *> m_endSession{this, &Ops::OnComplete_EndSession, &Ops::sessionEndUnanswered};
   ServerCall<ServerResponse *> m_endConference{this, &PlixConferenceOperations::OnComplete_EndConference};
   ServerCall<ConferenceInfo *> m_getMeetingDetailsViewer{
       this, &PlixConferenceOperations::OnComplete_GetConferenceMeetingDetailsViewer};

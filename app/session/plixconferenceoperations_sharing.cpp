@@ -20,6 +20,9 @@ void PlixConferenceOperations::OnComplete_StartSession(SessionResult result) {
   emit sig_StartSession(started, token);
 }
 
+// A late answer is dropped: the share has ended for the user by then.
+void PlixConferenceOperations::sessionStartUnanswered() { emit sig_StartSession(false, QString()); }
+
 bool PlixConferenceOperations::endSession(QString sessionId) {
   return m_endSession.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::EndSession, done, m_currentInfo->meetingId, sessionId.toStdString(),
@@ -32,3 +35,5 @@ void PlixConferenceOperations::OnComplete_EndSession(ServerResponse *result) {
   if (ended) m_sharingSessionState = eSharingSessionEnded;
   emit sig_EndSession(ended);
 }
+
+void PlixConferenceOperations::sessionEndUnanswered() { emit sig_EndSession(false); }

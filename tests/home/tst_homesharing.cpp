@@ -17,9 +17,11 @@
 // behind it; records and stops recording, locks and unlocks the meeting from the
 // bar; locks the session while the service opens a share's session (nothing
 // is shared) and asks for a share while the last one still ends (it follows
-// that end); leaves while sharing without network. Each share keeps the computer
-// awake (at a stand-in for logind) until it ends. Screenshots of every window
-// reached go to the artifacts.
+// that end); finds the bar idle again when the service leaves the opening
+// or the closing of a share's session unanswered; leaves while sharing
+// without network. Each share keeps the computer awake (at a stand-in for
+// logind) until it ends. Screenshots of every window reached go to the
+// artifacts.
 
 #include <QFile>
 #include <QIcon>
@@ -276,6 +278,8 @@ class TestHomeSharing : public QObject {
     SettingsStores::open(SettingsStores::kUserStore)->setValue("DisableDesktopBackground", true);
     m_answerer = std::make_unique<AlertAnswerer>();
   }
+
+  void cleanup() { Timings::instance().signInAnswerTimeoutMs = Timings().signInAnswerTimeoutMs; }
 
   void cleanupTestCase() {
     m_bar.reset();
@@ -697,6 +701,63 @@ class TestHomeSharing : public QObject {
     QVERIFY(m_desktop->wallpaperUri().endsWith("/resource/SolidAquaBlue.bmp"));
     stopSharing();
     QCOMPARE(m_desktop->wallpaperUri(), uri(m_userWallpaper));
+  }
+
+  void aSessionCallLeftUnanswered_data() {
+    QTest::addColumn<QString>("held");
+    QTest::newRow("the opening") << "StartSession";
+    QTest::newRow("the closing") << "EndSession";
+  }
+
+  // The service never answers the opening or the closing of the share's
+  // session: after the road's time limit the bar is idle again with nothing
+  // shared and the desktop as it was, the late answer changes nothing, and
+  // the next share runs and stops as usual.
+  void aSessionCallLeftUnanswered() {
+    QFETCH(QString, held);
+    const QByteArray entry = held.toLatin1();
+    const bool opening = held == QLatin1String("StartSession");
+    const int limitMs = 2000;
+    Timings::instance().signInAnswerTimeoutMs = limitMs;
+    PlixConference *conference = PlixConference::getInstance();
+    QSignalSpy started(conference, &PlixConference::sig_sessionStarted);
+    QSignalSpy ended(conference, &PlixConference::sig_sessionEnded);
+    TestSupport::TraceCapture trace;
+    {
+      GateOpener gate(m_control, entry.constData());
+      SharingOptionsDialog *picker = openPicker();
+      QVERIFY(picker);
+      QVERIFY(pickAndShare(picker, "Screen 1"));
+      if (!opening) {
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, kWaitMs);
+        QVERIFY(started.first().first().toBool());
+        QTest::mouseClick(child<QPushButton>(m_bar.get(), "PlayButton"), Qt::LeftButton);
+      }
+      QVERIFY(ControllerTesting::waitBlocked(m_control, entry.constData()));
+      QCOMPARE(child<QPushButton>(m_bar.get(), "PlayButton")->toolTip(), QString("Stop Sharing"));
+      if (opening) {
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, kWaitMs);
+        QCOMPARE(started.first().first().toBool(), false);
+      } else {
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kWaitMs);
+      }
+      checkNothingShared();
+      QVERIFY(trace.contains(QString("No answer to %1 within %2 ms").arg(opening ? "startSession" : "endSession")
+                                 .arg(limitMs)));
+      QVERIFY(gate.release());
+    }
+    QTest::qWait(300);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(ended.count(), opening ? 0 : 1);
+    QCOMPARE(m_share.qvstub_screenShareHandle(), 0);
+    QCOMPARE(child<QPushButton>(m_bar.get(), "PlayButton")->toolTip(), QString("Begin Sharing"));
+
+    SharingOptionsDialog *picker = openPicker();
+    QVERIFY(picker);
+    QVERIFY(shareFromPicker(picker, "Screen 1"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_share.qvstub_screenShareSending(), kWaitMs);
+    QTRY_VERIFY(visibleWindow("ScreenShareDialog"));
+    stopSharing();
   }
 
   // A share that a sleep interrupted goes on after the wake-up as the

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <memory>
+
 #include "controllertesting.h"
 #include "screensharecontrol.h"
 #include "session/plixconference.h"
@@ -43,6 +45,20 @@ class ControllerMeetingEndTest : public QObject {
     m_controller->screenShareStart();
     return started.wait(kMeetingWaitMs) && started.first().first().toBool() && m_share.qvstub_screenShareSending();
   }
+
+  // The next share asked for runs and ends as any share does.
+  void nextShareRunsAndEnds() {
+    m_controller->initMeetingState();
+    QVERIFY(shareRuns());
+    QSignalSpy ended(m_controller, &PlixConference::sig_sessionEnded);
+    m_controller->screenShareStop(true);
+    QVERIFY(ended.wait(kMeetingWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_share.qvstub_screenShareSending(), kMeetingWaitMs);
+  }
+
+  // The server calls whose answer the test holds back stop waiting for it
+  // soon.
+  static constexpr int kAnswerLimitMs = 500;
 
   // The participant id the service gave the user, as the poll reports it.
   QString ownParticipantId() const {
@@ -83,6 +99,7 @@ class ControllerMeetingEndTest : public QObject {
 
   void cleanup() {
     m_controller->stopMeetingTimer();
+    Timings::instance().signInAnswerTimeoutMs = Timings().signInAnswerTimeoutMs;
   }
 
   // The meeting ends locally whatever the server answered.
@@ -286,6 +303,7 @@ class ControllerMeetingEndTest : public QObject {
     addServerErrorColumns();
     QTest::newRow("status 4") << 200 << 4 << -1 << "Meeting Not Started";
     QTest::newRow("HTTP 503") << 503 << 1 << 503 << QString();
+    QTest::newRow("no answer") << -1 << 0 << -1 << QString();
   }
 
   void sessionStartFailure() {
@@ -296,13 +314,30 @@ class ControllerMeetingEndTest : public QObject {
     QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
     QSignalSpy rest(m_controller, &PlixConference::sig_restApiError);
     TestSupport::TraceCapture trace;
-    m_control.qvstub_scriptAnswer("StartSession", httpStatus, status, "");
+    const bool unanswered = httpStatus < 0;
+    std::unique_ptr<GateOpener> held;
+    if (unanswered) {
+      Timings::instance().signInAnswerTimeoutMs = kAnswerLimitMs;
+      held = std::make_unique<GateOpener>(m_control, "StartSession");
+    } else {
+      m_control.qvstub_scriptAnswer("StartSession", httpStatus, status, "");
+    }
     m_controller->screenShareStartAgain();
     QVERIFY(started.wait(kMeetingWaitMs));
     QCOMPARE(started.first().first().toBool(), false);
     verifyServerErrors(connectivity, rest);
     QVERIFY(trace.contains("isPresenterRemoteControlInProgress = 0"));
+    if (unanswered) {
+      QVERIFY(trace.contains(QString("4 PlixConferenceOperations::startSession No answer to startSession within %1 ms")
+                                 .arg(kAnswerLimitMs)));
+      // The late answer opens nothing.
+      QVERIFY(held->release());
+      QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("StartSession").size(), 1, kMeetingWaitMs);
+      QTest::qWait(300);
+      QCOMPARE(started.size(), 1);
+    }
     QVERIFY(!trace.contains("ScreenShareOperations::ScreenShareInit"));
+    nextShareRunsAndEnds();
     leaveMeeting();
   }
 
@@ -410,6 +445,8 @@ class ControllerMeetingEndTest : public QObject {
     QTest::newRow("ended, capture kept") << 200 << false;
     QTest::newRow("HTTP 500, capture stopped") << 500 << true;
     QTest::newRow("HTTP 500, capture kept") << 500 << false;
+    QTest::newRow("no answer, capture stopped") << -1 << true;
+    QTest::newRow("no answer, capture kept") << -1 << false;
   }
 
   void sessionEnd() {
@@ -418,14 +455,30 @@ class ControllerMeetingEndTest : public QObject {
     enterMeeting();
     QSignalSpy connectivity(m_controller, &PlixConference::sig_serverConnectivityError);
     TestSupport::TraceCapture trace;
-    m_control.qvstub_scriptAnswer("EndSession", httpStatus, 1, "");
+    const bool unanswered = httpStatus < 0;
+    std::unique_ptr<GateOpener> held;
+    if (unanswered) {
+      Timings::instance().signInAnswerTimeoutMs = kAnswerLimitMs;
+      held = std::make_unique<GateOpener>(m_control, "EndSession");
+    } else {
+      m_control.qvstub_scriptAnswer("EndSession", httpStatus, 1, "");
+    }
     m_controller->screenShareStop(stopCapture);
-    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("EndSession").size(), 1, kMeetingWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(connectivity.size(), httpStatus == 200 ? 0 : 1, kMeetingWaitMs);
+    if (unanswered) {
+      QVERIFY(waitBlocked(m_control, "EndSession"));
+      QTRY_VERIFY_WITH_TIMEOUT(
+          trace.contains(QString("4 PlixConferenceOperations::endSession No answer to endSession within %1 ms")
+                             .arg(kAnswerLimitMs)),
+          kMeetingWaitMs);
+    }
     if (stopCapture)
       QTRY_VERIFY_WITH_TIMEOUT(trace.contains("ScreenShareOperations::ScreenShareStop"), kMeetingWaitMs);
-    QTest::qWait(100);
-    QCOMPARE(trace.contains("ScreenShareOperations::ScreenShareStop"), stopCapture);
+    if (unanswered) QVERIFY(held->release());  // the late answer stops nothing more
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("EndSession").size(), 1, kMeetingWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(connectivity.size(), httpStatus == 500 ? 1 : 0, kMeetingWaitMs);
+    QTest::qWait(300);
+    QCOMPARE(trace.lines().filter("ScreenShareOperations::ScreenShareStop ScreenShareStop").size(), stopCapture ? 1 : 0);
+    nextShareRunsAndEnds();
     leaveMeeting();
   }
 };
