@@ -51,17 +51,31 @@ void SharingSessionArea::ask(Request request) {
   m_next = request;
 }
 
-// A refused request (no binding) is answered by nothing, as the operation
-// logs it.
+// A request the operations refuse (no meeting binding, for instance after
+// the meeting was left) is answered as a failed one once the caller has
+// returned: a refused opening is a failed start, a refused closing still
+// stops the capture when asked. Until then it counts as running, so that
+// what is asked meanwhile follows it in order.
 void SharingSessionArea::send(Request request) {
   m_next = Request::None;
-  if (request == Request::End) {
-    if (m_operations && m_operations->endSession(m_remotePresenterSessionId)) m_running = Request::End;
-    return;
-  }
-  m_stopAsked = false;
-  if (m_operations && m_operations->startSession(m_remotePresenterSessionId, selfParticipantId()))
-    m_running = request;
+  m_running = request;
+  const quint64 number = ++m_sent;
+  const bool sent = request == Request::End
+                        ? m_operations && m_operations->endSession(m_remotePresenterSessionId)
+                        : m_operations && m_operations->startSession(m_remotePresenterSessionId, selfParticipantId());
+  if (opens(request)) m_stopAsked = false;
+  if (sent) return;
+  TRACE_LOG(LOG_SEVERITY_ERROR, "Sharing session request [%d] refused: it ends as a failed one", int(request));
+  QMetaObject::invokeMethod(
+      this,
+      [this, request, number] {
+        if (m_running != request || m_sent != number) return;
+        if (request == Request::End)
+          OnComplete_EndSession(false);
+        else
+          OnComplete_StartSession(false, QString());
+      },
+      Qt::QueuedConnection);
 }
 
 void SharingSessionArea::OnComplete_StartSession(bool success, QString token) {

@@ -17,7 +17,8 @@ class ScreenShareOperations;
 // stop asked for while the session opens is sent once the server has
 // answered the opening (and no capture starts), a start asked for while the
 // session closes once the close is answered; of what is asked meanwhile only
-// the last request counts. GUI thread.
+// the last request counts. A request the server leaves unanswered, or that
+// cannot be sent, ends as a failed one. GUI thread.
 class SharingSessionArea : public QObject {
   Q_OBJECT
  public:
@@ -73,5 +74,6 @@ class SharingSessionArea : public QObject {
   bool m_stopCaptureOnSessionEnd = false;
   Request m_running = Request::None;  // the request whose answer is awaited
   Request m_next = Request::None;     // asked for meanwhile
+  quint64 m_sent = 0;                 // requests sent so far, refused ones too
   bool m_stopAsked = false;
 };

@@ -286,16 +286,28 @@ class ControllerMeetingEndTest : public QObject {
     leaveMeeting();
   }
 
+  // Without a meeting the service cannot be asked: the start fails, and the
+  // stop still ends the capture and reaches the windows. Once in a meeting,
+  // a share runs as usual.
   void sharingSessionRefused() {
     QSignalSpy started(m_controller, &PlixConference::sig_sessionStarted);
+    QSignalSpy ended(m_controller, &PlixConference::sig_sessionEnded);
     TestSupport::TraceCapture trace;
     m_controller->screenShareStart();
-    m_controller->screenShareStop(true);
     QVERIFY(trace.contains(QString("4 PlixConferenceOperations::startSession %1").arg(kRefused)));
+    QVERIFY(started.wait(kMeetingWaitMs));
+    QCOMPARE(started.first().first().toBool(), false);
+    m_controller->screenShareStop(true);
     QVERIFY(trace.contains(QString("4 PlixConferenceOperations::endSession %1").arg(kRefused)));
+    QVERIFY(ended.wait(kMeetingWaitMs));
+    QVERIFY(trace.contains("ScreenShareOperations::ScreenShareStop"));
+    QVERIFY(!trace.contains("ScreenShareOperations::ScreenShareInit"));
     QTest::qWait(100);
-    QCOMPARE(started.size(), 0);
-    QVERIFY(!trace.contains("ScreenShareOperations::ScreenShareStop"));
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(ended.size(), 1);
+    enterMeeting();
+    nextShareRunsAndEnds();
+    leaveMeeting();
   }
 
   // A refused session start is reported twice: as a server error and to the windows.
