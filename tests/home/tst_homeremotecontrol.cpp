@@ -277,6 +277,7 @@ class TestHomeRemoteControl : public QObject {
 
     // Paula takes control back: the channel closes and the user is told.
     const int closesBefore = m_control.calls("RemoteCtrlUnInit").size();
+    const int resetsBefore = m_control.calls("RemoteCtrlReset").size();
     QVERIFY(paulaSends("RemoteCtrlStop", m_selfId));
     AlertDialog *stopped = nullptr;
     QVERIFY(QTest::qWaitFor(
@@ -288,8 +289,16 @@ class TestHomeRemoteControl : public QObject {
     QVERIFY(saveScreenshot(stopped, kFolder, "viewer-control-stopped"));
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("RemoteCtrlUnInit").size(), closesBefore + 1, kWaitMs);
     QCOMPARE(callsOf(m_control, "RemoteCtrlUnInit").last().value(0), QString("false"));
-    QTRY_VERIFY_WITH_TIMEOUT(callsOf(m_control, "RemoteCtrlReset").size() >= 2, kWaitMs);
-    QCOMPARE(callsOf(m_control, "RemoteCtrlReset").last().value(2), m_selfId);
+    // The end of control resets it in the user's name; a poll that still
+    // finds the stop there before the reset took effect sends another
+    // reset, in nobody's name, as an idle viewer does.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          for (const QStringList &reset : callsOf(m_control, "RemoteCtrlReset").mid(resetsBefore))
+            if (reset.value(2) == m_selfId) return true;
+          return false;
+        }(),
+        kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(recordShows(RemoteControlState_Reset, "0"), kWaitMs);
     QTest::mouseClick(child<QPushButton>(stopped, "centerButton"), Qt::LeftButton);
     // The picture keeps coming, but the canvas sends nothing any more.
