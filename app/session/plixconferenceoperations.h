@@ -433,6 +433,10 @@ class PlixConferenceOperations : public QObject {
   // ends either way and the next request of the session can go out.
   void sessionStartUnanswered();
   void sessionEndUnanswered();
+  // A mute change in the meeting that the server left unanswered is
+  // reported as a call without an answer (connectivity error 0), so the
+  // window that waits for it can ask again.
+  void meetingCallUnanswered();
   StatisticsUploads *newStatisticsUploads();
   // The viewer binding while there is a current record; null otherwise.
   MeetingInterface *viewerBinding() const { return m_currentInfo ? m_viewerApi : nullptr; }
@@ -579,11 +583,11 @@ class PlixConferenceOperations : public QObject {
   ServerCall<ServerResponse *> m_removeUserFromConference{
       this, &PlixConferenceOperations::OnComplete_RemoveUserFromConference};
   ServerCall<ServerResponse *> m_endConferenceMeeting{this, &PlixConferenceOperations::OnComplete_EndConferenceMeeting};
-  ServerCall<ServerResponse *> m_muteAndUnmute{this, &PlixConferenceOperations::OnComplete_MuteAndUnmute};
+  ServerCall<ServerResponse *> m_muteAndUnmute{this, &Ops::OnComplete_MuteAndUnmute, &Ops::meetingCallUnanswered};
   ServerCall<ServerResponse *> m_lowerAllHands{this, &PlixConferenceOperations::OnComplete_LowerAllHands};
   ServerCall<ServerResponse *> m_lowerParticipantHand{this, &PlixConferenceOperations::OnComplete_LowerParticipantHand};
-  ServerCall<ServerResponse *> m_unmuteParticipantWithLowerHand{
-      this, &PlixConferenceOperations::OnComplete_UnmuteParticipantWithLowerHand};
+  ServerCall<ServerResponse *> m_unmuteParticipantWithLowerHand{this, &Ops::OnComplete_UnmuteParticipantWithLowerHand,
+                                                                &Ops::meetingCallUnanswered};
   ServerCall<ServerResponse *> m_hangUpParticipant{this, &PlixConferenceOperations::OnComplete_HangUpParticipant};
   ServerCall<ServerResponse *> m_lockMeeting{this, &PlixConferenceOperations::OnComplete_LockMeeting};
   ServerCall<ServerResponse *> m_lockConference{this, &PlixConferenceOperations::OnComplete_LockConference};

@@ -44,6 +44,8 @@ void PlixConferenceOperations::OnComplete_MuteAndUnmute(ServerResponse *result) 
     emit sig_MuteUnmuteComplete(response);
 }
 
+void PlixConferenceOperations::meetingCallUnanswered() { checkServerResponseError(ServerResponse()); }
+
 void PlixConferenceOperations::lowerAllHands() {
   m_lowerAllHands.start(__PRETTY_FUNCTION__, meetingBinding(), [&](MeetingInterface *api, Completion done) {
     return api->start(&MeetingInterface::LowerAllHands, done, m_currentInfo->meetingId, m_currentInfo->conferenceCode,

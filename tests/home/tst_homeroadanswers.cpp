@@ -240,9 +240,9 @@ class HomeRoadAnswersTest : public QObject {
   }
 
   // The connected-audio drop-down waits for each mute change it asked for:
-  // a mute the server refuses ends that wait as the unmute of a raised hand
-  // (sent as one request that also lowers the hand) does, so that the next
-  // click asks again.
+  // a mute the server refuses or leaves unanswered ends that wait as the
+  // unmute of a raised hand (sent as one request that also lowers the hand)
+  // does, so that the next click asks again.
   void connectedDropDownEndsEveryAnswer() {
     signIn();
     verifyEntered();
@@ -267,6 +267,39 @@ class HomeRoadAnswersTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("MuteUnMute").size(), 2, kMeetingWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, kMeetingWaitMs);
 
+    // A mute change the server leaves unanswered ends at the call's time
+    // limit as a call without an answer: the bar says so, the next click
+    // goes out, and the late answer changes nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(ControllerTesting::recordShows([own](const ConferenceInfo &record) {
+                               for (const ParticipantInfo &line : record.conferenceParticipants)
+                                 if (line.participantId == own) return line.muted;
+                               return false;
+                             }),
+                             kMeetingWaitMs);
+    m_control.qvstub_setDelay("MuteUnMute", kHeldMs);
+    TestSupport::TraceCapture trace;
+    QSignalSpy connectivityErrors(m_conference, &PlixConference::sig_serverConnectivityError);
+    ComputerAudioConnected unanswered(m_bar.get(), true);
+    QSignalSpy unansweredClosed(&unanswered, &ComputerAudioConnected::sig_closeAudioDialog);
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
+    unanswered.on_muteMeButton_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(trace.contains(QString("No answer to muteUnmute within %1 ms").arg(kAnswerLimitMs)),
+                             kMeetingWaitMs);
+    QCOMPARE(connectivityErrors.count(), 1);
+    QCOMPARE(connectivityErrors.first().first().toInt(), 0);
+    const QString unreachable = "Unable to connect to meeting server.\nPlease check and try again.";
+    QTRY_VERIFY((alert = visibleAlert(unreachable)) != nullptr);
+    QTest::mouseClick(alert->findChild<QPushButton *>("centerButton"), Qt::LeftButton);
+    QCOMPARE(unansweredClosed.count(), 0);
+    m_control.qvstub_setDelay("MuteUnMute", 0);
+    unanswered.on_muteMeButton_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(m_control.calls("MuteUnMute").size(), 4, kMeetingWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(unansweredClosed.count(), 1, kMeetingWaitMs);
+    QTest::qWait(qMax(0, kHeldMs + 500 - int(sinceAsked.elapsed())));
+    QCOMPARE(unansweredClosed.count(), 1);
+    QCOMPARE(connectivityErrors.count(), 1);
+
     QCOMPARE(m_control.qvstub_attendeeState(ControllerTesting::kDemoMeetingId, own, 0, 1, 1, 0), 1);
     QTRY_VERIFY_WITH_TIMEOUT(ControllerTesting::recordShows([own](const ConferenceInfo &record) {
                                for (const ParticipantInfo &line : record.conferenceParticipants)
@@ -274,12 +307,25 @@ class HomeRoadAnswersTest : public QObject {
                                return false;
                              }),
                              kMeetingWaitMs);
+    // The unmute of a raised hand, left unanswered, ends at its time limit
+    // too; asked again, it is answered.
+    m_control.qvstub_setDelay("UnmuteParticipantWithLowerHand", kHeldMs);
     ComputerAudioConnected raisedHand(m_bar.get(), true);
     QSignalSpy raisedHandClosed(&raisedHand, &ComputerAudioConnected::sig_closeAudioDialog);
+    sinceAsked.restart();
+    raisedHand.on_muteMeButton_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        trace.contains(QString("No answer to unmuteParticipantWithLowerHand within %1 ms").arg(kAnswerLimitMs)),
+        kMeetingWaitMs);
+    QCOMPARE(connectivityErrors.count(), 2);
+    QCOMPARE(raisedHandClosed.count(), 0);
+    m_control.qvstub_setDelay("UnmuteParticipantWithLowerHand", 0);
     raisedHand.on_muteMeButton_clicked();
     QTRY_COMPARE_WITH_TIMEOUT(raisedHandClosed.count(), 1, kMeetingWaitMs);
-    QCOMPARE(m_control.calls("UnmuteParticipantWithLowerHand").size(), 1);
-    QCOMPARE(m_control.calls("MuteUnMute").size(), 2);
+    QCOMPARE(m_control.calls("UnmuteParticipantWithLowerHand").size(), 2);
+    QCOMPARE(m_control.calls("MuteUnMute").size(), 4);
+    QTest::qWait(qMax(0, kHeldMs + 500 - int(sinceAsked.elapsed())));
+    QCOMPARE(raisedHandClosed.count(), 1);
   }
 };
 
