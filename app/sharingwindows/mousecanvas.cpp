@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "session/plixconference.h"
 #include "shell/inputinjection.h"
@@ -74,20 +75,36 @@ bool MouseCanvas::onPicture(const QPointF &scenePos, bool inclusive) const {
                    : scenePos.x() < scene.width() && scenePos.y() < scene.height();
 }
 
-void MouseCanvas::sendButton(QMouseEvent *event, int type) {
+bool MouseCanvas::sendButton(QMouseEvent *event, int type) {
   event->accept();
-  if (!link.isSending()) return;
+  if (!link.isSending()) return false;
   const QPointF scenePos = mapToScene(event->pos());
-  if (!onPicture(scenePos, true)) return;
+  if (!onPicture(scenePos, true)) return false;
   const QPoint pixel = presenterPixel(scenePos);
   link.sendKeyMousePress(makeRemoteCtrlEvent(pixel.x(), pixel.y(), MOUSE, type));
+  return true;
 }
 
 void MouseCanvas::mousePressEvent(QMouseEvent *event) {
-  sendButton(event, event->buttons() == Qt::RightButton ? MOUSERIGHTCLICK : MOUSEDOWN);
+  if (sendButton(event, event->buttons() == Qt::RightButton ? MOUSERIGHTCLICK : MOUSEDOWN)) pressSent = true;
 }
 
-void MouseCanvas::mouseReleaseEvent(QMouseEvent *event) { sendButton(event, MOUSEUP); }
+// A press sent to the presenter is always answered by its release, also when
+// the pointer was dragged off the picture (Qt still delivers the release
+// here): it goes out at the nearest point of the picture's edge, so that no
+// button stays held on the presenter's desktop.
+void MouseCanvas::mouseReleaseEvent(QMouseEvent *event) {
+  if (!std::exchange(pressSent, false) || !link.isSending()) {
+    sendButton(event, MOUSEUP);
+    return;
+  }
+  event->accept();
+  const QRectF scene = sceneRect();
+  const QPointF scenePos = mapToScene(event->pos());
+  const QPoint pixel = presenterPixel(QPointF(qBound(0.0, scenePos.x(), scene.width()),
+                                              qBound(0.0, scenePos.y(), scene.height())));
+  link.sendKeyMousePress(makeRemoteCtrlEvent(pixel.x(), pixel.y(), MOUSE, MOUSEUP));
+}
 
 void MouseCanvas::mouseDoubleClickEvent(QMouseEvent *event) {
   if (link.isSending()) sendButton(event, MOUSEDOUBLECLICK);

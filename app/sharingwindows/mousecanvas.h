@@ -23,8 +23,10 @@ struct MouseCanvasLink {
 // input into remote-control records: positions in the presenter's picture
 // pixels (scene position / scale), moves at most one per 50 time-stamp
 // units, and the presenter's centre when the pointer is outside the
-// picture. The video view mirrors its scene rectangle, transform and scroll
-// position onto the canvas and keeps the scale values current. GUI thread.
+// picture. A press sent is always followed by its release, off the picture
+// at the picture's edge. The video view mirrors its scene rectangle,
+// transform and scroll position onto the canvas and keeps the scale values
+// current. GUI thread.
 class MouseCanvas : public QGraphicsView {
   Q_OBJECT
  public:
@@ -63,7 +65,8 @@ class MouseCanvas : public QGraphicsView {
   // (edges included: inclusive; strictly inside: the move rule).
   QPoint presenterPixel(const QPointF &scenePos) const;
   bool onPicture(const QPointF &scenePos, bool inclusive) const;
-  void sendButton(QMouseEvent *event, int type);
+  // False when nothing was sent (not controlling, or off the picture).
+  bool sendButton(QMouseEvent *event, int type);
   void sendKey(QKeyEvent *event, int type);
 
   float scaleFactor = 1.0f;
@@ -71,4 +74,6 @@ class MouseCanvas : public QGraphicsView {
   int pictureHeight = 0;
   MouseCanvasLink link;
   RemoteCtrlEvents moveRecord;
+  // A press went to the presenter and its release has not yet.
+  bool pressSent = false;
 };

@@ -98,6 +98,53 @@ class TestMouseCanvas : public QObject {
     QVERIFY(m_moves.isEmpty());
   }
 
+  // A press sent to the presenter is answered by its release wherever the
+  // pointer is let go (Qt gives the release to the canvas that got the
+  // press), off the picture at the picture's nearest edge; a press that was
+  // not sent is answered by nothing off the picture.
+  void releaseAnswersThePress_data() {
+    QTest::addColumn<QPoint>("pressAt");
+    QTest::addColumn<QPoint>("releaseAt");
+    QTest::addColumn<bool>("sendingAtRelease");
+    QTest::addColumn<QPoint>("presenter");  // (-1, -1): no release sent
+
+    const QPoint none(-1, -1);
+    QTest::newRow("on the picture") << QPoint(50, 50) << QPoint(101, 51) << true << QPoint(202, 102);
+    QTest::newRow("dragged right of it") << QPoint(50, 50) << QPoint(250, 50) << true << QPoint(400, 100);
+    QTest::newRow("dragged below it") << QPoint(50, 50) << QPoint(50, 120) << true << QPoint(100, 200);
+    QTest::newRow("dragged out of the view") << QPoint(50, 50) << QPoint(-40, -10) << true << QPoint(0, 0);
+    QTest::newRow("dragged far past the view") << QPoint(50, 50) << QPoint(900, 700) << true << QPoint(400, 200);
+    QTest::newRow("control ended meanwhile") << QPoint(50, 50) << QPoint(250, 50) << false << none;
+    QTest::newRow("pressed off the picture") << QPoint(250, 50) << QPoint(260, 60) << true << none;
+  }
+
+  void releaseAnswersThePress() {
+    QFETCH(QPoint, pressAt);
+    QFETCH(QPoint, releaseAt);
+    QFETCH(bool, sendingAtRelease);
+    QFETCH(QPoint, presenter);
+    const bool pressSent = pressAt.x() <= 200;
+    send(QEvent::MouseButtonPress, Qt::LeftButton, pressAt);
+    QCOMPARE(m_presses.size(), pressSent ? 1 : 0);
+    m_sending = sendingAtRelease;
+    m_now = 5151;
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, releaseAt);
+    if (presenter == QPoint(-1, -1)) {
+      QCOMPARE(m_presses.size(), pressSent ? 1 : 0);
+      return;
+    }
+    QCOMPARE(m_presses.size(), 2);
+    const RemoteCtrlEvents &release = m_presses.last();
+    QCOMPARE(release.type, int(MOUSEUP));
+    QCOMPARE(release.source, 1);
+    QCOMPARE(QPoint(release.x, release.y), presenter);
+    QCOMPARE(release.timestamp, qint64(5151));
+
+    // The release answered its press: a later one off the picture is not sent.
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(250, 50));
+    QCOMPARE(m_presses.size(), 2);
+  }
+
   // Off the picture the pointer rests at the presenter's centre (its picture
   // is 400 x 200), not at half the drawn size.
   void moves_data() {
