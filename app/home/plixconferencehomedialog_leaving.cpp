@@ -593,13 +593,9 @@ void PlixConferenceHomeDialog::on_preferenceLogout() {
     preloader->hide();
     return;
   }
-  // Refused while chat is on its way up; once its start failed the meeting
-  // goes on without chat and can be left.
-  if (!chatInitState && chatStart != ChatStart::Failed) {
-    preloader->hide();
-    TRACE_LOG(LOG_SEVERITY_INFO, "Chat is not initialized yet");
-    return;
-  }
+  // Chat on its way up does not hold the logout: the leave waits for the
+  // chat's start within its step's time limit, and goes on without it after.
+  if (!chatInitState && chatStart != ChatStart::Failed) TRACE_LOG(LOG_SEVERITY_INFO, "Chat is not initialized yet");
   showLeavingPreloader();
   logoutRequested = true;
   quitMeeting(3, false);

@@ -113,7 +113,8 @@ class HomeLeavingTest : public QObject {
   bool signInWindowShown() { return QTest::qWaitFor([] { return visibleWindow("Loginscreen"); }, kMeetingWaitMs); }
 
   // Logs out from the preferences, trying until the bar takes it (it does
-  // only once the chat is up), which its meeting number leaving the bar shows.
+  // not while another leave runs), which its meeting number leaving the bar
+  // shows.
   bool logOut() {
     return QTest::qWaitFor(
         [&] {
@@ -285,7 +286,8 @@ class HomeLeavingTest : public QObject {
 
   // A chat panel whose start failed, or never ends, does not hold the
   // meeting: closing ends the program (once, however often the user
-  // clicks), and the logout comes back to the sign-in window.
+  // clicks), and the logout comes back to the sign-in window, the leave
+  // having waited for the start at most its step's time limit.
   void chatStartFails_data() {
     QTest::addColumn<QString>("road");
     QTest::addColumn<bool>("startEnds");
@@ -293,6 +295,7 @@ class HomeLeavingTest : public QObject {
     QTest::newRow("second close") << "second close" << true;
     QTest::newRow("logout") << "logout" << true;
     QTest::newRow("close, the start never ends") << "close" << false;
+    QTest::newRow("logout, the start never ends") << "logout" << false;
   }
   void chatStartFails() {
     QFETCH(QString, road);
@@ -315,6 +318,8 @@ class HomeLeavingTest : public QObject {
       m_bar->on_preferenceLogout();
       QVERIFY(signInWindowShown());
       QVERIFY(calledEntries(m_control).contains("RemoveUserFromConference"));
+      QVERIFY(!m_conference->isLoggedIn());
+      if (!startEnds) QVERIFY(trace.contains("Leaving: no answer at ChatStart"));
       QCOMPARE(m_bar->quits, 0);
       return;
     }
@@ -538,7 +543,7 @@ class HomeLeavingTest : public QObject {
   void logout() {
     QSignalSpy chatHistory(m_conference, &PlixConference::sig_displayHistory);
     enterMeeting();
-    // The bar logs out only once the chat's first history has come.
+    // Chat is up, with its first history.
     QTRY_VERIFY_WITH_TIMEOUT(chatHistory.count() > 0, kMeetingWaitMs);
     m_bar->on_preferenceLogout();
     QVERIFY(signInWindowShown());
