@@ -293,13 +293,18 @@ class TestHomeVideo : public QObject {
   // the resume.
   void pausedVideoUnderThePointer() {
     VideoFrame *grid = m_window->videoFrame();
+    // The grid the last case filled may still be laid out when this starts.
     int attendee = 0;
-    for (int key : grid->tileKeys()) {
-      CustomGraphicsVideoView *tile = grid->tileFor(key);
-      if (tile->isVisible() && m_attendees.contains(tile->getParticipant().meetingParticipantID))
-        attendee = tile->getParticipant().meetingParticipantID;
-    }
-    QVERIFY(attendee != 0);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          for (int key : grid->tileKeys()) {
+            CustomGraphicsVideoView *tile = grid->tileFor(key);
+            if (tile->isVisible() && m_attendees.contains(tile->getParticipant().meetingParticipantID))
+              attendee = tile->getParticipant().meetingParticipantID;
+          }
+          return attendee != 0;
+        },
+        kWaitMs));
     const auto tileOfAttendee = [&]() -> CustomGraphicsVideoView * {
       for (int key : grid->tileKeys())
         if (grid->tileFor(key)->getParticipant().meetingParticipantID == attendee) return grid->tileFor(key);
