@@ -158,6 +158,8 @@ class TestProgramLook : public QObject {
   void initTestCase();
   void images_data();
   void images();
+  void marksStandOutOfTheirDisc_data();
+  void marksStandOutOfTheirDisc();
   void alertStylesNameOnlyExistingImages();
   void arialNames_data();
   void arialNames();
@@ -185,6 +187,24 @@ void TestProgramLook::images() {
   QVERIFY2(frames > 0, qPrintable(reader.errorString()));
   // The busy animation turns; the others are still pictures.
   QCOMPARE(frames > 1, name.endsWith(".gif"));
+}
+
+void TestProgramLook::marksStandOutOfTheirDisc_data() {
+  QTest::addColumn<QString>("name");
+  for (const char *name : {"ic-alert-msg.png", "ic_validation_error.png", "ic_validation_error1.png", "ic_warning_small.png"})
+    QTest::newRow(name) << name;
+}
+
+// The exclamation mark of a warning disc is drawn in another colour than
+// the disc, or the picture is a plain dot.
+void TestProgramLook::marksStandOutOfTheirDisc() {
+  QFETCH(QString, name);
+  const QImage image = QImage(ProgramLook::imagePath(name)).convertToFormat(QImage::Format_ARGB32);
+  QVERIFY(!image.isNull());
+  const QRgb disc = image.pixel(image.width() / 5, image.height() / 2);
+  const QRgb mark = image.pixel(image.width() / 2, image.height() * 2 / 5);
+  QVERIFY2(qAlpha(disc) == 255 && qAlpha(mark) == 255, "the disc or its mark is not opaque where it should be");
+  QVERIFY2(disc != mark, qPrintable(QString("mark and disc alike: #%1").arg(disc, 8, 16, QChar('0'))));
 }
 
 void TestProgramLook::alertStylesNameOnlyExistingImages() {
