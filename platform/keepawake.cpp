@@ -2,7 +2,13 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <functional>
 
 #include "platform/platformlog.h"
 
@@ -11,6 +17,14 @@ namespace Platform {
 namespace {
 
 const int kInhibitCallTimeoutMs = 2000;
+// How often a waiting hold() looks whether the answer is in.
+const int kAnswerPollMs = 5;
+
+bool answered(const QDBusMessage &request, const QDBusMessage &reply, QByteArray *whyNot) {
+  if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) return true;
+  *whyNot += request.service().toUtf8() + ": " + reply.errorMessage().toUtf8() + "; ";
+  return false;
+}
 
 QDBusMessage callService(QDBusConnection bus, QDBusMessage request, QByteArray *whyNot) {
   if (!bus.isConnected()) {
@@ -18,11 +32,40 @@ QDBusMessage callService(QDBusConnection bus, QDBusMessage request, QByteArray *
     return QDBusMessage();
   }
   const QDBusMessage reply = bus.call(request, QDBus::Block, kInhibitCallTimeoutMs);
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-    *whyNot += request.service().toUtf8() + ": " + reply.errorMessage().toUtf8() + "; ";
+  return answered(request, reply, whyNot) ? reply : QDBusMessage();
+}
+
+// Asks a service for an inhibition and waits for its answer as long as
+// callService() does, without running the event loop. A busy service may
+// take the inhibition and answer only after that: the caller has counted the
+// request as not held by then, so the late answer goes to giveBack, which
+// returns what the service took. The bus's own limit ends a call that is
+// never answered. giveBack runs on the calling thread's event loop, possibly
+// after the caller is gone.
+QDBusMessage askForInhibition(QDBusConnection bus, const QDBusMessage &request,
+                              std::function<void(const QDBusMessage &)> giveBack, QByteArray *whyNot) {
+  if (!bus.isConnected()) {
+    *whyNot += "no bus for " + request.service().toUtf8() + "; ";
     return QDBusMessage();
   }
-  return reply;
+  const QDBusPendingCall pending = bus.asyncCall(request);
+  QElapsedTimer waited;
+  waited.start();
+  while (!pending.isFinished() && !waited.hasExpired(kInhibitCallTimeoutMs)) QThread::msleep(kAnswerPollMs);
+  if (pending.isFinished()) return answered(request, pending.reply(), whyNot) ? pending.reply() : QDBusMessage();
+
+  *whyNot += request.service().toUtf8() + ": no answer in time; ";
+  auto *watcher = new QDBusPendingCallWatcher(pending);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                   [giveBack, service = request.service()](QDBusPendingCallWatcher *late) {
+                     const QDBusMessage reply = late->reply();
+                     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+                       giveBack(reply);
+                       PLATFORM_LOG(2, "Gave back what %s granted after the wait", service.toUtf8().constData());
+                     }
+                     late->deleteLater();
+                   });
+  return QDBusMessage();
 }
 
 }  // namespace
@@ -46,7 +89,9 @@ class LogindRequest : public KeepAwake::Request {
     QDBusMessage request = QDBusMessage::createMethodCall(
         "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Inhibit");
     request << QString("sleep:idle") << who << why << QString("block");
-    const QDBusMessage reply = callService(QDBusConnection::systemBus(), request, whyNot);
+    // Dropping a late answer closes its descriptor, which ends that inhibition.
+    const QDBusMessage reply =
+        askForInhibition(QDBusConnection::systemBus(), request, [](const QDBusMessage &) {}, whyNot);
     if (reply.type() != QDBusMessage::ReplyMessage) return nullptr;
     const QDBusUnixFileDescriptor fd = qvariant_cast<QDBusUnixFileDescriptor>(reply.arguments().first());
     if (!fd.isValid()) {
@@ -66,9 +111,8 @@ class ScreenSaverRequest : public KeepAwake::Request {
   explicit ScreenSaverRequest(uint cookie) : m_cookie(cookie) {}
   ~ScreenSaverRequest() override {
     QByteArray whyNot;
-    QDBusMessage request = message("UnInhibit");
-    request << m_cookie;
-    if (callService(QDBusConnection::sessionBus(), request, &whyNot).type() != QDBusMessage::ReplyMessage &&
+    if (callService(QDBusConnection::sessionBus(), unInhibit(m_cookie), &whyNot).type() !=
+            QDBusMessage::ReplyMessage &&
         !whyNot.isEmpty())
       PLATFORM_LOG(3, "UnInhibit failed: %s", whyNot.constData());
   }
@@ -77,7 +121,10 @@ class ScreenSaverRequest : public KeepAwake::Request {
   static std::unique_ptr<Request> take(const QString &who, const QString &why, QByteArray *whyNot) {
     QDBusMessage request = message("Inhibit");
     request << who << why;
-    const QDBusMessage reply = callService(QDBusConnection::sessionBus(), request, whyNot);
+    const auto giveBack = [](const QDBusMessage &late) {
+      QDBusConnection::sessionBus().call(unInhibit(late.arguments().first().toUInt()), QDBus::NoBlock);
+    };
+    const QDBusMessage reply = askForInhibition(QDBusConnection::sessionBus(), request, giveBack, whyNot);
     if (reply.type() != QDBusMessage::ReplyMessage) return nullptr;
     return std::make_unique<ScreenSaverRequest>(reply.arguments().first().toUInt());
   }
@@ -86,6 +133,11 @@ class ScreenSaverRequest : public KeepAwake::Request {
   static QDBusMessage message(const char *method) {
     return QDBusMessage::createMethodCall("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
                                           "org.freedesktop.ScreenSaver", method);
+  }
+  static QDBusMessage unInhibit(uint cookie) {
+    QDBusMessage request = message("UnInhibit");
+    request << cookie;
+    return request;
   }
   uint m_cookie;
 };

@@ -1,7 +1,8 @@
 // Stand-ins for logind (its sleep inhibitor, its sleep announcement and the
 // caller's session with its lock and activity) and the desktop's screen-saver
 // inhibitor on a private bus, with a control object that tells tests what is
-// held and makes logind announce sleep, wake-up, lock and session switches.
+// held and makes logind announce sleep, wake-up, lock and session switches,
+// and makes the inhibitors answer late, as on a loaded machine.
 //   plix_fake_inhibitors [logind] [screensaver]
 // Serves on the session bus, which the tests also make the system bus.
 #include <poll.h>
@@ -9,23 +10,43 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
+
+// Answers a call now, or after the delay the tests set: the inhibition is
+// taken at once all the same, as a busy daemon takes it before its answer
+// reaches the caller.
+class LateAnswers {
+ public:
+  int delayMs = 0;
+
+  template <typename T>
+  T answer(const QDBusContext &context, const T &value) {
+    if (delayMs <= 0) return value;
+    context.setDelayedReply(true);
+    const QDBusMessage reply = context.message().createReply(QVariant::fromValue(value));
+    QTimer::singleShot(delayMs, [reply] { QDBusConnection::sessionBus().send(reply); });
+    return T();
+  }
+};
 
 // logind keeps an inhibition while the descriptor it handed out is open.
 const char kSessionPath[] = "/org/freedesktop/login1/session/_1";
 
-class Login1Manager : public QObject {
+class Login1Manager : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
  public:
   QList<int> readEnds;
   QStringList modes;  // of each read end
   QString lastRequest;
+  LateAnswers late;
 
  public slots:
   QDBusUnixFileDescriptor Inhibit(const QString &what, const QString &who, const QString &why, const QString &mode) {
@@ -36,25 +57,33 @@ class Login1Manager : public QObject {
     modes << mode;
     QDBusUnixFileDescriptor handedOut(fds[1]);
     close(fds[1]);
-    return handedOut;
+    return late.answer(*this, handedOut);
   }
   QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(kSessionPath); }
 };
 
-class ScreenSaver : public QObject {
+class ScreenSaver : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
  public:
   QSet<uint> cookies;
   QString lastRequest;
+  LateAnswers late;
 
  public slots:
   uint Inhibit(const QString &application, const QString &reason) {
     lastRequest = application + '|' + reason;
     cookies << ++m_next;
-    return m_next;
+    return late.answer(*this, m_next);
   }
-  void UnInhibit(uint cookie) { cookies.remove(cookie); }
+  void UnInhibit(uint cookie) {
+    cookies.remove(cookie);
+    if (late.delayMs > 0) {
+      setDelayedReply(true);
+      const QDBusMessage reply = message().createReply();
+      QTimer::singleShot(late.delayMs, [reply] { QDBusConnection::sessionBus().send(reply); });
+    }
+  }
 
  private:
   uint m_next = 41;
@@ -93,6 +122,8 @@ class Control : public QObject {
   // The desktop's own lock and unlock, as it tells logind.
   void SetLockedHint(bool locked) { sessionPropertyChanged("LockedHint", locked); }
   QString LastRequest() { return m_login1->lastRequest + m_screenSaver->lastRequest; }
+  // Inhibit and UnInhibit answer this long after they were asked; 0 at once.
+  void AnswerAfter(int delayMs) { m_login1->late.delayMs = m_screenSaver->late.delayMs = delayMs; }
 
  private:
   static void sessionPropertyChanged(const char *name, bool value) {

@@ -91,6 +91,8 @@ uint FakeLogind::heldDelays() { return call("HeldDelays").arguments().value(0).t
 
 QString FakeLogind::lastRequest() { return call("LastRequest").arguments().value(0).toString(); }
 
+void FakeLogind::answerAfter(int delayMs) { call("AnswerAfter", {delayMs}); }
+
 void FakeLogind::announceSleep(bool sleeping) { call("Sleep", {sleeping}); }
 
 void FakeLogind::lockSession(bool locked) { call(locked ? "LockSession" : "UnlockSession"); }

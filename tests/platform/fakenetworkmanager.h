@@ -50,6 +50,8 @@ class FakeLogind {
   uint held();
   uint heldDelays();
   QString lastRequest();
+  // The inhibitors take what is asked at once but answer after delayMs.
+  void answerAfter(int delayMs);
   void announceSleep(bool sleeping);
   // logind's Lock and Unlock signals.
   void lockSession(bool locked);

@@ -10,6 +10,8 @@
 namespace {
 
 QStringList g_platformLines;
+// Longer than the program waits for an inhibitor's answer.
+const int kLateMs = 3000;
 
 void collect(int, const char *, const char *, int, const char *text) { g_platformLines << QString::fromUtf8(text); }
 
@@ -69,6 +71,39 @@ class TestKeepAwake : public QObject {
     QCOMPARE(keepAwake.holder(), QString("none"));
     keepAwake.release();
     QCOMPARE(g_platformLines.filter("Keeping the computer awake is unavailable").size(), 1);
+  }
+
+  // On a loaded machine an inhibitor may take the request but answer only
+  // after the program stopped waiting: the request counts as not held (the
+  // next service is asked), and the inhibition the late answer stands for is
+  // given back as soon as it arrives, also when the owner is gone by then.
+  void lateAnswersAreGivenBack_data() {
+    QTest::addColumn<QStringList>("services");
+    QTest::addColumn<bool>("ownerStays");
+    QTest::newRow("logind") << QStringList{"logind"} << true;
+    QTest::newRow("screen-saver inhibitor") << QStringList{"screensaver"} << true;
+    QTest::newRow("both") << QStringList{"logind", "screensaver"} << true;
+    QTest::newRow("screen-saver inhibitor, owner gone") << QStringList{"screensaver"} << false;
+  }
+
+  void lateAnswersAreGivenBack() {
+    QFETCH(QStringList, services);
+    QFETCH(bool, ownerStays);
+    QVERIFY(m_fake.start(services));
+    m_fake.answerAfter(kLateMs);
+    auto keepAwake = std::make_unique<Platform::KeepAwake>("PlixConference");
+    QVERIFY(!keepAwake->hold("A meeting is running"));
+    QCOMPARE(keepAwake->holder(), QString("none"));
+    if (!ownerStays) keepAwake.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.held(), 0u, kLateMs + 5000);
+
+    // Answered in time again: held and given back as before.
+    m_fake.answerAfter(0);
+    if (!keepAwake) keepAwake = std::make_unique<Platform::KeepAwake>("PlixConference");
+    QVERIFY(keepAwake->hold("A meeting is running"));
+    QTRY_COMPARE(m_fake.held(), 1u);
+    keepAwake->release();
+    QTRY_COMPARE(m_fake.held(), 0u);
   }
 };
 
