@@ -122,7 +122,7 @@ class HomeAudioTest : public QObject {
   // awake for none.
   void callStartWithoutSipStackKeepsNothingAwake() {
     m_bar->startVOIPAudioCall(true, false);
-    QCOMPARE(m_logind.held() - m_logind.heldDelays(), 0u);
+    QCOMPARE(m_logind.heldAwake(), 0u);
   }
 
   void audioEndsCloseTheDropDowns_data() {

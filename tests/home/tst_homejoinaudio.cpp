@@ -78,7 +78,7 @@ class HomeJoinAudioTest : public QObject {
 
   // The keep-awake requests logind holds (its sleep delay locks are the
   // bar's own notice of sleep, not keep-awake).
-  uint keptAwake() { return m_logind.held() - m_logind.heldDelays(); }
+  uint keptAwake() { return m_logind.heldAwake(); }
 
   void signIn() {
     QWidget *signInWindow = typeDemoAccount(kWaitMs);

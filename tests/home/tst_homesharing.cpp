@@ -214,8 +214,9 @@ class TestHomeSharing : public QObject {
   }
 
   // The keep-awake requests logind holds (its sleep delay locks are the
-  // bar's own notice of sleep, not keep-awake).
-  uint keptAwake() { return m_logind.held() - m_logind.heldDelays(); }
+  // bar's own notice of sleep, not keep-awake), read at one moment: a delay
+  // lock given back between two readings would count as a keep-awake request.
+  uint keptAwake() { return m_logind.heldAwake(); }
 
   void stopSharing() {
     QCOMPARE(keptAwake(), 1u);

@@ -112,6 +112,12 @@ class Control : public QObject {
     Held();
     return uint(m_login1->modes.count("delay"));
   }
+  // Inhibitions still held that are not delay locks of sleep, counted at
+  // one moment: the keep-awake requests.
+  uint HeldAwake() {
+    const uint held = Held();
+    return held - uint(m_login1->modes.count("delay"));
+  }
   // logind's announcements.
   void Sleep(bool sleeping) {
     emitSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", {sleeping});

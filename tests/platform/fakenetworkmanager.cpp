@@ -89,6 +89,8 @@ uint FakeLogind::held() { return call("Held").arguments().value(0).toUInt(); }
 
 uint FakeLogind::heldDelays() { return call("HeldDelays").arguments().value(0).toUInt(); }
 
+uint FakeLogind::heldAwake() { return call("HeldAwake").arguments().value(0).toUInt(); }
+
 QString FakeLogind::lastRequest() { return call("LastRequest").arguments().value(0).toString(); }
 
 void FakeLogind::answerAfter(int delayMs) { call("AnswerAfter", {delayMs}); }

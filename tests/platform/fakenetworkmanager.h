@@ -49,6 +49,8 @@ class FakeLogind {
   // Inhibitions still held, and of them the delay locks of sleep.
   uint held();
   uint heldDelays();
+  // Inhibitions held other than the delay locks, in one reading.
+  uint heldAwake();
   QString lastRequest();
   // The inhibitors take what is asked at once but answer after delayMs.
   void answerAfter(int delayMs);
