@@ -286,7 +286,8 @@ class HomeRoadAnswersTest : public QObject {
     unanswered.on_muteMeButton_clicked();
     QTRY_VERIFY_WITH_TIMEOUT(trace.contains(QString("No answer to muteUnmute within %1 ms").arg(kAnswerLimitMs)),
                              kMeetingWaitMs);
-    QCOMPARE(connectivityErrors.count(), 1);
+    // The controller hears of it through a queued connection.
+    QTRY_COMPARE_WITH_TIMEOUT(connectivityErrors.count(), 1, kMeetingWaitMs);
     QCOMPARE(connectivityErrors.first().first().toInt(), 0);
     const QString unreachable = "Unable to connect to meeting server.\nPlease check and try again.";
     QTRY_VERIFY((alert = visibleAlert(unreachable)) != nullptr);
@@ -317,7 +318,7 @@ class HomeRoadAnswersTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(
         trace.contains(QString("No answer to unmuteParticipantWithLowerHand within %1 ms").arg(kAnswerLimitMs)),
         kMeetingWaitMs);
-    QCOMPARE(connectivityErrors.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(connectivityErrors.count(), 2, kMeetingWaitMs);
     QCOMPARE(raisedHandClosed.count(), 0);
     m_control.qvstub_setDelay("UnmuteParticipantWithLowerHand", 0);
     raisedHand.on_muteMeButton_clicked();
