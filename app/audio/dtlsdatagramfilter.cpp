@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "shell/writelog.h"
+
 namespace {
 
 constexpr size_t kRecordHeaderLength = 13;
@@ -26,6 +28,7 @@ using ConfigDefaults = int32_t (*)(bctbx_ssl_config_t *, int, int);
 using ConfigSetTransport = int32_t (*)(bctbx_ssl_config_t *, int);
 using ConfigFree = void (*)(bctbx_ssl_config_t *);
 using ContextSetup = int32_t (*)(bctbx_ssl_context_t *, bctbx_ssl_config_t *);
+using SessionReset = int32_t (*)(bctbx_ssl_context_t *);
 
 // The layer's own callbacks of one context (they share one data pointer,
 // so both are wrapped). Only a DTLS context's sends are filtered.
@@ -52,6 +55,19 @@ std::unordered_map<bctbx_ssl_context_t *, FilterData *> g_filters;  // guarded b
 std::unordered_set<bctbx_ssl_config_t *> g_datagramConfigs;    // guarded by g_mutex
 std::unordered_set<bctbx_ssl_context_t *> g_datagramContexts;  // guarded by g_mutex
 std::atomic<bool> g_active{false};
+
+// The stack's DTLS start can run twice for one context, from the media
+// thread (a ClientHello came early) and from the protocol thread (the
+// answer came), and the second would set the context up again in the
+// middle of the handshake the first began. A context is set up once per
+// configuration until its session is reset (a change of role); the lock
+// makes the look and the setup one step.
+struct SetupState {
+  bctbx_ssl_config_t *config = nullptr;
+  bool repeatLogged = false;
+};
+std::mutex g_setupMutex;
+std::unordered_map<bctbx_ssl_context_t *, SetupState> g_setUp;  // guarded by g_setupMutex
 
 template <typename Function>
 Function libraryFunction(const char *name) {
@@ -112,7 +128,13 @@ void noteConfigTransport(bctbx_ssl_config_t *config, int transport) {
     g_datagramConfigs.erase(config);
 }
 
+void forgetSetup(bctbx_ssl_context_t *ssl) {
+  std::lock_guard<std::mutex> lock(g_setupMutex);
+  g_setUp.erase(ssl);
+}
+
 void releaseFilter(bctbx_ssl_context_t *ssl) {
+  forgetSetup(ssl);
   std::lock_guard<std::mutex> lock(g_mutex);
   g_datagramContexts.erase(ssl);
   const auto found = g_filters.find(ssl);
@@ -234,10 +256,29 @@ __attribute__((visibility("default"))) int32_t bctbx_ssl_context_setup(bctbx_ssl
                                                                       bctbx_ssl_config_t *config) {
   static const ContextSetup original = libraryFunction<ContextSetup>("bctbx_ssl_context_setup");
   if (!original) return -1;
+  std::lock_guard<std::mutex> setupLock(g_setupMutex);
+  const auto found = g_setUp.find(ssl);
+  if (found != g_setUp.end() && found->second.config == config) {
+    if (!found->second.repeatLogged) {
+      found->second.repeatLogged = true;
+      TRACE_LOG(LOG_SEVERITY_INFO, "DTLS context already set up, its handshake goes on [%p]",
+                static_cast<void *>(ssl));
+    }
+    return 0;
+  }
   const int32_t status = original(ssl, config);
+  if (status == 0) g_setUp[ssl].config = config;
   std::lock_guard<std::mutex> lock(g_mutex);
   markDatagram(ssl, g_datagramConfigs.count(config) > 0);
   return status;
+}
+
+// A reset session begins a new handshake: the next setup is the layer's.
+__attribute__((visibility("default"))) int32_t bctbx_ssl_session_reset(bctbx_ssl_context_t *ssl) {
+  static const SessionReset original = libraryFunction<SessionReset>("bctbx_ssl_session_reset");
+  if (!original) return -1;
+  forgetSetup(ssl);
+  return original(ssl);
 }
 
 // Only DTLS contexts have an MTU: none of their datagrams exceeds ours.

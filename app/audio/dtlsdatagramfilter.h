@@ -13,10 +13,16 @@
 // placed at the public bctoolbox functions that set up, connect, size and
 // free a context (bctbx_ssl_config_defaults, bctbx_ssl_config_set_transport,
 // bctbx_ssl_config_free, bctbx_ssl_context_setup, bctbx_ssl_set_io_callbacks,
-// bctbx_ssl_set_mtu, bctbx_ssl_context_free), which this program provides in
-// front of the library's own. Only contexts set up for datagrams are
-// filtered: the SIP TLS stream's records leave exactly as the layer sends
-// them.
+// bctbx_ssl_set_mtu, bctbx_ssl_session_reset, bctbx_ssl_context_free), which
+// this program provides in front of the library's own. Only contexts set up
+// for datagrams are filtered: the SIP TLS stream's records leave exactly as
+// the layer sends them.
+//
+// A context is set up once with a configuration until its session is reset:
+// the call's DTLS start may run on the media thread and on the protocol
+// thread at once, and a second setup in the middle of the handshake would
+// begin it again half-way (logged once per context, and the handshake goes
+// on).
 //
 // A bridge may start the handshake before its answer to the call has
 // arrived; the answer of our DTLS layer then finds no path to the bridge

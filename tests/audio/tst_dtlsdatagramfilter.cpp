@@ -3,7 +3,9 @@
 #include <bctoolbox/crypto.h>
 
 #include <QTest>
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "audio/dtlsdatagramfilter.h"
@@ -63,6 +65,57 @@ struct ClientContext {
   bctbx_ssl_context_t *ssl = bctbx_ssl_context_new();
 };
 
+// One direction of an in-memory datagram path: a send lands in the other
+// side's inbox, a receive takes the oldest datagram of this side's.
+struct Link {
+  std::deque<std::vector<unsigned char>> inbox;
+  std::deque<std::vector<unsigned char>> *peerInbox = nullptr;
+};
+
+int sendOnLink(void *data, const unsigned char *buffer, size_t length) {
+  static_cast<Link *>(data)->peerInbox->emplace_back(buffer, buffer + length);
+  return static_cast<int>(length);
+}
+
+int receiveFromLink(void *data, unsigned char *buffer, size_t length) {
+  auto &inbox = static_cast<Link *>(data)->inbox;
+  if (inbox.empty()) return BCTBX_ERROR_NET_WANT_READ;
+  const size_t taken = std::min(length, inbox.front().size());
+  std::memcpy(buffer, inbox.front().data(), taken);
+  inbox.pop_front();
+  return static_cast<int>(taken);
+}
+
+int rngBytes(void *rng, unsigned char *buffer, size_t length) {
+  return bctbx_rng_get(static_cast<bctbx_rng_context_t *>(rng), buffer, length);
+}
+
+// A DTLS server context with a self-signed certificate.
+struct ServerContext {
+  ServerContext() {
+    char pem[8192];
+    ready = bctbx_x509_certificate_generate_selfsigned("CN=test", certificate, key, pem, sizeof pem) == 0;
+    bctbx_ssl_config_defaults(config, BCTBX_SSL_IS_SERVER, BCTBX_SSL_TRANSPORT_DATAGRAM);
+    bctbx_ssl_config_set_authmode(config, BCTBX_SSL_VERIFY_NONE);
+    bctbx_ssl_config_set_rng(config, rngBytes, rng);
+    bctbx_ssl_config_set_own_cert(config, certificate, key);
+    bctbx_ssl_context_setup(ssl, config);
+  }
+  ~ServerContext() {
+    bctbx_ssl_context_free(ssl);
+    bctbx_ssl_config_free(config);
+    bctbx_x509_certificate_free(certificate);
+    bctbx_signing_key_free(key);
+    bctbx_rng_context_free(rng);
+  }
+  bool ready = false;
+  bctbx_rng_context_t *rng = bctbx_rng_context_new();
+  bctbx_x509_certificate_t *certificate = bctbx_x509_certificate_new();
+  bctbx_signing_key_t *key = bctbx_signing_key_new();
+  bctbx_ssl_config_t *config = bctbx_ssl_config_new();
+  bctbx_ssl_context_t *ssl = bctbx_ssl_context_new();
+};
+
 }  // namespace
 
 class TstDtlsDatagramFilter : public QObject {
@@ -77,6 +130,8 @@ class TstDtlsDatagramFilter : public QObject {
   void onlyDatagramContextsAreFiltered_data();
   void onlyDatagramContextsAreFiltered();
   void flightWithoutPathIsSentAgainLater();
+  void repeatedSetupKeepsHandshake_data();
+  void repeatedSetupKeepsHandshake();
 };
 
 void TstDtlsDatagramFilter::eachRecordIsOneDatagram_data() {
@@ -191,6 +246,41 @@ void TstDtlsDatagramFilter::flightWithoutPathIsSentAgainLater() {
   QVERIFY(!wire.bytes.empty());
   QCOMPARE(wire.bytes.at(0), static_cast<unsigned char>(22));  // a handshake record
   QCOMPARE(DtlsDatagramFilter::sendHeldDatagrams(), 0);  // nothing kept twice
+}
+
+// The stack's DTLS start may set a context up a second time while its
+// handshake is under way: the handshake goes on where it was and completes,
+// as it does when the session is reset first for a new handshake.
+void TstDtlsDatagramFilter::repeatedSetupKeepsHandshake_data() {
+  QTest::addColumn<bool>("resetFirst");
+  QTest::newRow("set up again mid-handshake") << false;
+  QTest::newRow("set up again after a session reset") << true;
+}
+
+void TstDtlsDatagramFilter::repeatedSetupKeepsHandshake() {
+  QFETCH(bool, resetFirst);
+  ServerContext server;
+  QVERIFY(server.ready);
+  ClientContext client(BCTBX_SSL_TRANSPORT_DATAGRAM);
+  Link toServer;
+  Link toClient;
+  bctbx_ssl_set_io_callbacks(client.ssl, &toServer, sendOnLink, receiveFromLink);
+  bctbx_ssl_set_io_callbacks(server.ssl, &toClient, sendOnLink, receiveFromLink);
+  toServer.peerInbox = &toClient.inbox;  // each side reads what the other sent
+  toClient.peerInbox = &toServer.inbox;
+  QCOMPARE(bctbx_ssl_handshake(client.ssl), BCTBX_ERROR_NET_WANT_READ);  // the ClientHello left
+
+  if (resetFirst) QCOMPARE(bctbx_ssl_session_reset(client.ssl), 0);
+  QCOMPARE(bctbx_ssl_context_setup(client.ssl, client.config), 0);
+
+  int clientStatus = -1;
+  int serverStatus = -1;
+  for (int round = 0; round < 20 && (clientStatus != 0 || serverStatus != 0); ++round) {
+    serverStatus = bctbx_ssl_handshake(server.ssl);
+    clientStatus = bctbx_ssl_handshake(client.ssl);
+  }
+  QCOMPARE(clientStatus, 0);
+  QCOMPARE(serverStatus, 0);
 }
 
 QTEST_GUILESS_MAIN(TstDtlsDatagramFilter)
