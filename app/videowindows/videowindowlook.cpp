@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "shell/buttonstates.h"
+
 namespace VideoWindowLook {
 
 const char kToolTip[] =
@@ -14,15 +16,12 @@ QString resource(const QString &picture) { return QString(":/Images/images/%1.pn
 
 }  // namespace
 
-// The hover rule comes before the pressed one: a button pressed with the
-// mouse is hovered too, and of two rules that match alike the later wins.
 QString pictureButton(const QString &picture, const QString &pressed, const QString &hover) {
   return QString("QPushButton { border: none; background-image: url(:/Images/images/%1.png); "
-                 "background-repeat: no-repeat; background-position: center; }"
-                 "QPushButton:hover { background-image: url(:/Images/images/%3.png); }"
-                 "QPushButton:pressed { background-image: url(:/Images/images/%2.png); }")
-             .arg(picture, pressed.isEmpty() ? picture + "_press" : pressed,
-                  hover.isEmpty() ? picture + "_hover" : hover) +
+                 "background-repeat: no-repeat; background-position: center; }")
+             .arg(picture) +
+         ButtonStates::pictureRules((hover.isEmpty() ? picture + "_hover" : hover) + ".png",
+                                    (pressed.isEmpty() ? picture + "_press" : pressed) + ".png") +
          kToolTip;
 }
 
